@@ -1,0 +1,326 @@
+#include "engine/core/command_loop.h"
+
+#include "engine/core/engine_lock.h"
+#include "engine/core/grid.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/stopwatch.h"
+#include "engine/host.h"
+
+u32 g_check_result;
+i32 g_check_code;
+i32 g_pick_state;
+u32 g_pick_request;
+i32 g_blank_view;
+i32 g_wheel_step;
+std::atomic<i32> g_click_pending{0};
+i32 g_morph_pick;
+u32 g_view_flags = 5;
+
+std::atomic<i32> g_last_command{0};
+std::atomic<u32> g_pass_count{0};
+std::atomic<i32> g_engine_idle{0};
+
+// Calibration wait: long enough for a stable rate, short enough for start-up.
+static const u64 CALIBRATION_US = 20000;
+// Poll sleeps in milliseconds: after a paint, and when nothing changed.
+static const int POLL_AFTER_PAINT_MS = 10;
+static const int POLL_IDLE_MS = 50;
+
+// Work bits that stay in g_request_a for the pass.
+static const u32 REQ_A_WORK = 0x1000 | 0x8000000 | 4 | 0x40000000;
+
+int translate_request_a() {
+  u32 w = g_request_a.exchange(0);
+  if (w & 0x100000) return CMD_PASTE_GRID;
+  if (w & 0x20) return CMD_PASTE_SETS;
+  if (w & 0x80) return CMD_PASTE_NRCTZ;
+  if (w & 0x40) return CMD_PASTE_RIBBON;
+  if (w & 0x4000) return CMD_PASTE_CHAIN0;
+  if (w & 0x8000) return CMD_PASTE_CHAIN0 + 1;
+  if (w & 0x10000) return CMD_PASTE_CHAIN0 + 2;
+  if (w & 0x20000) return CMD_PASTE_CHAIN3;
+  if (w & 1) return CMD_PASTE_NICE_LOOP;
+  if (w & 2) {
+    g_engine_busy = 1;
+    g_engine_busy = 0;
+    return CMD_NONE;
+  }
+  if (w & 0x4000000) {
+    g_engine_busy = 1;
+    g_engine_busy = 0;
+    return CMD_NONE;
+  }
+  if (w & 0x100) {
+    g_blank_view = 1;
+    return CMD_EDIT;
+  }
+  if (w & 0x200) {
+    g_blank_view = 1;
+    return CMD_EDIT_CLEARED;
+  }
+  if (w & REQ_A_WORK) {
+    // The pass reads these bits itself.
+    g_request_a.fetch_or(w);
+    return CMD_AGAIN;
+  }
+  if (w & 0x2000000) {
+    g_engine_busy = 1;
+    g_engine_busy = 0;
+    g_redraw_request = 1;
+    return CMD_PASS;
+  }
+  if (w & 8) {
+    g_engine_busy = 1;
+    g_engine_busy = 0;
+    return CMD_NONE;
+  }
+  if (w & 0x80000) {
+    g_pick_request = w;
+    g_pick_state = 1;
+    update_board_cursor(0);
+    return CMD_NONE;
+  }
+  return CMD_NONE;
+}
+
+int translate_request_b() {
+  u32 w = g_request_b.exchange(0);
+  int code = CMD_NONE;
+  if (w & 0x100) {
+    code = CMD_UNDO_PUSH;
+  } else if (w & 0x40) {
+  } else if (w & 0x400) {
+  } else if (w & 0x200000) {
+  } else if (w & 0x400000) {
+    code = CMD_REEVALUATE;
+  } else if (w & 1) {
+    code = CMD_REEVALUATE;
+  } else if (w & 0x20) {
+    code = CMD_REEVALUATE;
+  } else if (w & 0x200) {
+    code = CMD_REEVALUATE;
+  } else if (w & 0x8000) {
+    g_engine_busy = 1;
+    g_engine_busy = 0;
+    code = CMD_PASS;
+  } else if (w & 2) {
+    g_blank_view = 1;
+    code = CMD_GENERATE;
+  } else if (w & (0x800 | 0x2000)) {
+    code = CMD_PASS;
+  } else if (w & 0x1000) {
+    g_logic_opts.fetch_and(~(u32)(0x8000 | 0x4000000 | 0x8000000));
+    g_logic_opts.fetch_or(0x8000);
+    update_board_cursor(0);
+    code = CMD_PASS;
+  } else if (w & 0x4000) {
+    g_engine_busy = 1;
+    g_engine_busy = 0;
+  } else if (w & 0x40000) {
+    g_engine_busy = 1;
+    g_engine_busy = 0;
+  } else if (w & 0x80000) {
+  }
+  g_request_b = 0;
+  g_redraw_request = 1;
+  return code;
+}
+
+int finish_pick() {
+  if (g_morph_pick == 1 && (g_key_mods & 7) == 0) g_morph_pick = 2;
+  if (g_morph_pick == 2) {
+    g_morph_pick = 0;
+    g_request_a = 0x1010;
+    return CMD_AGAIN;
+  }
+  return CMD_NONE;
+}
+
+void reset_pick() {
+  g_pick_request = 0;
+  g_pick_state = 0;
+}
+
+void pick_mark(int row, int col, int digit) {
+  (void)row;
+  (void)col;
+  (void)digit;
+}
+
+// What the last paint showed; a difference forces the next paint.
+struct PaintedState {
+  i32 mouse_x, mouse_y;
+  u32 view_flags;
+  u32 check_result;
+  i32 check_code;
+};
+static PaintedState s_painted;
+
+static void view_paint(int mode) {
+  (void)mode;
+  g_redraw_request = 0;
+  g_wheel_step = 0;
+  s_painted.mouse_x = g_mouse_x;
+  s_painted.mouse_y = g_mouse_y;
+  s_painted.view_flags = g_view_flags;
+  s_painted.check_result = g_check_result;
+  s_painted.check_code = g_check_code;
+}
+
+static bool view_changed() {
+  return g_redraw_request != 0 || g_mouse_x != s_painted.mouse_x ||
+         g_mouse_y != s_painted.mouse_y || g_view_flags != s_painted.view_flags ||
+         g_check_result != s_painted.check_result || g_check_code != s_painted.check_code;
+}
+
+static int leave_view_loop(int code) {
+  if (g_blank_view) g_blank_view = 0;
+  g_engine_idle = 0;
+  g_last_command = code;
+  return code;
+}
+
+static void take_key() {
+  int key = g_key_mailbox.exchange(0);
+  if (key == 27) {
+    g_escape_flags.fetch_or(1);
+    console_trace("-------------tsiv got ESCAPE");
+  }
+}
+
+int view_loop(int mode) {
+  g_redraw_request = 1;
+  g_view_flags_req = g_view_flags;
+  bool paint = true;
+  for (;;) {
+    if (paint) {
+      view_paint(mode);
+      if (mode & 3) return CMD_NONE;
+      paint = false;
+      g_engine_idle = 1;
+      engine_sleep_ms(POLL_AFTER_PAINT_MS);
+    }
+    if (g_engine_quit) return leave_view_loop(CMD_QUIT);
+    if (g_click_pending.exchange(0)) paint = true;
+    take_key();
+    if (g_pick_state == 2) return leave_view_loop(CMD_PICKED);
+    if (g_restart) return leave_view_loop(CMD_RESTART);
+    if (g_request_a) {
+      int code = translate_request_a();
+      if (code) return leave_view_loop(code);
+    }
+    if (g_request_b) {
+      int code = translate_request_b();
+      if (code) return leave_view_loop(code);
+    }
+    if (g_pick_state == 5) return leave_view_loop(CMD_PICKED);
+    g_view_flags = g_view_flags_req;
+    if (g_morph_pick) {
+      int code = finish_pick();
+      if (code) return leave_view_loop(code);
+    }
+    if (g_wheel_step == 1 || g_wheel_step == -1) paint = true;
+    if (paint || view_changed()) {
+      paint = true;
+      continue;
+    }
+    g_engine_idle = 1;
+    engine_sleep_ms(POLL_IDLE_MS);
+  }
+}
+
+static void start_puzzle() {
+  g_restart = 0;
+  g_check_result = 0;
+  g_pick_state = 0;
+  g_pick_request = 0;
+  enable_top_menus(4095, 4095);
+  if (g_key_mods != 0) load_case_dialog(0);
+  if (g_startup_flag.exchange(0)) log_text("Loading new puzzle file\n", LOG_ERROR);
+  g_request_a = 0;
+  g_view_opts.fetch_or(0x200);
+  if ((g_view_opts & 0x3c0000) == 0) g_view_opts.fetch_or(0x40000);
+  refresh_tool_windows();
+  reset_toolbar_buttons(0);
+  update_filter_buttons();
+  g_check_code = 0;
+  u32 lo = g_logic_opts;
+  bool truth_entry = (lo & 0x8000) || !(lo & 0x4000000);
+  g_logic_opts.fetch_and(~(u32)(0x8000 | 0x4000000 | 0x8000000));
+  g_logic_opts.fetch_or(truth_entry ? 0x8000 : 0x4000000);
+  update_board_cursor(0);
+  reset_pick();
+  g_logic_opts.fetch_and(~(u32)0x800);
+  g_redraw_request = 1;
+}
+
+static void run_pass() {
+  rebuild_model();
+  g_stop_request = 1;
+  g_request_a = 0;
+  gui_callback(104, 1);
+  gui_callback(109, 1);
+  refresh_cell_digits();
+  g_pass_count.fetch_add(1);
+}
+
+// Acts on one code; returns false when the puzzle loop must restart.
+static bool dispatch(int code) {
+  switch (code) {
+    case CMD_PICKED:
+      g_pick_state = 1;
+      update_board_cursor(0);
+      g_request_a = 0x1000;
+      return true;
+    case CMD_REEVALUATE:
+    case CMD_PASTE_GRID:
+    case CMD_PASTE_NRCTZ:
+    case CMD_PASTE_SETS:
+    case CMD_PASTE_NICE_LOOP:
+    case CMD_PASTE_CHAIN0:
+    case CMD_PASTE_CHAIN0 + 1:
+    case CMD_PASTE_CHAIN0 + 2:
+    case CMD_PASTE_CHAIN3:
+    case CMD_PASTE_RIBBON:
+      g_request_a.fetch_or(0x10);
+      return true;
+    case CMD_GENERATE:
+      g_request_a = 0x1000;
+      return true;
+    case CMD_RESTART:
+      return false;
+    default:
+      return true;
+  }
+}
+
+int engine_main(int argc, const char* command_text) {
+  (void)argc;
+  std::lock_guard<std::mutex> hold(g_engine_lock);
+  enable_candidate_editor_items(0);
+  g_tick_start = read_tick();
+  g_ticks_per_ms = calibrate_ticks(read_tick, monotonic_us, CALIBRATION_US);
+  if (command_text && command_text[0]) log_fmt(LOG_PLAIN, "cmd=%s\n", command_text);
+  relayout_frame(1);
+  enable_top_menus(4095, 4095);
+  seed_random(tick_elapsed());
+  while (!g_engine_quit) {
+    start_puzzle();
+    bool same_puzzle = true;
+    while (same_puzzle && !g_engine_quit) {
+      run_pass();
+      for (;;) {
+        int code = view_loop(0);
+        if (code == CMD_QUIT) return 0;
+        if (g_restart) {
+          same_puzzle = false;
+          break;
+        }
+        same_puzzle = dispatch(code);
+        break;
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,58 @@
+// The engine thread's main routine: start-up, the puzzle loop, one pass of
+// work per request, and the view loop that polls the GUI mailbox.
+#pragma once
+#include <atomic>
+
+#include "engine/core/types.h"
+
+// Codes returned by view_loop and dispatched by engine_main.
+enum EngineCommand : int {
+  CMD_NONE = 0,
+  CMD_PICKED = 6,
+  CMD_AGAIN = 27,
+  CMD_EDIT_CLEARED = 69,
+  CMD_EDIT = 101,
+  CMD_QUIT = 113,
+  CMD_REEVALUATE = 1000,
+  CMD_GENERATE = 1001,
+  CMD_RESTART = 1007,
+  CMD_PASS = 1008,
+  CMD_PASTE_GRID = 1009,
+  CMD_UNDO_PUSH = 1010,
+  CMD_PASTE_NRCTZ = 1013,
+  CMD_PASTE_SETS = 1014,
+  CMD_PASTE_NICE_LOOP = 1016,
+  CMD_PASTE_CHAIN0 = 1017,
+  CMD_PASTE_CHAIN3 = 1020,
+  CMD_PASTE_RIBBON = 1021,
+};
+
+// Basic-check outcome bits.
+enum : u32 { CHECK_SOLVED = 0x10000000, CHECK_INVALID = 0x20000000 };
+
+extern u32 g_check_result;
+extern i32 g_check_code;
+extern i32 g_pick_state;
+extern u32 g_pick_request;
+extern i32 g_blank_view;
+extern i32 g_wheel_step;
+extern std::atomic<i32> g_click_pending;
+// Morph pick: 1 while its first point is held, 2 when ready to transform.
+extern i32 g_morph_pick;
+// View flags in force (bit 0 board mode, 4 board on top, 8 at the bottom).
+extern u32 g_view_flags;
+
+// Observation words: the last code view_loop returned, passes run so far,
+// and whether the engine is idle in its poll.
+extern std::atomic<i32> g_last_command;
+extern std::atomic<u32> g_pass_count;
+extern std::atomic<i32> g_engine_idle;
+
+// Runs the engine until g_engine_quit is set; returns 0 then.
+int engine_main(int argc, const char* command_text);
+int view_loop(int mode);
+int translate_request_a();
+int translate_request_b();
+int finish_pick();
+void reset_pick();
+void pick_mark(int row, int col, int digit);

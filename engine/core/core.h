@@ -1,0 +1,9 @@
+// Engine core: the candidate grid, the command loop, stopwatches and logging.
+#pragma once
+#include "engine/core/command_loop.h"
+#include "engine/core/engine_lock.h"
+#include "engine/core/grid.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/stopwatch.h"
+#include "engine/core/types.h"

@@ -1,0 +1,155 @@
+#include "engine/core/grid.h"
+
+#include <cstring>
+
+#include "engine/host.h"
+
+u8 g_grid[NCANDS];
+u8 g_cell_digits[NCELLS];
+SetRecord g_sets[NSETS];
+CandidateRecord g_cands[NCANDS];
+u16 g_set_live_mask[NSETS];
+i32 g_grid_cand_count;
+i32 g_perm_shown;
+
+void init_set_cands() {
+  for (int x = 0; x < 9; x++) {
+    for (int y = 0; y < 9; y++) {
+      for (int p = 0; p < 9; p++) {
+        // R: row x, digit y, position = column.
+        g_sets[9 * x + y].cands[p] = (i16)(81 * x + 9 * p + y);
+        // C: column x, digit y, position = row.
+        g_sets[81 + 9 * x + y].cands[p] = (i16)(81 * p + 9 * x + y);
+        // N: row x, column y, position = digit.
+        g_sets[162 + 9 * x + y].cands[p] = (i16)(81 * x + 9 * y + p);
+        // B: box x, digit y, position row-major inside the box.
+        int r = x / 3 * 3 + p / 3, c = x % 3 * 3 + p % 3;
+        g_sets[243 + 9 * x + y].cands[p] = (i16)(81 * r + 9 * c + y);
+      }
+    }
+  }
+}
+
+void init_cand_records() {
+  for (int k = 0; k < NCANDS; k++) {
+    CandidateRecord& cr = g_cands[k];
+    int r = cand_row(k), c = cand_col(k), d = cand_digit(k);
+    int b = box_of(r, c);
+    cr.grid_byte = &g_grid[k];
+    cr.sets[0] = (i16)(9 * r + d);
+    cr.sets[1] = (i16)(81 + 9 * c + d);
+    cr.sets[2] = (i16)(162 + 9 * r + c);
+    cr.sets[3] = (i16)(243 + 9 * b + d);
+    cr.cand = (i16)k;
+    cr.row = (u8)r;
+    cr.col = (u8)c;
+    cr.digit = (u8)d;
+    cr.box = (u8)b;
+    cr.box_pos = (u8)box_pos_of(r, c);
+    cr.link_count = 0;
+  }
+  init_set_cands();
+}
+
+static void fill_house(int s) {
+  SetRecord& sr = g_sets[s];
+  int n = 0;
+  u16 mask = 0;
+  for (int p = 0; p < 9; p++) {
+    int k = sr.cands[p];
+    if (g_grid[k] & 2) {
+      sr.members[n] = &g_cands[k];
+      sr.member_cands[n] = (i16)k;
+      n++;
+      mask |= (u16)(1 << p);
+    }
+  }
+  sr.live_count = (i16)n;
+  g_set_live_mask[s] = mask;
+  int family = s / 81, x = s % 81 / 9, y = s % 9;
+  sr.row = sr.col = sr.digit = sr.box = 255;
+  switch (family) {
+    case 0: sr.row = (u8)x; sr.digit = (u8)y; break;
+    case 1: sr.col = (u8)x; sr.digit = (u8)y; break;
+    case 2: sr.row = (u8)x; sr.col = (u8)y; sr.box = (u8)box_of(x, y); break;
+    case 3: sr.box = (u8)x; sr.digit = (u8)y; break;
+  }
+}
+
+int build_set_records() {
+  static const int order[4] = {162, 0, 81, 243};  // cells, rows, columns, boxes
+  for (int f : order) {
+    for (int i = 0; i < 81; i++) fill_house(f + i);
+  }
+  int count = 0;
+  for (int k = 0; k < NCANDS; k++) count += (g_grid[k] == 2);
+  g_grid_cand_count = count;
+  return 0;
+}
+
+void makelink(int a, int b, int x, int y, int family) {
+  CandidateRecord& ra = g_cands[a];
+  CandidateRecord& rb = g_cands[b];
+  i16 set = (i16)(family * 81 + x * 9 + y);
+  // Store first, check after: the spare 37th slot keeps the one store inside.
+  ra.links[ra.link_count] = &rb;
+  ra.link_sets[ra.link_count] = set;
+  ra.link_count++;
+  rb.links[rb.link_count] = &ra;
+  rb.link_sets[rb.link_count] = set;
+  rb.link_count++;
+  if (ra.link_count > MAXLINK || rb.link_count > MAXLINK) {
+    log_text("makelink:links> MAXLINK\n", LOG_ERROR);
+    if (ra.link_count > MAXLINK) ra.link_count = MAXLINK;
+    if (rb.link_count > MAXLINK) rb.link_count = MAXLINK;
+  }
+}
+
+void build_links() {
+  for (int a = 0; a < NCANDS - 1; a++) {
+    if (!(g_grid[a] & 2)) continue;
+    const CandidateRecord& A = g_cands[a];
+    for (int b = a + 1; b < NCANDS; b++) {
+      if (!(g_grid[b] & 2)) continue;
+      const CandidateRecord& B = g_cands[b];
+      if (A.row == B.row && A.digit == B.digit) makelink(a, b, A.row, A.digit, 0);
+      if (A.col == B.col && A.digit == B.digit) makelink(a, b, A.col, A.digit, 1);
+      if (A.row == B.row && A.col == B.col) makelink(a, b, A.row, A.col, 2);
+      if (A.box == B.box && A.digit == B.digit) makelink(a, b, A.box, A.digit, 3);
+    }
+  }
+}
+
+void rebuild_model() {
+  init_cand_records();
+  build_set_records();
+  build_links();
+  g_perm_shown = 0;
+}
+
+void digits_to_grid() {
+  for (int cell = 0; cell < NCELLS; cell++) {
+    int v = g_cell_digits[cell];
+    u8* b = &g_grid[cell * 9];
+    for (int d = 0; d < 9; d++) {
+      if (v >= 1 && v <= 9) {
+        b[d] = (d == v - 1) ? 1 : 0;
+      } else {
+        b[d] = 2;
+      }
+    }
+  }
+}
+
+void refresh_cell_digits() {
+  for (int cell = 0; cell < NCELLS; cell++) {
+    int v = 0;
+    for (int d = 0; d < 9; d++) {
+      if (g_grid[cell * 9 + d] == 1) {
+        v = d + 1;
+        break;
+      }
+    }
+    g_cell_digits[cell] = (u8)v;
+  }
+}

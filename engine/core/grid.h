@@ -1,0 +1,75 @@
+// The candidate grid: 729 candidate bytes, the 326 sets, one record per
+// candidate with its links, and the placed digit of each cell.
+#pragma once
+#include "engine/core/types.h"
+
+enum : int {
+  NCANDS = 729,
+  NCELLS = 81,
+  NHOUSES = 324,
+  NSETS = 326,
+  SET_V1 = 324,
+  SET_V2 = 325,
+  MAXLINK = 36,
+};
+
+// Grid byte: value in bits 0-1 (1 placed, 2 live, 0 removed) and flags.
+enum : u8 {
+  GRID_PLACED = 1,
+  GRID_LIVE = 2,
+  GRID_CHECK_A = 0x04,
+  GRID_CHECK_B = 0x08,
+  GRID_USER = 0x10,
+  GRID_TRUE = 0x20,
+  GRID_TEMP = 0x40,
+  GRID_PATH = 0x80,
+};
+
+struct CandidateRecord {
+  u8* grid_byte;
+  CandidateRecord* links[MAXLINK + 1];
+  i16 link_sets[MAXLINK + 1];
+  i16 sets[4];
+  i16 visit;
+  i16 cand;
+  u16 link_count;
+  i32 stamp;
+  u8 row, col, digit, box, box_pos;
+};
+
+struct SetRecord {
+  u8 row;
+  u8 col;
+  u8 digit;
+  u8 box;
+  CandidateRecord* members[9];
+  i16 cands[9];
+  i16 member_cands[9];
+  i16 highlight;
+  i16 live_count;
+};
+
+extern u8 g_grid[NCANDS];
+extern u8 g_cell_digits[NCELLS];
+extern SetRecord g_sets[NSETS];
+extern CandidateRecord g_cands[NCANDS];
+extern u16 g_set_live_mask[NSETS];
+extern i32 g_grid_cand_count;
+// Index of the permutation the cube view shows; reset by each rebuild.
+extern i32 g_perm_shown;
+
+inline int cand_row(int cand) { return cand / 81; }
+inline int cand_col(int cand) { return cand / 9 % 9; }
+inline int cand_digit(int cand) { return cand % 9; }
+inline int box_of(int r, int c) { return r / 3 * 3 + c / 3; }
+inline int box_pos_of(int r, int c) { return r % 3 * 3 + c % 3; }
+
+void rebuild_model();
+void init_cand_records();
+void init_set_cands();
+int build_set_records();
+void build_links();
+void makelink(int a, int b, int x, int y, int family);
+void digits_to_grid();
+// Each cell takes the first digit whose byte is exactly 1, or 0.
+void refresh_cell_digits();

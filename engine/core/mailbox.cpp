@@ -1,0 +1,72 @@
+// Definitions of the words the GUI thread and the engine thread share.
+#include <chrono>
+#include <thread>
+
+#include "engine/core/engine_lock.h"
+#include "engine/host.h"
+
+std::atomic<u32> g_request_a{0};
+std::atomic<u32> g_request_b{0};
+std::atomic<u32> g_grid_clear_mask{0};
+std::atomic<i32> g_stop_request{1};
+std::atomic<i32> g_redraw_request{0};
+std::atomic<i32> g_engine_quit{0};
+std::atomic<i32> g_engine_ready{0};
+
+std::mutex g_input_lock;
+std::atomic<i32> g_key_mailbox{0};
+std::atomic<i32> g_key_mods{0};
+std::atomic<i32> g_mouse_x{0};
+std::atomic<i32> g_mouse_y{0};
+std::atomic<i32> g_edit_buttons{0};
+std::atomic<i32> g_engine_keys{0};
+
+std::atomic<i32> g_restart{0};
+std::atomic<i32> g_startup_flag{0};
+std::atomic<i32> g_cur_case{0};
+std::atomic<i32> csel_number{0};
+
+// Bit 2 set: no filter.
+std::atomic<u32> g_digit_filter{4};
+std::atomic<i32> g_filter_digit{0};
+
+std::atomic<i32> g_cell_unit{12};
+std::atomic<i32> g_view_x{0};
+std::atomic<i32> g_view_y{0};
+std::atomic<i32> g_pan_x{0};
+std::atomic<i32> g_pan_y{0};
+std::atomic<i32> g_legend_x{0};
+std::atomic<i32> g_legend_y{0};
+
+std::atomic<u32> g_logic_opts{0x8000};
+std::atomic<u32> g_view_opts{0};
+std::atomic<u32> g_layout_opts{0};
+std::atomic<u32> g_view_flags_req{5};
+std::atomic<u32> g_vset_rank{0};
+std::atomic<u32> g_gen_opts{0};
+
+std::atomic<i32> g_solver_open{0};
+std::atomic<i32> g_solver_busy{0};
+std::atomic<i32> g_finder_mode{0};
+std::atomic<u32> g_shs_active_options{0};
+std::atomic<i32> g_shs_path_limit_run{0};
+std::atomic<i32> g_shs_skip_unchecked{0};
+std::atomic<u32> g_truth_sizes{0};
+std::atomic<i32> g_escape_flags{0};
+
+std::atomic<i32> g_pfe_kind{0};
+std::atomic<i32> g_pfe_open_3d_2d{0};
+std::atomic<i32> G_RELOAD{0};
+
+std::atomic<i32> g_engine_busy{0};
+
+char g_home_dir[HOME_DIR_SIZE];
+char g_paste_buf[PASTE_BUF_SIZE];
+
+std::mutex g_engine_lock;
+
+void engine_sleep_ms(int ms) {
+  g_engine_lock.unlock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  g_engine_lock.lock();
+}

@@ -1,0 +1,3 @@
+// Logic search: candidate bitsets, permutations, exact cover.
+#pragma once
+#include "engine/core/core.h"

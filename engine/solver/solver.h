@@ -1,0 +1,3 @@
+// Solvers, generator, method catalogue and classification.
+#pragma once
+#include "engine/core/core.h"

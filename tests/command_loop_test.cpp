@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "engine/engine.h"
+#include "headless/headless_host.h"
+
+namespace {
+
+// Waits up to five seconds for a condition the engine thread makes true.
+template <class F>
+bool wait_for(F cond) {
+  for (int i = 0; i < 500; i++) {
+    if (cond()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return cond();
+}
+
+struct RequestCase {
+  u32 word;
+  int code;
+  u32 left;  // what stays in the word after the call
+};
+
+class TranslateRequestA : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(TranslateRequestA, PriorityAndLeftBits) {
+  const RequestCase& c = GetParam();
+  g_pick_state = 0;
+  g_request_a = c.word;
+  EXPECT_EQ(translate_request_a(), c.code);
+  EXPECT_EQ(g_request_a.load(), c.left);
+  g_request_a = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TranslateRequestA,
+    ::testing::Values(RequestCase{0x20 | 0x100000, 1009, 0}, RequestCase{0x20, 1014, 0},
+                      RequestCase{0x80 | 0x40, 1013, 0}, RequestCase{0x40 | 0x4000, 1021, 0},
+                      RequestCase{0x4000, 1017, 0}, RequestCase{0x8000, 1018, 0},
+                      RequestCase{0x10000, 1019, 0}, RequestCase{0x20000 | 1, 1020, 0},
+                      RequestCase{1, 1016, 0}, RequestCase{0x100, 101, 0},
+                      RequestCase{0x200, 69, 0}, RequestCase{4, 27, 4},
+                      RequestCase{0x1000 | 0x10, 27, 0x1010},
+                      RequestCase{0x8000000, 27, 0x8000000},
+                      RequestCase{0x40000000, 27, 0x40000000},
+                      RequestCase{0x2000000, 1008, 0}, RequestCase{0x10, 0, 0},
+                      RequestCase{0x40000, 0, 0}));
+
+class TranslateRequestB : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(TranslateRequestB, PriorityClearsWordAndAsksRedraw) {
+  const RequestCase& c = GetParam();
+  g_request_b = c.word;
+  g_redraw_request = 0;
+  EXPECT_EQ(translate_request_b(), c.code);
+  EXPECT_EQ(g_request_b.load(), 0u);
+  EXPECT_EQ(g_redraw_request.load(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TranslateRequestB,
+    ::testing::Values(RequestCase{0x40 | 0x100, 1010, 0}, RequestCase{0x40, 0, 0},
+                      RequestCase{0x400, 0, 0}, RequestCase{1, 1000, 0},
+                      RequestCase{0x20, 1000, 0}, RequestCase{0x200, 1000, 0},
+                      RequestCase{0x8000, 1008, 0}, RequestCase{2, 1001, 0},
+                      RequestCase{0x800, 1008, 0}, RequestCase{0x2000, 1008, 0},
+                      RequestCase{0x1000, 1008, 0}, RequestCase{0x4000, 0, 0},
+                      RequestCase{0x80000, 0, 0}, RequestCase{0, 0, 0}));
+
+TEST(TranslateRequestB, LeavingEntryModesSelectsTruthEntry) {
+  g_logic_opts = 0x4000000 | 0x8000000 | 1;
+  g_request_b = 0x1000;
+  EXPECT_EQ(translate_request_b(), 1008);
+  EXPECT_EQ(g_logic_opts.load(), 0x8000u | 1);
+}
+
+TEST(TranslateRequestA, PickStartRecordsTheRequest) {
+  g_request_a = 0x80000 | 0x10;
+  EXPECT_EQ(translate_request_a(), 0);
+  EXPECT_EQ(g_pick_state, 1);
+  EXPECT_EQ(g_pick_request, 0x80010u);
+  EXPECT_EQ(g_request_a.load(), 0u);
+  reset_pick();
+  EXPECT_EQ(g_pick_state, 0);
+  EXPECT_EQ(g_pick_request, 0u);
+}
+
+class EngineLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless_reset();
+    g_request_a = 0;
+    g_request_b = 0;
+    g_escape_flags = 0;
+    g_key_mailbox = 0;
+    g_restart = 0;
+    std::memset(g_grid, 2, sizeof g_grid);
+    rabcode(1);
+    ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  }
+  void TearDown() override { rabcode(2); }
+};
+
+TEST_F(EngineLoop, StartsAndReportsToTheHost) {
+  EXPECT_EQ(g_engine_ready.load(), 1);
+  EXPECT_GE(headless_call_count("relayout_frame"), 1);
+  EXPECT_GE(headless_call_count("enable_top_menus"), 1);
+  EXPECT_GE(g_ticks_per_ms, 200000u);
+  EXPECT_EQ(g_stop_request.load(), 1);  // idle
+  EXPECT_EQ(g_grid_cand_count, 729);    // the pass rebuilt the model
+}
+
+TEST_F(EngineLoop, PasteRequestRunsAPass) {
+  u32 passes = g_pass_count;
+  g_request_a = 0x20 | 0x100000;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  EXPECT_EQ(g_last_command.load(), 1009);
+  EXPECT_TRUE(wait_for([] { return g_request_a.load() == 0; }));
+}
+
+TEST_F(EngineLoop, SolveBitSurvivesToThePassThenIsCleared) {
+  u32 passes = g_pass_count;
+  g_request_a = 4;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  EXPECT_EQ(g_last_command.load(), 27);
+  EXPECT_TRUE(wait_for([] { return g_request_a.load() == 0; }));
+}
+
+TEST_F(EngineLoop, EscapeSetsFlagWithoutLeavingTheLoop) {
+  u32 passes = g_pass_count;
+  int last = g_last_command;
+  {
+    std::lock_guard<std::mutex> g(g_input_lock);
+    g_key_mailbox = 27;
+  }
+  ASSERT_TRUE(wait_for([] { return (g_escape_flags.load() & 1) != 0; }));
+  EXPECT_EQ(g_key_mailbox.load(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  EXPECT_EQ(g_pass_count.load(), passes);
+  EXPECT_EQ(g_last_command.load(), last);
+}
+
+TEST_F(EngineLoop, RestartReloadsThePuzzleLoop) {
+  int menus = headless_call_count("enable_top_menus");
+  g_restart = 1;
+  ASSERT_TRUE(wait_for([&] { return headless_call_count("enable_top_menus") > menus; }));
+  EXPECT_TRUE(wait_for([] { return g_restart.load() == 0; }));
+}
+
+TEST_F(EngineLoop, GuiTryLockSucceedsOnlyWhileEngineSleeps) {
+  // The idle engine sleeps most of the time, so a try-lock soon succeeds.
+  bool got = wait_for([] {
+    EngineTryLock lock;
+    return lock.owns();
+  });
+  EXPECT_TRUE(got);
+}
+
+}  // namespace

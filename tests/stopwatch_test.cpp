@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+
+namespace {
+
+struct RateCase {
+  u64 ticks;
+  u64 elapsed_us;
+  u64 expected;
+};
+
+TEST(TickCalibration, ClampsAndScales) {
+  const RateCase cases[] = {
+      {79999999, 400000, 200000},      // below 200,000 per ms
+      {80000000, 400000, 200000},      // exactly 200,000
+      {80000400, 400000, 200001},
+      {1200000000, 400000, 3000000},
+      {3600000000, 400000, 9000000},
+      {3600000400, 400000, 9000000},   // one past the top clamp
+      {3600000800, 400000, 9000000},
+      {3000000, 1000, 3000000},
+      {0, 0, 200000},
+  };
+  for (const RateCase& c : cases)
+    EXPECT_EQ(ticks_per_ms_from(c.ticks, c.elapsed_us), c.expected) << c.ticks << "/" << c.elapsed_us;
+}
+
+// Injected sources: a clock that advances 100 us a read and a counter that
+// advances 3,000,000 ticks a read.
+u64 s_fake_us, s_fake_ticks;
+u64 fake_us() { return s_fake_us += 100; }
+u64 fake_tick() { return s_fake_ticks += 3000000; }
+
+TEST(TickCalibration, MeasuresWithInjectedSources) {
+  s_fake_us = 0;
+  s_fake_ticks = 0;
+  // Counter reads: one at the start, one at the end; the clock is read 21 times.
+  u64 rate = calibrate_ticks(fake_tick, fake_us, 2000);
+  EXPECT_EQ(rate, (3000000u - 13) * 1000 / 2000);
+}
+
+TEST(TickCalibration, RealCounterGivesClampedRate) {
+  u64 rate = calibrate_ticks(read_tick, monotonic_us, 2000);
+  EXPECT_GE(rate, 200000u);
+  EXPECT_LE(rate, 9000000u);
+}
+
+TEST(Stopwatch, ElapsedSubtractsReadCost) {
+  tick_start2();
+  u64 a = tick_elapsed2();
+  u64 b = tick_elapsed2();
+  EXPECT_LE(a, b);
+  EXPECT_GT(g_tick_start2, 0u);
+}
+
+}  // namespace
