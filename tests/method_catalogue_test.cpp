@@ -276,7 +276,7 @@ TEST_F(MethodOrder, ReaderNeverSeesAHalfBuiltOrder) {
       if (g_method_slot[0] != 0) bad++;
     }
   });
-  for (int round = 0; round < 4000; round++) {
+  for (int round = 0; round < 20000; round++) {
     const std::vector<u16>& use = (round & 1) ? b : a;
     for (int i = 0; i < SELECTOR_SLOTS; i++) g_selector_active[i] = use[i];
     build_method_order();
