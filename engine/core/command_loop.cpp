@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/stopwatch.h"
 #include "engine/host.h"
+#include "engine/solver/method_catalogue.h"
 
 u32 g_check_result;
 i32 g_check_code;
@@ -304,6 +305,7 @@ int engine_main(int argc, const char* command_text) {
   if (command_text && command_text[0]) log_fmt(LOG_PLAIN, "cmd=%s\n", command_text);
   relayout_frame(1);
   enable_top_menus(4095, 4095);
+  build_method_index();
   seed_random(tick_elapsed());
   while (!g_engine_quit) {
     start_puzzle();
