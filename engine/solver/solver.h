@@ -1,3 +1,5 @@
 // Solvers, generator, method catalogue and classification.
 #pragma once
 #include "engine/core/core.h"
+#include "engine/solver/backtrack.h"
+#include "engine/solver/random_grid.h"
