@@ -1,6 +1,7 @@
 // Backtracking solver over the public 17-clue puzzles, and random grids.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -74,3 +75,34 @@ static void BM_RandomGrid(benchmark::State& state) {
   state.counters["grids_per_s"] = benchmark::Counter((double)grids, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RandomGrid);
+
+// The candidate grid's count with limit 2, over the first 1000 puzzles
+// (grids built beforehand: only the count is timed).
+static void BM_CountSolutionsGrid(benchmark::State& state) {
+  const std::vector<std::string>& list = puzzles();
+  if (list.empty()) {
+    state.SkipWithError("puzzles-17clue.txt not found");
+    return;
+  }
+  size_t n = list.size() < 1000 ? list.size() : 1000;
+  std::vector<std::string> grids;
+  for (size_t i = 0; i < n; i++) {
+    for (int c = 0; c < 81; c++) g_cell_digits[c] = (u8)(list[i][c] - '0');
+    digits_to_grid();
+    remove_peers_all();
+    grids.emplace_back((const char*)g_grid, 729);
+  }
+  long unique = 0;
+  for (auto _ : state) {
+    unique = 0;
+    for (const std::string& g : grids) {
+      std::memcpy(g_grid, g.data(), 729);
+      unique += count_solutions(2) == 1;
+    }
+  }
+  state.counters["puzzles"] = (double)n;
+  state.counters["unique"] = (double)unique;
+  state.counters["puzzles_per_s"] =
+      benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CountSolutionsGrid)->Unit(benchmark::kMillisecond);

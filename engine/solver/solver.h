@@ -3,3 +3,4 @@
 #include "engine/core/core.h"
 #include "engine/solver/backtrack.h"
 #include "engine/solver/random_grid.h"
+#include "engine/solver/puzzle_checks.h"
