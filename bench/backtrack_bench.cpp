@@ -106,3 +106,16 @@ static void BM_CountSolutionsGrid(benchmark::State& state) {
       benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CountSolutionsGrid)->Unit(benchmark::kMillisecond);
+
+// Accepting a 17-clue puzzle: the count and the minimality test of each clue.
+static void BM_AcceptGrid17(benchmark::State& state) {
+  static const char* p =
+      "000000010400000000020000000000050604008000300001090000300400200050100000000807000";
+  for (int c = 0; c < 81; c++) g_cell_digits[c] = (u8)(p[c] - '0');
+  digits_to_grid();
+  remove_peers_all();
+  for (auto _ : state) accept_grid(3);
+  state.counters["solutions"] = g_solution_count;
+  state.counters["clues"] = g_nasa;
+}
+BENCHMARK(BM_AcceptGrid17);

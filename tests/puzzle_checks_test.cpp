@@ -285,3 +285,180 @@ TEST_F(PuzzleChecks, MakeMinimalSaysWhenTheClueCountIsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string with_extra_clue() {
+  std::string t = kPuzzle;
+  t[0] = kSolution[0];
+  return t;
+}
+
+// kPuzzle without its first n givens.
+std::string fewer_clues(int n) {
+  std::string t = kPuzzle;
+  for (int i = 0; i < 81 && n > 0; i++) {
+    if (t[i] != '0') {
+      t[i] = '0';
+      n--;
+    }
+  }
+  return t;
+}
+
+class AcceptGrid : public PuzzleChecks {
+ protected:
+  void SetUp() override {
+    PuzzleChecks::SetUp();
+    g_pfe_kind = 0;
+    g_last_rating = 0.0;
+    g_stop_request = 0;
+    g_solution_count = -5;
+  }
+  void TearDown() override { g_pfe_kind = 0; }
+  // Accepts the grid and checks that it comes back unchanged.
+  std::string accept(int kind) {
+    std::string before = grid_bytes();
+    headless_reset();
+    EXPECT_EQ(accept_grid(kind), 0);
+    EXPECT_EQ(grid_bytes(), before);
+    return headless_log_text();
+  }
+};
+
+TEST_F(AcceptGrid, ReportLines) {
+  struct Case {
+    std::string puzzle;
+    int kind;
+    const char* line;
+    int count;
+  } cases[] = {
+      {kPuzzle, 3, "Paste Puzzle, minimal\n", 1},
+      {with_extra_clue(), 3, "Paste Puzzle\n", 1},
+      {kPuzzle, 0, "Eval, minimal\n", 1},
+      {kPuzzle, 9, "Edit Grid, minimal\n", 1},
+      {kPuzzle, 2, "Paste Grid, minimal\n", 1},
+      {fewer_clues(2), 0, "Puzzle 3+ Solutions\n", 3},
+      {fewer_clues(2), 9, "Puzzle 99+ Solutions\n", 99},
+      {fewer_clues(2), 1, "New puzzle 0.00\n", 3},
+  };
+  for (const Case& c : cases) {
+    load(c.puzzle);
+    EXPECT_EQ(accept(c.kind), c.line) << c.puzzle << " kind " << c.kind;
+    EXPECT_EQ(g_solution_count, c.count) << c.puzzle;
+    EXPECT_EQ(headless_log()[0].flags, LOG_REPORT);
+    EXPECT_EQ(g_stop_request.load(), 1);
+    EXPECT_EQ(g_check_result, 0u);
+  }
+}
+
+TEST_F(AcceptGrid, UniquePuzzleGivesSolutionAndCounts) {
+  load(kPuzzle);
+  accept(3);
+  for (int i = 0; i < 81; i++) ASSERT_EQ(g_solution[i], kSolution[i] - '0') << i;
+  EXPECT_EQ(g_nasa, 17);
+  // Counted on the grid with all candidates of the empty cells restored.
+  for (u8& b : g_grid) {
+    if (b != 1) b = 2;
+  }
+  basic_check(0);
+  int live = 0;
+  for (u8 b : g_grid) live += b == 2;
+  EXPECT_EQ(g_report_cands, live);
+  // Not unique: the solution is cleared.
+  load(fewer_clues(1));
+  accept(3);
+  for (int i = 0; i < 81; i++) ASSERT_EQ(g_solution[i], 0) << i;
+}
+
+TEST_F(AcceptGrid, TwoAndFourSolutionsAndNone) {
+  // Unique rectangles of the solution: r1/r9 x c7/c8 (5 1 / 1 5) and
+  // r7/r8 x c1/c9 (3 8 / 8 3); they share no row or column.
+  std::string two = kSolution;
+  for (int cell : {6, 7, 78, 79}) two[cell] = '0';
+  std::string four = two;
+  for (int cell : {54, 62, 63, 71}) four[cell] = '0';
+  load(two);
+  EXPECT_EQ(accept(3), "Puzzle 2  Solutions\n");
+  EXPECT_EQ(g_solution_count, 2);
+  EXPECT_EQ(accept(9), "Puzzle 2  Solutions\n");
+  load(four);
+  EXPECT_EQ(accept(3), "Puzzle 3+ Solutions\n");
+  EXPECT_EQ(g_solution_count, 3);
+  EXPECT_EQ(accept(9), "Puzzle 4  Solutions\n");
+  EXPECT_EQ(g_solution_count, 4);
+  std::string wrong = kPuzzle;
+  wrong[0] = '5';  // no clash, but the solution has 7 there
+  load(wrong);
+  EXPECT_EQ(accept(9), "Puzzle 0  Solutions\n");
+  EXPECT_EQ(g_solution_count, 0);
+}
+
+TEST_F(AcceptGrid, FourteenCluesAreNotEvaluated) {
+  load(fewer_clues(3));
+  EXPECT_EQ(accept(3), "");
+  EXPECT_EQ(g_solution_count, 0);
+  EXPECT_EQ(g_stop_request.load(), 0);
+  load(fewer_clues(2));
+  EXPECT_EQ(accept(3), "Puzzle 3+ Solutions\n");
+}
+
+TEST_F(AcceptGrid, ClashingCluesAreAnInvalidGrid) {
+  load(kPuzzle);
+  g_grid[cand(0, 0, 1)] = 1;  // row 1 already holds a 1
+  g_check_result = 7;
+  EXPECT_EQ(accept(3), "Invalid grid\n");
+  EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
+  EXPECT_EQ(g_stop_request.load(), 1);
+  EXPECT_EQ(g_check_result, 0u);
+  EXPECT_EQ(g_solution_count, 0);
+}
+
+TEST_F(AcceptGrid, PastedGridWhoseCandidatesAllowOneSolution) {
+  // 16 clues, but the blanked cell keeps only its solution digit.
+  std::string t = fewer_clues(1);
+  load(t);
+  int cell = (int)std::string(kPuzzle).find_first_not_of('0');
+  for (int d = 1; d <= 9; d++) g_grid[cell * 9 + d - 1] = d == kPuzzle[cell] - '0' ? 2 : 0;
+  EXPECT_EQ(accept(2), "Puzzle 3+ Solutions\n(grid has 1 solution!)\n");
+  EXPECT_EQ(headless_log()[1].flags, LOG_PLAIN);
+  EXPECT_EQ(g_solution_count, 3);
+  // Other kinds count on the restored candidates only.
+  EXPECT_EQ(accept(3), "Puzzle 3+ Solutions\n");
+}
+
+TEST_F(AcceptGrid, FlaggedGivensStayGivens) {
+  load(kPuzzle);
+  g_grid[cand(0, 7, 1)] = 0x21;
+  EXPECT_EQ(accept(3), "Paste Puzzle, minimal\n");
+  EXPECT_EQ(g_solution_count, 1);
+}
+
+TEST_F(AcceptGrid, NewPuzzleLineAndSampleLibrary) {
+  g_last_rating = 3.456;
+  load(kPuzzle);
+  EXPECT_EQ(accept(1), "New puzzle 3.46, minimal\n");
+  load(with_extra_clue());
+  EXPECT_EQ(accept(1), "New puzzle 3.46\n");
+  g_pfe_kind = 1;
+  EXPECT_EQ(accept(1), "New puzzle 3.46\n");
+  EXPECT_EQ(accept(3), "");
+  EXPECT_EQ(g_solution_count, 1);
+}
+
+TEST_F(AcceptGrid, RemovableCluesAreStamped) {
+  load(with_extra_clue());
+  int before = g_clue_stamp_counter;
+  accept(3);
+  EXPECT_EQ(g_clue_stamp_counter, before + 1);
+  EXPECT_EQ(g_clue_stamp[0], g_clue_stamp_counter);  // the extra clue
+  int stamped = 0;
+  for (int i = 0; i < 81; i++) stamped += g_clue_stamp[i] == g_clue_stamp_counter;
+  EXPECT_GE(stamped, 1);
+  load(kPuzzle);
+  accept(3);
+  EXPECT_EQ(g_clue_stamp_counter, before + 2);
+  for (int i = 0; i < 81; i++) ASSERT_NE(g_clue_stamp[i], g_clue_stamp_counter) << i;
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "engine/solver/puzzle_checks.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/command_loop.h"
@@ -20,6 +21,7 @@ i16 g_placed_list[81];
 i32 g_placed_list_count;
 i16 g_live_list[729];
 i32 g_live_list_count;
+double g_last_rating;
 
 // A grid byte is read by its value bits; the flags above them do not count.
 static inline bool is_placed(u8 b) { return (b & 3) == 1; }
@@ -229,4 +231,127 @@ int make_minimal() {
     }
   }
   return removed;
+}
+
+enum : int { MIN_ACCEPT_CLUES = 15, REPORT_LINE = 96 };
+
+// Fills g_clue_digits from the placed digits of g_grid; returns the clues.
+static int clues_from_grid() {
+  std::memset(g_clue_digits, 0, sizeof g_clue_digits);
+  int n = 0;
+  for (int k = 0; k < NCANDS; k++) {
+    if (is_placed(g_grid[k]) && !g_clue_digits[k / 9]) {
+      g_clue_digits[k / 9] = (char)(k % 9 + 1);
+      n++;
+    }
+  }
+  return n;
+}
+
+// Clues whose removal keeps the puzzle unique; the clues found removable by
+// the last test are tried first and the removable ones are stamped anew.
+static int removable_clues() {
+  int order[81], n = 0;
+  for (int pass = 0; pass < 2; pass++) {
+    for (int cell = 0; cell < 81; cell++) {
+      if (!g_clue_digits[cell]) continue;
+      bool stamped = g_clue_stamp[cell] == g_clue_stamp_counter;
+      if (stamped == (pass == 0)) order[n++] = cell;
+    }
+  }
+  g_clue_stamp_counter++;
+  int removable = 0;
+  for (int i = 0; i < n; i++) {
+    int cell = order[i];
+    char keep = g_clue_digits[cell];
+    g_clue_digits[cell] = 0;
+    int count = count_solutions_clues();
+    g_clue_digits[cell] = keep;
+    if (count == 1) {
+      removable++;
+      g_clue_stamp[cell] = g_clue_stamp_counter;
+    }
+  }
+  return removable;
+}
+
+void report_puzzle(const char* what, int solutions, int limit) {
+  if (!what) what = "";
+  g_nasa = 0;
+  g_report_cands = 0;
+  for (int k = 0; k < NCANDS; k++) {
+    g_nasa += is_placed(g_grid[k]);
+    g_report_cands += is_live(g_grid[k]);
+  }
+  char line[REPORT_LINE];
+  int removable;
+  if (solutions == 1) {
+    std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
+    clues_from_grid();
+    removable = removable_clues();
+    std::snprintf(line, sizeof line, removable ? "%s\n" : "%s, minimal\n", what);
+  } else {
+    std::snprintf(line, sizeof line, "Puzzle %d%c Solutions\n", solutions,
+                  solutions < limit ? ' ' : '+');
+    std::memset(g_solution, 0, sizeof g_solution);
+    removable = -1;
+  }
+  if (std::strcmp(what, "New") == 0) {
+    std::snprintf(line, sizeof line, removable ? "New puzzle %4.2f\n" : "New puzzle %4.2f, minimal\n",
+                  g_last_rating);
+  } else if (g_pfe_kind) {
+    return;
+  }
+  log_text(line, LOG_REPORT);
+}
+
+static const char* kind_text(int kind) {
+  switch (kind) {
+    case 1: return "New";
+    case 2: return "Paste Grid";
+    case 3: return "Paste Puzzle";
+    case 9: return "Edit Grid";
+    default: return "Eval";
+  }
+}
+
+int accept_grid(int kind) {
+  g_solution_count = 0;
+  int placed = 0;
+  for (int k = 0; k < NCANDS; k++) placed += is_placed(g_grid[k]);
+  if (placed < MIN_ACCEPT_CLUES) return 0;
+
+  init_cand_records();
+  for (int s = 0; s < NHOUSES; s++) {
+    int k = 0;
+    for (int p = 0; p < 9; p++) k += is_placed(g_grid[set_cand(s, p)]);
+    if (k >= 2) {
+      log_text("Invalid grid\n", LOG_ERROR);
+      g_check_result = 0;
+      g_stop_request = 1;
+      return 0;
+    }
+  }
+
+  std::memcpy(g_accept_saved_grid, g_grid, sizeof g_grid);
+  bool as_given_unique = false;
+  if (kind == 2) {
+    basic_check(0);
+    as_given_unique = count_solutions(3) == 1;
+    std::memcpy(g_grid, g_accept_saved_grid, sizeof g_grid);
+  }
+  // Count on all candidates of the empty cells; placed bytes keep their flags.
+  for (u8& b : g_grid) {
+    if (!is_placed(b)) b |= GRID_LIVE;
+  }
+  basic_check(0);
+  int limit = kind == 9 ? 99 : 3;
+  g_solution_count = count_solutions(limit);
+  report_puzzle(kind_text(kind), g_solution_count, limit);
+  if (g_solution_count > 1 && as_given_unique) log_text("(grid has 1 solution!)\n", LOG_PLAIN);
+
+  std::memcpy(g_grid, g_accept_saved_grid, sizeof g_grid);
+  g_check_result = 0;
+  g_stop_request = 1;
+  return 0;
 }

@@ -20,6 +20,8 @@ extern i16 g_placed_list[81];
 extern i32 g_placed_list_count;
 extern i16 g_live_list[729];
 extern i32 g_live_list_count;
+// The generator's last rating, shown in the report of a new puzzle.
+extern double g_last_rating;
 
 // Removes the live candidates that the placed candidate rules out; returns
 // how many.
@@ -39,3 +41,9 @@ int count_solutions_clues();
 int list_clues(int min);
 // Removes clues in random order while the puzzle stays unique.
 int make_minimal();
+// Accepts the grid as a new puzzle (kind 1 New, 2 Paste Grid, 3 Paste
+// Puzzle, 9 Edit Grid, else Eval): counts its solutions, reports them and
+// whether it is minimal, and leaves the grid as it was. Returns 0.
+int accept_grid(int kind);
+// The report line of a counted puzzle, with the minimality test.
+void report_puzzle(const char* what, int solutions, int limit);
