@@ -1,11 +1,16 @@
 #include "engine/core/command_loop.h"
 
+#include <cstring>
+
 #include "engine/core/engine_lock.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
+#include "engine/core/marks.h"
+#include "engine/core/path_store.h"
 #include "engine/core/random.h"
 #include "engine/core/stopwatch.h"
 #include "engine/host.h"
+#include "engine/search/perms.h"
 #include "engine/solver/method_catalogue.h"
 
 u32 g_check_result;
@@ -77,6 +82,7 @@ int translate_request_a() {
     return CMD_NONE;
   }
   if (w & 0x80000) {
+    clear_kill_marks();
     g_pick_request = w;
     g_pick_state = 1;
     update_board_cursor(0);
@@ -91,8 +97,11 @@ int translate_request_b() {
   if (w & 0x100) {
     code = CMD_UNDO_PUSH;
   } else if (w & 0x40) {
+    clear_cell_colours();
   } else if (w & 0x400) {
+    clear_temp_marks();
   } else if (w & 0x200000) {
+    clear_grid_flags((int)g_grid_clear_mask.load());
   } else if (w & 0x400000) {
     code = CMD_REEVALUATE;
   } else if (w & 1) {
@@ -122,6 +131,7 @@ int translate_request_b() {
     g_engine_busy = 1;
     g_engine_busy = 0;
   } else if (w & 0x80000) {
+    clean_edit_buffer();
   }
   g_request_b = 0;
   g_redraw_request = 1;
@@ -160,6 +170,8 @@ static PaintedState s_painted;
 
 static void view_paint(int mode) {
   (void)mode;
+  if (g_cur_path >= 0 && g_cur_path < g_path_count) g_cur_mask = g_paths[g_cur_path].cand_mask;
+  clear_cand_colours();
   g_redraw_request = 0;
   g_wheel_step = 0;
   s_painted.mouse_x = g_mouse_x;
@@ -233,10 +245,13 @@ int view_loop(int mode) {
 
 static void start_puzzle() {
   g_restart = 0;
+  std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+  clear_kill_marks();
   g_check_result = 0;
   g_pick_state = 0;
   g_pick_request = 0;
   enable_top_menus(4095, 4095);
+  reset_paths();
   if (g_key_mods != 0) load_case_dialog(0);
   if (g_startup_flag.exchange(0)) log_text("Loading new puzzle file\n", LOG_ERROR);
   g_request_a = 0;
@@ -252,12 +267,25 @@ static void start_puzzle() {
   g_logic_opts.fetch_or(truth_entry ? 0x8000 : 0x4000000);
   update_board_cursor(0);
   reset_pick();
+  clear_cand_colours();
   g_logic_opts.fetch_and(~(u32)0x800);
   g_redraw_request = 1;
+  if (g_logic_restored) {
+    g_base_bits = g_edit_base_bits.bytes;
+    g_cover_bits = g_edit_cover_bits.bytes;
+  }
 }
 
 static void run_pass() {
   rebuild_model();
+  clean_busets();
+  u32 w = g_request_a;
+  if (w & (0x40000000 | 0x8000000 | 4 | 0x40000)) {
+    // Chaotic search, FIND and SOLVE run here.
+  } else if ((w & 0x1000) || g_logic_restored) {
+    add_edit_path(g_cur_path, g_logic_restored);
+  }
+  if (!g_path_count) new_path(1);
   g_stop_request = 1;
   g_request_a = 0;
   gui_callback(104, 1);
