@@ -10,3 +10,4 @@
 #include "engine/core/set_names.h"
 #include "engine/core/stopwatch.h"
 #include "engine/core/types.h"
+#include "engine/core/undo_ring.h"
