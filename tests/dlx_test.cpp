@@ -13,13 +13,13 @@ namespace {
 
 using Solution = std::vector<i32>;
 
-struct RowSpec {
+struct RowDef {
   i32 value;
   std::vector<i32> cols;
 };
 
 // Declares columns 0..cols-1 (value 1) and the rows in order, with entries.
-DlxMatrix* build(i32 cols, const std::vector<RowSpec>& rows, i32 row_cap = -1, i32 col_cap = -1) {
+DlxMatrix* build(i32 cols, const std::vector<RowDef>& rows, i32 row_cap = -1, i32 col_cap = -1) {
   DlxMatrix* m = dlx_new(row_cap < 0 ? (i32)rows.size() : row_cap, col_cap < 0 ? cols : col_cap);
   if (!m) return nullptr;
   for (i32 c = 0; c < cols; c++) EXPECT_EQ(dlx_decl_col(m, c, 1), 0);
@@ -79,7 +79,7 @@ void expect_pristine(const DlxMatrix* m, const std::vector<i32>& row_order,
 //   constraint: A  B  C  D  E  F  G
 //   options:    1  4  0  1  0  0  1      (0 = {C,E,F}, 1 = {A,D,G}, 2 = {B,C,F},
 //               3  2  2  3  5  2  4       3 = {A,D}, 4 = {B,G}, 5 = {D,E,G})
-const std::vector<RowSpec> kKnuth = {
+const std::vector<RowDef> kKnuth = {
     {1, {1, 3}}, {1, {2, 4}}, {1, {0, 2}}, {1, {1, 3, 5}},
     {1, {0, 5}}, {1, {0, 2}}, {1, {1, 4, 5}},
 };
@@ -185,7 +185,7 @@ TEST_F(DlxTest, FewestNodesRowIsBranchedOnFirst) {
 // Random small matrices against a brute force over column subsets.
 struct Random {
   i32 rows = 0, cols = 0;
-  std::vector<RowSpec> spec;
+  std::vector<RowDef> defs;
   std::vector<std::vector<bool>> has;
 };
 
@@ -195,13 +195,13 @@ Random random_matrix(std::mt19937& rng) {
   x.cols = 1 + (i32)(rng() % 10);
   x.has.assign(x.rows, std::vector<bool>(x.cols));
   for (i32 r = 0; r < x.rows; r++) {
-    RowSpec rs{rng() % 3 == 0 ? 2 : 1, {}};
+    RowDef rs{rng() % 3 == 0 ? 2 : 1, {}};
     for (i32 c = 0; c < x.cols; c++)
       if (rng() % 100 < 40) {
         rs.cols.push_back(c);
         x.has[r][c] = true;
       }
-    x.spec.push_back(rs);
+    x.defs.push_back(rs);
   }
   return x;
 }
@@ -219,8 +219,8 @@ std::set<Solution> brute_force(const Random& x, Accept accept) {
     }
     for (i32 r = 0; r < x.rows && ok; r++) {
       i32 picks = 0;
-      for (i32 c : x.spec[r].cols) picks += mask >> c & 1;
-      ok = picks == x.spec[r].value;
+      for (i32 c : x.defs[r].cols) picks += mask >> c & 1;
+      ok = picks == x.defs[r].value;
     }
     if (!ok) continue;
     Solution s;
@@ -262,7 +262,7 @@ void expect_matches(DlxMatrix* m, const std::set<Solution>& expected, const Rand
   std::vector<i32> order, cols, values;
   for (i32 r = 0; r < x.rows; r++) {
     order.push_back(r);
-    values.push_back(x.spec[r].value);
+    values.push_back(x.defs[r].value);
   }
   for (i32 c = 0; c < x.cols; c++) cols.push_back(c);
   expect_pristine(m, order, cols, values);
@@ -274,7 +274,7 @@ TEST_F(DlxTest, RandomMatricesMatchBruteForce) {
   size_t total = 0;
   for (int trial = 0; trial < 400; trial++) {
     Random x = random_matrix(rng);
-    Owner m(build(x.cols, x.spec));
+    Owner m(build(x.cols, x.defs));
     ASSERT_NE(m.p, nullptr);
     std::set<Solution> expected = brute_force(x, [](const Solution&) { return true; });
     total += expected.size();
@@ -290,7 +290,7 @@ TEST_F(DlxTest, RandomMatricesWithColumnFilterMatchBruteForce) {
     PairBan ban{};
     for (i32 a = 0; a < 10; a++)
       for (i32 b = a + 1; b < 10; b++) ban.banned[a][b] = ban.banned[b][a] = rng() % 4 == 0;
-    Owner m(build(x.cols, x.spec));
+    Owner m(build(x.cols, x.defs));
     ASSERT_NE(m.p, nullptr);
     ASSERT_EQ(dlx_set_col_filter(m, ban_pairs, &ban), 0);
     std::set<Solution> expected = brute_force(x, [&](const Solution& s) {
@@ -308,7 +308,7 @@ TEST_F(DlxTest, RandomMatricesWithRowFilterMatchBruteForce) {
   for (int trial = 0; trial < 300; trial++) {
     Random x = random_matrix(rng);
     SumCap cap{(i32)(rng() % 20), 0};
-    Owner m(build(x.cols, x.spec));
+    Owner m(build(x.cols, x.defs));
     ASSERT_NE(m.p, nullptr);
     ASSERT_EQ(dlx_set_row_filter(m, sum_at_most, &cap), 0);
     std::set<Solution> expected = brute_force(x, [&](const Solution& s) {
@@ -326,7 +326,7 @@ TEST_F(DlxTest, RandomMatricesWithDepthLimitMatchBruteForce) {
   for (int trial = 0; trial < 300; trial++) {
     Random x = random_matrix(rng);
     i32 limit = 1 + (i32)(rng() % 4);
-    Owner m(build(x.cols, x.spec));
+    Owner m(build(x.cols, x.defs));
     ASSERT_NE(m.p, nullptr);
     g_dlx_depth_limit = limit;
     std::set<Solution> expected =
@@ -341,7 +341,7 @@ TEST_F(DlxTest, RandomMatricesWithForcedColumnMatchBruteForce) {
   int forced_trials = 0;
   for (int trial = 0; trial < 300; trial++) {
     Random x = random_matrix(rng);
-    Owner m(build(x.cols, x.spec));
+    Owner m(build(x.cols, x.defs));
     ASSERT_NE(m.p, nullptr);
     i32 col = (i32)(rng() % x.cols);
     i32 rc = dlx_force_col(m, col);
@@ -367,7 +367,7 @@ TEST_F(DlxTest, RandomMatricesWithForcedColumnMatchBruteForce) {
     std::vector<i32> order, cols, values;
     for (i32 r = 0; r < x.rows; r++) {
       order.push_back(r);
-      values.push_back(x.spec[r].value);
+      values.push_back(x.defs[r].value);
     }
     for (i32 c = 0; c < x.cols; c++) cols.push_back(c);
     expect_pristine(m, order, cols, values);
