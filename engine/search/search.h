@@ -2,4 +2,5 @@
 #pragma once
 #include "engine/core/core.h"
 #include "engine/search/cand_bits.h"
+#include "engine/search/dlx.h"
 #include "engine/search/perms.h"
