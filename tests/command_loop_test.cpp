@@ -209,4 +209,16 @@ TEST_F(EngineLoop, GuiTryLockSucceedsOnlyWhileEngineSleeps) {
   EXPECT_TRUE(got);
 }
 
+TEST_F(EngineLoop, UndoPushAndUndoRequestsWalkTheRing) {
+  EXPECT_EQ(g_undo_depth, 0);  // a new puzzle starts with an empty ring
+  g_request_b = 0x100;
+  ASSERT_TRUE(wait_for([] { return g_undo_depth == 1; }));
+  EXPECT_EQ(g_last_command.load(), 1010);
+  g_request_b = 0x20;
+  ASSERT_TRUE(wait_for([] { return g_undo_depth == 0; }));
+  EXPECT_EQ(g_last_command.load(), 1000);
+  g_request_b = 0x200;
+  EXPECT_TRUE(wait_for([] { return g_undo_depth == 1; }));
+}
+
 }  // namespace

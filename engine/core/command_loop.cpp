@@ -9,9 +9,11 @@
 #include "engine/core/path_store.h"
 #include "engine/core/random.h"
 #include "engine/core/stopwatch.h"
+#include "engine/core/undo_ring.h"
 #include "engine/host.h"
 #include "engine/search/perms.h"
 #include "engine/solver/method_catalogue.h"
+#include "engine/solver/puzzle_checks.h"
 
 u32 g_check_result;
 i32 g_check_code;
@@ -32,6 +34,9 @@ static const u64 CALIBRATION_US = 20000;
 // Poll sleeps in milliseconds: after a paint, and when nothing changed.
 static const int POLL_AFTER_PAINT_MS = 10;
 static const int POLL_IDLE_MS = 50;
+
+// Check mask of the pass: kept across passes, cleared for a new puzzle.
+static u32 s_check_mask;
 
 // Work bits that stay in g_request_a for the pass.
 static const u32 REQ_A_WORK = 0x1000 | 0x8000000 | 4 | 0x40000000;
@@ -107,8 +112,10 @@ int translate_request_b() {
   } else if (w & 1) {
     code = CMD_REEVALUATE;
   } else if (w & 0x20) {
+    undo();
     code = CMD_REEVALUATE;
   } else if (w & 0x200) {
+    redo();
     code = CMD_REEVALUATE;
   } else if (w & 0x8000) {
     g_engine_busy = 1;
@@ -260,7 +267,10 @@ static void start_puzzle() {
   refresh_tool_windows();
   reset_toolbar_buttons(0);
   update_filter_buttons();
+  g_solution_count = 0;
+  accept_grid(0);
   g_check_code = 0;
+  s_check_mask = 0;
   u32 lo = g_logic_opts;
   bool truth_entry = (lo & 0x8000) || !(lo & 0x4000000);
   g_logic_opts.fetch_and(~(u32)(0x8000 | 0x4000000 | 0x8000000));
@@ -269,6 +279,10 @@ static void start_puzzle() {
   reset_pick();
   clear_cand_colours();
   g_logic_opts.fetch_and(~(u32)0x800);
+  undo_push(1, 1);
+  // A fresh path display starts with an empty ring and step history.
+  undo_clear(1);
+  step_set_top(0);
   g_redraw_request = 1;
   if (g_logic_restored) {
     g_base_bits = g_edit_base_bits.bytes;
@@ -276,8 +290,47 @@ static void start_puzzle() {
   }
 }
 
+static bool grid_is_solved() {
+  int placed = 0;
+  for (int k = 0; k < NCANDS; k++) placed += (g_grid[k] & 3) == GRID_PLACED;
+  return placed == NCELLS;
+}
+
+// The validity check of a pass; false when the grid is solved and the pass
+// goes straight to its end.
+static bool check_pass() {
+  if (g_request_a & 0x10) {
+    if (!grid_is_solved()) return true;
+    g_cur_path = 0;
+    g_path_count = 0;
+    return false;
+  }
+  u32& e = s_check_mask;
+  if (g_layout_opts & 4) e |= 0xf;
+  if (!(g_layout_opts & 2)) e |= 0x1000;
+  u32 f = 0;
+  if (e != 0 && g_solution_count != 0) f = (u32)basic_check(e & 0xf);
+  if (grid_is_solved()) {
+    g_cur_path = 0;
+    g_path_count = 0;
+    return false;
+  }
+  if (e && f) rebuild_model();
+  return true;
+}
+
 static void run_pass() {
   rebuild_model();
+  if (!check_pass()) {
+    s_check_mask = 0;
+    g_stop_request = 1;
+    g_request_a = 0;
+    gui_callback(104, 1);
+    gui_callback(109, 1);
+    refresh_cell_digits();
+    g_pass_count.fetch_add(1);
+    return;
+  }
   clean_busets();
   u32 w = g_request_a;
   if (w & (0x40000000 | 0x8000000 | 4 | 0x40000)) {
@@ -286,6 +339,7 @@ static void run_pass() {
     add_edit_path(g_cur_path, g_logic_restored);
   }
   if (!g_path_count) new_path(1);
+  s_check_mask = 0;
   g_stop_request = 1;
   g_request_a = 0;
   gui_callback(104, 1);
@@ -316,6 +370,10 @@ static bool dispatch(int code) {
       return true;
     case CMD_GENERATE:
       g_request_a = 0x1000;
+      return true;
+    case CMD_UNDO_PUSH:
+      undo_push(1, 1);
+      s_check_mask = 15;
       return true;
     case CMD_RESTART:
       return false;
