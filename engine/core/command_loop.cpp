@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/stopwatch.h"
+#include "engine/files/puzzle_clipboard.h"
+#include "engine/files/puzzle_file.h"
 #include "engine/host.h"
 
 u32 g_check_result;
@@ -237,6 +239,11 @@ static void start_puzzle() {
   g_pick_request = 0;
   enable_top_menus(4095, 4095);
   if (g_key_mods != 0) load_case_dialog(0);
+  int cur = g_cur_case;
+  if (cur < 0 || cur >= g_puzzle_count)
+    log_text("Restore puzzle no.\n", LOG_ERROR);
+  else if (load_puzzle(cur, g_case_name, G_RELOAD))
+    save_last(1);
   if (g_startup_flag.exchange(0)) log_text("Loading new puzzle file\n", LOG_ERROR);
   g_request_a = 0;
   g_view_opts.fetch_or(0x200);
