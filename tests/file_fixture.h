@@ -134,3 +134,35 @@ class FileTest : public ::testing::Test {
   std::string path() const { return puzzle_dir + "/test.sud"; }
   std::string log() const { return headless_log_text(); }
 };
+
+// A puzzle file of n records written directly: record i is named "<prefix><i>",
+// has id id_base + i, every candidate live, and the current settings block.
+inline void write_puzzle_file(const std::string& path, int n, i64 id_base, const char* prefix) {
+  std::vector<u8> f(128 + 2000 * (size_t)n, 0);
+  auto put32 = [&](size_t off, u32 x) {
+    for (int i = 0; i < 4; i++) f[off + i] = (u8)(x >> (8 * i));
+  };
+  put32(0, (u32)n);
+  put32(8, 1);
+  u8 block[1033];
+  encode_puzzle_settings(block);
+  for (int i = 0; i < n; i++) {
+    size_t r = 128 + 2000 * (size_t)i;
+    put32(r, 99998);
+    put32(r + 4, 1);
+    put32(r + 8, 63);
+    u64 id = (u64)(id_base + i);
+    put32(r + 16, (u32)id);
+    put32(r + 20, (u32)(id >> 32));
+    snprintf((char*)&f[r + 36], 92, "%s%d", prefix, i);
+    std::memset(&f[r + 128], 2, 729);
+    std::memcpy(&f[r + 857], block, 1033);
+  }
+  write_bytes(path, f);
+}
+
+inline i64 record_id(const std::vector<u8>& f, int i) {
+  i64 v;
+  std::memcpy(&v, &f[128 + 2000 * (size_t)i + 16], 8);
+  return v;
+}
