@@ -577,3 +577,30 @@ TEST_F(PuzzleFile, ReportFileLimitLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileTest, ShippedTemplateStartsAFreshHome) {
+  std::vector<u8> t = read_bytes(std::string(QUELT_SOURCE_DIR) + "/data/puzzle/__xnew__.su_");
+  ASSERT_GE(t.size(), 128u);
+  ASSERT_LE(t.size(), 9500u);
+  write_bytes(puzzle_dir + "/__xnew__.su_", t);
+  ASSERT_EQ(create_default_puzzle_file(puzzle_dir.c_str()), 1);
+  snprintf(g_puzzle_file, sizeof g_puzzle_file, "%s", "duzudi.rir");
+  ASSERT_EQ(read_puzzle_index(), 4);
+  EXPECT_EQ(case_num, 0);
+  EXPECT_STREQ(g_case_names[0], "Sample 1");
+  EXPECT_STREQ(g_case_names[3], "Sample 4");
+  for (int i = 0; i < 4; i++) {
+    char name[300];
+    ASSERT_EQ(load_puzzle(i, name, 1), 1);
+    int clues = 0;
+    for (int c = 0; c < 729; c++) clues += g_grid[c] == 1;
+    EXPECT_GE(clues, 17);
+    char givens[82];
+    EXPECT_EQ(compare_givens(givens), 0);
+  }
+  EXPECT_EQ(log(), "");
+}
+
+}  // namespace
