@@ -38,6 +38,7 @@ int copy_puzzles(const u16* indices, int n) {
     log_text("Can't open copy file4\n", LOG_ERROR);
     return 0;
   }
+  if (len >= PUZZLE_HEADER_SIZE) check_file_version(g_puzzle_image);
   if (!puzzle_image_intact(g_puzzle_image, len, path)) return 0;
   const u8* img = g_puzzle_image;
   int count = (int)header_count(img);

@@ -458,10 +458,12 @@ int delete_puzzles(const u16* indices, int n, int current) {
 
 int find_puzzle_by_id(const char* path, i64 id) {
   char cur[FILE_PATH_MAX + 1];
-  if (!path) path = current_puzzle_path(cur) ? cur : nullptr;
+  bool current = !path;
+  if (current) path = current_puzzle_path(cur) ? cur : nullptr;
   long len = path ? read_puzzle_image(path, g_puzzle_image) : -1;
   if (len < 0) return -2;
   if (len < PUZZLE_HEADER_SIZE) return -1;
+  if (current) check_file_version(g_puzzle_image);
   int count = get_i32(g_puzzle_image + H_COUNT);
   if (count > MAX_PUZZLES) count = MAX_PUZZLES;
   // Only heads that are in the file are compared.
