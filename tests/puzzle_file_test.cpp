@@ -191,7 +191,9 @@ TEST_F(PuzzleFile, LoadWritesTheDefaultIndexAndAssignsAMissingId) {
   // Only the header's case_num and the head's id and flags changed.
   for (size_t i = 0; i < b.size(); i++) {
     bool allowed = (i >= 4 && i < 8) || (i >= 4128 + 4 && i < 4128 + 24);
-    if (!allowed) ASSERT_EQ(after[i], b[i]) << i;
+    if (!allowed) {
+      ASSERT_EQ(after[i], b[i]) << i;
+    }
   }
   ASSERT_EQ(load_puzzle(2, name, 1), 1);
   EXPECT_EQ(g_puzzle_id, 1000);
@@ -226,7 +228,9 @@ TEST_P(LoadFailures, RefusesWithItsMessageAndKeepsTheGrid) {
   EXPECT_EQ(g_grid[0], 0x55);
   EXPECT_EQ(g_grid[728], 0x55);
   EXPECT_EQ(read_bytes(path()), before);
-  if (c.count == 0) EXPECT_EQ(g_loaded_logic_version, 0);
+  if (c.count == 0) {
+    EXPECT_EQ(g_loaded_logic_version, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

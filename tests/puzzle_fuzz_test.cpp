@@ -138,7 +138,9 @@ TEST_F(Fuzz, RewritesRefuseDamagedFilesUnchanged) {
              : op == 2 ? delete_puzzle(m.below(3))
                        : paste_puzzles(m.below(4));
     std::vector<u8> after = read_bytes(path());
-    if (!ok) ASSERT_EQ(after, bad) << "round " << round << " op " << op;
+    if (!ok) {
+      ASSERT_EQ(after, bad) << "round " << round << " op " << op;
+    }
     // Whatever was written must index cleanly.
     if (ok) {
       headless_reset();
@@ -169,7 +171,9 @@ TEST_F(Fuzz, DefsAndBackupReadersSurviveMutatedFiles) {
     write_bytes(home + "/puzzle.bak", bak);
     std::memset(g_grid, 0x5A, sizeof g_grid);
     char name[300];
-    if (!load_puzzle(0, name, 3)) ASSERT_EQ(g_grid[0], 0x5A);
+    if (!load_puzzle(0, name, 3)) {
+      ASSERT_EQ(g_grid[0], 0x5A);
+    }
     ASSERT_EQ(read_bytes(home + "/puzzle.bak"), bak);
   }
 }

@@ -28,6 +28,7 @@ static long header_count(const u8* img) { return get_i32(img); }
 
 int copy_puzzles(const u16* indices, int n) {
   if (n <= 0) return 0;
+  std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1], clip[FILE_PATH_MAX + 1];
   long len = current_puzzle_path(path) ? read_puzzle_image(path, g_puzzle_image) : -1;
   if (len < 0) {
@@ -66,6 +67,7 @@ int copy_puzzles(const u16* indices, int n) {
 
 int paste_puzzles(int position) {
   if (position < 0) return 0;
+  std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1], clip[FILE_PATH_MAX + 1];
   long len = current_puzzle_path(path) ? read_puzzle_image(path, g_puzzle_image) : -1;
   if (len < 0) {

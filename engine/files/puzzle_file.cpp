@@ -27,6 +27,7 @@ i32 g_loaded_logic_version;
 i32 g_logic_restored;
 i32 g_short_load_mode;
 
+std::mutex g_puzzle_image_lock;
 u8 g_puzzle_image[PUZZLE_IMAGE_SIZE];
 u8 g_puzzle_out[PUZZLE_IMAGE_SIZE];
 
@@ -147,6 +148,7 @@ int create_default_puzzle_file(const char* dir) {
 // ---- Indexing ---------------------------------------------------------------
 
 int read_puzzle_index() {
+  std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1];
   long len = current_puzzle_path(path) ? read_puzzle_image(path, g_puzzle_image) : -1;
   if (len < 0) {
@@ -327,6 +329,7 @@ static bool commit_rewrite(const char* path, const u8* data, long len, const cha
 }
 
 int save_puzzle(int index, const char* name) {
+  std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1];
   long len = read_current(path, "Can't open outfile-2\n");
   if (len < 0) return 0;
@@ -371,6 +374,7 @@ int save_puzzle(int index, const char* name) {
 }
 
 int insert_puzzle(int index, const char* name) {
+  std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1];
   long len = read_current(path, "Can't open insert file-2\n");
   if (len < 0) return 0;
@@ -400,6 +404,7 @@ int insert_puzzle(int index, const char* name) {
 }
 
 int delete_puzzle(int index) {
+  std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1];
   long len = read_current(path, "Can't delete puzzle-3\n");
   if (len < 0) return 0;
@@ -420,6 +425,7 @@ int delete_puzzle(int index) {
 }
 
 int delete_puzzles(const u16* indices, int n, int current) {
+  std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1];
   long len = read_current(path, "Can't delete puzzle file\n");
   if (len < 0) return -2;
@@ -457,6 +463,7 @@ int delete_puzzles(const u16* indices, int n, int current) {
 // ---- Finding records --------------------------------------------------------
 
 int find_puzzle_by_id(const char* path, i64 id) {
+  std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char cur[FILE_PATH_MAX + 1];
   bool current = !path;
   if (current) path = current_puzzle_path(cur) ? cur : nullptr;

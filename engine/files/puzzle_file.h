@@ -2,6 +2,8 @@
 // each with a head, the candidate grid and the settings block. Every operation
 // opens the file, works with positioned reads and writes, and closes it.
 #pragma once
+#include <mutex>
+
 #include "engine/core/types.h"
 
 enum : int {
@@ -69,7 +71,10 @@ bool current_puzzle_path(char* out);
 // tail zero), as save and insert write it.
 void build_puzzle_record(u8* record, const char* name, u32 flags, i64 id);
 
-// Whole-file images shared by the rewrites (one read, one write per file).
+// Whole-file images shared by the rewrites (one read, one write per file),
+// held under g_puzzle_image_lock: the engine thread indexes while the GUI
+// thread may rewrite.
+extern std::mutex g_puzzle_image_lock;
 extern u8 g_puzzle_image[PUZZLE_IMAGE_SIZE];
 extern u8 g_puzzle_out[PUZZLE_IMAGE_SIZE];
 // Reads a puzzle file into buf; its length, or -1 when it cannot be opened.
