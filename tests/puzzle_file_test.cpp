@@ -608,3 +608,21 @@ TEST_F(FileTest, ShippedTemplateStartsAFreshHome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileTest, ReadOnlyPuzzleFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  write_puzzle_file(path(), 2, 100, "R");
+  ASSERT_EQ(chmod(path().c_str(), 0400), 0);
+  std::vector<u8> before = read_bytes(path());
+  EXPECT_EQ(save_puzzle(-1, "x"), 0);
+  EXPECT_EQ(delete_puzzle(0), 0);
+  EXPECT_EQ(read_bytes(path()), before);
+  EXPECT_EQ(log().substr(0, 35), "File is read-only, left unchanged: ");
+  char name[300];
+  EXPECT_EQ(load_puzzle(1, name, 1), 1);  // loading still works
+  chmod(path().c_str(), 0600);
+}
+
+}  // namespace

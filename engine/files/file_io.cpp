@@ -88,6 +88,11 @@ static void temp_path_for(char* out, const char* path) {
 }
 
 int replace_file(const char* path, const u8* data, long n) {
+  // A rename would replace a file the user made read-only.
+  if (access(path, F_OK) == 0 && access(path, W_OK) != 0) {
+    log_fmt(LOG_FILE_ERROR, "File is read-only, left unchanged: %s\n", path);
+    return REPLACE_FAILED;
+  }
   char temp[FILE_PATH_MAX + 1];
   temp_path_for(temp, path);
   if (!temp[0]) return REPLACE_NO_TEMP;
