@@ -143,5 +143,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "cannot write %s/queltbak.dfs\n", data.c_str());
     return 1;
   }
+  // Shipped files are read by whoever runs the program.
+  chmod("queltbak.dfs", 0644);
+  chmod("puzzle/__xnew__.su_", 0644);
   return 0;
 }
