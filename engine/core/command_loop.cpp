@@ -10,6 +10,8 @@
 #include "engine/core/random.h"
 #include "engine/core/stopwatch.h"
 #include "engine/core/undo_ring.h"
+#include "engine/files/puzzle_clipboard.h"
+#include "engine/files/puzzle_file.h"
 #include "engine/host.h"
 #include "engine/search/perms.h"
 #include "engine/solver/method_catalogue.h"
@@ -260,6 +262,11 @@ static void start_puzzle() {
   enable_top_menus(4095, 4095);
   reset_paths();
   if (g_key_mods != 0) load_case_dialog(0);
+  int cur = g_cur_case;
+  if (cur < 0 || cur >= g_puzzle_count)
+    log_text("Restore puzzle no.\n", LOG_ERROR);
+  else if (load_puzzle(cur, g_case_name, G_RELOAD))
+    save_last(1);
   if (g_startup_flag.exchange(0)) log_text("Loading new puzzle file\n", LOG_ERROR);
   g_request_a = 0;
   g_view_opts.fetch_or(0x200);
