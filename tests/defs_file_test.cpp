@@ -172,3 +172,22 @@ TEST_F(DefsFile, ShippedDefaultsLoadCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+class DefsWithLogicSettings : public DefsFile {};
+
+TEST_F(DefsWithLogicSettings, SaveWritesBothFilesAndLoadReadsTheSelectors) {
+  save_defs();
+  EXPECT_EQ(read_bytes(defs()).size(), 808u);
+  std::vector<u8> logic = read_bytes(home + "/xlogic.set");
+  ASSERT_EQ(logic.size(), 2056u);
+  // A changed User 1 selector comes back through load_defs.
+  put_u16(&logic[8 + 2 * 512 + 2 * 3], (u16)(5 << 6 | 2));
+  write_bytes(home + "/xlogic.set", logic);
+  g_selector_user1[3] = 0;
+  ASSERT_EQ(load_defs(), 1);
+  EXPECT_EQ(g_selector_user1[3], (u16)(5 << 6 | 2));
+}
+
+}  // namespace

@@ -1,10 +1,13 @@
 #include "engine/files/defs_file.h"
 
+#include "engine/files/logic_settings.h"
+
 #include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/files/file_io.h"
 #include "engine/files/le_bytes.h"
+#include "engine/files/logic_settings.h"
 #include "engine/files/settings_globals.h"
 #include "engine/host.h"
 
@@ -155,8 +158,7 @@ int load_defs() {
   g_defs.g_layout_opts &= (u16)~(0x0040 | 0x0002);
   g_defs.shs_truth_select &= 0xFF0F;
   g_layout_opts = g_defs.g_layout_opts;
-  // The logic-settings file "xlogic.set" is read here: load_logic_settings()
-  // of engine/files/logic_settings.h joins this spot.
+  if (join_path(path, g_home_dir, LOGIC_SETTINGS_NAME)) load_logic_settings(path);
   return 1;
 }
 
@@ -171,10 +173,8 @@ void save_defs() {
   d.g_layout_opts = (u16)g_layout_opts.load();
   u8 buf[DEFS_SIZE];
   encode_defs(d, buf);
-  if (replace_file(DEFS_NAME, buf, DEFS_SIZE) != REPLACE_OK) {
+  if (replace_file(DEFS_NAME, buf, DEFS_SIZE) != REPLACE_OK)
     log_text("Can't save defs file\n", LOG_ERROR);
-    return;
-  }
-  // The logic-settings file "xlogic.set" is written here: save_logic_settings()
-  // of engine/files/logic_settings.h joins this spot.
+  char path[FILE_PATH_MAX + 1];
+  if (join_path(path, g_home_dir, LOGIC_SETTINGS_NAME)) save_logic_settings(path);
 }
