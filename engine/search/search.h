@@ -3,3 +3,4 @@
 #include "engine/core/core.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/perms.h"
+#include "engine/search/chaos_settings.h"
