@@ -196,6 +196,40 @@ int perms_add_set(int s) {
   return 0;
 }
 
+// The full duplicate test of perms_add_mask finds equal perms through a hash
+// of the perms made for the current candidate; a stamp per slot empties the
+// table for the next candidate without clearing it.
+enum : u32 { DUP_SLOTS = 1u << 17 };
+static u32 s_dup_index[DUP_SLOTS];
+static u32 s_dup_stamp[DUP_SLOTS];
+static u32 s_dup_round;
+
+static u32 perm_hash(const CandBits& p) {
+  u64 h = 0x9e3779b97f4a7c15ull;
+  for (u64 q : p.q) h = (h ^ q) * 0xff51afd7ed558ccdull;
+  return (u32)(h >> 40) & (DUP_SLOTS - 1);
+}
+
+static void dup_table_start() {
+  if (++s_dup_round == 0) {
+    std::memset(s_dup_stamp, 0, sizeof s_dup_stamp);
+    s_dup_round = 1;
+  }
+}
+
+// True when an equal perm was made for this candidate; counts each comparison.
+static bool dup_table_find(const CandBits& np, u32 slot, long* compares, u32* free_slot) {
+  for (;;) {
+    if (s_dup_stamp[slot] != s_dup_round) {
+      *free_slot = slot;
+      return false;
+    }
+    ++*compares;
+    if (cb_equal(np, g_perm_ring[s_dup_index[slot]])) return true;
+    slot = (slot + 1) & (DUP_SLOTS - 1);
+  }
+}
+
 // Polls the stop request and the retrace time limit.
 static int poll_limits(bool timed, u64 limit_ticks) {
   if (g_stop_request) return PERMS_STOPPED;
@@ -231,7 +265,7 @@ int perms_add_mask(const CandBits* add, const CandBits* keep) {
   bool have_last = false;
   long kept = 0, compares = 0;
   for (int t = 0; t < count; t++) {
-    u32 first_of_cand = g_perm_tail;
+    if (full_dup) dup_table_start();
     for (u32 i = g_perm_prev_head; i != g_perm_head; i = perm_next(i)) {
       const CandBits& p = g_perm_ring[i];
       CandBits held;
@@ -247,19 +281,23 @@ int perms_add_mask(const CandBits* add, const CandBits* keep) {
       for (int q = 0; q < CANDBITS_QWORDS; q++) np.q[q] = p.q[q] & keep->q[q];
       if (keep->w[words[t]] & masks[t]) np.w[words[t]] |= masks[t];
       if (have_last && cb_equal(np, last)) continue;
+      u32 free_slot = 0;
       if (full_dup) {
-        bool dup = false;
-        for (u32 j = first_of_cand; j != g_perm_tail && !dup; j = perm_next(j)) {
-          dup = cb_equal(np, g_perm_ring[j]);
-          if (++compares % 100 == 0) {
-            int r = poll_limits(timed, limit_ticks);
-            if (r) return r;
-          }
+        long before = compares;
+        bool dup = dup_table_find(np, perm_hash(np), &compares, &free_slot);
+        if (compares / 100 != before / 100) {
+          int r = poll_limits(timed, limit_ticks);
+          if (r) return r;
         }
         if (dup) continue;
       }
       if (vfilter && !cb_meets(np, V)) continue;
+      u32 at = g_perm_tail;
       if (!emit_perm(np)) return 1;
+      if (full_dup) {
+        s_dup_index[free_slot] = at;
+        s_dup_stamp[free_slot] = s_dup_round;
+      }
       last = np;
       have_last = true;
       if (++kept % 32 == 0) {
