@@ -13,6 +13,7 @@
 #include "engine/files/puzzle_clipboard.h"
 #include "engine/files/puzzle_file.h"
 #include "engine/host.h"
+#include "engine/search/cand_bits.h"
 #include "engine/search/perms.h"
 #include "engine/solver/method_catalogue.h"
 #include "engine/solver/puzzle_checks.h"
@@ -93,6 +94,10 @@ int translate_request_a() {
     g_pick_request = w;
     g_pick_state = 1;
     update_board_cursor(0);
+    if (g_tl_state) {
+      g_redraw_request = 1;
+      return CMD_PASS;
+    }
     return CMD_NONE;
   }
   return CMD_NONE;
@@ -160,13 +165,10 @@ int finish_pick() {
 void reset_pick() {
   g_pick_request = 0;
   g_pick_state = 0;
+  clear_truthlink_marks();
 }
 
-void pick_mark(int row, int col, int digit) {
-  (void)row;
-  (void)col;
-  (void)digit;
-}
+void pick_mark(int row, int col, int digit) { set_truthlink_mark(row * 81 + col * 9 + digit, 8); }
 
 // What the last paint showed; a difference forces the next paint.
 struct PaintedState {
@@ -359,6 +361,7 @@ static void run_pass() {
 static bool dispatch(int code) {
   switch (code) {
     case CMD_PICKED:
+      if (g_pick_request & 0x80000) set_truthlink_mark(g_pick_cand, 8);
       g_pick_state = 1;
       update_board_cursor(0);
       g_request_a = 0x1000;
