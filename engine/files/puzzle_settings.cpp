@@ -1,5 +1,6 @@
 #include "engine/files/puzzle_settings.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
@@ -114,6 +115,15 @@ static void check_range(T& field, long lo, long hi, long fallback, const char* w
   if (v < lo || v > hi) {
     out_of_range(what, v, fallback);
     field = (T)fallback;
+  }
+}
+
+template <class T>
+static void check_range(std::atomic<T>& field, long lo, long hi, long fallback, const char* what) {
+  long v = (long)field.load();
+  if (v < lo || v > hi) {
+    out_of_range(what, v, fallback);
+    field.store((T)fallback);
   }
 }
 

@@ -10,22 +10,6 @@ u32 g_render_opts;
 i16 g_cursor_x;
 i16 g_cursor_y;
 
-u32 g_chaos_flags;
-i32 g_chaos_max_perms;
-u32 g_chaos_retrace_max_perms;
-i16 g_chaos_time;
-u16 g_chaos_retrace_time;
-i16 g_chaos_max_sets;
-u16 g_chaos_retrace_max_sets;
-i16 g_chaos_cand_1;
-i16 g_chaos_cand_n;
-i16 g_chaos_start_set;
-i16 g_chaos_end_set;
-u8 g_chaos_range_order;
-u32 g_chaos_opts;
-u8 g_chaos_retrace_mode;
-u8 g_chaos_retrace_nodes = 255;
-
 i32 g_diag_mode;
 i32 g_saved_row_count;
 i32 g_saved_col_count;

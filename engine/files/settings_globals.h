@@ -5,6 +5,7 @@
 #include "engine/core/marks.h"
 #include "engine/core/path_store.h"
 #include "engine/core/types.h"
+#include "engine/search/chaos_settings.h"
 
 enum : int { DIAG_SAVED_MAX = 100, IMAGE_DIR_SIZE = 200 };
 
@@ -19,22 +20,6 @@ extern u32 g_render_opts;
 extern i16 g_cursor_x;
 extern i16 g_cursor_y;
 
-// Chaotic search settings.
-extern u32 g_chaos_flags;
-extern i32 g_chaos_max_perms;
-extern u32 g_chaos_retrace_max_perms;
-extern i16 g_chaos_time;
-extern u16 g_chaos_retrace_time;
-extern i16 g_chaos_max_sets;
-extern u16 g_chaos_retrace_max_sets;
-extern i16 g_chaos_cand_1;
-extern i16 g_chaos_cand_n;
-extern i16 g_chaos_start_set;
-extern i16 g_chaos_end_set;
-extern u8 g_chaos_range_order;
-extern u32 g_chaos_opts;
-extern u8 g_chaos_retrace_mode;
-extern u8 g_chaos_retrace_nodes;
 
 // Logic diagram: size mode and the saved reference order.
 extern i32 g_diag_mode;
