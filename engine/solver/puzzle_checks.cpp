@@ -384,8 +384,8 @@ void backtrack_solutions(int limit, int save) {
   g_stop_request = 1;
 }
 
-// Row r's entry holds the digit of column c at 10^c; an entry out of range
-// gives an empty row rather than digits above 9.
+// Row r's entry holds the digit of column c at 10^c. An entry outside nine
+// decimal digits (a negative one would index before the cell) is an empty row.
 static int given_digit(int r, int c) {
   i32 v = g_orig_givens[r];
   if (v < 0 || v > 999999999) return 0;
