@@ -55,13 +55,10 @@ int translate_request_a() {
   if (w & 0x10000) return CMD_PASTE_CHAIN0 + 2;
   if (w & 0x20000) return CMD_PASTE_CHAIN3;
   if (w & 1) return CMD_PASTE_NICE_LOOP;
-  if (w & 2) {
+  if (w & (2 | 0x4000000)) {
+    // Bit 2 only counts; 0x4000000 also stores each solution as a path.
     g_engine_busy = 1;
-    g_engine_busy = 0;
-    return CMD_NONE;
-  }
-  if (w & 0x4000000) {
-    g_engine_busy = 1;
+    backtrack_solutions(100, (w & 2) ? 0 : 1);
     g_engine_busy = 0;
     return CMD_NONE;
   }
@@ -115,7 +112,7 @@ int translate_request_b() {
   } else if (w & 0x200000) {
     clear_grid_flags((int)g_grid_clear_mask.load());
   } else if (w & 0x400000) {
-    code = CMD_REEVALUATE;
+    code = load_original_puzzle() ? CMD_PASS : CMD_REEVALUATE;
   } else if (w & 1) {
     code = CMD_REEVALUATE;
   } else if (w & 0x20) {
@@ -132,6 +129,7 @@ int translate_request_b() {
     g_blank_view = 1;
     code = CMD_GENERATE;
   } else if (w & (0x800 | 0x2000)) {
+    undo_push(1, 1);
     code = CMD_PASS;
   } else if (w & 0x1000) {
     g_logic_opts.fetch_and(~(u32)(0x8000 | 0x4000000 | 0x8000000));
@@ -317,14 +315,21 @@ static bool check_pass() {
   u32& e = s_check_mask;
   if (g_layout_opts & 4) e |= 0xf;
   if (!(g_layout_opts & 2)) e |= 0x1000;
-  u32 f = 0;
-  if (e != 0 && g_solution_count != 0) f = (u32)basic_check(e & 0xf);
-  if (grid_is_solved()) {
+  if (e == 0) {
+    if (!grid_is_solved()) return true;
     g_cur_path = 0;
     g_path_count = 0;
     return false;
   }
-  if (e && f) rebuild_model();
+  u32 f = 0;
+  if (g_solution_count != 0) f = (u32)basic_check(e & 0xf);
+  // A grid the check solved still runs the rest of the pass on no paths.
+  if (grid_is_solved()) {
+    g_cur_path = 0;
+    g_path_count = 0;
+  } else if (f) {
+    rebuild_model();
+  }
   return true;
 }
 
