@@ -9,6 +9,7 @@
 #include "engine/core/path_store.h"
 #include "engine/core/random.h"
 #include "engine/core/undo_ring.h"
+#include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
 #include "engine/search/perms.h"
 #include "engine/solver/backtrack.h"
@@ -27,7 +28,6 @@ i16 g_live_list[729];
 i32 g_live_list_count;
 double g_last_rating;
 i32 g_saved_solutions;
-i32 g_orig_givens[9];
 
 // A grid byte is read by its value bits; the flags above them do not count.
 static inline bool is_placed(u8 b) { return (b & 3) == 1; }
@@ -382,24 +382,6 @@ void backtrack_solutions(int limit, int save) {
   // still be one of them.
   if (g_cur_path < 0 || g_cur_path >= g_path_count) g_cur_path = 0;
   g_stop_request = 1;
-}
-
-// Row r's entry holds the digit of column c at 10^c. An entry outside nine
-// decimal digits (a negative one would index before the cell) is an empty row.
-static int given_digit(int r, int c) {
-  i32 v = g_orig_givens[r];
-  if (v < 0 || v > 999999999) return 0;
-  for (int i = 0; i < c; i++) v /= 10;
-  return v % 10;
-}
-
-void decode_givens() {
-  for (int cell = 0; cell < NCELLS; cell++) {
-    u8* b = &g_grid[cell * 9];
-    int d = given_digit(cell / 9, cell % 9);
-    std::memset(b, d ? 0 : GRID_LIVE, 9);
-    if (d) b[d - 1] = GRID_PLACED;
-  }
 }
 
 int load_original_puzzle() {

@@ -25,12 +25,6 @@ extern double g_last_rating;
 // Solutions stored as paths by the last saving backtrack count.
 extern i32 g_saved_solutions;
 
-// The puzzle's original givens, one entry per row (digit of column c times
-// 10^c), and their decoding into g_grid. Defined in puzzle_checks.cpp until
-// the puzzle settings block lands; that owner's definitions replace these.
-extern i32 g_orig_givens[9];
-void decode_givens();
-
 // Removes the live candidates that the placed candidate rules out; returns
 // how many.
 int remove_peers_of(int cand);
