@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/stopwatch.h"
 #include "engine/host.h"
+#include "engine/render/render.h"
 
 u32 g_check_result;
 i32 g_check_code;
@@ -159,6 +160,10 @@ static PaintedState s_painted;
 
 static void view_paint(int mode) {
   (void)mode;
+  no_paths_caption();
+  clear_frame_depth();
+  fill_frame(g_board_colour);
+  blit_view();
   g_redraw_request = 0;
   g_wheel_step = 0;
   s_painted.mouse_x = g_mouse_x;
@@ -166,6 +171,7 @@ static void view_paint(int mode) {
   s_painted.view_flags = g_view_flags;
   s_painted.check_result = g_check_result;
   s_painted.check_code = g_check_code;
+  g_status_dirty.fetch_or(STATUS_BAR);
 }
 
 static bool view_changed() {
@@ -236,6 +242,7 @@ static void start_puzzle() {
   g_pick_state = 0;
   g_pick_request = 0;
   enable_top_menus(4095, 4095);
+  set_status_labels(0);
   if (g_key_mods != 0) load_case_dialog(0);
   if (g_startup_flag.exchange(0)) log_text("Loading new puzzle file\n", LOG_ERROR);
   g_request_a = 0;
@@ -252,14 +259,17 @@ static void start_puzzle() {
   update_board_cursor(0);
   reset_pick();
   g_logic_opts.fetch_and(~(u32)0x800);
+  reset_path_display();
+  g_status_dirty.fetch_or(STATUS_BAR);
   g_redraw_request = 1;
 }
 
 static void run_pass() {
   rebuild_model();
+  set_status_values(0);
+  gui_callback(104, 1);
   g_stop_request = 1;
   g_request_a = 0;
-  gui_callback(104, 1);
   gui_callback(109, 1);
   refresh_cell_digits();
   g_pass_count.fetch_add(1);
@@ -298,12 +308,18 @@ static bool dispatch(int code) {
 int engine_main(int argc, const char* command_text) {
   (void)argc;
   std::lock_guard<std::mutex> hold(g_engine_lock);
+  init_view();
+  init_board_palette();
   enable_candidate_editor_items(0);
   g_tick_start = read_tick();
   g_ticks_per_ms = calibrate_ticks(read_tick, monotonic_us, CALIBRATION_US);
+  fill_frame(g_board_colour);
   if (command_text && command_text[0]) log_fmt(LOG_PLAIN, "cmd=%s\n", command_text);
   relayout_frame(1);
+  set_status_labels(0);
+  set_status_values(0);
   enable_top_menus(4095, 4095);
+  init_colour_ramps(3);
   seed_random(tick_elapsed());
   while (!g_engine_quit) {
     start_puzzle();
