@@ -47,8 +47,8 @@ int loadfont() {
     u8* dst = g_font_store + total;
     g_font_glyphs[i] = dst;
     total += bytes;
-    char path[64];
-    std::snprintf(path, sizeof path, "./gfonts/%s", f.file);
+    char path[FONT_FILE_NAME_SIZE + 16];
+    std::snprintf(path, sizeof path, "./gfonts/%.*s", FONT_FILE_NAME_SIZE - 1, f.file);
     int fd = open(path, O_RDONLY);
     if (fd < 0) {
       log_text("loadfont:can't open file\n", LOG_ERROR);

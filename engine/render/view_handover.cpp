@@ -1,5 +1,6 @@
 #include "engine/render/view_handover.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -45,14 +46,17 @@ static void copy_row_plain(const u8* src, u8* dst) {
 
 static inline u8 scale_channel(int v, double f) {
   int s = (int)(v * f);
-  return (u8)(s > 255 ? 255 : (s < 0 ? 0 : s));
+  return (u8)(s < 255 ? s : 255);  // f > 0, so never below 0
 }
 
-// Relief of one row: each pixel against the sum of its eight neighbours.
+// Relief of one row: each pixel against the sum of its eight neighbours. The
+// factors are computed for the whole row first, which the compiler vectorises.
 static void shade_row(const u8* frame_row, u8* dst) {
   const int stride = FRAME_WIDTH * 3;
   // Column sums of the three rows, from the pixel left of the region to the one right of it.
   static int col_sum[VIEW_WIDTH + 2];
+  static int own[VIEW_WIDTH];
+  static double factor[VIEW_WIDTH];
   const u8* p = frame_row - 3;
   for (int i = 0; i < VIEW_WIDTH + 2; i++, p += 3) {
     const u8* up = p - stride;
@@ -60,17 +64,18 @@ static void shade_row(const u8* frame_row, u8* dst) {
     col_sum[i] = up[0] + up[1] + up[2] + p[0] + p[1] + p[2] + down[0] + down[1] + down[2];
   }
   const u8* src = frame_row;
-  for (int x = 0; x < VIEW_WIDTH; x++, src += 3, dst += 3) {
-    int t = src[0] + src[1] + src[2];
-    if (t == 0) {
-      dst[0] = dst[1] = dst[2] = 0;
-      continue;
-    }
+  for (int x = 0; x < VIEW_WIDTH; x++, src += 3) own[x] = src[0] + src[1] + src[2];
+  for (int x = 0; x < VIEW_WIDTH; x++) {
+    int t = own[x];
     int s = col_sum[x] + col_sum[x + 1] + col_sum[x + 2] - t;
-    float q = (float)s / (float)t;
+    // A black pixel (t = 0) stays black whatever its factor.
+    float q = (float)s / (float)(t | (t == 0));
     double f = 1.0 + 0.2 * (1.0 - (double)q * 0.125);
-    if (f < 0.5) f = 0.5;
-    if (f > 1.5) f = 1.5;
+    factor[x] = std::min(std::max(f, 0.5), 1.5);
+  }
+  src = frame_row;
+  for (int x = 0; x < VIEW_WIDTH; x++, src += 3, dst += 3) {
+    double f = factor[x];
     dst[0] = scale_channel(src[2], f);
     dst[1] = scale_channel(src[1], f);
     dst[2] = scale_channel(src[0], f);

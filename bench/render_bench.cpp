@@ -1,0 +1,47 @@
+// The view hand-over: the shaded copy of the view region (the still view) and
+// the plain copy (the turning cube), and the board image hand-over.
+#include <benchmark/benchmark.h>
+
+#include "engine/engine.h"
+
+static void fill_test_frame() {
+  u64 s = 99;
+  for (int i = 0; i < FRAME_PIXELS * 3; i++) {
+    s = s * 6364136223846793005ull + 1;
+    g_frame_rgb[i] = (u8)(s >> 56);
+  }
+}
+
+// Sum of the view image, so a copy that does nothing shows in the counters.
+static double view_checksum() {
+  u64 sum = 0;
+  for (int i = 0; i < VIEW_WIDTH * VIEW_HEIGHT * 3; i++) sum += g_view_image[i];
+  return (double)sum;
+}
+
+static void BM_BlitViewShaded(benchmark::State& state) {
+  fill_test_frame();
+  g_spinning = 0;
+  for (auto _ : state) blit_view();
+  state.counters["pixels"] = VIEW_WIDTH * VIEW_HEIGHT;
+  state.counters["checksum"] = view_checksum();
+}
+BENCHMARK(BM_BlitViewShaded)->Unit(benchmark::kMillisecond);
+
+static void BM_BlitViewPlain(benchmark::State& state) {
+  fill_test_frame();
+  g_spinning = 1;
+  for (auto _ : state) blit_view();
+  g_spinning = 0;
+  state.counters["pixels"] = VIEW_WIDTH * VIEW_HEIGHT;
+  state.counters["checksum"] = view_checksum();
+}
+BENCHMARK(BM_BlitViewPlain)->Unit(benchmark::kMillisecond);
+
+static void BM_BlitBoard(benchmark::State& state) {
+  g_cell_unit = 14;
+  layout_for_cell_unit();
+  for (auto _ : state) blit_board();
+  state.counters["pixels"] = (double)g_board_image_size * g_board_image_size;
+}
+BENCHMARK(BM_BlitBoard)->Unit(benchmark::kMillisecond);
