@@ -58,7 +58,22 @@ def layout(font, glyph_count):
     return top, bottom
 
 
-def render_glyph(font, ch, cell_width, rows, baseline, fixed):
+def digit_bearing(font):
+    """Smallest left bearing of the digits: proportional glyphs move left by it,
+    so that a digit's ink starts in column 0 as the board's shapes expect."""
+    left = None
+    for d in "0123456789":
+        img = Image.new("L", (64, 64), 0)
+        draw = ImageDraw.Draw(img)
+        draw.fontmode = "1"
+        draw.text((0, 40), d, fill=255, font=font, anchor="ls")
+        box = img.getbbox()
+        if box and (left is None or box[0] < left):
+            left = box[0]
+    return left or 0
+
+
+def render_glyph(font, ch, cell_width, rows, baseline, fixed, shift):
     """Pixel codes of one glyph, rows x cell_width, row by row."""
     if ch is None:
         width = fixed if fixed else max(1, cell_width // 3)
@@ -70,8 +85,8 @@ def render_glyph(font, ch, cell_width, rows, baseline, fixed):
         # Centre the ink in the fixed advance.
         pen_x = (fixed - (r - l)) // 2 - l if r > l else 0
     else:
-        width = max(1, min(advance, cell_width))
-        pen_x = 0
+        width = max(1, min(advance - shift, cell_width))
+        pen_x = -shift
     img = Image.new("L", (cell_width, rows), 0)
     draw = ImageDraw.Draw(img)
     draw.fontmode = "1"
@@ -106,9 +121,10 @@ def make_font(entry):
     sig = ("QUELT bitmap font %s: %d glyphs of %dx%d, from %s at %d px"
            % (name, glyphs, cell_width, rows, face, size)).encode("ascii")
     header[: len(sig)] = sig
+    shift = 0 if fixed else max(0, digit_bearing(font))
     body = bytearray()
     for code in range(glyphs):
-        body += render_glyph(font, char_of(code), cell_width, rows, baseline, fixed)
+        body += render_glyph(font, char_of(code), cell_width, rows, baseline, fixed, shift)
     assert len(body) == glyphs * rows * cell_width
     return bytes(header + body)
 

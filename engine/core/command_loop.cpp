@@ -163,6 +163,10 @@ static void view_paint(int mode) {
   no_paths_caption();
   clear_frame_depth();
   fill_frame(g_board_colour);
+  if (!g_spinning) {
+    paint_view(1);
+    blit_board();
+  }
   blit_view();
   g_redraw_request = 0;
   g_wheel_step = 0;

@@ -1,6 +1,7 @@
 // Software renderer: raster, fonts, board, status panel, cube.
 #pragma once
 #include "engine/core/core.h"
+#include "engine/render/board_painter.h"
 #include "engine/render/fonts.h"
 #include "engine/render/geometry.h"
 #include "engine/render/palette.h"
