@@ -45,3 +45,37 @@ static void BM_BlitBoard(benchmark::State& state) {
   state.counters["pixels"] = (double)g_board_image_size * g_board_image_size;
 }
 BENCHMARK(BM_BlitBoard)->Unit(benchmark::kMillisecond);
+
+// A flat-board repaint with its hand-over, as the view loop does it for one
+// frame: frame fill, board painter, board copy and shaded view.
+static void BM_FlatBoardRepaint(benchmark::State& state) {
+  static const char* puzzle =
+      "000000010400000000020000000000050604008000300001090000300400200050100000000807000";
+  g_cell_unit = 12;
+  layout_for_cell_unit();
+  init_view();
+  for (int i = 0; i < 81; i++) g_cell_digits[i] = (u8)(puzzle[i] - '0');
+  digits_to_grid();
+  int live = 0;
+  for (int k = 0; k < 729; k++) live += (g_grid[k] & GRID_LIVE) != 0;
+  for (auto _ : state) {
+    clear_frame_depth();
+    fill_frame(g_board_colour);
+    paint_view(1);
+    blit_board();
+    blit_view();
+  }
+  state.counters["candidates"] = live;
+  state.counters["checksum"] = view_checksum();
+}
+BENCHMARK(BM_FlatBoardRepaint)->Unit(benchmark::kMillisecond);
+
+static void BM_PaintView(benchmark::State& state) {
+  g_cell_unit = 12;
+  layout_for_cell_unit();
+  init_view();
+  for (int k = 0; k < 729; k++) g_grid[k] = 2;
+  for (auto _ : state) paint_view(1);
+  state.counters["candidates"] = 729;
+}
+BENCHMARK(BM_PaintView)->Unit(benchmark::kMillisecond);

@@ -49,6 +49,19 @@ static inline u8 scale_channel(int v, double f) {
   return (u8)(s < 255 ? s : 255);  // f > 0, so never below 0
 }
 
+// True when the row and its two neighbours, one pixel beyond the region on
+// each side, are one colour: every factor is then exactly 1.
+static bool flat_rows(const u8* frame_row) {
+  const long stride = FRAME_WIDTH * 3;
+  const long n = (VIEW_WIDTH + 2) * 3;
+  const u8* rows[3] = {frame_row - stride - 3, frame_row - 3, frame_row + stride - 3};
+  for (const u8* r : rows) {
+    if (std::memcmp(r, rows[1], 3) != 0) return false;
+    if (std::memcmp(r, r + 3, n - 3) != 0) return false;
+  }
+  return true;
+}
+
 // Relief of one row: each pixel against the sum of its eight neighbours. The
 // factors are computed for the whole row first, which the compiler vectorises.
 static void shade_row(const u8* frame_row, u8* dst) {
@@ -76,6 +89,12 @@ static void shade_row(const u8* frame_row, u8* dst) {
   src = frame_row;
   for (int x = 0; x < VIEW_WIDTH; x++, src += 3, dst += 3) {
     double f = factor[x];
+    if (f == 1.0) {  // a flat neighbourhood: the plain copy is the same
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+      continue;
+    }
     dst[0] = scale_channel(src[2], f);
     dst[1] = scale_channel(src[1], f);
     dst[2] = scale_channel(src[0], f);
@@ -92,7 +111,7 @@ void blit_view() {
     for (int y = 0; y < VIEW_HEIGHT; y++) {
       const u8* src = origin + (long)y * FRAME_WIDTH * 3;
       u8* dst = g_view_image + (long)y * VIEW_ROW_BYTES;
-      if (!still || y == 0)
+      if (!still || y == 0 || flat_rows(src))
         copy_row_plain(src, dst);
       else
         shade_row(src, dst);
