@@ -85,6 +85,28 @@ TEST_F(ViewHandover, ShadedViewMatchesTheReference) {
   EXPECT_EQ(std::memcmp(ref.data(), g_view_image, ref.size()), 0);
 }
 
+TEST_F(ViewHandover, MostlyFlatViewMatchesTheReference) {
+  // Flat rows take a short cut; pixels just outside the region and in the
+  // rows above and below must still shade their neighbours.
+  fill_frame(0xECEAD8);
+  u64 s = 777;
+  for (int y = 300; y < 340; y++)
+    for (int x = 500; x < 560; x++) {
+      s = s * 6364136223846793005ull + 1;
+      put(x, y, (u8)(s >> 56), (u8)(s >> 48), (u8)(s >> 40));
+    }
+  put(x0 - 1, y0 + 50, 0, 0, 0);
+  put(x0 + VIEW_WIDTH, y0 + 60, 255, 255, 255);
+  put(x0 + 400, y0 + VIEW_HEIGHT, 10, 20, 30);
+  put(x0 + 200, y0 + 99, 200, 0, 0);
+  std::vector<u8> ref;
+  reference_view(x0, y0, true, ref);
+  blit_view();
+  EXPECT_EQ(std::memcmp(ref.data(), g_view_image, ref.size()), 0);
+  const u8* edge = view_px(0, 50);  // beside the black margin pixel: brightened
+  EXPECT_GT(edge[0], 0xEC);
+}
+
 TEST_F(ViewHandover, ReliefCases) {
   fill_frame(0x406080);
   // A white pixel among black ones, and a grey one among white ones.
