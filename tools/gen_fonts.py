@@ -17,10 +17,11 @@ from PIL import Image, ImageDraw, ImageFont
 DEJAVU = "/usr/share/fonts/truetype/dejavu/"
 
 # file, line_height, cell_width, rows, glyphs: the engine's font table.
-# Then the source face, its pixel size, and the fixed advance of monospaced
-# faces (None: proportional, each glyph as wide as its advance).
+# Then the source face, its pixel size, the fixed advance of monospaced
+# faces (None: proportional, each glyph as wide as its advance) and, where the
+# face is too tall for the rows, the baseline row (descenders then lose rows).
 FONTS = [
-    ("pc6x8.sfo", 8, 8, 8, 256, "DejaVuSansMono.ttf", 8, 6),
+    ("pc6x8.sfo", 8, 8, 8, 256, "DejaVuSansMono.ttf", 9, 6, 7),
     ("pc8x16.sfo", 16, 8, 16, 256, "DejaVuSansMono.ttf", 13, 8),
     ("helv15.sfo", 15, 16, 16, 128, "DejaVuSans.ttf", 14, None),
     ("xm8x16b.sfo", 16, 8, 16, 256, "DejaVuSansMono-Bold.ttf", 13, 8),
@@ -87,12 +88,17 @@ def render_glyph(font, ch, cell_width, rows, baseline, fixed, shift):
     else:
         width = max(1, min(advance - shift, cell_width))
         pen_x = -shift
-    img = Image.new("L", (cell_width, rows), 0)
+    # Drawn with room above the rows: a glyph whose ink would start above row 0
+    # (the dot of an i in the small font) moves down to it, losing its bottom rows.
+    margin = rows
+    img = Image.new("L", (cell_width, rows + margin), 0)
     draw = ImageDraw.Draw(img)
     draw.fontmode = "1"
-    draw.text((pen_x, baseline), ch, fill=255, font=font, anchor="ls")
+    draw.text((pen_x, baseline + margin), ch, fill=255, font=font, anchor="ls")
+    box = img.getbbox()
+    first = min(margin, box[1]) if box else margin
     px = img.load()
-    ink = [[px[x, y] > 127 for x in range(cell_width)] for y in range(rows)]
+    ink = [[px[x, first + y] > 127 for x in range(cell_width)] for y in range(rows)]
     return bitmap_codes(ink, width, cell_width)
 
 
@@ -110,13 +116,15 @@ def bitmap_codes(ink, width, cell_width):
 
 
 def make_font(entry):
-    name, line_height, cell_width, rows, glyphs, face, size, fixed = entry
+    name, line_height, cell_width, rows, glyphs, face, size, fixed = entry[:8]
     font = ImageFont.truetype(DEJAVU + face, size)
     top, bottom = layout(font, glyphs)
     # Put the baseline so that the descenders end on the last row.
     baseline = rows - bottom
     if baseline + top < 0:
         baseline = -top
+    if len(entry) > 8:
+        baseline = entry[8]
     header = bytearray(HEADER_SIZE)
     sig = ("QUELT bitmap font %s: %d glyphs of %dx%d, from %s at %d px"
            % (name, glyphs, cell_width, rows, face, size)).encode("ascii")

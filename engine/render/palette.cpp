@@ -29,7 +29,6 @@ u32 g_heat_ramp[HEAT_RAMP_SIZE];
 
 // The four colours that the image palette replaces, kept for the way back.
 static u32 s_saved_board, s_saved_board_dark, s_saved_light, s_saved_dark;
-static bool s_saved;
 
 u32 colour_blend(u32 target, u32 base, int weight) {
   u32 out = 0;
@@ -81,7 +80,6 @@ void set_image_palette() {
   s_saved_board_dark = g_board_colour_dark;
   s_saved_light = g_shade_light;
   s_saved_dark = g_shade_dark;
-  s_saved = true;
   u32 light, dark;
   if (g_pfe_kind != 0) {
     light = 0xE8F0F4;
@@ -103,8 +101,6 @@ void restore_board_palette(int flag) {
     set_image_palette();
     return;
   }
-  // Without a saved set there is nothing to go back to (not black).
-  if (!s_saved) return;
   g_board_colour = s_saved_board;
   g_board_colour_dark = s_saved_board_dark;
   g_shade_light = s_saved_light;
