@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 
@@ -158,6 +160,7 @@ TEST(Geometry, ViewSetUpOutlinesTheBoardImage) {
   headless_reset();
   g_cell_unit = 12;
   layout_for_cell_unit();
+  std::memset(g_board_rgb, 0, sizeof g_board_rgb);
   init_view();
   EXPECT_EQ(g_draw_buf, g_frame_rgb);
   EXPECT_EQ(g_board_alpha[0], 255);
