@@ -185,7 +185,12 @@ static bool view_changed() {
 }
 
 static int leave_view_loop(int code) {
-  if (g_blank_view) g_blank_view = 0;
+  if (g_blank_view) {
+    // A long command follows: the user sees an empty view until it ends.
+    fill_frame(g_board_colour);
+    blit_view();
+    g_blank_view = 0;
+  }
   g_engine_idle = 0;
   g_last_command = code;
   return code;
