@@ -18,7 +18,7 @@ void put(int x, int y, u8 r, u8 g, u8 b) {
 
 const u8* view_px(int x, int y) { return g_view_image + ((long)y * VIEW_WIDTH + x) * 3; }
 
-// The relief as the design states it, pixel by pixel over the frame.
+// The relief the slow way: pixel by pixel, each neighbour read from the frame.
 void reference_view(int x0, int y0, bool still, std::vector<u8>& out) {
   out.assign(VIEW_WIDTH * VIEW_HEIGHT * 3, 0);
   for (int y = 0; y < VIEW_HEIGHT; y++) {

@@ -25,7 +25,7 @@ static const int SLOT_ROW[10] = {1, 0, 0, 0, 1, 1, 1, 2, 2, 2};
 static const int SKEW_X[10] = {0, -4, -4, -4, 0, 0, 0, 4, 4, 4};
 static const int SKEW_Y[10] = {0, -4, 0, 4, -4, 0, 4, -4, 0, 4};
 
-// Colours the painter compares against, by their design values.
+// Marking colours that select a glyph style of their own.
 static const u32 COLOUR_KILLED = 0x8000000;
 static const u32 COLOUR_GREY_CAND = 0xA880E3;
 static const u32 COLOUR_SHADOWED = 0xE06063;
