@@ -109,6 +109,8 @@ extern std::atomic<i32> g_pan_x;
 extern std::atomic<i32> g_pan_y;
 extern std::atomic<i32> g_legend_x;
 extern std::atomic<i32> g_legend_y;
+extern std::atomic<i32> g_caption_x;
+extern std::atomic<i32> g_caption_y;
 
 // Option words written by the settings commands.
 extern std::atomic<u32> g_logic_opts;

@@ -178,17 +178,38 @@ struct PaintedState {
 };
 static PaintedState s_painted;
 
+// The flat board's part of showing the current path: its lists, set-line
+// routes, candidate colours and set outlines.
+static void show_flat_path(PathRecord* p) {
+  GBg(p, 0);
+  route_clear();
+  route_path_sets(p);
+  mark_path_routes(p);
+  mark_path_colours();
+}
+
 static void view_paint(int mode) {
   (void)mode;
   if (g_cur_path >= 0 && g_cur_path < g_path_count) g_cur_mask = g_paths[g_cur_path].cand_mask;
   clear_cand_colours();
   no_paths_caption();
+  bool shown = g_cur_path >= 0 && g_cur_path < g_path_count;
+  if (shown)
+    show_flat_path(&g_paths[g_cur_path]);
+  else
+    g_spread_layout = 0;
   clear_frame_depth();
   fill_frame(g_board_colour);
   if (!g_spinning) {
     paint_view(1);
     blit_board();
   }
+  if (shown) {
+    const PathRecord& p = g_paths[g_cur_path];
+    bool ok = p.cover_list >= 0 && p.cover_list + p.cover_count <= COVER_LISTS_SIZE;
+    path_caption(g_cur_path, ok ? g_cover_lists + p.cover_list : nullptr, ok ? p.cover_count : 0);
+  }
+  draw_progress_segments();
   blit_view();
   g_redraw_request = 0;
   g_wheel_step = 0;

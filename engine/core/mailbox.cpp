@@ -37,6 +37,8 @@ std::atomic<i32> g_pan_x{0};
 std::atomic<i32> g_pan_y{0};
 std::atomic<i32> g_legend_x{0};
 std::atomic<i32> g_legend_y{0};
+std::atomic<i32> g_caption_x{0};
+std::atomic<i32> g_caption_y{0};
 
 std::atomic<u32> g_logic_opts{0x8000};
 std::atomic<u32> g_view_opts{0};

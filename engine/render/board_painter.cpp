@@ -1,6 +1,12 @@
 #include "engine/render/board_painter.h"
 
 #include "engine/core/grid.h"
+#include "engine/core/marks.h"
+#include "engine/core/path_store.h"
+#include "engine/search/cand_bits.h"
+#include "engine/search/chaos_settings.h"
+#include "engine/search/perms.h"
+#include "engine/solver/backtrack.h"
 #include "engine/host.h"
 #include "engine/render/fonts.h"
 #include "engine/render/geometry.h"
@@ -80,6 +86,14 @@ void draw_cand_glyph(int digit, int col, int row, int slot, u32 colour, u32 cell
     return;
   }
   if (colour == cell_bg) return;
+  if (g_chaos_mode == 1 && digit >= 1 && digit <= 9 && col >= 0 && col < 9 && row >= 0 && row < 9) {
+    int k = (int)(g_cand_scores[row * 81 + col * 9 + digit - 1] * g_score_scale);
+    if (k != 0) {
+      if (k < 0) k = 0;
+      glyph_on_shape(ch, x, y, 0xFFFFFF, g_heat_ramp[k > 126 ? 126 : k] | 3);
+      return;
+    }
+  }
   if (colour == COLOUR_KILLED) {
     draw_glyph(ch, x, y, 0xCC0003, COLOUR_TRANSPARENT, g_cand_font);
     return;
@@ -119,9 +133,33 @@ void fill_cell(int col, int row, u32 colour) {
   fill_rect(x + 1, y + 1, x + p - 1, y + p - 1, colour);
 }
 
+static bool any_cell_colour() {
+  for (int i = 0; i < NCELLS; i++)
+    if (g_cell_colours[i] & 0x0F) return true;
+  return false;
+}
+
+// Inset of the inner fill and of the user colour frame.
+static int user_inset() { return unit() == 11 ? 6 : 7; }
+
 void fill_cell_inner(int col, int row, u32 colour) {
   int x = cell_x(col), y = cell_y(row), p = pitch();
-  fill_rect(x + 3, y + 3, x + p - 3, y + p - 3, colour);
+  int g = any_cell_colour() ? user_inset() : 3;
+  fill_rect(x + g, y + g, x + p - g, y + p - g, colour);
+}
+
+void draw_cell_colour(int col, int row, u32 colour) {
+  int x = cell_x(col), y = cell_y(row), p = pitch();
+  u32 c = (colour & 0xFFFFFCu) | 1;
+  if (any_cell_colour()) {
+    // A frame, so the cell's own fill and candidates stay readable inside.
+    for (int i = 2; i < user_inset(); i++) draw_rect(x + i, y + i, x + p - i, y + p - i, c);
+    draw_cell_bevel(col, row, 0, 2);
+    draw_cell_bevel(col, row, 1, user_inset());
+  } else {
+    fill_rect(x + 2, y + 2, x + p - 2, y + p - 2, c);
+    draw_cell_bevel(col, row, 0, 2);
+  }
 }
 
 void draw_cell_bevel(int col, int row, int raised, int inset) {
@@ -261,6 +299,69 @@ static int popcount9(u32 m) { return __builtin_popcount(m & 0x3FE); }
 
 static int single_digit(u32 m) { return __builtin_ctz(m); }
 
+static u32 mark_colour(int index) {
+  const u32* pal = g_mark_palette.load();
+  if (!pal) pal = g_mark_colours;
+  return (index > 0 && index < NMARK_COLOURS) ? pal[index] : 0;
+}
+
+// Digit of the shown backtracking solution in a cell, 0 when none is shown.
+// Path 0 stays the logic; path i + 1 holds solution i.
+static int shown_solution_digit(int cell) {
+  if (g_saved_solutions <= 0) return 0;
+  int i = g_cur_path - 1;
+  if (i < 0 || i >= g_saved_solutions || i >= g_bt_solution_count) return 0;
+  int d = g_bt_solutions[i][cell];
+  return (d >= 1 && d <= 9) ? d : 0;
+}
+
+static int solution_digit(int cell) {
+  int d = g_solution[cell];
+  return (d >= 1 && d <= 9) ? d : 0;
+}
+
+// The virtual set takes part in the search: in the truths, with members,
+// and allowed by the logic options.
+static bool vset_in_search() {
+  return (g_logic_opts & LOGIC_USE_VSET) && g_vset_count > 0 && g_base_bits &&
+         setbit_test(g_base_bits, SET_V1);
+}
+
+u32 vset_colour() {
+  u16 f = g_set_flags[SET_V1];
+  if (f & 0x3) return 0x10FF8883;
+  if (f & 0xC) return 0x1088CCFF;
+  return 0x10AAAAAF;
+}
+
+static bool assumed(const CandBits& bits, int cand) {
+  int b = g_cand_bit[cand];
+  if (b < 0 || b >= MAX_CANDS || b >= g_bit_count) return false;
+  return (bits.w[b >> 5] >> (b & 31)) & 1;
+}
+
+// The 'Z', '1' or 'O' beside a candidate assumed true, false or both.
+static void draw_assumption(int col, int row, int slot, int ch, u32 colour) {
+  int x, y;
+  cand_slot_position(col, row, slot, &x, &y);
+  x += unit() - 3;
+  y -= 3;
+  static const int AROUND[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (auto& o : AROUND) draw_glyph(ch, x + o[0], y + o[1], 0xFFFFFF, COLOUR_TRANSPARENT, 0);
+  draw_glyph(ch, x, y, colour, COLOUR_TRANSPARENT, 0);
+}
+
+// Tinted fill and raised bevel of a selected cell.
+static void draw_selected_cell(int col, int row, u32 bg) {
+  fill_cell(col, row, (colour_blend(bg, 0x0000FF, 180) & 0xFFFFFCu) | 1);
+  draw_cell_bevel(col, row, 1, 2);
+}
+
+static u32 user_colour_of(int ci) {
+  int v = g_cell_colours[ci] & 0x0F;
+  return v ? g_digit_colours[(v - 1) % NDIGIT_COLOURS] : 0;
+}
+
 void paint_board() {
   int mode = filter_mode();
   u32 digits = (g_digit_filter >> 5) & 0x3FE;  // digit d as bit d
@@ -276,11 +377,23 @@ void paint_board() {
         if (k / 9 == r || k % 9 == c || box_of(k / 9, k % 9) == box_of(r, c)) hatch[k] = true;
     }
   }
+  if (g_view_opts & 0x1000000) draw_dead_marks();
   bool image = use_image_palette();
   if (image) restore_board_palette(1);
+  bool vset = vset_in_search();
+  bool pick = g_pick_active != 0;
   for (int row = 0; row < 9; row++) {
     for (int col = 0; col < 9; col++) {
+      int cell = row * 9 + col;
+      int ci = col * 9 + row;  // cell layers run column by row
       u32 bg = box_shade(row, col);
+      if (g_layout_opts & 0x10) {
+        u8 cm = g_check_marks[ci];
+        if (cm & 0xC0) {
+          bg = g_cell_pattern_colours[cm & 0x0F];
+          fill_cell(col, row, bg);
+        }
+      }
       const u8* b = &g_grid[row * 81 + col * 9];
       u32 live = 0;
       int placed = 0;
@@ -288,7 +401,8 @@ void paint_board() {
         if ((b[d] & 3) == GRID_PLACED && !placed) placed = d + 1;
         if (b[d] & GRID_LIVE) live |= 1u << (d + 1);
       }
-      int cell = row * 9 + col;
+      bool cell_selected = pick && g_cell_sel[ci];
+      u32 user = user_colour_of(ci);
       if (!placed) {
         u32 fill = bg;
         if (mode == 1 && hatch[cell]) {
@@ -305,37 +419,279 @@ void paint_board() {
             fill = popcount9(hit) == 1 ? g_filter_digit_colours[single_digit(hit) - 1] : 0x707071;
         }
         if (fill != bg) fill_cell_inner(col, row, fill);
+        int als = g_als_cell_number[ci];
+        if ((g_view_opts & 0x100) && !check_view && als)
+          fill_cell_inner(col, row, g_digit_colours[(als - 1) % NDIGIT_COLOURS]);
+        if (user) draw_cell_colour(col, row, user);
+        if (cell_selected) draw_selected_cell(col, row, bg);
+        int sol = shown_solution_digit(cell);
         for (int d = 1; d <= 9; d++) {
+          int k = row * 81 + col * 9 + d - 1;
           u8 gb = b[d - 1];
           bool is_live = (gb & GRID_LIVE) != 0;
           u32 colour = bg;
           if (check_view) {
             if (gb & (GRID_CHECK_A | GRID_CHECK_B)) colour = g_colour_ink;
           } else if (is_live) {
-            colour = (cand_entry && (gb & GRID_PATH)) ? (u32)CAND_PATH : g_colour_ink.load();
-            if (gb & GRID_TRUE) draw_true_frame(col, row, d);
+            int cc = g_cand_colours[k];
+            if (sol == d)
+              colour = mark_colour(6);
+            else if (cc > 0 && cc < NMARK_COLOURS)
+              colour = mark_colour(cc);
+            else if (cand_entry && (gb & GRID_PATH))
+              colour = CAND_PATH;
+            else
+              colour = g_colour_ink;
+            if (pick && g_cand_sel[k]) {
+              u32 lit = colour == g_colour_ink ? mark_colour(11)
+                                               : (colour_blend(colour & 0xFFFFFF, 0xFFFFFF, 150) &
+                                                  0xFFFFFCu) | 3;
+              colour = (lit & 0xFFFFFF) | (cell_selected ? CAND_SUNKEN : CAND_RAISED);
+            }
+            if (gb & GRID_TRUE) {
+              if (vset)
+                colour = cc == 10 ? (mark_colour(10) | CAND_RAISED) : vset_colour();
+              else
+                draw_true_frame(col, row, d);
+            }
+          } else {
+            if ((g_check_marks[ci] & 0x80) && solution_digit(cell) == d) colour = COLOUR_SHADOWED;
+            if ((g_view_opts & 0x08) && (g_logic_marks[k] & 0x08)) colour = mark_colour(13);
           }
           if (!check_view && mode == 2 && (digits & (1u << d)))
             draw_cand_box(col, row, d, g_cand_box_colours[d - 1]);
           draw_cand_glyph(d, col, row, d, colour, bg);
-          if (gb & (GRID_TEMP | GRID_USER)) draw_kill_mark(col, row, d, gb & (GRID_TEMP | GRID_USER));
+          if (g_tl_state && is_live) {
+            bool t = assumed(g_truth_marks, k), f = assumed(g_link_marks, k);
+            u32 ink = (gb & GRID_TEMP) ? 0xF00063 : 0x000003;
+            if (t && f)
+              draw_assumption(col, row, d, 'Z', ink);
+            else if (t)
+              draw_assumption(col, row, d, '1', ink);
+            else if (f)
+              draw_assumption(col, row, d, 'O', ink);
+          } else if (gb & (GRID_TEMP | GRID_USER)) {
+            draw_kill_mark(col, row, d, gb & (GRID_TEMP | GRID_USER));
+          }
         }
       } else {
-        if (g_view_opts & 0x40000000) draw_cell_bevel(col, row, 1, 2);
+        if (cell_selected)
+          draw_selected_cell(col, row, bg);
+        else if (g_view_opts & 0x40000000)
+          draw_cell_bevel(col, row, 1, 2);
         if (g_view_opts & 0x800000) continue;
+        int k = row * 81 + col * 9 + placed - 1;
+        int cc = g_cand_colours[k];
+        u32 colour;
+        if (g_check_marks[ci] & 0x40)
+          colour = COLOUR_SHADOWED;
+        else if (cc > 0 && cc < NMARK_COLOURS)
+          colour = mark_colour(cc);
+        else
+          colour = (g_view_opts & 0x20000) ? 0x606061 : g_colour_grey.load();
         if (mode == 1 && hatch[cell])
           fill_cell_inner(col, row,
                           (digits & (1u << placed)) ? g_filter_digit_colours[placed - 1] : 0x404041);
         else if (check_view && mode == 0 && (digits & (1u << placed)))
           fill_cell_inner(col, row, g_filter_digit_colours[placed - 1]);
-        u32 colour = (g_view_opts & 0x20000) ? 0x606061 : g_colour_grey.load();
-        draw_cand_glyph(placed, col, row, 0, colour, bg);
+        if (user) draw_cell_colour(col, row, user);
+        draw_cand_glyph(placed, col, row, 0, colour & 0xFFFFFF, bg);
       }
     }
   }
-  outline_marked_sets();
+  if (g_morph_pick_state != 0) {
+    int r = g_pick_row, c = g_pick_col, d = g_pick_digit;
+    if (r >= 0 && r < 9 && c >= 0 && c < 9 && d >= 0 && d < 9) {
+      for (int s : {9 * r + d, 81 + 9 * c + d, 162 + 9 * r + c}) {
+        g_sets[s].highlight = 0;
+        outline_set(s);
+      }
+    }
+  } else {
+    outline_marked_sets();
+  }
   for (int s = 0; s < NHOUSES; s++) g_sets[s].highlight = 0;
   if (image) restore_board_palette(0);
+}
+
+// SetBits of the shown path, else the current pair.
+static bool shown_setbits(const u8** base, const u8** cover) {
+  int n = g_cur_path;
+  if (n >= 0 && n < g_path_count && n < MAX_PATHa) {
+    const PathRecord& p = g_paths[n];
+    if (p.base_bits >= 0 && p.base_bits + SETBITS_BYTES <= (int)sizeof g_path_setbits &&
+        p.cover_bits >= 0 && p.cover_bits + SETBITS_BYTES <= (int)sizeof g_path_setbits) {
+      *base = g_path_setbits + p.base_bits;
+      *cover = g_path_setbits + p.cover_bits;
+      return true;
+    }
+  }
+  *base = g_base_bits;
+  *cover = g_cover_bits;
+  return g_base_bits && g_cover_bits;
+}
+
+void mark_path_colours() {
+  const u8 *base, *cover;
+  if (!shown_setbits(&base, &cover)) return;
+  for (int s = 0; s < NHOUSES; s++) {
+    bool truth = setbit_test(base, s);
+    bool link = !truth && setbit_test(cover, s);
+    if (!truth && !link) continue;
+    // Truths stand out raised, links sunken.
+    g_sets[s].highlight |= truth ? 0x08 : 0x04;
+    if (!truth) continue;
+    const SetRecord& sr = g_sets[s];
+    int n = sr.live_count > 9 ? 9 : sr.live_count;
+    for (int i = 0; i < n; i++) {
+      int k = sr.member_cands[i];
+      if (k >= 0 && k < NCANDS && !g_cand_colours[k]) g_cand_colours[k] = 1;
+    }
+  }
+  for (int k = 0; k < NCANDS; k++) {
+    if (!(g_grid[k] & GRID_LIVE)) continue;
+    u8 m = g_logic_marks[k];
+    if (m & 4)
+      g_cand_colours[k] = 4;
+    else if ((m & 3) == 3)
+      g_cand_colours[k] = 3;
+    else if (m & 3)
+      g_cand_colours[k] = 2;
+  }
+}
+
+void draw_all_candidates(int fill) {
+  if (fill) draw_board_grid(1);
+  for (int row = 0; row < 9; row++)
+    for (int col = 0; col < 9; col++) {
+      const u8* b = &g_grid[row * 81 + col * 9];
+      u32 bg = box_shade(row, col);
+      int placed = 0;
+      for (int d = 0; d < 9 && !placed; d++)
+        if ((b[d] & 3) == GRID_PLACED) placed = d + 1;
+      if (placed) {
+        draw_cand_glyph(placed, col, row, 0, g_colour_grey, bg);
+        continue;
+      }
+      for (int d = 1; d <= 9; d++)
+        if (b[d - 1] & GRID_LIVE) draw_cand_glyph(d, col, row, d, g_colour_ink, bg);
+    }
+}
+
+void draw_one_candidate(int col, int row, int digit, u32 colour) {
+  if (col < 0 || col > 8 || row < 0 || row > 8 || digit < 1 || digit > 9) return;
+  draw_cand_glyph(digit, col, row, digit, colour, box_shade(row, col));
+}
+
+// Family order of the minimap and its colours: rows, columns, cells, boxes.
+static const u32 FAMILY_COLOURS[4] = {0xC04080, 0x309060, 0x4080C0, 0xAF8073};
+static const u32 FAMILY_NAME_COLOURS[4] = {0xAA0000, 0x008800, 0x0000AA, 0x880044};
+
+void draw_sets_minimap(int x, int y) {
+  static const char* NAMES[4] = {"Rows RN", "Cols CN", "Cells CR", "Boxes BN"};
+  draw_text(x + 8, y - 26, "Sets", 0x000000, COLOUR_TRANSPARENT, 0);
+  for (int f = 0; f < 4; f++) {
+    int t = y + 82 * f;
+    draw_text(x, t - 12, NAMES[f], FAMILY_NAME_COLOURS[f], COLOUR_TRANSPARENT, 0);
+    fill_rect(x - 1, t - 1, x + 63, t + 63, 0x606060);
+    draw_rect(x - 1, t - 1, x + 63, t + 63, 0x999999);
+    for (int j = 0; j < 9; j++)
+      for (int k = 0; k < 9; k++) {
+        int set = f * 81 + 9 * j + k;
+        int sx = f == 2 ? x + 7 * k : x + 7 * j;
+        int sy = f == 2 ? t + 7 * j : t + 7 * k;
+        u32 c = (g_set_flags[set] & SETF_SELECTED) ? FAMILY_COLOURS[f]
+                : ((j / 3) % 2 == (k / 3) % 2)     ? 0xE4E2D7
+                                                    : g_board_colour.load();
+        fill_rect(sx, sy, sx + 5, sy + 5, c);
+      }
+  }
+}
+
+// One legend swatch: glyph '8' in the swatch colour's style.
+static void legend_swatch(int x, int y, u32 colour, bool black) {
+  u32 rgb = colour & 0xFFFFFF;
+  int weight = (int)((rgb >> 16) & 0x3F) + (int)((rgb >> 8) & 0xFF) + (int)(rgb & 0x3F);
+  u32 fg = black ? 0x000003 : (weight < 205 ? 0xFFFFFF : 0x000003);
+  if (colour & CAND_RAISED)
+    draw_glyph_raised('8', x, y, fg, rgb, 2);
+  else if (unit() >= 13)
+    draw_glyph_round('8', x, y, fg, rgb, 2);
+  else
+    draw_glyph_octagon('8', x, y, fg, rgb, 2);
+}
+
+// Legend beside the board: what the shown markings mean. The truth and link
+// families are named here; their 3D bar swatches belong to the cube raster.
+static void draw_legend() {
+  bool used[NMARK_COLOURS] = {};
+  for (int k = 0; k < NCANDS; k++)
+    if (g_cand_colours[k] < NMARK_COLOURS) used[g_cand_colours[k]] = true;
+  bool zone = false;
+  if (g_view_opts & 0x08)
+    for (int k = 0; k < NCANDS && !zone; k++)
+      zone = !(g_grid[k] & GRID_LIVE) && (g_logic_marks[k] & 0x08);
+  bool fam_truth[4] = {}, fam_link[4] = {};
+  const u8 *base, *cover;
+  if (shown_setbits(&base, &cover))
+    for (int s = 0; s < NHOUSES; s++) {
+      if (setbit_test(base, s))
+        fam_truth[s / 81] = true;
+      else if (setbit_test(cover, s))
+        fam_link[s / 81] = true;
+    }
+  bool truths = used[1] || fam_truth[0] || fam_truth[1] || fam_truth[2] || fam_truth[3];
+  struct Line {
+    bool on;
+    u32 colour;
+    const char* text;
+    bool black;
+  };
+  const Line lines[] = {
+      {truths, 0x0381FF, "Candidate", false},
+      {used[2] || used[5], 0xFF5703, "Eliminate", false},
+      {used[3], 0xFF0303, "Cannibal", false},
+      {used[4], 0x03D503, "Assignment", false},
+      {zone, 0xEE9943, "Elim. Zone", true},
+      {used[6], 0x575757, "AUR Cand.", false},
+      {used[10], 0x10DFDF03, "True Cand.", false},
+      {used[7], 0x10C060F3, "Fish Fin", false},
+      {vset_in_search(), vset_colour(), "Virt. SIS", false},
+  };
+  int x = g_legend_x, y = g_legend_y + 22;
+  for (const Line& l : lines) {
+    if (!l.on) continue;
+    legend_swatch(x, y, l.colour, l.black);
+    draw_text(x + 20, y + 2, l.text, 0x000000, COLOUR_TRANSPARENT, 0);
+    y += 16;
+  }
+  struct Family {
+    bool on;
+    const char* text;
+    u32 colour;
+  };
+  const Family truth_fams[] = {{fam_truth[0], "Row", 0xC04080},
+                               {fam_truth[1], "Col", 0x309060},
+                               {fam_truth[3], "Box", 0xAF8073},
+                               {fam_truth[2], "Cell", 0x4080C0}};
+  const Family link_fams[] = {{fam_link[0] || fam_link[1], "R/C", 0x808080},
+                              {fam_link[3], "Box", 0xC0907C},
+                              {fam_link[2], "Cell", 0x808080}};
+  auto heading = [&](const char* name, const Family* fams, int n) {
+    bool any = false;
+    for (int i = 0; i < n; i++) any |= fams[i].on;
+    if (!any) return;
+    y += 4;
+    draw_text(x, y, name, 0x707073, COLOUR_TRANSPARENT, 2);
+    y += 18;
+    for (int i = 0; i < n; i++) {
+      if (!fams[i].on) continue;
+      draw_text(x + 20, y, fams[i].text, fams[i].colour, COLOUR_TRANSPARENT, 0);
+      y += 16;
+    }
+  };
+  heading("Truths", truth_fams, 4);
+  heading("Links", link_fams, 3);
 }
 
 void paint_view(int fill) {
@@ -343,4 +699,8 @@ void paint_view(int fill) {
   if (fill) draw_board_grid(1);
   paint_board();
   set_board_in_frame();
+  if (!(g_layout_opts & 0x8000) || g_spinning) return;
+  if (g_path_count <= 0 && !g_set_entry_legend) return;
+  if (g_cell_unit >= 12 && (g_layout_opts & 0x800)) return;
+  draw_legend();
 }

@@ -26,7 +26,18 @@ void paint_board();
 void draw_board_grid(int fill);
 void draw_cand_glyph(int digit, int col, int row, int slot, u32 colour, u32 cell_bg);
 
+void draw_all_candidates(int fill);
+void draw_one_candidate(int col, int row, int digit, u32 colour);
+void draw_sets_minimap(int x, int y);
+// The flat board's share of showing the current path: truths' candidates,
+// the logic's eliminations and assignments as candidate colours, and the
+// path's truths (raised) and links (sunken) as set outlines.
+void mark_path_colours();
+// Swatch colour of the virtual strong inference set, by its set flags.
+u32 vset_colour();
+
 void fill_cell(int col, int row, u32 colour);
+void draw_cell_colour(int col, int row, u32 colour);
 void fill_cell_inner(int col, int row, u32 colour);
 void draw_cell_bevel(int col, int row, int raised, int inset);
 void draw_cand_box(int col, int row, int slot, u32 colour);

@@ -10,3 +10,4 @@
 #include "engine/render/shared_counters.h"
 #include "engine/render/status_panel.h"
 #include "engine/render/view_handover.h"
+#include "engine/render/set_router.h"

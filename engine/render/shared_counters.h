@@ -23,3 +23,21 @@ extern int g_edit_mode;
 extern std::atomic<i32> g_spinning;
 // Rubber-band box in frame pixels: x0, x1, y0, y1.
 extern i32 g_select_rect[4];
+
+// Board hit test: selected cells (index column*9 + row), the highlighted
+// pick and the morph command's two-point pick state.
+extern u8 g_cell_sel[NCELLS];
+extern i32 g_pick_active;
+extern i32 g_morph_pick_state;
+// ALS cover numbering of the shown step (index column*9 + row).
+extern u8 g_als_cell_number[NCELLS];
+// Chaotic search: per-candidate scores and their heat scale.
+extern u8 g_cand_scores[NCANDS];
+extern float g_score_scale;
+// Set entry shows the legend even without a stored path.
+extern i32 g_set_entry_legend;
+enum : int { LOGIC_NAME_SIZE = 128, CHAIN_TEXT_SIZE = 800 };
+extern char g_logic_name[LOGIC_NAME_SIZE];
+extern char g_chain_text[CHAIN_TEXT_SIZE];
+// Permutation shown of the last evaluation.
+extern i32 g_shown_perm;

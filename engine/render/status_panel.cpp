@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "engine/core/marks.h"
+#include "engine/core/path_store.h"
+#include "engine/core/set_names.h"
 #include "engine/core/stopwatch.h"
 #include "engine/core/undo_ring.h"
 #include "engine/host.h"
 #include "engine/render/geometry.h"
+#include "engine/render/raster.h"
 #include "engine/render/shared_counters.h"
 
 char g_status_labels[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
@@ -140,6 +143,76 @@ void path_count_caption() {
   std::snprintf(g_status_bar_texts[0], STATUS_BAR_TEXT_SIZE, fmt, g_path_count);
 }
 
+// Appends to a status-bar text, cutting at its size.
+static void bar_append(char* out, const char* text) {
+  size_t n = std::strlen(out);
+  size_t m = std::strlen(text);
+  if (n + m >= STATUS_BAR_TEXT_SIZE) m = STATUS_BAR_TEXT_SIZE - 1 - n;
+  std::memcpy(out + n, text, m);
+  out[n + m] = 0;
+}
+
+// Appends the braced group of a set list, or nothing when it does not fit.
+static void bar_append_group(char* out, const i16* sets, int n, int flags) {
+  char group[STATUS_BAR_TEXT_SIZE * 4];
+  if (n <= 0) return;
+  if (write_set_group(sets, n, group, (int)sizeof group, flags) < 0) return;
+  bar_append(out, group);
+}
+
+void path_caption(int path, const i16* links, int link_count) {
+  if (path < 0 || path >= g_path_count || path >= MAX_PATHa) return;
+  const PathRecord& p = g_paths[path];
+  bool large = (g_layout_opts & 0x800) != 0;
+  std::snprintf(g_status_bar_texts[0], STATUS_BAR_TEXT_SIZE, large ? "%d/%d" : "Path %d/%d",
+                path + 1, g_path_count);
+  char rank_ch = '?';
+  if ((p.flags & PATH_RANK_KNOWN) && p.rank >= 0 && p.rank < 80)
+    rank_ch = (char)('0' + p.rank);
+  char rank_text[16];
+  std::snprintf(rank_text, sizeof rank_text, "rank %c%s", rank_ch,
+                (p.flags & PATH_ILLEGAL) ? "!" : "");
+  int perms = p.perm_count;
+  bool kilo = perms >= 1000000;
+  std::snprintf(g_status_bar_texts[1], STATUS_BAR_TEXT_SIZE, "%s p%d/%d%c", rank_text,
+                g_shown_perm + 1, kilo ? perms / 1000 : perms, kilo ? 'K' : ' ');
+  char* t = g_status_bar_texts[2];
+  t[0] = 0;
+  int nt = p.base_count;
+  if (nt > MAX_PATH_SETS) nt = MAX_PATH_SETS;
+  if (p.base_list < 0 || p.base_list + nt > BASE_LISTS_SIZE) nt = 0;
+  char part[32];
+  if (nt <= 0) {
+    bar_append(t, "T0 = ");
+  } else if ((p.flags & PATH_CHAIN) && nt < 7) {
+    int nc = p.chain_count > 80 ? 80 : (p.chain_count < 0 ? 0 : p.chain_count);
+    std::snprintf(part, sizeof part, "T%d = ", nc);
+    bar_append(t, part);
+    for (int i = 0; i < nc; i++) {
+      if (i) bar_append(t, "-");
+      bar_append(t, truth_name(p.truth_chain[i] & 0x1ff));
+    }
+    bar_append(t, " ");
+  } else {
+    std::snprintf(part, sizeof part, "T%d = ", nt);
+    bar_append(t, part);
+    bar_append_group(t, g_base_lists + p.base_list, nt, 0);
+  }
+  if (link_count < 0 || !links) link_count = 0;
+  std::snprintf(part, sizeof part, "  L%d = ", link_count);
+  bar_append(t, part);
+  bar_append_group(t, links, link_count > MAX_PATH_SETS ? MAX_PATH_SETS : link_count, GROUP_LOWER);
+  g_status_dirty.fetch_or(STATUS_BAR);
+  if (g_engine_keys == 1 && g_chain_text[0]) return;
+  char label[LOGIC_NAME_SIZE + 16];
+  std::snprintf(label, sizeof label, "[%08X]%s", (u32)p.key, g_logic_name);
+  u8* buf = g_draw_buf;
+  int w = g_draw_width, h = g_draw_height;
+  set_draw_target(g_frame_rgb, FRAME_WIDTH);
+  draw_text(g_caption_x, g_caption_y, label, 0x707050, COLOUR_TRANSPARENT, 2);
+  set_draw_target(buf, w, h);
+}
+
 void no_paths_caption() {
   std::snprintf(g_status_bar_texts[0], STATUS_BAR_TEXT_SIZE, "No paths");
   for (int i = 1; i < NSTATUS_BAR_TEXTS; i++) g_status_bar_texts[i][0] = 0;
@@ -171,3 +244,16 @@ int progress_begin(int total, int segments) {
 void progress_set(int n) { g_progress_done = n + 1; }
 
 void progress_end() { g_progress_shown = 0; }
+
+void draw_progress_segments() {
+  if (!g_progress_shown || g_progress_segment <= 0) return;
+  int x = g_board_x, y = g_board_y + g_board_px + 6;
+  int done = g_progress_done;
+  int total = g_progress_width > 0 ? (g_progress_width - 1) / g_progress_segment : 0;
+  if (done > total) done = total;
+  draw_rect(x, y, x + g_progress_width, y + 7, 0x707073);
+  for (int i = 0; i < done; i++) {
+    int x0 = x + 1 + i * g_progress_segment;
+    fill_rect(x0, y + 1, x0 + g_progress_segment - 2, y + 6, 0x0381FF);
+  }
+}

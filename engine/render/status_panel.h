@@ -15,6 +15,9 @@ enum : int {
 };
 
 // g_status_dirty bits.
+// Path flag: the rank is known.
+enum : u32 { PATH_RANK_KNOWN = 0x40000 };
+
 enum : i32 { STATUS_VALUES = 1, STATUS_LABELS = 2, STATUS_BAR = 4 };
 
 extern char g_status_labels[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
@@ -34,8 +37,12 @@ void set_status_labels(int mode);
 void set_status_values(int mode);
 void format_ticks(char* out, double ticks);
 void path_count_caption();
+// Texts 0-2 for a shown path and its label in the frame.
+void path_caption(int path, const i16* links, int link_count);
 void no_paths_caption();
 void reset_path_display();
 int progress_begin(int total, int segments);
 void progress_set(int n);
 void progress_end();
+// The bar's frame and done segments below the board in the frame.
+void draw_progress_segments();

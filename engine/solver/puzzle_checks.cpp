@@ -11,6 +11,9 @@
 #include "engine/core/undo_ring.h"
 #include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
+#include "engine/render/board_painter.h"
+#include "engine/render/geometry.h"
+#include "engine/render/view_handover.h"
 #include "engine/search/perms.h"
 #include "engine/solver/backtrack.h"
 
@@ -468,8 +471,11 @@ void undo_pop_light() {
 }
 
 void refresh_display() {
-  // The board is painted without view option bit 23; the renderer's board
-  // paint and hand-over join here.
+  // Placed digits stay visible whatever view option bit 23 says.
   u32 saved = g_view_opts.fetch_and(~(u32)0x800000);
+  select_draw_target(1);
+  draw_board_grid(1);
+  paint_board();
+  blit_board();
   if (saved & 0x800000) g_view_opts.fetch_or(0x800000);
 }
