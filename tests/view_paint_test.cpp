@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "engine/engine.h"
