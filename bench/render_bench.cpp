@@ -2,6 +2,8 @@
 // the plain copy (the turning cube), and the board image hand-over.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include "engine/engine.h"
 
 static void fill_test_frame() {
@@ -79,3 +81,39 @@ static void BM_PaintView(benchmark::State& state) {
   state.counters["candidates"] = 729;
 }
 BENCHMARK(BM_PaintView)->Unit(benchmark::kMillisecond);
+
+// paint_view(1) of a full board with a shown path: two truths, two links,
+// eliminations and an assignment as candidate colours, the legend drawn.
+static void BM_PaintViewWithPath(benchmark::State& state) {
+  g_cell_unit = 12;
+  layout_for_cell_unit();
+  init_view();
+  for (int k = 0; k < 729; k++) g_grid[k] = 2;
+  rebuild_model();
+  reset_paths();
+  new_path(1);
+  setbit_on(g_base_bits, 4);        // row 1, digit 5
+  setbit_on(g_base_bits, 81 + 22);  // column 3, digit 5
+  setbit_on(g_cover_bits, 243 + 4);
+  setbit_on(g_cover_bits, 18 + 4);
+  int marked = 0;
+  for (int k = 0; k < 729; k += 37, marked++) g_logic_marks[k] = 1;
+  g_logic_marks[728] = 4;
+  g_layout_opts = 0x8000;
+  g_legend_x = 900;
+  g_legend_y = 100;
+  int coloured = 0;
+  for (auto _ : state) {
+    clear_cand_colours();
+    mark_path_colours();
+    paint_view(1);
+  }
+  for (int k = 0; k < 729; k++) coloured += g_cand_colours[k] != 0;
+  g_layout_opts = 0;
+  std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+  reset_paths();
+  state.counters["candidates"] = 729;
+  state.counters["coloured"] = coloured;
+  state.counters["eliminations"] = marked;
+}
+BENCHMARK(BM_PaintViewWithPath)->Unit(benchmark::kMillisecond);
