@@ -438,3 +438,36 @@ TEST_F(PathDisplay, ProgressBarDrawsTheDoneSegments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PathDisplay, PlainBoardOfTheGridEditor) {
+  select_draw_target(1);
+  draw_all_candidates(1);
+  // Row 0, column 0: its 5 is live, its 1 is removed (column 7's given in row 0).
+  EXPECT_GT(slot_pixels(0, 0, 5, 0x505053), 20);
+  EXPECT_EQ(slot_pixels(0, 0, 1, 0x505053), 0);
+  draw_one_candidate(0, 0, 1, 0x0381FF);
+  EXPECT_GT(slot_pixels(0, 0, 1, 0x0381FF), 20);
+  draw_one_candidate(9, 0, 1, 0xFF0000);  // off the board: nothing
+  draw_one_candidate(0, 0, 0, 0xFF0000);
+  int red = 0;
+  for (int i = 0; i < n * n; i++) red += at(i % n, i / n) == 0xFF0000u;
+  EXPECT_EQ(red, 0);
+}
+
+TEST_F(PathDisplay, CellColourFillsOrFramesTheCell) {
+  select_draw_target(1);
+  draw_board_grid(1);
+  int p = g_cube_pitch;
+  draw_cell_colour(0, 0, 0x39FF39);  // no user colours set: a filled cell
+  EXPECT_EQ(at(p / 2, p / 2), 0x39FF39u);
+  EXPECT_EQ(at(2, 2), 0x808083u);  // sunken bevel: dark top-left
+  g_cell_colours[0] = 2;           // user colours shown: a frame only
+  draw_board_grid(1);
+  draw_cell_colour(0, 0, 0x39FF39);
+  EXPECT_EQ(at(p / 2, p / 2), 0xECEAD8u);
+  EXPECT_EQ(at(p / 2, 4), 0x39FF39u);
+}
+
+}  // namespace
