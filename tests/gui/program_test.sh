@@ -86,7 +86,10 @@ grep -q "=====> vekw_init:home = \[$home\] access=0" "$home/out.txt" || fail "no
 [ "$(stat -c %s "$home/quelt.dfs")" = 808 ] || fail "quelt.dfs is not 808 bytes"
 [ -f "$home/puzzle/duzudi.rir" ] || fail "default puzzle file not created"
 [ -f "$home/shot.png" ] || fail "no screenshot"
-# The screenshot shows the toolbar's digit button 5 (drawn by the generator).
+# The frame (at the saved position 40,40) is painted: toolbar bitmaps, status
+# panel and log make many colours, an unpainted window only one or two.
+colours=$(convert "$home/shot.png" -crop 900x700+40+40 -format %k info: 2>/dev/null)
+[ "${colours:-0}" -gt 20 ] || fail "screenshot shows an unpainted frame ($colours colours)"
 grep -v '^ *$' "$home/err.txt" | grep -v 'CSS loaded successfully' && fail "unexpected standard error"
 
 # Each required directory missing in turn: its start-up text, then status 0.
