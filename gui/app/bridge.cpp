@@ -7,6 +7,7 @@
 #include "gui/app/resources.h"
 
 char g_callback_text[4];
+int g_serving_engine_call = 0;
 
 void gui_callback(int code, int arg) { gui_callback_text(code, arg, g_callback_text); }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "engine/core/engine_lock.h"
 #include "gui/app/engine_thread.h"
 
 class wxWindow;
@@ -21,6 +22,29 @@ void gui_callback_code(int code);
 // Posts the own event of code (101, 102, 104, 106, 109, 110) to m_panel.
 void post_engine_event(wxWindow* window, int code, int value, const char* text);
 extern char g_callback_text[4];
+
+// Non-zero while the GUI thread runs a call the engine thread waits for: the
+// engine is parked then, so its state may be touched without the lock.
+extern int g_serving_engine_call;
+// Status-bar notice for a GUI call that found the engine busy.
+void show_engine_busy();
+
+// Runs fn, a GUI-thread call into the engine, when the engine lock is free
+// (or the engine waits on the GUI); otherwise says the engine is busy.
+template <class F>
+bool with_engine(F fn) {
+  if (g_serving_engine_call) {
+    fn();
+    return true;
+  }
+  EngineTryLock lock;
+  if (!lock.owns()) {
+    show_engine_busy();
+    return false;
+  }
+  fn();
+  return true;
+}
 
 // How long the engine thread waits between looks at the shut-down word.
 enum : int { GUI_CALL_POLL_MS = 10 };
@@ -62,11 +86,14 @@ R run_on_gui(F fn, std::conditional_t<std::is_void_v<R>, bridge_detail::Empty, R
       if (st->abandoned) return;
       st->started = true;
     }
+    int outer = g_serving_engine_call;
+    g_serving_engine_call = 1;
     if constexpr (std::is_void_v<R>) {
       fn();
     } else {
       st->result = fn();
     }
+    g_serving_engine_call = outer;
     std::lock_guard<std::mutex> g(st->m);
     st->done = true;
     st->cv.notify_all();

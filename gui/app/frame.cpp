@@ -149,6 +149,10 @@ int toolbar_slot_x(int slot) {
   return slot * 27 + 3 + offset;
 }
 
+void show_engine_busy() {
+  if (g_status_bar) g_status_bar->SetStatusText("Engine busy", g_status_bar->GetFieldsCount() - 1);
+}
+
 void show_startup_error(int index) {
   if (index < 0 || index >= STARTUP_ERROR_COUNT) index = 0;
   std::printf("Startup Error: %s\n", startup_error_texts[index]);
@@ -273,7 +277,7 @@ void relayout_frame(int mode) {
     }
     for (BmpBut* b : g_filter_buttons)
       if (b) b->Show(shown);
-    layout_for_cell_unit();
+    with_engine([] { layout_for_cell_unit(); });
     if (mode == 1) g_frame_layout_state |= 1;
     frame->Show();
     g_frame_layout_state &= ~4;

@@ -206,7 +206,7 @@ void leave_cover_group_if_active(int bits) {
 void relayout_board() {
   run_on_gui([]() {
     compute_board_layout();
-    layout_for_cell_unit();
+    with_engine([] { layout_for_cell_unit(); });
   });
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/host.h"
+#include "gui/app/bridge.h"
 #include "gui/app/frame.h"
 #include "gui/app/pending_engine.h"
 #include "gui/app/resources.h"
@@ -279,8 +280,10 @@ void VekPanel::OnVisibilitySlider(wxScrollEvent& event) {
   (void)event;
   int v = g_visibility_slider->GetValue();
   if (g_key_mods & 1) {
-    g_highlight_intensity = v + 130;
-    init_board_palette();
+    with_engine([v] {
+      g_highlight_intensity = v + 130;
+      init_board_palette();
+    });
   } else if (g_chaos_mode == 1) {
     g_chaos_visibility = (float)v / 100.0f;
   } else {

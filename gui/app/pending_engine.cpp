@@ -19,6 +19,7 @@ int load_defs() {
     size_t n = std::fread(g_defs.bytes, 1, DEFS_RECORD_SIZE, f);
     (void)n;
     std::fclose(f);
+    g_layout_opts = (u32)(g_defs.bytes[2] | (g_defs.bytes[3] << 8));
     return 1;
   }
   return 0;
@@ -30,6 +31,9 @@ void save_defs() {
     log_text("Can't save defs file\n", LOG_ERROR);
     return;
   }
+  const u32 layout = g_layout_opts;
+  g_defs.bytes[2] = (u8)layout;
+  g_defs.bytes[3] = (u8)(layout >> 8);
   const u32 tag = 0xC43A53E6;
   for (int i = 0; i < 4; i++) g_defs.bytes[208 + i] = (u8)(tag >> (8 * i));
   std::memset(g_defs.bytes + 768, 0, DEFS_RECORD_SIZE - 768);

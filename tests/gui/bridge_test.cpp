@@ -337,6 +337,26 @@ TEST(Layout, ShiftedSliderSetsHighlightIntensity) {
   EXPECT_FLOAT_EQ(g_logic_opacity, 0.4f);
 }
 
+TEST(Layout, ShiftedSliderWhileEngineIsBusyChangesNothing) {
+  g_highlight_intensity = 180;
+  std::atomic<bool> held{false}, release{false};
+  std::thread engine([&] {
+    std::lock_guard<std::mutex> hold(g_engine_lock);
+    held = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  g_key_mods = 1;
+  g_visibility_slider->SetValue(90);
+  wxScrollEvent ev(wxEVT_SCROLL_CHANGED, VISIBILITY_SLIDER_ID);
+  m_panel.load()->OnVisibilitySlider(ev);
+  release = true;
+  engine.join();
+  g_key_mods = 0;
+  EXPECT_EQ(g_highlight_intensity, 180);
+  EXPECT_EQ(std::string(g_status_bar->GetStatusText(2).utf8_str()), "Engine busy");
+}
+
 TEST(Startup, SavedPositionIsClampedToTheScreen) {
   int x = -50, y = 5000;
   clamp_frame_position(&x, &y, 1920, 1080);
