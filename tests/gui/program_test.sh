@@ -92,6 +92,21 @@ colours=$(convert "$home/shot.png" -crop 900x700+40+40 -format %k info: 2>/dev/n
 [ "${colours:-0}" -gt 20 ] || fail "screenshot shows an unpainted frame ($colours colours)"
 grep -v '^ *$' "$home/err.txt" | grep -v 'CSS loaded successfully' && fail "unexpected standard error"
 
+# Settings saved at exit: the record's tag at 208.
+[ "$(od -An -tx4 -j208 -N4 "$home/quelt.dfs" | tr -d ' ')" = c43a53e6 ] || fail "no tag at 208"
+
+# A saved layout word with the simple interface (0x1) starts in the large
+# layout (0x800), which the settings record keeps at exit. Missing bitmap and
+# icon files only leave their pictures out.
+simple=$work/simple
+make_home "$simple"
+rm -f "$simple/bitmaps/n5\$.bmp" "$simple/bitmaps/cursor1\$.bmp" "$simple/iconx.ico"
+printf '\x01\x00' | dd of="$simple/quelt.dfs" bs=1 seek=2 conv=notrunc status=none
+timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$simple" || fail "simple session"
+[ "$(cat "$simple/status.txt")" = 0 ] || fail "simple interface: exit status $(cat "$simple/status.txt")"
+[ "$(od -An -tx2 -j2 -N2 "$simple/quelt.dfs" | tr -d ' ')" = 0801 ] || fail "layout word not 0x0801"
+grep -q "wx assertion failed" "$simple/out.txt" && { cat "$simple/out.txt"; fail "toolkit assertion"; }
+
 # Each required directory missing in turn: its start-up text, then status 0.
 check_error() {  # check_error <what to remove> <expected text>
   local h=$work/err_$RANDOM
