@@ -107,6 +107,39 @@ TEST_F(BridgeTest, RunOnGuiGivesFallbackWhenGuiIsClosing) {
   pump_idle();  // the dropped call must not run later either
 }
 
+TEST_F(BridgeTest, RunOnGuiDropsAQueuedCallWhenGuiClosesFirst) {
+  std::atomic<bool> ran{false};
+  std::atomic<int> result{-1};
+  std::thread engine([&] {
+    result = run_on_gui(
+        [&] {
+          ran = true;
+          return 1;
+        },
+        5);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // queued, not served
+  g_gui_closing = 1;
+  engine.join();
+  pump_idle();
+  g_gui_closing = 0;
+  EXPECT_EQ(result, 5);
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(BridgeTest, QueuedLineOnGuiThreadAppearsAfterTheEvent) {
+  log_text("queued\n", 0x1003);
+  EXPECT_EQ(log_contents(), "");
+  EXPECT_TRUE(pump_until([] { return log_contents() == "queued\n"; }));
+  EXPECT_EQ(colour_of("queued"), wxColour(255, 0, 0));
+}
+
+TEST_F(BridgeTest, CallbackSixteenClearsTheLog) {
+  log_text("old text\n", 0);
+  gui_callback(16, 0);
+  EXPECT_EQ(log_contents(), "");
+}
+
 TEST_F(BridgeTest, UnknownCallbackCodesLogAndPostNothing) {
   gui_callback(7, 2);
   EXPECT_EQ(log_contents(), "No callback=7,2!\n");
