@@ -89,6 +89,45 @@ TEST(TranslateRequestA, PickStartRecordsTheRequest) {
   EXPECT_EQ(g_pick_request, 0u);
 }
 
+TEST(TranslateRequestB, ClearsTheMarkingLayers) {
+  std::memset(g_grid, 2 | 0x40 | 0x0c, sizeof g_grid);
+  std::memset(g_cell_colours, 3, sizeof g_cell_colours);
+  g_request_b = 0x40;
+  EXPECT_EQ(translate_request_b(), 0);
+  EXPECT_EQ(g_cell_colours[40], 0);
+  g_request_b = 0x400;
+  EXPECT_EQ(translate_request_b(), 0);
+  EXPECT_EQ(g_grid[100], 2 | 0x0c);
+  g_grid_clear_mask = 0x04;
+  g_request_b = 0x200000;
+  EXPECT_EQ(translate_request_b(), 0);
+  EXPECT_EQ(g_grid[100], 2 | 0x08);
+  g_grid_clear_mask = 0;
+  std::memset(g_grid, 2, sizeof g_grid);
+}
+
+TEST(TranslateRequestB, CleansTheEditBuffer) {
+  headless_reset();
+  reset_paths();
+  const i16 t[] = {1};
+  for (int i = 0; i < 3; i++) add_path(t, nullptr, 1, 0, 0);
+  g_request_b = 0x80000;
+  EXPECT_EQ(translate_request_b(), 0);
+  EXPECT_EQ(g_path_count, 1);
+  EXPECT_EQ(headless_log_text(), "Cleaup Edit buffer\n");
+  reset_paths();
+}
+
+TEST(TranslateRequestA, PickStartClearsTheKillMarks) {
+  g_kill_marks[17] = 4;
+  g_kill = 3;
+  g_request_a = 0x80000;
+  EXPECT_EQ(translate_request_a(), 0);
+  EXPECT_EQ(g_kill_marks[17], 0);
+  EXPECT_EQ(g_kill, 0);
+  reset_pick();
+}
+
 class EngineLoop : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,6 +151,16 @@ TEST_F(EngineLoop, StartsAndReportsToTheHost) {
   EXPECT_GE(g_ticks_per_ms, 200000u);
   EXPECT_EQ(g_stop_request.load(), 1);  // idle
   EXPECT_EQ(g_grid_cand_count, 729);    // the pass rebuilt the model
+}
+
+TEST_F(EngineLoop, APassLeavesOneEmptyPathAndStoresEdits) {
+  EXPECT_EQ(g_path_count, 1);
+  u32 passes = g_pass_count;
+  g_request_a = 0x1000;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  EXPECT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  EXPECT_EQ(g_path_count, 1);
+  EXPECT_EQ(g_paths[0].rank, RANK_UNRATED);
 }
 
 TEST_F(EngineLoop, PasteRequestRunsAPass) {
@@ -158,6 +207,18 @@ TEST_F(EngineLoop, GuiTryLockSucceedsOnlyWhileEngineSleeps) {
     return lock.owns();
   });
   EXPECT_TRUE(got);
+}
+
+TEST_F(EngineLoop, UndoPushAndUndoRequestsWalkTheRing) {
+  EXPECT_EQ(g_undo_depth, 0);  // a new puzzle starts with an empty ring
+  g_request_b = 0x100;
+  ASSERT_TRUE(wait_for([] { return g_undo_depth == 1; }));
+  EXPECT_EQ(g_last_command.load(), 1010);
+  g_request_b = 0x20;
+  ASSERT_TRUE(wait_for([] { return g_undo_depth == 0; }));
+  EXPECT_EQ(g_last_command.load(), 1000);
+  g_request_b = 0x200;
+  EXPECT_TRUE(wait_for([] { return g_undo_depth == 1; }));
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
 #include "engine/core/command_loop.h"
 
+#include <cstring>
+
 #include "engine/core/engine_lock.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
+#include "engine/core/marks.h"
+#include "engine/core/path_store.h"
 #include "engine/core/random.h"
 #include "engine/core/stopwatch.h"
+#include "engine/core/undo_ring.h"
 #include "engine/host.h"
+#include "engine/search/perms.h"
+#include "engine/solver/method_catalogue.h"
+#include "engine/solver/puzzle_checks.h"
 
 u32 g_check_result;
 i32 g_check_code;
@@ -26,6 +34,9 @@ static const u64 CALIBRATION_US = 20000;
 // Poll sleeps in milliseconds: after a paint, and when nothing changed.
 static const int POLL_AFTER_PAINT_MS = 10;
 static const int POLL_IDLE_MS = 50;
+
+// Check mask of the pass: kept across passes, cleared for a new puzzle.
+static u32 s_check_mask;
 
 // Work bits that stay in g_request_a for the pass.
 static const u32 REQ_A_WORK = 0x1000 | 0x8000000 | 4 | 0x40000000;
@@ -76,6 +87,7 @@ int translate_request_a() {
     return CMD_NONE;
   }
   if (w & 0x80000) {
+    clear_kill_marks();
     g_pick_request = w;
     g_pick_state = 1;
     update_board_cursor(0);
@@ -90,15 +102,20 @@ int translate_request_b() {
   if (w & 0x100) {
     code = CMD_UNDO_PUSH;
   } else if (w & 0x40) {
+    clear_cell_colours();
   } else if (w & 0x400) {
+    clear_temp_marks();
   } else if (w & 0x200000) {
+    clear_grid_flags((int)g_grid_clear_mask.load());
   } else if (w & 0x400000) {
     code = CMD_REEVALUATE;
   } else if (w & 1) {
     code = CMD_REEVALUATE;
   } else if (w & 0x20) {
+    undo();
     code = CMD_REEVALUATE;
   } else if (w & 0x200) {
+    redo();
     code = CMD_REEVALUATE;
   } else if (w & 0x8000) {
     g_engine_busy = 1;
@@ -121,6 +138,7 @@ int translate_request_b() {
     g_engine_busy = 1;
     g_engine_busy = 0;
   } else if (w & 0x80000) {
+    clean_edit_buffer();
   }
   g_request_b = 0;
   g_redraw_request = 1;
@@ -159,6 +177,8 @@ static PaintedState s_painted;
 
 static void view_paint(int mode) {
   (void)mode;
+  if (g_cur_path >= 0 && g_cur_path < g_path_count) g_cur_mask = g_paths[g_cur_path].cand_mask;
+  clear_cand_colours();
   g_redraw_request = 0;
   g_wheel_step = 0;
   s_painted.mouse_x = g_mouse_x;
@@ -232,10 +252,13 @@ int view_loop(int mode) {
 
 static void start_puzzle() {
   g_restart = 0;
+  std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+  clear_kill_marks();
   g_check_result = 0;
   g_pick_state = 0;
   g_pick_request = 0;
   enable_top_menus(4095, 4095);
+  reset_paths();
   if (g_key_mods != 0) load_case_dialog(0);
   if (g_startup_flag.exchange(0)) log_text("Loading new puzzle file\n", LOG_ERROR);
   g_request_a = 0;
@@ -244,19 +267,79 @@ static void start_puzzle() {
   refresh_tool_windows();
   reset_toolbar_buttons(0);
   update_filter_buttons();
+  g_solution_count = 0;
+  accept_grid(0);
   g_check_code = 0;
+  s_check_mask = 0;
   u32 lo = g_logic_opts;
   bool truth_entry = (lo & 0x8000) || !(lo & 0x4000000);
   g_logic_opts.fetch_and(~(u32)(0x8000 | 0x4000000 | 0x8000000));
   g_logic_opts.fetch_or(truth_entry ? 0x8000 : 0x4000000);
   update_board_cursor(0);
   reset_pick();
+  clear_cand_colours();
   g_logic_opts.fetch_and(~(u32)0x800);
+  undo_push(1, 1);
+  // A fresh path display starts with an empty ring and step history.
+  undo_clear(1);
+  step_set_top(0);
   g_redraw_request = 1;
+  if (g_logic_restored) {
+    g_base_bits = g_edit_base_bits.bytes;
+    g_cover_bits = g_edit_cover_bits.bytes;
+  }
+}
+
+static bool grid_is_solved() {
+  int placed = 0;
+  for (int k = 0; k < NCANDS; k++) placed += (g_grid[k] & 3) == GRID_PLACED;
+  return placed == NCELLS;
+}
+
+// The validity check of a pass; false when the grid is solved and the pass
+// goes straight to its end.
+static bool check_pass() {
+  if (g_request_a & 0x10) {
+    if (!grid_is_solved()) return true;
+    g_cur_path = 0;
+    g_path_count = 0;
+    return false;
+  }
+  u32& e = s_check_mask;
+  if (g_layout_opts & 4) e |= 0xf;
+  if (!(g_layout_opts & 2)) e |= 0x1000;
+  u32 f = 0;
+  if (e != 0 && g_solution_count != 0) f = (u32)basic_check(e & 0xf);
+  if (grid_is_solved()) {
+    g_cur_path = 0;
+    g_path_count = 0;
+    return false;
+  }
+  if (e && f) rebuild_model();
+  return true;
 }
 
 static void run_pass() {
   rebuild_model();
+  if (!check_pass()) {
+    s_check_mask = 0;
+    g_stop_request = 1;
+    g_request_a = 0;
+    gui_callback(104, 1);
+    gui_callback(109, 1);
+    refresh_cell_digits();
+    g_pass_count.fetch_add(1);
+    return;
+  }
+  clean_busets();
+  u32 w = g_request_a;
+  if (w & (0x40000000 | 0x8000000 | 4 | 0x40000)) {
+    // Chaotic search, FIND and SOLVE run here.
+  } else if ((w & 0x1000) || g_logic_restored) {
+    add_edit_path(g_cur_path, g_logic_restored);
+  }
+  if (!g_path_count) new_path(1);
+  s_check_mask = 0;
   g_stop_request = 1;
   g_request_a = 0;
   gui_callback(104, 1);
@@ -288,6 +371,10 @@ static bool dispatch(int code) {
     case CMD_GENERATE:
       g_request_a = 0x1000;
       return true;
+    case CMD_UNDO_PUSH:
+      undo_push(1, 1);
+      s_check_mask = 15;
+      return true;
     case CMD_RESTART:
       return false;
     default:
@@ -304,6 +391,7 @@ int engine_main(int argc, const char* command_text) {
   if (command_text && command_text[0]) log_fmt(LOG_PLAIN, "cmd=%s\n", command_text);
   relayout_frame(1);
   enable_top_menus(4095, 4095);
+  build_method_index();
   seed_random(tick_elapsed());
   while (!g_engine_quit) {
     start_puzzle();

@@ -1,6 +1,6 @@
 #include "engine/core/random.h"
 
-u64 g_rng_state;
+u64 g_rng_state = 1;
 
 void seed_random(u64 v) { g_rng_state = v; }
 

@@ -1,3 +1,6 @@
 // Logic search: candidate bitsets, permutations, exact cover.
 #pragma once
 #include "engine/core/core.h"
+#include "engine/search/cand_bits.h"
+#include "engine/search/dlx.h"
+#include "engine/search/perms.h"

@@ -1,3 +1,7 @@
 // Solvers, generator, method catalogue and classification.
 #pragma once
 #include "engine/core/core.h"
+#include "engine/solver/backtrack.h"
+#include "engine/solver/method_catalogue.h"
+#include "engine/solver/puzzle_checks.h"
+#include "engine/solver/random_grid.h"

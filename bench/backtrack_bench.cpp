@@ -1,0 +1,121 @@
+// Backtracking solver over the public 17-clue puzzles, and random grids.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+static std::string data_file(const char* name) {
+  const std::string dirs[] = {std::string(QUELT_SOURCE_DIR) + "/../shared/data",
+                              std::string(QUELT_SOURCE_DIR) + "/../../shared/data"};
+  for (const std::string& d : dirs) {
+    std::string p = d + "/" + name;
+    if (std::ifstream(p).good()) return p;
+  }
+  return "";
+}
+
+static const std::vector<std::string>& puzzles() {
+  static std::vector<std::string> list = [] {
+    std::vector<std::string> out;
+    std::ifstream in(data_file("puzzles-17clue.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() == 81) out.push_back(line);
+    }
+    return out;
+  }();
+  return list;
+}
+
+// Solves the first range(0) puzzles (0: all) with limit 2; the checksum sums
+// every solution digit weighted by its cell, so a wrong answer shows.
+static void BM_Solve17Clue(benchmark::State& state) {
+  const std::vector<std::string>& list = puzzles();
+  if (list.empty()) {
+    state.SkipWithError("puzzles-17clue.txt not found");
+    return;
+  }
+  size_t n = state.range(0) ? (size_t)state.range(0) : list.size();
+  if (n > list.size()) n = list.size();
+  long unique = 0;
+  u64 checksum = 0, calls = 0;
+  for (auto _ : state) {
+    unique = 0;
+    checksum = 0;
+    calls = 0;
+    for (size_t i = 0; i < n; i++) {
+      if (bt_solve_string(list[i].c_str()) == 1) unique++;
+      calls += (u64)g_bt_calls;
+      for (int c = 0; c < 81; c++) checksum += (u64)(c + 1) * (u64)g_bt_solutions[0][c];
+    }
+  }
+  state.counters["puzzles"] = (double)n;
+  state.counters["unique"] = (double)unique;
+  state.counters["checksum"] = (double)checksum;
+  state.counters["levels"] = (double)calls;
+  state.counters["puzzles_per_s"] =
+      benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Solve17Clue)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond);
+
+static void BM_RandomGrid(benchmark::State& state) {
+  seed_random(1);
+  long grids = 0, attempts = 0;
+  for (auto _ : state) {
+    attempts++;
+    grids += make_random_grid();
+  }
+  state.counters["grids"] = (double)grids;
+  state.counters["attempts"] = (double)attempts;
+  state.counters["grids_per_s"] = benchmark::Counter((double)grids, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RandomGrid);
+
+// The candidate grid's count with limit 2, over the first 1000 puzzles
+// (grids built beforehand: only the count is timed).
+static void BM_CountSolutionsGrid(benchmark::State& state) {
+  const std::vector<std::string>& list = puzzles();
+  if (list.empty()) {
+    state.SkipWithError("puzzles-17clue.txt not found");
+    return;
+  }
+  size_t n = list.size() < 1000 ? list.size() : 1000;
+  std::vector<std::string> grids;
+  for (size_t i = 0; i < n; i++) {
+    for (int c = 0; c < 81; c++) g_cell_digits[c] = (u8)(list[i][c] - '0');
+    digits_to_grid();
+    remove_peers_all();
+    grids.emplace_back((const char*)g_grid, 729);
+  }
+  long unique = 0;
+  for (auto _ : state) {
+    unique = 0;
+    for (const std::string& g : grids) {
+      std::memcpy(g_grid, g.data(), 729);
+      unique += count_solutions(2) == 1;
+    }
+  }
+  state.counters["puzzles"] = (double)n;
+  state.counters["unique"] = (double)unique;
+  state.counters["puzzles_per_s"] =
+      benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CountSolutionsGrid)->Unit(benchmark::kMillisecond);
+
+// Accepting a 17-clue puzzle: the count and the minimality test of each clue.
+static void BM_AcceptGrid17(benchmark::State& state) {
+  static const char* p =
+      "000000010400000000020000000000050604008000300001090000300400200050100000000807000";
+  for (int c = 0; c < 81; c++) g_cell_digits[c] = (u8)(p[c] - '0');
+  digits_to_grid();
+  remove_peers_all();
+  for (auto _ : state) accept_grid(3);
+  state.counters["solutions"] = g_solution_count;
+  state.counters["clues"] = g_nasa;
+}
+BENCHMARK(BM_AcceptGrid17);

@@ -1,0 +1,357 @@
+#include "engine/solver/puzzle_checks.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/command_loop.h"
+#include "engine/core/grid.h"
+#include "engine/core/random.h"
+#include "engine/host.h"
+#include "engine/solver/backtrack.h"
+
+i32 g_solution_count;
+char g_solution[81];
+i32 g_nasa;
+i32 g_report_cands;
+char g_clue_digits[81];
+i32 g_clue_stamp[81];
+i32 g_clue_stamp_counter = 7;
+u8 g_accept_saved_grid[729];
+i16 g_placed_list[81];
+i32 g_placed_list_count;
+i16 g_live_list[729];
+i32 g_live_list_count;
+double g_last_rating;
+
+// A grid byte is read by its value bits; the flags above them do not count.
+static inline bool is_placed(u8 b) { return (b & 3) == 1; }
+static inline bool is_live(u8 b) { return (b & 3) == 2; }
+
+// Candidate at position p of set s (0-323), as the set records order them.
+static int set_cand(int s, int p) {
+  int x = s % 81 / 9, y = s % 9;
+  switch (s / 81) {
+    case 0: return 81 * x + 9 * p + y;
+    case 1: return 81 * p + 9 * x + y;
+    case 2: return 81 * x + 9 * y + p;
+    default: return 81 * (x / 3 * 3 + p / 3) + 9 * (x % 3 * 3 + p % 3) + y;
+  }
+}
+
+// Calls f on the peers of cand: its cell, then its digit in the row, the
+// column and the box (cand itself included).
+template <class F>
+static void for_each_peer(int cand, F f) {
+  int r = cand / 81, c = cand / 9 % 9, d = cand % 9;
+  int r0 = r / 3 * 3, c0 = c / 3 * 3;
+  for (int i = 0; i < 9; i++) f(81 * r + 9 * c + i);
+  for (int i = 0; i < 9; i++) f(81 * r + 9 * i + d);
+  for (int i = 0; i < 9; i++) f(81 * i + 9 * c + d);
+  for (int i = 0; i < 9; i++) f(81 * (r0 + i / 3) + 9 * (c0 + i % 3) + d);
+}
+
+int remove_peers_of(int cand) {
+  if (cand < 0 || cand >= NCANDS) return 0;
+  int removed = 0;
+  for_each_peer(cand, [&](int k) {
+    if (is_live(g_grid[k])) {
+      g_grid[k] = 0;
+      removed++;
+    }
+  });
+  return removed;
+}
+
+int remove_peers_all() {
+  int removed = 0, placed = 0;
+  for (int k = 0; k < NCANDS; k++) {
+    if (!is_placed(g_grid[k])) continue;
+    placed++;
+    removed += remove_peers_of(k);
+  }
+  if (placed == 81) g_check_result = CHECK_SOLVED;
+  return removed;
+}
+
+int basic_check(u32 families) {
+  init_set_cands();
+  build_set_records();
+  g_check_result = 0;
+  g_check_code = 0;
+  int code = 0;
+  bool any_live = false, any_single = false;
+  for (int f = 0; f < 4; f++) {
+    for (int s = f * 81; s < f * 81 + 81; s++) {
+      int k = 0, l = 0, last = -1;
+      for (int p = 0; p < 9; p++) {
+        int cand = set_cand(s, p);
+        u8 b = g_grid[cand];
+        if (is_placed(b)) k++;
+        if (is_live(b)) {
+          l++;
+          last = cand;
+        }
+      }
+      if (l) any_live = true;
+      if (k >= 2) {
+        code = CODE_TWO_DIGITS;
+      } else if (k == 0 && l == 0) {
+        code = CODE_EMPTY_SET;
+      } else if (l == 1 && k == 0 && (families >> f & 1)) {
+        g_grid[last] = (u8)((g_grid[last] & ~3) | GRID_PLACED);
+        any_single = true;
+      }
+    }
+  }
+  if (code) {
+    g_check_code = code;
+    g_check_result = CHECK_INVALID;
+    return 0;
+  }
+  if (any_live) {
+    g_check_result = 0;
+    int removed = remove_peers_all();
+    if (g_check_result != CHECK_SOLVED) {
+      if (any_single || removed) return 1;
+      g_check_result = CHECK_IDLE;
+      return 0;
+    }
+  }
+  g_check_result = CHECK_SOLVED;
+  g_check_code = CODE_SOLVED;
+  return 0;
+}
+
+void place_digit(int cand, int mode) {
+  if (cand < 0 || cand >= NCANDS || (mode != 1 && mode != 2)) return;
+  u8 value = mode == 1 ? 0 : GRID_LIVE;
+  for_each_peer(cand, [&](int k) { g_grid[k] = value; });
+  if (mode == 1) g_grid[cand] = GRID_PLACED;
+}
+
+int grid_to_backtrack(const u8* grid) {
+  std::memset(g_bt_digits, 0, sizeof g_bt_digits);
+  std::memset(g_bt_masks, 0, sizeof g_bt_masks);
+  for (int cell = 0; cell < 81; cell++) {
+    int digit = 0;
+    u16 mask = 0;
+    for (int d = 0; d < 9; d++) {
+      u8 b = grid[cell * 9 + d] & 3;
+      if (b == 3) {
+        log_text("Solve:bad data\n", LOG_NOTICE);
+      } else if (b == 1) {
+        if (digit) {
+          // Two digits in one cell: no solution, like any clash.
+          std::memset(g_bt_digits, 0, sizeof g_bt_digits);
+          std::memset(g_bt_masks, 0, sizeof g_bt_masks);
+          return BT_FAIL;
+        }
+        digit = d + 1;
+      } else if (b == 2) {
+        mask |= (u16)(1 << d);
+      }
+    }
+    g_bt_digits[cell] = (char)digit;
+    g_bt_masks[cell] = digit ? 0 : mask;
+  }
+  return 0;
+}
+
+int count_solutions(int limit) {
+  bt_reset();
+  if (grid_to_backtrack(g_grid)) return 0;
+  bt_solve(1, limit, 0);
+  return g_bt_solution_count;
+}
+
+int count_solutions_clues() {
+  bt_reset();
+  u32 row[9] = {}, col[9] = {}, box[9] = {};
+  for (int cell = 0; cell < 81; cell++) {
+    int d = g_clue_digits[cell];
+    if (d < 0 || d > 9) return 0;
+    g_bt_digits[cell] = (char)d;
+    if (!d) continue;
+    u32 bit = 1u << (d - 1);
+    row[cell / 9] |= bit;
+    col[cell % 9] |= bit;
+    box[g_box_of_cell[cell]] |= bit;
+  }
+  for (int cell = 0; cell < 81; cell++) {
+    if (g_bt_digits[cell]) {
+      g_bt_masks[cell] = 0;
+      continue;
+    }
+    u16 m = (u16)(0x1ff & ~(row[cell / 9] | col[cell % 9] | box[g_box_of_cell[cell]]));
+    if (!m) return 0;
+    g_bt_masks[cell] = m;
+  }
+  bt_solve(1, 2, 0);
+  return g_bt_solution_count;
+}
+
+int list_clues(int min) {
+  std::memset(g_clue_digits, 0, sizeof g_clue_digits);
+  g_placed_list_count = 0;
+  g_live_list_count = 0;
+  for (int k = 0; k < NCANDS; k++) {
+    u8 b = g_grid[k];
+    if (is_placed(b)) {
+      // At most one placed digit per cell is listed: the list holds 81.
+      if (g_clue_digits[k / 9] || g_placed_list_count >= 81) continue;
+      g_clue_digits[k / 9] = (char)(k % 9 + 1);
+      g_placed_list[g_placed_list_count++] = (i16)k;
+    } else if (is_live(b)) {
+      g_live_list[g_live_list_count++] = (i16)k;
+    }
+  }
+  return (g_live_list_count < min || g_placed_list_count < min) ? 1 : 0;
+}
+
+int make_minimal() {
+  i16 clues[81];
+  int j = 0;
+  for (int k = 0; k < NCANDS && j < 81; k++) {
+    if (is_placed(g_grid[k])) clues[j++] = (i16)k;
+  }
+  if (j != g_nasa) log_text("nones!=g_nasa\n", LOG_ERROR);
+  int removed = 0;
+  while (j > 0) {
+    int r = (int)rng_below((u32)j);
+    int clue = clues[r];
+    clues[r] = clues[j - 1];
+    j--;
+    place_digit(clue, 2);
+    remove_peers_all();
+    if (count_solutions(2) == 1) {
+      g_nasa--;
+      removed++;
+    } else {
+      place_digit(clue, 1);
+    }
+  }
+  return removed;
+}
+
+enum : int { MIN_ACCEPT_CLUES = 15, REPORT_LINE = 96 };
+
+// Fills g_clue_digits from the placed digits of g_grid; returns the clues.
+static int clues_from_grid() {
+  std::memset(g_clue_digits, 0, sizeof g_clue_digits);
+  int n = 0;
+  for (int k = 0; k < NCANDS; k++) {
+    if (is_placed(g_grid[k]) && !g_clue_digits[k / 9]) {
+      g_clue_digits[k / 9] = (char)(k % 9 + 1);
+      n++;
+    }
+  }
+  return n;
+}
+
+// Clues whose removal keeps the puzzle unique; the clues found removable by
+// the last test are tried first and the removable ones are stamped anew.
+static int removable_clues() {
+  int order[81], n = 0;
+  for (int pass = 0; pass < 2; pass++) {
+    for (int cell = 0; cell < 81; cell++) {
+      if (!g_clue_digits[cell]) continue;
+      bool stamped = g_clue_stamp[cell] == g_clue_stamp_counter;
+      if (stamped == (pass == 0)) order[n++] = cell;
+    }
+  }
+  g_clue_stamp_counter++;
+  int removable = 0;
+  for (int i = 0; i < n; i++) {
+    int cell = order[i];
+    char keep = g_clue_digits[cell];
+    g_clue_digits[cell] = 0;
+    int count = count_solutions_clues();
+    g_clue_digits[cell] = keep;
+    if (count == 1) {
+      removable++;
+      g_clue_stamp[cell] = g_clue_stamp_counter;
+    }
+  }
+  return removable;
+}
+
+void report_puzzle(const char* what, int solutions, int limit) {
+  if (!what) what = "";
+  g_nasa = 0;
+  g_report_cands = 0;
+  for (int k = 0; k < NCANDS; k++) {
+    g_nasa += is_placed(g_grid[k]);
+    g_report_cands += is_live(g_grid[k]);
+  }
+  char line[REPORT_LINE];
+  int removable;
+  if (solutions == 1) {
+    std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
+    clues_from_grid();
+    removable = removable_clues();
+    std::snprintf(line, sizeof line, removable ? "%s\n" : "%s, minimal\n", what);
+  } else {
+    std::snprintf(line, sizeof line, "Puzzle %d%c Solutions\n", solutions,
+                  solutions < limit ? ' ' : '+');
+    std::memset(g_solution, 0, sizeof g_solution);
+    removable = -1;
+  }
+  if (std::strcmp(what, "New") == 0) {
+    std::snprintf(line, sizeof line, removable ? "New puzzle %4.2f\n" : "New puzzle %4.2f, minimal\n",
+                  g_last_rating);
+  } else if (g_pfe_kind) {
+    return;
+  }
+  log_text(line, LOG_REPORT);
+}
+
+static const char* kind_text(int kind) {
+  switch (kind) {
+    case 1: return "New";
+    case 2: return "Paste Grid";
+    case 3: return "Paste Puzzle";
+    case 9: return "Edit Grid";
+    default: return "Eval";
+  }
+}
+
+int accept_grid(int kind) {
+  g_solution_count = 0;
+  int placed = 0;
+  for (int k = 0; k < NCANDS; k++) placed += is_placed(g_grid[k]);
+  if (placed < MIN_ACCEPT_CLUES) return 0;
+
+  init_cand_records();
+  for (int s = 0; s < NHOUSES; s++) {
+    int k = 0;
+    for (int p = 0; p < 9; p++) k += is_placed(g_grid[set_cand(s, p)]);
+    if (k >= 2) {
+      log_text("Invalid grid\n", LOG_ERROR);
+      g_check_result = 0;
+      g_stop_request = 1;
+      return 0;
+    }
+  }
+
+  std::memcpy(g_accept_saved_grid, g_grid, sizeof g_grid);
+  bool as_given_unique = false;
+  if (kind == 2) {
+    basic_check(0);
+    as_given_unique = count_solutions(3) == 1;
+    std::memcpy(g_grid, g_accept_saved_grid, sizeof g_grid);
+  }
+  // Count on all candidates of the empty cells; placed bytes keep their flags.
+  for (u8& b : g_grid) {
+    if (!is_placed(b)) b |= GRID_LIVE;
+  }
+  basic_check(0);
+  int limit = kind == 9 ? 99 : 3;
+  g_solution_count = count_solutions(limit);
+  report_puzzle(kind_text(kind), g_solution_count, limit);
+  if (g_solution_count > 1 && as_given_unique) log_text("(grid has 1 solution!)\n", LOG_PLAIN);
+
+  std::memcpy(g_grid, g_accept_saved_grid, sizeof g_grid);
+  g_check_result = 0;
+  g_stop_request = 1;
+  return 0;
+}

@@ -1,0 +1,49 @@
+// Checks of the candidate grid: peer removal, the basic validity check with
+// singles, solution counts through the backtracking solver, and minimality.
+#pragma once
+#include "engine/core/types.h"
+
+// Outcomes of basic_check in g_check_result beside CHECK_SOLVED and
+// CHECK_INVALID (command loop), and its codes in g_check_code.
+enum : u32 { CHECK_IDLE = 0x40000000 };
+enum : i32 { CODE_EMPTY_SET = 256, CODE_TWO_DIGITS = 512, CODE_SOLVED = 2048 };
+
+extern i32 g_solution_count;
+extern char g_solution[81];
+extern i32 g_nasa;
+extern i32 g_report_cands;
+extern char g_clue_digits[81];
+extern i32 g_clue_stamp[81];
+extern i32 g_clue_stamp_counter;
+extern u8 g_accept_saved_grid[729];
+extern i16 g_placed_list[81];
+extern i32 g_placed_list_count;
+extern i16 g_live_list[729];
+extern i32 g_live_list_count;
+// The generator's last rating, shown in the report of a new puzzle.
+extern double g_last_rating;
+
+// Removes the live candidates that the placed candidate rules out; returns
+// how many.
+int remove_peers_of(int cand);
+int remove_peers_all();
+// Validity check, peer removal and, for the families of bit f (0 row-digit,
+// 1 column-digit, 2 cell, 3 box-digit), placing a set's last candidate.
+int basic_check(u32 families);
+// Mode 1 places cand and removes its peers; mode 2 makes them live again.
+void place_digit(int cand, int mode);
+// Loads a candidate grid into the backtracking solver; BT_FAIL (and an empty
+// solver grid) when a cell holds two placed digits.
+int grid_to_backtrack(const u8* grid);
+int count_solutions(int limit);
+int count_solutions_clues();
+// Lists the clues and live candidates; 1 when fewer than min of either.
+int list_clues(int min);
+// Removes clues in random order while the puzzle stays unique.
+int make_minimal();
+// Accepts the grid as a new puzzle (kind 1 New, 2 Paste Grid, 3 Paste
+// Puzzle, 9 Edit Grid, else Eval): counts its solutions, reports them and
+// whether it is minimal, and leaves the grid as it was. Returns 0.
+int accept_grid(int kind);
+// The report line of a counted puzzle, with the minimality test.
+void report_puzzle(const char* what, int solutions, int limit);

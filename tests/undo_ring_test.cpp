@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/engine.h"
+#include "headless/headless_host.h"
+
+namespace {
+
+class UndoRing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless_reset();
+    std::memset(g_grid, 2, sizeof g_grid);
+    std::memset(g_check_marks, 0, sizeof g_check_marks);
+    std::memset(g_cell_colours, 0, sizeof g_cell_colours);
+    std::memset(g_solution, 0, sizeof g_solution);
+    g_path_count = 1;
+    g_cur_path = 0;
+    std::memset(&g_paths[0], 0, sizeof(PathRecord));
+    std::memset(g_path_setbits, 0, SETBITS_PAIR);
+    undo_clear(1);
+    g_solver_open = 0;
+  }
+  // A state numbered v: one grid byte and one set bit tell states apart.
+  static void make_state(int v) {
+    std::memset(g_grid, 2, sizeof g_grid);
+    g_grid[v % NCANDS] = 0;
+    std::memset(g_path_setbits, 0, SETBITS_PAIR);
+    g_path_setbits[v % 42] = (u8)(1 + v / 42 % 255);
+  }
+  static int grid_hole() {
+    for (int k = 0; k < NCANDS; k++)
+      if (g_grid[k] == 0) return k;
+    return -1;
+  }
+};
+
+TEST_F(UndoRing, RingKeepsAtMost255States) {
+  for (int v = 0; v < 300; v++) {
+    make_state(v);
+    undo_push(1, 1);
+  }
+  EXPECT_EQ(g_undo_depth, 255);
+  make_state(300);
+  for (int i = 0; i < 255; i++) undo();
+  EXPECT_EQ(g_undo_depth, 0);
+  EXPECT_EQ(grid_hole(), 300 - 255);
+  u8 before[NCANDS];
+  std::memcpy(before, g_grid, NCANDS);
+  undo();  // the 256th does nothing
+  EXPECT_EQ(std::memcmp(before, g_grid, NCANDS), 0);
+  EXPECT_EQ(g_undo_depth, 0);
+}
+
+TEST_F(UndoRing, SameStateIsStoredOnceAndCheckFlagsDoNotCount) {
+  make_state(1);
+  undo_push(1, 1);
+  undo_push(1, 1);
+  EXPECT_EQ(g_undo_depth, 1);
+  g_grid[100] |= 0x04 | 0x08 | 0x40;
+  undo_push(1, 1);
+  EXPECT_EQ(g_undo_depth, 1);
+  g_grid[100] |= 0x10;  // a user mark counts
+  undo_push(1, 1);
+  EXPECT_EQ(g_undo_depth, 2);
+  g_path_setbits[50] ^= 1;  // so does a change of the links
+  undo_push(1, 1);
+  EXPECT_EQ(g_undo_depth, 3);
+}
+
+TEST_F(UndoRing, UndoThenRedoRestoresEverything) {
+  make_state(7);
+  undo_push(1, 1);
+  make_state(8);
+  g_check_marks[3] = 9;
+  g_cell_colours[4] = 5;
+  g_solution[5] = 6;
+  g_paths[0].chain_count = 3;
+  g_paths[0].truth_chain[2] = 77;
+  g_paths[0].flags = 0x1234;
+  u8 grid[NCANDS], pair[SETBITS_PAIR];
+  std::memcpy(grid, g_grid, NCANDS);
+  std::memcpy(pair, g_path_setbits, SETBITS_PAIR);
+  undo();
+  EXPECT_EQ(grid_hole(), 7);
+  EXPECT_EQ(g_check_marks[3], 0);
+  redo();
+  EXPECT_EQ(std::memcmp(grid, g_grid, NCANDS), 0);
+  EXPECT_EQ(std::memcmp(pair, g_path_setbits, SETBITS_PAIR), 0);
+  EXPECT_EQ(g_check_marks[3], 9);
+  EXPECT_EQ(g_cell_colours[4], 5);
+  EXPECT_EQ(g_solution[5], 6);
+  EXPECT_EQ(g_paths[0].chain_count, 3);
+  EXPECT_EQ(g_paths[0].truth_chain[2], 77);
+  EXPECT_EQ(g_paths[0].flags, 0x1234u);
+}
+
+TEST_F(UndoRing, PushAfterUndoDiscardsRedo) {
+  for (int v = 0; v < 4; v++) {
+    make_state(v);
+    undo_push(1, 1);
+  }
+  undo();
+  undo();
+  EXPECT_GT(g_undo_span, g_undo_depth);
+  make_state(50);
+  undo_push(1, 1);
+  EXPECT_EQ(g_undo_span, g_undo_depth);
+}
+
+TEST_F(UndoRing, LongChainIsKeptAs80Entries) {
+  make_state(1);
+  g_paths[0].chain_count = 95;
+  for (int i = 0; i < 80; i++) g_paths[0].truth_chain[i] = (i16)(i + 1);
+  undo_push(1, 1);
+  make_state(2);
+  g_paths[0].chain_count = 0;
+  undo();
+  EXPECT_EQ(g_paths[0].chain_count, 80);
+  EXPECT_EQ(g_paths[0].truth_chain[79], 80);
+}
+
+TEST_F(UndoRing, ClearForgetsSavedDepth) {
+  make_state(1);
+  undo_push(1, 1);
+  g_undo_depth_saved = 1;
+  undo_clear(1);
+  EXPECT_EQ(g_undo_depth_saved, 0);
+  EXPECT_EQ(g_undo_depth, 0);
+  EXPECT_EQ(g_undo_depth_saved, g_undo_depth);
+}
+
+TEST_F(UndoRing, CancelledTryLeavesRedoOff) {
+  make_state(1);
+  undo_push(1, 1);
+  make_state(2);
+  undo_push(1, 1);  // try an operation
+  make_state(3);
+  undo_restore(1, 1);  // it failed: take it back
+  undo_reload();
+  EXPECT_EQ(grid_hole(), 2);
+  auto calls = headless_calls();
+  ASSERT_FALSE(calls.empty());
+  long redo_state = -1;
+  for (const HostCall& c : calls)
+    if (c.name == "enable_redo") redo_state = c.args[0];
+  EXPECT_EQ(redo_state, 0);
+  u8 grid[NCANDS];
+  std::memcpy(grid, g_grid, NCANDS);
+  redo();  // nothing to redo
+  EXPECT_EQ(std::memcmp(grid, g_grid, NCANDS), 0);
+}
+
+// Random edits, pushes, undos and redos against a list model: slot i of the
+// model is ring slot first + i; pos is how far undo can go back, top the end
+// of the redo range.
+TEST_F(UndoRing, FollowsAListModel) {
+  std::mt19937 rng(12345);
+  std::vector<int> slots(UNDO_SLOTS + 1, -1);
+  int pos = 0, top = 0;
+  int live = 0, next = 1;
+  make_state(live);
+  for (int step = 0; step < 5000; step++) {
+    int op = (int)(rng() % 4);
+    if (op == 0) {
+      live = next++;
+      make_state(live);
+    } else if (op == 1) {
+      undo_push(1, 1);
+      if (pos == 0 || slots[pos - 1] != live) {
+        slots[pos++] = live;
+        top = pos;
+        if (pos == UNDO_SLOTS) {
+          slots.erase(slots.begin());
+          slots.push_back(-1);
+          pos--;
+          top--;
+        }
+      }
+    } else if (op == 2) {
+      if (pos > 0) {
+        if (pos == top) slots[pos] = live;
+        live = slots[--pos];
+      }
+      undo();
+    } else {
+      if (pos < top) live = slots[++pos];
+      redo();
+    }
+    ASSERT_EQ(grid_hole(), live % NCANDS) << "step " << step;
+    ASSERT_EQ(g_undo_depth, pos) << "step " << step;
+    ASSERT_EQ(g_undo_span, top) << "step " << step;
+  }
+}
+
+class StepHistory : public UndoRing {};
+
+TEST_F(StepHistory, ButtonsDoNothingWhileSolverWindowIsClosed) {
+  step_set_top(0);
+  make_state(1);
+  step_save(1);
+  make_state(2);
+  step_save(1);
+  g_solver_open = 0;
+  step_back();
+  EXPECT_EQ(g_step_cur, 2);
+  g_solver_open = 1;
+  step_back();
+  EXPECT_EQ(g_step_cur, 1);
+  EXPECT_EQ(grid_hole(), 2);
+  g_solver_open = 0;
+  step_forward();
+  EXPECT_EQ(g_step_cur, 1);
+}
+
+TEST_F(StepHistory, GotoPastLastShowsFreshSinglePath) {
+  step_set_top(0);
+  make_state(5);
+  g_step_panel.truths = 4;
+  step_save(1);
+  make_state(6);
+  step_save(0);  // saved in place at step 1
+  g_path_count = 3;
+  step_goto(9);
+  EXPECT_EQ(g_path_count, 1);
+  EXPECT_EQ(g_cur_path, 0);
+  EXPECT_EQ(grid_hole(), 6);
+  for (int i = 0; i < SETBITS_PAIR; i++) ASSERT_EQ(g_path_setbits[i], 0);
+  EXPECT_EQ(g_step_panel.truths, 0);
+  step_goto(0);
+  EXPECT_EQ(grid_hole(), 5);
+  EXPECT_EQ(g_step_panel.truths, 4);
+}
+
+TEST_F(StepHistory, SavesPastTheLastSlotAreDropped) {
+  step_set_top(0);
+  for (int i = 0; i < 300; i++) {
+    make_state(i);
+    step_save(1);
+  }
+  EXPECT_LT(g_step_cur, UNDO_SLOTS);
+  EXPECT_LT(g_step_top, UNDO_SLOTS);
+  step_goto(1000);
+  EXPECT_LT(g_step_cur, UNDO_SLOTS + 1);
+}
+
+TEST(GridSlots, SaveAndLoadAndRejectBadNumbers) {
+  std::memset(g_grid, 2, sizeof g_grid);
+  g_grid[3] = 1;
+  grid_slot_save(9);
+  std::memset(g_grid, 0, sizeof g_grid);
+  grid_slot_load(9);
+  EXPECT_EQ(g_grid[3], 1);
+  EXPECT_EQ(g_grid[4], 2);
+  grid_slot_save(10);
+  grid_slot_load(-1);
+  EXPECT_EQ(g_grid[3], 1);
+}
+
+}  // namespace
