@@ -36,5 +36,5 @@ home=$work/home
 mkdir -p "$home"
 cp "$build/quelt" "$home/"
 for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$home/$d"; done
-cp "$build/quelt.dfs" "$build/iconx.ico" "$home/"
+cp "$build/queltbak.dfs" "$build/iconx.ico" "$home/"
 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build" --session "$home"

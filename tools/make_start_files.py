@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the start-up files of a fresh home: the default settings record
-"quelt.dfs" (808 bytes) and the empty puzzle-file template
+"queltbak.dfs" (808 bytes; read while no saved "quelt.dfs" exists, so a
+rebuild never overwrites the user's settings) and the empty puzzle-file template
 "puzzle/__xnew__.su_" (a 128-byte header with no records).
 Usage: make_start_files.py [data_dir] (default: data/ of the source tree).
 """
@@ -35,12 +36,12 @@ def puzzle_template():
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data")
-    with open(os.path.join(data, "quelt.dfs"), "wb") as f:
+    with open(os.path.join(data, "queltbak.dfs"), "wb") as f:
         f.write(defs_record())
     os.makedirs(os.path.join(data, "puzzle"), exist_ok=True)
     with open(os.path.join(data, "puzzle", "__xnew__.su_"), "wb") as f:
         f.write(puzzle_template())
-    print("quelt.dfs and puzzle/__xnew__.su_ written to %s" % data)
+    print("queltbak.dfs and puzzle/__xnew__.su_ written to %s" % data)
 
 
 if __name__ == "__main__":

@@ -89,17 +89,13 @@ VekFrame::VekFrame(wxWindow* parent, const wxString& title, const wxPoint& pos,
 VekFrame::~VekFrame() {}
 
 void read_saved_frame_position(int* x, int* y) {
-  const u8* b = g_defs.bytes;
-  *x = (i16)(b[DEFS_MAIN_FRAME_X] | (b[DEFS_MAIN_FRAME_X + 1] << 8));
-  *y = (i16)(b[DEFS_MAIN_FRAME_Y] | (b[DEFS_MAIN_FRAME_Y + 1] << 8));
+  *x = g_defs.main_frame_x;
+  *y = g_defs.main_frame_y;
 }
 
 void store_frame_position(int x, int y) {
-  u8* b = g_defs.bytes;
-  b[DEFS_MAIN_FRAME_X] = (u8)x;
-  b[DEFS_MAIN_FRAME_X + 1] = (u8)((u16)x >> 8);
-  b[DEFS_MAIN_FRAME_Y] = (u8)y;
-  b[DEFS_MAIN_FRAME_Y + 1] = (u8)((u16)y >> 8);
+  g_defs.main_frame_x = (i16)x;
+  g_defs.main_frame_y = (i16)y;
 }
 
 void VekFrame::OnClose(wxCloseEvent& event) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/command_loop.h"
+#include "engine/core/path_store.h"
 #include "engine/host.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"

@@ -196,7 +196,7 @@ void VekPanel::DrawViewImage() {
   wxBitmap view;
   {
     std::lock_guard<std::mutex> g(g_image_lock);
-    wxImage img(VIEW_IMAGE_W, VIEW_IMAGE_H, g_view_image, true);
+    wxImage img(VIEW_WIDTH, VIEW_HEIGHT, g_view_image, true);
     view = wxBitmap(img);
   }
   const int x = g_view_x, y = g_view_y + 4;
@@ -251,7 +251,7 @@ void VekPanel::OnEngineBoard(wxCommandEvent& event) {
   {
     std::lock_guard<std::mutex> g(g_image_lock);
     size = g_board_image_size;
-    if (size < 1 || size > BOARD_IMAGE_MAX) {
+    if (size < 1 || size > BOARD_MAX_EDGE) {
       g_board_posted = 0;
       return;
     }

@@ -8,44 +8,50 @@
 #include "engine/core/types.h"
 
 // engine/files/defs_file.h
-enum : int { DEFS_RECORD_SIZE = 808, DEFS_MAIN_FRAME_X = 752, DEFS_MAIN_FRAME_Y = 754 };
+enum : int { DEFS_SIZE = 808 };
 struct DefsRecord {
-  u8 bytes[DEFS_RECORD_SIZE];
+  u16 g_image_index;
+  u16 g_layout_opts;
+  i16 main_frame_x;
+  i16 main_frame_y;
 };
 extern DefsRecord g_defs;
 int load_defs();
 void save_defs();
 // engine/files/puzzle_file.h
+enum : int { PUZZLE_DIR_SIZE = 320, PUZZLE_FILE_SIZE = 300, MAX_PUZZLES = 2000 };
 int create_default_puzzle_file(const char* dir);
-extern char g_puzzle_file[300];
-extern char g_puzzle_dir[320];
+extern char g_puzzle_dir[PUZZLE_DIR_SIZE];
+extern char g_puzzle_file[PUZZLE_FILE_SIZE];
 extern i32 g_puzzle_count;
-extern char* g_case_names[2000];
-// engine/render/board_geometry.h
-extern i32 g_board_px;
-extern i32 g_board_image_size;
-extern i32 g_highlight_intensity;
-extern i32 g_spinning;
+extern char* g_case_names[MAX_PUZZLES];
+// engine/files/settings_globals.h
+extern float g_logic_opacity;
+// engine/render/geometry.h
+enum : int { BOARD_MAX_EDGE = 505, BOARD_ALPHA_SIZE = BOARD_MAX_EDGE * BOARD_MAX_EDGE };
+extern u8 g_board_alpha[BOARD_ALPHA_SIZE];
+extern std::atomic<i32> g_board_px;
+extern std::atomic<i32> g_board_image_size;
 void layout_for_cell_unit();
+// engine/render/palette.h
+extern std::atomic<i32> g_highlight_intensity;
 void init_board_palette();
 // engine/render/view_handover.h
-enum : int { VIEW_IMAGE_W = 839, VIEW_IMAGE_H = 669, BOARD_IMAGE_MAX = 505 };
-extern u8 g_view_image[VIEW_IMAGE_W * VIEW_IMAGE_H * 3];
-extern u8 g_board_copy[BOARD_IMAGE_MAX * BOARD_IMAGE_MAX * 3];
-extern u8 g_board_alpha[BOARD_IMAGE_MAX * BOARD_IMAGE_MAX];
+constexpr int VIEW_WIDTH = 839;
+constexpr int VIEW_HEIGHT = 669;
+extern u8 g_view_image[VIEW_WIDTH * VIEW_HEIGHT * 3];
+extern u8 g_board_copy[BOARD_ALPHA_SIZE * 3];
 extern std::atomic<i32> g_board_posted;
 extern std::mutex g_image_lock;
 // engine/render/status_panel.h
-extern char g_status_labels[11][40];
-extern char g_status_values[11][40];
+enum : int { NSTATUS_SLOTS = 11, STATUS_TEXT_SIZE = 40, NSTATUS_BAR_TEXTS = 5, STATUS_BAR_TEXT_SIZE = 250 };
+extern char g_status_labels[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
+extern char g_status_values[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
+extern char g_status_bar_texts[NSTATUS_BAR_TEXTS][STATUS_BAR_TEXT_SIZE];
 extern std::atomic<i32> g_status_dirty;
 extern i32 g_status_hold;
-// engine/render/cube_view.h
-extern float g_logic_opacity;
+// engine/render/cube_view.h (3D view state)
+extern std::atomic<i32> g_spinning;
 extern float g_chaos_visibility;
 // engine/solver/chaos.h
 extern i32 g_chaos_mode;
-// engine/core/board_click.h (the board cursor mode)
-extern i32 g_cursor_mode;
-// engine/render/status_panel.h
-extern char g_status_bar_texts[5][250];

@@ -405,12 +405,10 @@ TEST(Startup, SavedPositionIsClampedToTheScreen) {
   EXPECT_EQ(y, 100);
 }
 
-TEST(Startup, FramePositionRoundTripsThroughTheSettingsRecord) {
+TEST(Startup, FramePositionGoesToTheSettingsRecord) {
   store_frame_position(-3, 700);
-  EXPECT_EQ(g_defs.bytes[DEFS_MAIN_FRAME_X], 0xFD);
-  EXPECT_EQ(g_defs.bytes[DEFS_MAIN_FRAME_X + 1], 0xFF);
-  EXPECT_EQ(g_defs.bytes[DEFS_MAIN_FRAME_Y], 700 & 0xff);
-  EXPECT_EQ(g_defs.bytes[DEFS_MAIN_FRAME_Y + 1], 700 >> 8);
+  EXPECT_EQ(g_defs.main_frame_x, -3);
+  EXPECT_EQ(g_defs.main_frame_y, 700);
   int x, y;
   read_saved_frame_position(&x, &y);
   EXPECT_EQ(x, -3);

@@ -11,7 +11,7 @@ make_home() {  # make_home <dir>: the program and its data directories
   mkdir -p "$1"
   cp "$exe" "$1/quelt"
   for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
-  cp "$build/quelt.dfs" "$build/iconx.ico" "$1/"
+  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
   rm -f "$1/puzzle/duzudi.rir"
 }
 
@@ -76,8 +76,6 @@ trap 'rm -rf "$work"' EXIT
 
 home=$work/home
 make_home "$home"
-rm -f "$home/quelt.dfs.before"
-cp "$home/quelt.dfs" "$home/quelt.dfs.before"
 timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" || fail "session failed"
 status=$(cat "$home/status.txt" 2>/dev/null)
 [ "$status" = 0 ] || { cat "$home/out.txt" "$home/err.txt"; fail "exit status '$status'"; }
@@ -101,7 +99,7 @@ grep -v '^ *$' "$home/err.txt" | grep -v 'CSS loaded successfully' && fail "unex
 simple=$work/simple
 make_home "$simple"
 rm -f "$simple/bitmaps/n5\$.bmp" "$simple/bitmaps/cursor1\$.bmp" "$simple/iconx.ico"
-printf '\x01\x00' | dd of="$simple/quelt.dfs" bs=1 seek=2 conv=notrunc status=none
+printf '\x01\x00' | dd of="$simple/queltbak.dfs" bs=1 seek=2 conv=notrunc status=none
 timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$simple" || fail "simple session"
 [ "$(cat "$simple/status.txt")" = 0 ] || fail "simple interface: exit status $(cat "$simple/status.txt")"
 [ "$(od -An -tx2 -j2 -N2 "$simple/quelt.dfs" | tr -d ' ')" = 0801 ] || fail "layout word not 0x0801"
@@ -117,7 +115,7 @@ check_error() {  # check_error <what to remove> <expected text>
   [ "$(cat "$h/status.txt")" = 0 ] || fail "status $(cat "$h/status.txt") for $1"
   rm -rf "$h"
 }
-check_error "quelt.dfs" "Can't find the startup file"
+check_error "queltbak.dfs" "Can't find the startup file"
 check_error "puzzle" "Error:Can't find the Quelt puzzle directory, [<quelt_dir>/puzzle]."
 check_error "library" "Error:Can't find the Quelt library directory, [<quelt_dir>/library]."
 check_error "bitmaps" "Error:Can't find the Quelt bitmap directory, [<quelt_dir>/bitmaps]."
