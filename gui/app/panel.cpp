@@ -2,7 +2,6 @@
 
 #include <wx/cshelp.h>
 #include <wx/dcclient.h>
-#include <wx/rawbmp.h>
 
 #include <cstring>
 

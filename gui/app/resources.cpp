@@ -117,14 +117,13 @@ wxFont g_main_font;
 
 void load_toolbar_bitmaps() {
   if (g_bitmaps_loaded) return;
-  // A missing file leaves an invalid bitmap without a mask; start-up goes on.
-  wxLogNull quiet;
+  // A missing file leaves an invalid bitmap without a mask (the toolkit logs
+  // the failure in the log window); start-up goes on.
   const wxColour key(64, 128, 192);
   for (int i = 0; i < BITMAP_COUNT; i++) {
     wxBitmap* bmp = new wxBitmap();
     wxMask* mask = nullptr;
-    if (wxFileExists(bitmap_paths[i]) && bmp->LoadFile(bitmap_paths[i], wxBITMAP_TYPE_BMP) &&
-        bmp->IsOk()) {
+    if (bmp->LoadFile(bitmap_paths[i], wxBITMAP_TYPE_BMP) && bmp->IsOk()) {
       mask = new wxMask(*bmp, key);
       bmp->SetMask(mask);
     }
