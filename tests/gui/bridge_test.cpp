@@ -268,6 +268,29 @@ TEST(EngineThread, CpuPoolStartsOnlyTheMaskedSlotWithItsIndex) {
   for (int i = 0; i < CPU_POOL_SLOTS; i++) EXPECT_EQ(g_cpu_running[i], 0) << i;
 }
 
+static std::atomic<bool> s_release{false};
+static std::atomic<int> s_after_stop{0};
+static int ignore_stop(int slot) {
+  (void)slot;
+  while (!s_release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  s_after_stop = 1;
+  return 0;
+}
+
+TEST(EngineThread, AThreadThatDoesNotStopIsLeftRunningNotCancelled) {
+  s_release = false;
+  s_after_stop = 0;
+  start_rab_threads(1u << 5, ignore_stop);
+  testing::internal::CaptureStdout();
+  stop_rab_threads(1u << 5);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "thread 5 did not stop within 5000 ms\n");
+  EXPECT_EQ(g_rab_running[5], 0);
+  s_release = true;
+  for (int i = 0; i < 1000 && !s_after_stop; i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(s_after_stop, 1);  // it ran to its end
+}
+
 TEST(EngineThread, EngineStartsAndStopsCooperatively) {
   testing::internal::CaptureStdout();
   g_command_arg[0] = 0;
