@@ -128,6 +128,24 @@ TEST(TranslateRequestA, PickStartClearsTheKillMarks) {
   reset_pick();
 }
 
+TEST(TranslateRequestA, PickStartWithAssumptionMarksRunsAPass) {
+  std::memset(g_grid, 0, sizeof g_grid);
+  g_grid[40] = 2;
+  rebuild_model();
+  pick_mark(0, 4, 4);  // candidate 40: false
+  EXPECT_EQ(g_tl_state, 1);
+  pick_mark(0, 4, 4);  // true
+  EXPECT_EQ(g_tl_state, 2);
+  g_request_a = 0x80000;
+  g_redraw_request = 0;
+  EXPECT_EQ(translate_request_a(), 1008);
+  EXPECT_EQ(g_redraw_request.load(), 1);
+  EXPECT_EQ(g_pick_state, 1);
+  reset_pick();
+  EXPECT_EQ(g_tl_state, 0);
+  std::memset(g_grid, 2, sizeof g_grid);
+}
+
 class EngineLoop : public ::testing::Test {
  protected:
   void SetUp() override {

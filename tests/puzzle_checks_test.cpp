@@ -461,4 +461,381 @@ TEST_F(AcceptGrid, RemovableCluesAreStamped) {
   for (int i = 0; i < 81; i++) ASSERT_NE(g_clue_stamp[i], g_clue_stamp_counter) << i;
 }
 
+
+// Two and four solutions: the unique rectangles r1/r9 x c7/c8 and
+// r7/r8 x c1/c9 of the solution opened.
+std::string two_solutions() {
+  std::string t = kSolution;
+  for (int cell : {6, 7, 78, 79}) t[cell] = '0';
+  return t;
+}
+std::string four_solutions() {
+  std::string t = two_solutions();
+  for (int cell : {54, 62, 63, 71}) t[cell] = '0';
+  return t;
+}
+
+// The last argument the host got for an enable call, or -1.
+long last_arg(const char* name) {
+  long v = -1;
+  for (const HostCall& c : headless_calls())
+    if (c.name == name && !c.args.empty()) v = c.args[0];
+  return v;
+}
+
+// A fresh path store with one empty current path, and an empty undo ring.
+void fresh_paths() {
+  reset_paths();
+  std::memset(g_path_setbits, 0, sizeof g_path_setbits);
+  new_path(1);
+  g_request_a = 0;
+  undo_clear(0);
+}
+
+class BacktrackSolutions : public PuzzleChecks {
+ protected:
+  void SetUp() override {
+    PuzzleChecks::SetUp();
+    fresh_paths();
+    g_saved_solutions = -1;
+    g_solution_count = -1;
+    g_stop_request = 0;
+  }
+};
+
+TEST_F(BacktrackSolutions, CountingAloneKeepsOnlyPathZero) {
+  new_path(1);
+  new_path(1);
+  EXPECT_EQ(g_cur_path, 2);
+  load(two_solutions());
+  std::string before = grid_bytes();
+  headless_reset();
+  backtrack_solutions(100, 0);
+  EXPECT_EQ(g_solution_count, 2);
+  EXPECT_EQ(g_path_count, 1);
+  EXPECT_EQ(g_cur_path, 0);  // the shown path is one that still exists
+  EXPECT_EQ(g_saved_solutions, -1);
+  EXPECT_EQ(headless_log_text(), "");
+  EXPECT_EQ(g_stop_request.load(), 1);
+  EXPECT_EQ(grid_bytes(), before);
+}
+
+TEST_F(BacktrackSolutions, SavingAddsOnePathPerSolution) {
+  struct Case {
+    std::string puzzle;
+    int count;
+    const char* line;
+  } cases[] = {
+      {kPuzzle, 1, "Backtrack, Save 1"},
+      {four_solutions(), 4, "Backtrack, Save 4"},
+      {fewer_clues(2), 99, "Backtrack, Save 99"},  // at most 99 are counted
+  };
+  for (const Case& c : cases) {
+    fresh_paths();
+    load(c.puzzle);
+    headless_reset();
+    backtrack_solutions(100, 1);
+    EXPECT_EQ(g_solution_count, c.count) << c.puzzle;
+    EXPECT_EQ(g_saved_solutions, c.count);
+    ASSERT_EQ(headless_log().size(), 1u);
+    EXPECT_EQ(headless_log()[0].text, c.line);
+    EXPECT_EQ(headless_log()[0].flags, LOG_INFO);
+    ASSERT_EQ(g_path_count, 1 + c.count);
+    for (int i = 1; i <= c.count; i++) {
+      const PathRecord& p = g_paths[i];
+      EXPECT_EQ(p.flags, (u32)(PATH_EVALUATED | PATH_IS_STORED)) << i;
+      EXPECT_EQ(p.base_count, 0);
+      EXPECT_EQ(p.cover_count, 0);
+      const u8* bits = g_path_setbits + p.base_bits;
+      for (int b = 0; b < SETBITS_PAIR; b++) ASSERT_EQ(bits[b], 0) << "path " << i;
+    }
+    // Path i stands for solution i: distinct grids that keep the givens.
+    for (int i = 0; i < c.count; i++) {
+      for (int cell = 0; cell < 81; cell++) {
+        char d = c.puzzle[cell];
+        if (d != '0') {
+          ASSERT_EQ(g_bt_solutions[i][cell], d - '0') << i;
+        }
+      }
+      for (int j = 0; j < i; j++)
+        ASSERT_NE(std::memcmp(g_bt_solutions[i], g_bt_solutions[j], 81), 0) << i << " " << j;
+    }
+    EXPECT_EQ(g_stop_request.load(), 1);
+  }
+}
+
+TEST_F(BacktrackSolutions, ClashingCluesSaveNothing) {
+  load(kPuzzle);
+  g_grid[cand(1, 1, 4)] = 1;  // a second 4 in row 2
+  headless_reset();
+  backtrack_solutions(100, 1);
+  EXPECT_EQ(g_solution_count, 0);
+  EXPECT_EQ(g_path_count, 1);
+  EXPECT_EQ(headless_log_text(), "Backtrack, Save 0");
+  EXPECT_EQ(g_saved_solutions, 0);
+}
+
+// Stores a puzzle text as the original givens: row r, column c at 10^c.
+void store_givens(const std::string& t) {
+  for (int r = 0; r < 9; r++) {
+    i32 v = 0;
+    for (int c = 8; c >= 0; c--) v = v * 10 + (t[r * 9 + c] - '0');
+    g_orig_givens[r] = v;
+  }
+}
+
+class OriginalPuzzle : public PuzzleChecks {
+ protected:
+  void SetUp() override {
+    PuzzleChecks::SetUp();
+    fresh_paths();
+    std::memset(g_orig_givens, 0, sizeof g_orig_givens);
+  }
+  void TearDown() override { std::memset(g_orig_givens, 0, sizeof g_orig_givens); }
+};
+
+TEST_F(OriginalPuzzle, DecodeGivensPutsColumnOneInTheUnits) {
+  g_orig_givens[0] = 21;         // r1c1 = 1, r1c2 = 2
+  g_orig_givens[8] = 900000000;  // r9c9 = 9
+  g_orig_givens[4] = -5;         // out of range: an empty row
+  std::memset(g_grid, 0x41, sizeof g_grid);
+  decode_givens();
+  for (int k = 0; k < NCANDS; k++) {
+    int cell = k / 9, d = k % 9 + 1;
+    int given = cell == 0 ? 1 : cell == 1 ? 2 : cell == 80 ? 9 : 0;
+    int want = given ? (d == given ? 1 : 0) : 2;
+    ASSERT_EQ(g_grid[k], want) << k;
+  }
+}
+
+TEST_F(OriginalPuzzle, UniqueGivensReplaceTheGrid) {
+  store_givens(kPuzzle);
+  load(four_solutions());
+  std::string before = grid_bytes();
+  undo_push(1, 1);  // the newest state equals the grid: no new slot
+  g_solution_count = 4;
+  headless_reset();
+  EXPECT_EQ(load_original_puzzle(), 1);
+  EXPECT_EQ(headless_log_text(), "Original Puzzle Loaded\n");
+  EXPECT_EQ(headless_log()[0].flags, LOG_NOTICE);
+  EXPECT_EQ(g_solution_count, 1);
+  std::string got = grid_bytes();
+  load(kPuzzle);  // the givens with their peers removed
+  EXPECT_EQ(got, grid_bytes());
+  std::memcpy(g_grid, got.data(), 729);
+  undo();
+  EXPECT_EQ(grid_bytes(), before);
+}
+
+TEST_F(OriginalPuzzle, LoadedGridIsCheckedWithPeersRemoved) {
+  store_givens(kPuzzle);
+  std::memset(g_grid, 2, sizeof g_grid);
+  EXPECT_EQ(load_original_puzzle(), 1);
+  std::string got = grid_bytes();
+  load(kPuzzle);
+  EXPECT_EQ(got, grid_bytes());
+  EXPECT_EQ(g_undo_depth, 1);
+}
+
+TEST_F(OriginalPuzzle, NoValidGivensBringBackTheStateAndRing) {
+  struct Case {
+    const char* name;
+    std::string givens;
+    bool pushed_before;  // the grid already is the newest saved state
+  } cases[] = {
+      {"empty givens, empty ring", std::string(81, '0'), false},
+      {"several solutions, state saved", four_solutions(), true},
+      {"clashing givens, empty ring", std::string("11") + std::string(79, '0'), false},
+  };
+  for (const Case& c : cases) {
+    fresh_paths();
+    load(two_solutions());
+    g_grid[cand(0, 6, 5)] |= GRID_PATH;
+    if (c.pushed_before) undo_push(1, 1);
+    store_givens(c.givens);
+    std::string before = grid_bytes();
+    int cur = g_undo_cur, first = g_undo_first, last = g_undo_last, depth = g_undo_depth;
+    headless_reset();
+    EXPECT_EQ(load_original_puzzle(), 0) << c.name;
+    EXPECT_EQ(headless_log_text(), "No valid stored puzzle\n") << c.name;
+    EXPECT_EQ(headless_log()[0].flags, LOG_NOTICE);
+    EXPECT_EQ(grid_bytes(), before) << c.name;
+    EXPECT_EQ(g_undo_cur, cur) << c.name;
+    EXPECT_EQ(g_undo_first, first) << c.name;
+    EXPECT_EQ(g_undo_last, last) << c.name;
+    EXPECT_EQ(g_undo_depth, depth) << c.name;
+    EXPECT_EQ(last_arg("enable_redo"), 0) << c.name;  // nothing to redo into
+  }
+}
+
+class GridFromPathSets : public PuzzleChecks {
+ protected:
+  void SetUp() override {
+    PuzzleChecks::SetUp();
+    fresh_paths();
+    std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+    load(kPuzzle);
+    rebuild_model();
+    // Truth: digit 5 in row 1 (set 4); shown-path flags on two candidates.
+    setbit_on(g_path_setbits + g_paths[0].base_bits, 4);
+    g_grid[cand(5, 5, 1)] |= GRID_PATH;
+    g_grid[cand(0, 7, 1)] |= GRID_PATH;  // a flagged given
+    // A logic elimination, live, and a mark on a removed candidate.
+    g_logic_marks[cand(8, 0, 2)] = 1;
+    g_grid[cand(8, 0, 2)] = 2;
+    g_logic_marks[cand(8, 1, 2)] = 3;
+    g_grid[cand(8, 1, 2)] = 2;
+    g_logic_marks[cand(0, 0, 1)] = 2;  // r1c1 cannot be 1 (r1c8 is): removed
+  }
+  void TearDown() override { std::memset(g_logic_marks, 0, sizeof g_logic_marks); }
+};
+
+TEST_F(GridFromPathSets, ModesKeepTheShownLogic) {
+  std::string start = grid_bytes();
+  std::string want_p(729, '\0');
+  for (int k : {cand(5, 5, 1), cand(0, 7, 1)}) want_p[k] = (char)start[k];
+  for (int c = 0; c < 9; c++) {
+    int k = cand(0, c, 5);
+    if (((u8)start[k] & 3) == 2) want_p[k] = start[k];
+  }
+  std::string want_o = want_p;
+  for (int k : {cand(8, 0, 2), cand(8, 1, 2)}) want_o[k] = start[k];
+
+  grid_from_path_sets('P');
+  EXPECT_EQ(grid_bytes(), want_p);
+  // The flags went into the path's candidate mask.
+  const u32* m = g_paths[0].cand_mask;
+  int bits = 0;
+  for (int w = 0; w < 23; w++) bits += __builtin_popcount(m[w]);
+  EXPECT_EQ(bits, 2);
+  EXPECT_TRUE(m[cand(5, 5, 1) >> 5] >> (cand(5, 5, 1) & 31) & 1);
+
+  std::memcpy(g_grid, start.data(), 729);
+  grid_from_path_sets('O');
+  EXPECT_EQ(grid_bytes(), want_o);
+
+  std::memcpy(g_grid, start.data(), 729);
+  for (int mode : {0, (int)'p', (int)'o', (int)'X'}) {
+    grid_from_path_sets(mode);
+    EXPECT_EQ(grid_bytes(), start) << mode;
+  }
+}
+
+class LightUndo : public PuzzleChecks {
+ protected:
+  void SetUp() override {
+    PuzzleChecks::SetUp();
+    undo_clear(0);
+    std::memset(g_solution, 0, sizeof g_solution);
+  }
+  void TearDown() override { undo_clear(0); }
+};
+
+TEST_F(LightUndo, PopGoesBackToTheLastPushWithoutMovingTheCursor) {
+  load(kPuzzle);
+  std::memcpy(g_solution, "123", 3);
+  std::string saved = grid_bytes();
+  undo_push_light();
+  EXPECT_EQ(g_undo_cur, 1);
+  EXPECT_EQ(g_undo_last, 1);
+  EXPECT_EQ(g_undo_depth, 1);
+  EXPECT_EQ(g_undo_span, 1);
+  for (int trial = 0; trial < 2; trial++) {
+    place_digit(cand(0, 0, 7), 1);
+    std::memset(g_solution, 9, sizeof g_solution);
+    undo_pop_light();
+    EXPECT_EQ(grid_bytes(), saved);
+    EXPECT_EQ(std::string(g_solution, 3), "123");
+    EXPECT_EQ(g_solution[3], 0);
+    EXPECT_EQ(g_undo_cur, 1);
+  }
+  EXPECT_EQ(headless_calls().size(), 0u);  // the buttons are left alone
+}
+
+TEST_F(LightUndo, IndicesWrapAndAnEmptyRingPopsNothing) {
+  std::memset(g_grid, 2, sizeof g_grid);
+  undo_pop_light();  // nothing saved yet
+  for (u8 b : g_grid) ASSERT_EQ(b, 2);
+  for (int i = 0; i < 300; i++) {
+    g_grid[0] = (u8)i;
+    undo_push_light();
+  }
+  EXPECT_EQ(g_undo_cur, 300 % 256);
+  EXPECT_EQ(g_undo_first, 300 % 256 + 1);
+  EXPECT_EQ(g_undo_depth, 255);
+  EXPECT_EQ(g_undo_span, 255);
+  // Slot 255 lies before slot 0.
+  g_undo_first = 10;
+  g_undo_cur = 0;
+  g_grid[0] = 7;
+  undo_pop_light();
+  EXPECT_EQ(g_grid[0], (u8)255);
+}
+
+TEST(RefreshDisplay, LeavesTheViewOptionsAsTheyWere) {
+  for (u32 v : {0x800000u | 0x200u, 0x200u, 0xffffffffu, 0u}) {
+    g_view_opts = v;
+    refresh_display();
+    EXPECT_EQ(g_view_opts.load(), v);
+  }
+  g_view_opts = 0;
+}
+
+class LoadedGrid : public AcceptGrid {
+ protected:
+  void SetUp() override {
+    AcceptGrid::SetUp();
+    g_logic_restored = 1;
+  }
+  void TearDown() override {
+    g_logic_restored = 0;
+    AcceptGrid::TearDown();
+  }
+};
+
+TEST_F(LoadedGrid, IsReportedAsLoadGrid) {
+  struct Case {
+    std::string puzzle;
+    int kind;
+    const char* line;
+    int count;
+  } cases[] = {
+      {kPuzzle, 0, "Load Grid, minimal\n", 1},
+      {kPuzzle, 3, "Load Grid, minimal\n", 1},
+      {with_extra_clue(), 9, "Load Grid\n", 1},
+      {fewer_clues(2), 9, "Puzzle 99+ Solutions\n", 99},
+      {four_solutions(), 0, "Puzzle 3+ Solutions\n", 3},
+  };
+  for (const Case& c : cases) {
+    load(c.puzzle);
+    EXPECT_EQ(accept(c.kind), c.line) << c.puzzle << " kind " << c.kind;
+    EXPECT_EQ(g_solution_count, c.count);
+  }
+}
+
+TEST_F(LoadedGrid, CountsItsOwnCandidatesToo) {
+  std::string t = fewer_clues(1);
+  load(t);
+  int cell = (int)std::string(kPuzzle).find_first_not_of('0');
+  for (int d = 1; d <= 9; d++) g_grid[cell * 9 + d - 1] = d == kPuzzle[cell] - '0' ? 2 : 0;
+  EXPECT_EQ(accept(3), "Puzzle 3+ Solutions\n(grid has 1 solution!)\n");
+  g_logic_restored = 0;
+  EXPECT_EQ(accept(3), "Puzzle 3+ Solutions\n");
+}
+
+TEST_F(AcceptGrid, ClearsEveryStepPanel) {
+  for (int cases = 0; cases < 2; cases++) {
+    for (StepPanel& p : g_step_panels) {
+      p.perm_count = 5;
+      p.text[0] = 'x';
+      p.description[299] = 'y';
+    }
+    load(cases ? kPuzzle : fewer_clues(3));  // evaluated, and too few clues
+    accept(3);
+    static const StepPanel zero{};
+    for (int i = 0; i < UNDO_SLOTS; i++)
+      ASSERT_EQ(std::memcmp(&g_step_panels[i], &zero, sizeof zero), 0) << i;
+  }
+}
+
 }  // namespace

@@ -10,7 +10,10 @@
 #include "engine/core/random.h"
 #include "engine/core/stopwatch.h"
 #include "engine/core/undo_ring.h"
+#include "engine/files/puzzle_clipboard.h"
+#include "engine/files/puzzle_file.h"
 #include "engine/host.h"
+#include "engine/search/cand_bits.h"
 #include "engine/search/perms.h"
 #include "engine/solver/method_catalogue.h"
 #include "engine/solver/puzzle_checks.h"
@@ -52,13 +55,10 @@ int translate_request_a() {
   if (w & 0x10000) return CMD_PASTE_CHAIN0 + 2;
   if (w & 0x20000) return CMD_PASTE_CHAIN3;
   if (w & 1) return CMD_PASTE_NICE_LOOP;
-  if (w & 2) {
+  if (w & (2 | 0x4000000)) {
+    // Bit 2 only counts; 0x4000000 also stores each solution as a path.
     g_engine_busy = 1;
-    g_engine_busy = 0;
-    return CMD_NONE;
-  }
-  if (w & 0x4000000) {
-    g_engine_busy = 1;
+    backtrack_solutions(100, (w & 2) ? 0 : 1);
     g_engine_busy = 0;
     return CMD_NONE;
   }
@@ -91,6 +91,10 @@ int translate_request_a() {
     g_pick_request = w;
     g_pick_state = 1;
     update_board_cursor(0);
+    if (g_tl_state) {
+      g_redraw_request = 1;
+      return CMD_PASS;
+    }
     return CMD_NONE;
   }
   return CMD_NONE;
@@ -108,7 +112,7 @@ int translate_request_b() {
   } else if (w & 0x200000) {
     clear_grid_flags((int)g_grid_clear_mask.load());
   } else if (w & 0x400000) {
-    code = CMD_REEVALUATE;
+    code = load_original_puzzle() ? CMD_PASS : CMD_REEVALUATE;
   } else if (w & 1) {
     code = CMD_REEVALUATE;
   } else if (w & 0x20) {
@@ -125,6 +129,7 @@ int translate_request_b() {
     g_blank_view = 1;
     code = CMD_GENERATE;
   } else if (w & (0x800 | 0x2000)) {
+    undo_push(1, 1);
     code = CMD_PASS;
   } else if (w & 0x1000) {
     g_logic_opts.fetch_and(~(u32)(0x8000 | 0x4000000 | 0x8000000));
@@ -158,13 +163,10 @@ int finish_pick() {
 void reset_pick() {
   g_pick_request = 0;
   g_pick_state = 0;
+  clear_truthlink_marks();
 }
 
-void pick_mark(int row, int col, int digit) {
-  (void)row;
-  (void)col;
-  (void)digit;
-}
+void pick_mark(int row, int col, int digit) { set_truthlink_mark(row * 81 + col * 9 + digit, 8); }
 
 // What the last paint showed; a difference forces the next paint.
 struct PaintedState {
@@ -260,6 +262,11 @@ static void start_puzzle() {
   enable_top_menus(4095, 4095);
   reset_paths();
   if (g_key_mods != 0) load_case_dialog(0);
+  int cur = g_cur_case;
+  if (cur < 0 || cur >= g_puzzle_count)
+    log_text("Restore puzzle no.\n", LOG_ERROR);
+  else if (load_puzzle(cur, g_case_name, G_RELOAD))
+    save_last(1);
   if (g_startup_flag.exchange(0)) log_text("Loading new puzzle file\n", LOG_ERROR);
   g_request_a = 0;
   g_view_opts.fetch_or(0x200);
@@ -308,14 +315,21 @@ static bool check_pass() {
   u32& e = s_check_mask;
   if (g_layout_opts & 4) e |= 0xf;
   if (!(g_layout_opts & 2)) e |= 0x1000;
-  u32 f = 0;
-  if (e != 0 && g_solution_count != 0) f = (u32)basic_check(e & 0xf);
-  if (grid_is_solved()) {
+  if (e == 0) {
+    if (!grid_is_solved()) return true;
     g_cur_path = 0;
     g_path_count = 0;
     return false;
   }
-  if (e && f) rebuild_model();
+  u32 f = 0;
+  if (g_solution_count != 0) f = (u32)basic_check(e & 0xf);
+  // A grid the check solved still runs the rest of the pass on no paths.
+  if (grid_is_solved()) {
+    g_cur_path = 0;
+    g_path_count = 0;
+  } else if (f) {
+    rebuild_model();
+  }
   return true;
 }
 
@@ -352,6 +366,7 @@ static void run_pass() {
 static bool dispatch(int code) {
   switch (code) {
     case CMD_PICKED:
+      if (g_pick_request & 0x80000) set_truthlink_mark(g_pick_cand, 8);
       g_pick_state = 1;
       update_board_cursor(0);
       g_request_a = 0x1000;

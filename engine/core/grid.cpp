@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/host.h"
+#include "engine/search/cand_bits.h"
 
 u8 g_grid[NCANDS];
 u8 g_cell_digits[NCELLS];
@@ -124,6 +125,7 @@ void rebuild_model() {
   init_cand_records();
   build_set_records();
   build_links();
+  setup_set_engine();
   g_perm_shown = 0;
 }
 

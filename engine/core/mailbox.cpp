@@ -56,7 +56,8 @@ std::atomic<i32> g_escape_flags{0};
 
 std::atomic<i32> g_pfe_kind{0};
 std::atomic<i32> g_pfe_open_3d_2d{0};
-std::atomic<i32> G_RELOAD{0};
+// Load mode of the engine loop: 1 loads a record with its settings.
+std::atomic<i32> G_RELOAD{1};
 
 std::atomic<i32> g_engine_busy{0};
 

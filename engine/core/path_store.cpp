@@ -26,7 +26,6 @@ i16 g_cover_lists[COVER_LISTS_SIZE];
 u16 g_set_flags[NSETS];
 u64 g_path_sigs[MAX_PATHa];
 u32* g_cur_mask = g_paths[0].cand_mask;
-i32 g_logic_restored;
 
 u8 g_cand_sel[NCANDS];
 i32 g_pick_row;

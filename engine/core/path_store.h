@@ -124,6 +124,7 @@ extern i16 g_cover_lists[COVER_LISTS_SIZE];
 extern u16 g_set_flags[NSETS];
 extern u64 g_path_sigs[MAX_PATHa];
 extern u32* g_cur_mask;
+// Set by each puzzle load, cleared when a path is shown (puzzle files own it).
 extern i32 g_logic_restored;
 
 // Words of the board hit test and the settings block that the set commands

@@ -1,4 +1,11 @@
 // Puzzle files, settings files, dumps and text exchange.
 #pragma once
 #include "engine/core/core.h"
+#include "engine/files/defs_file.h"
+#include "engine/files/dump_files.h"
+#include "engine/files/file_io.h"
 #include "engine/files/logic_settings.h"
+#include "engine/files/puzzle_clipboard.h"
+#include "engine/files/puzzle_file.h"
+#include "engine/files/puzzle_settings.h"
+#include "engine/files/settings_globals.h"

@@ -1,11 +1,98 @@
-// The permutation engine's results that the core reads and clears.
+// The permutation engine: a ring of permutations (every way of filling each
+// truth with exactly one true candidate), grown one truth at a time, and the
+// eliminations and assignments a finished ring implies. Engine thread only.
 #pragma once
 #include "engine/core/grid.h"
 #include "engine/core/types.h"
+#include "engine/search/cand_bits.h"
 
-// Per candidate the current logic's verdict: 1 eliminated by a link, 3 a truth
-// candidate in no permutation, 4 assigned, 9 a removed candidate eliminated again.
+enum : u32 {
+  MAXPERMS = 0x800000,
+  // Last index before the ring wraps to g_perm_wrap.
+  PERM_LAST = MAXPERMS - 1,
+  // New perms one extension may make.
+  MAX_NEW_PERMS = 7456540,
+  // Ring size up to which perms_add_mask compares a new perm with all others.
+  FULL_DUP_TEST_PERMS = 39998,
+};
+
+enum : int {
+  MAX_ELIM_LIST = 300,
+  MAX_ASSIGN_LIST = 81,
+  MAX_SET_LIST = 256,
+  // perms_result mode that only counts.
+  PERMS_COUNT_ONLY = 3333,
+  // g_set_role bit of a link.
+  ROLE_LINK = 0x08,
+};
+
+// perms_add_mask results.
+enum : int { PERMS_STOPPED = 90, PERMS_TIME_LIMIT = 42 };
+// recheck_sets results.
+enum : int { RECHECK_FAILED = 38, RECHECK_STOPPED = 88 };
+
+extern CandBits g_perm_ring[MAXPERMS];
+extern u32 g_perm_head;
+extern u32 g_perm_tail;
+extern u32 g_perm_wrap;
+extern u32 g_perm_prev_head;
+extern CandBits g_perm_footprint;
+extern CandBits g_perm_union;
+extern CandBits g_perm_inter;
+extern CandBits g_perm_missed;
+extern CandBits g_cover_once;
+extern CandBits g_cover_twice;
+extern CandBits g_cover_thrice;
+extern i32 g_perm_new_count;
+extern i32 g_perm_new_max;
+extern i32 g_perm_elim_count;
+extern i32 g_perm_assign_count;
+// V test results and the bitset V stands for.
+extern i32 g_vset_state;
+extern i32 g_vset_min_true;
+extern i32 g_vset_min_false;
+extern CandBits* g_vset_bits;
+// Inputs of perms_result, filled by the exact-cover clients.
+extern CandBits g_truth_footprint;
+extern CandBits g_link_footprint;
+extern u8 g_set_role[NSETS];
+// Outputs of perms_result. Per candidate the verdict: 1 eliminated by a link,
+// 3 a truth candidate in no permutation, 4 assigned, 9 a removed candidate
+// eliminated again.
 extern u8 g_logic_marks[NCANDS];
-// Eliminations and assignments of the current logic.
+extern i16 g_elim_list[MAX_ELIM_LIST];
 extern i32 g_kill;
+// Entries 1..g_assign_count.
+extern i16 g_assign_list[MAX_ASSIGN_LIST + 1];
 extern i32 g_assign_count;
+extern i32 g_npo;
+extern CandBits g_link_elims;
+
+// Words of the chaotic search that the engine reads (defined here until the
+// search lands): its kind and target count, its recorded and kept set lists,
+// and the candidates it excludes from a mask.
+extern i32 g_chaos_kind;
+extern i32 g_chaos_target;
+extern i16 g_chaos_sets[NSETS];
+extern i32 g_chaos_set_count;
+extern i16 g_chaos_kept[NSETS];
+extern i32 g_chaos_kept_count;
+extern CandBits g_chaos_excluded;
+
+// Index after i in the ring.
+inline u32 perm_next(u32 i) { return i < PERM_LAST ? i + 1 : g_perm_wrap; }
+// Perms from head up to tail.
+u32 perm_count();
+
+void reset_perm_search(int keep);
+int perm_push_with_cand(int bit, int hold);
+int perms_add_set(int set);
+int perms_add_mask(const CandBits* add, const CandBits* keep);
+u32 perms_result(int path, int mode);
+int count_perm_results(int match);
+void perms_summary();
+i16 perm_set_hits(const i16* sets, int count);
+void perm_vset_test(int set);
+int perms_from_set_list(const i16* sets, int count);
+int recheck_sets();
+int perm_cand_in_set(int offset, int set);

@@ -4,3 +4,4 @@
 #include "engine/search/cand_bits.h"
 #include "engine/search/dlx.h"
 #include "engine/search/perms.h"
+#include "engine/search/chaos_settings.h"

@@ -5,8 +5,13 @@
 
 #include "engine/core/command_loop.h"
 #include "engine/core/grid.h"
+#include "engine/core/log.h"
+#include "engine/core/path_store.h"
 #include "engine/core/random.h"
+#include "engine/core/undo_ring.h"
+#include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
+#include "engine/search/perms.h"
 #include "engine/solver/backtrack.h"
 
 i32 g_solution_count;
@@ -22,6 +27,7 @@ i32 g_placed_list_count;
 i16 g_live_list[729];
 i32 g_live_list_count;
 double g_last_rating;
+i32 g_saved_solutions;
 
 // A grid byte is read by its value bits; the flags above them do not count.
 static inline bool is_placed(u8 b) { return (b & 3) == 1; }
@@ -317,6 +323,7 @@ static const char* kind_text(int kind) {
 
 int accept_grid(int kind) {
   g_solution_count = 0;
+  std::memset(g_step_panels, 0, sizeof g_step_panels);
   int placed = 0;
   for (int k = 0; k < NCANDS; k++) placed += is_placed(g_grid[k]);
   if (placed < MIN_ACCEPT_CLUES) return 0;
@@ -333,9 +340,11 @@ int accept_grid(int kind) {
     }
   }
 
+  // A grid loaded from a puzzle file keeps its candidates, like a pasted grid.
+  bool loaded = g_logic_restored != 0;
   std::memcpy(g_accept_saved_grid, g_grid, sizeof g_grid);
   bool as_given_unique = false;
-  if (kind == 2) {
+  if (kind == 2 || loaded) {
     basic_check(0);
     as_given_unique = count_solutions(3) == 1;
     std::memcpy(g_grid, g_accept_saved_grid, sizeof g_grid);
@@ -347,11 +356,120 @@ int accept_grid(int kind) {
   basic_check(0);
   int limit = kind == 9 ? 99 : 3;
   g_solution_count = count_solutions(limit);
-  report_puzzle(kind_text(kind), g_solution_count, limit);
+  report_puzzle(loaded ? "Load Grid" : kind_text(kind), g_solution_count, limit);
   if (g_solution_count > 1 && as_given_unique) log_text("(grid has 1 solution!)\n", LOG_PLAIN);
 
   std::memcpy(g_grid, g_accept_saved_grid, sizeof g_grid);
   g_check_result = 0;
   g_stop_request = 1;
   return 0;
+}
+
+void backtrack_solutions(int limit, int save) {
+  g_stop_request = 0;
+  g_path_count = 1;
+  g_solution_count = count_solutions(limit);
+  if (save) {
+    int n = g_bt_solution_count;
+    for (int i = 0; i < n; i++) {
+      std::memcpy(g_bt_digits, g_bt_solutions[i], sizeof g_bt_digits);
+      if (add_path(nullptr, nullptr, 0, 0, PATH_EVALUATED) == PATH_STORE_FULL) break;
+    }
+    log_fmt(LOG_INFO, "Backtrack, Save %d", g_solution_count);
+    g_saved_solutions = g_solution_count;
+  }
+  // The count keeps only path 0 beside the solutions; the shown path must
+  // still be one of them.
+  if (g_cur_path < 0 || g_cur_path >= g_path_count) g_cur_path = 0;
+  g_stop_request = 1;
+}
+
+int load_original_puzzle() {
+  int cur = g_undo_cur;
+  undo_push(1, 1);
+  // A push is skipped when the state equals the newest saved one.
+  bool pushed = g_undo_cur != cur;
+  decode_givens();
+  g_solution_count = 1;
+  basic_check(0);
+  if (count_solutions(3) == 1) {
+    log_text("Original Puzzle Loaded\n", LOG_NOTICE);
+    g_solution_count = 1;
+    return 1;
+  }
+  log_text("No valid stored puzzle\n", LOG_NOTICE);
+  undo_restore(1, 1);
+  // Leave the ring as it was: no redo into a slot this call never wrote.
+  if (pushed) {
+    undo_reload();
+  } else {
+    undo_push(1, 1);
+  }
+  return 0;
+}
+
+void grid_from_path_sets(int mode) {
+  if (mode != 'P' && mode != 'O') return;
+  static u8 image[NCANDS];
+  std::memset(image, 0, sizeof image);
+  for (int k = 0; k < NCANDS; k++) {
+    u8 b = g_grid[k];
+    if ((b & GRID_PATH) || (mode == 'O' && is_live(b) && (g_logic_marks[k] & 3))) image[k] = b;
+  }
+  if (g_cur_path < 0 || g_cur_path >= g_path_count) {
+    std::memcpy(g_grid, image, sizeof image);
+    return;
+  }
+  grid_to_path_mask(g_cur_path);
+  i32 off = g_paths[g_cur_path].base_bits;
+  if (off >= 0 && off <= (i32)sizeof g_path_setbits - SETBITS_BYTES) {
+    const u8* base = g_path_setbits + off;
+    for (int s = 0; s < NSETS; s++) {
+      if (!setbit_test(base, s)) continue;
+      if (s < NHOUSES) {
+        for (int p = 0; p < 9; p++) {
+          int c = set_cand(s, p);
+          if (is_live(g_grid[c])) image[c] = g_grid[c];
+        }
+        continue;
+      }
+      // The virtual sets list their live members in the set records.
+      const SetRecord& sr = g_sets[s];
+      int n = sr.live_count < 0 ? 0 : sr.live_count > 9 ? 9 : sr.live_count;
+      for (int i = 0; i < n; i++) {
+        const CandidateRecord* m = sr.members[i];
+        if (m && m->cand >= 0 && m->cand < NCANDS && is_live(g_grid[m->cand]))
+          image[m->cand] = g_grid[m->cand];
+      }
+    }
+  }
+  std::memcpy(g_grid, image, sizeof image);
+}
+
+static int ring(int i) { return i & (UNDO_SLOTS - 1); }
+
+void undo_push_light() {
+  int c = ring(g_undo_cur);
+  std::memcpy(g_undo_grids[c], g_grid, NCANDS);
+  std::memcpy(g_undo_solutions[c], g_solution, NCELLS);
+  g_undo_cur = ring(c + 1);
+  if (g_undo_cur == ring(g_undo_first)) g_undo_first = ring(g_undo_first + 1);
+  g_undo_last = g_undo_cur;
+  g_undo_depth = ring(g_undo_cur - g_undo_first);
+  g_undo_span = g_undo_depth;
+}
+
+void undo_pop_light() {
+  // An empty ring holds no trial state to go back to.
+  if (ring(g_undo_cur) == ring(g_undo_first)) return;
+  int s = ring(g_undo_cur - 1);
+  std::memcpy(g_grid, g_undo_grids[s], NCANDS);
+  std::memcpy(g_solution, g_undo_solutions[s], NCELLS);
+}
+
+void refresh_display() {
+  // The board is painted without view option bit 23; the renderer's board
+  // paint and hand-over join here.
+  u32 saved = g_view_opts.fetch_and(~(u32)0x800000);
+  if (saved & 0x800000) g_view_opts.fetch_or(0x800000);
 }

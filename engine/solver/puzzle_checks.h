@@ -22,6 +22,8 @@ extern i16 g_live_list[729];
 extern i32 g_live_list_count;
 // The generator's last rating, shown in the report of a new puzzle.
 extern double g_last_rating;
+// Solutions stored as paths by the last saving backtrack count.
+extern i32 g_saved_solutions;
 
 // Removes the live candidates that the placed candidate rules out; returns
 // how many.
@@ -47,3 +49,17 @@ int make_minimal();
 int accept_grid(int kind);
 // The report line of a counted puzzle, with the minimality test.
 void report_puzzle(const char* what, int solutions, int limit);
+// Counts the solutions of g_grid up to limit (at most 99); with save, path
+// i (from 1) is added for solution i, with no sets.
+void backtrack_solutions(int limit, int save);
+// Reloads the stored givens; 1 when they make a unique puzzle, else 0 with
+// the previous state back from the undo ring.
+int load_original_puzzle();
+// Mode 'P': the grid keeps the shown path's candidates and the live members
+// of its truths; 'O' also the live candidates the logic eliminates.
+void grid_from_path_sets(int mode);
+// Generator trials: the grid and solution into the ring and back.
+void undo_push_light();
+void undo_pop_light();
+// Repaints and hands over the board between generator trials.
+void refresh_display();

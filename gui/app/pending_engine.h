@@ -6,27 +6,8 @@
 #include <mutex>
 
 #include "engine/core/types.h"
+#include "engine/engine.h"
 
-// engine/files/defs_file.h
-enum : int { DEFS_SIZE = 808 };
-struct DefsRecord {
-  u16 g_image_index;
-  u16 g_layout_opts;
-  i16 main_frame_x;
-  i16 main_frame_y;
-};
-extern DefsRecord g_defs;
-int load_defs();
-void save_defs();
-// engine/files/puzzle_file.h
-enum : int { PUZZLE_DIR_SIZE = 320, PUZZLE_FILE_SIZE = 300, MAX_PUZZLES = 2000 };
-int create_default_puzzle_file(const char* dir);
-extern char g_puzzle_dir[PUZZLE_DIR_SIZE];
-extern char g_puzzle_file[PUZZLE_FILE_SIZE];
-extern i32 g_puzzle_count;
-extern char* g_case_names[MAX_PUZZLES];
-// engine/files/settings_globals.h
-extern float g_logic_opacity;
 // engine/render/geometry.h
 enum : int { BOARD_MAX_EDGE = 505, BOARD_ALPHA_SIZE = BOARD_MAX_EDGE * BOARD_MAX_EDGE };
 extern u8 g_board_alpha[BOARD_ALPHA_SIZE];
@@ -34,7 +15,6 @@ extern std::atomic<i32> g_board_px;
 extern std::atomic<i32> g_board_image_size;
 void layout_for_cell_unit();
 // engine/render/palette.h
-extern std::atomic<i32> g_highlight_intensity;
 void init_board_palette();
 // engine/render/view_handover.h
 constexpr int VIEW_WIDTH = 839;
@@ -53,5 +33,3 @@ extern i32 g_status_hold;
 // engine/render/cube_view.h (3D view state)
 extern std::atomic<i32> g_spinning;
 extern float g_chaos_visibility;
-// engine/solver/chaos.h
-extern i32 g_chaos_mode;

@@ -1,0 +1,43 @@
+#include "engine/files/dump_files.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/host.h"
+
+i32 g_dump_fd;
+i32 g_solver_dump_fd;
+
+static int open_fresh(i32& fd, const char* name, const char* fail_msg) {
+  if (fd == 0) {
+    unlink(name);
+    fd = open(name, O_RDWR | O_CREAT | O_APPEND, 0600);
+    if (fd < 0) {
+      fd = -1;
+      log_text(fail_msg, LOG_ERROR);
+    }
+  }
+  return fd;
+}
+
+static int append(int fd, const char* text, bool newline) {
+  int r = (int)write(fd, text, strlen(text));
+  if (newline) r = (int)write(fd, "\n", 1);
+  return r;
+}
+
+int dump_text(const char* text, int newline) {
+  if (open_fresh(g_dump_fd, "xdump.txt", "Can't open dumpfile\n") < 0) return -1;
+  return append(g_dump_fd, text, newline != 0);
+}
+
+int dump_solver_text(const char* text) {
+  if (!text) {
+    if (g_solver_dump_fd > 0) close(g_solver_dump_fd);
+    g_solver_dump_fd = 0;
+    return 0;
+  }
+  if (open_fresh(g_solver_dump_fd, "solver.txt", "Can't open solver file\n") < 0) return -1;
+  return append(g_solver_dump_fd, text, true);
+}

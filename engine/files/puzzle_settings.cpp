@@ -1,0 +1,375 @@
+#include "engine/files/puzzle_settings.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <unistd.h>
+
+#include "engine/core/command_loop.h"
+#include "engine/core/grid.h"
+#include "engine/core/log.h"
+#include "engine/files/file_io.h"
+#include "engine/files/le_bytes.h"
+#include "engine/files/puzzle_file.h"
+#include "engine/files/settings_globals.h"
+#include "engine/host.h"
+
+i32 g_orig_givens[9];
+char g_puzzle_url[PUZZLE_URL_SIZE];
+SettingsLegacy g_settings_legacy = {0, 1, 0, 323, 1, 15, 1, 0, 10, 1};
+
+// Sets beyond the last set index must never be seen by a set loop.
+static const int SETBITS_USED = 326;
+static const i32 GIVENS_ROW_MAX = 999999999;
+
+static void put_setbits(u8* p, const u8* bits) { std::memcpy(p, bits, SETBITS_BYTES); }
+
+void encode_puzzle_settings(u8* b) {
+  std::memset(b, 0, SETTINGS_BLOCK_SIZE);
+  const SettingsLegacy& L = g_settings_legacy;
+  put_i32(b + 16, L.a);
+  put_i32(b + 20, L.b);
+  put_u32(b + 28, g_view_flags);
+  b[34] = g_link_view_opts;
+  b[36] = g_perm_view_opts;
+  put_u16(b + 38, L.c);
+  put_u16(b + 40, L.d);
+  put_u16(b + 42, (u16)g_truth_sizes.load());
+  for (int r = 0; r < 8; r++) put_i32(b + 44 + 4 * r, g_orig_givens[r]);
+  put_u16(b + 76, (u16)g_vset_rank.load());
+  put_setbits(b + 78, g_edit_base_bits.bytes);
+  put_i32(b + 120, g_orig_givens[8]);
+  put_f32(b + 128, g_logic_opacity);
+  put_u32(b + 132, g_logic_opts.load());
+  put_i32(b + 136, (i32)g_digit_filter.load());
+  b[140] = L.e;
+  b[141] = L.f;
+  b[142] = L.g;
+  b[143] = L.h;
+  b[144] = L.i;
+  b[145] = L.j;
+  std::memcpy(b + 159, g_cell_colours, 81);
+  put_f32(b + 240, g_view_angle_x);
+  put_f32(b + 244, g_view_angle_y);
+  put_f32(b + 248, g_view_angle_z);
+  put_i32(b + 252, g_cur_path);
+  put_u32(b + 256, g_render_opts);
+  put_u32(b + 260, g_view_opts.load());
+  // Only the string goes out: bytes after its NUL stay zero.
+  std::memcpy(b + 272, g_puzzle_url, strnlen(g_puzzle_url, PUZZLE_URL_SIZE - 1));
+  put_setbits(b + 372, g_saved_base_bits.bytes);
+  put_setbits(b + 414, g_saved_cover_bits.bytes);
+  put_i16(b + 468, g_cursor_x);
+  put_i16(b + 470, g_cursor_y);
+  put_setbits(b + 472, g_edit_cover_bits.bytes);
+  put_u32(b + 514, g_chaos_flags);
+  put_i32(b + 518, g_chaos_max_perms);
+  put_u32(b + 522, g_chaos_retrace_max_perms);
+  put_i16(b + 526, g_chaos_time);
+  put_u16(b + 528, g_chaos_retrace_time);
+  put_i16(b + 530, g_chaos_max_sets);
+  put_u16(b + 532, g_chaos_retrace_max_sets);
+  put_i16(b + 534, g_chaos_cand_1);
+  put_i16(b + 536, g_chaos_cand_n);
+  put_i16(b + 538, g_chaos_start_set);
+  put_i16(b + 540, g_chaos_end_set);
+  b[542] = g_chaos_range_order;
+  b[543] = (u8)g_chaos_opts;
+  b[544] = g_chaos_retrace_mode;
+  b[545] = g_chaos_retrace_nodes;
+  b[546] = (u8)g_diag_mode;
+  put_i32(b + 557, g_saved_row_count);
+  put_i32(b + 561, g_saved_col_count);
+  put_i32(b + 565, g_diag_cmp);
+  for (int i = 0; i < DIAG_SAVED_MAX; i++) {
+    put_i16(b + 569 + 2 * i, g_saved_rows[i]);
+    put_i16(b + 769 + 2 * i, g_saved_cols[i]);
+  }
+}
+
+// Clears the bits past the last set index; returns true when any was set.
+static bool get_setbits(u8* bits, const u8* p) {
+  std::memcpy(bits, p, SETBITS_BYTES);
+  bool stray = false;
+  for (int i = SETBITS_USED; i < SETBITS_BYTES * 8; i++) {
+    u8 m = (u8)(1u << (i & 7));
+    if (bits[i >> 3] & m) {
+      stray = true;
+      bits[i >> 3] &= (u8)~m;
+    }
+  }
+  return stray;
+}
+
+static void report_setbits(bool stray, const char* what) {
+  if (stray) log_fmt(LOG_NOTICE, "Settings: %s hold sets past 325, cleared\n", what);
+}
+
+static void out_of_range(const char* what, long value, long fallback) {
+  log_fmt(LOG_NOTICE, "Settings: %s %ld out of range, set to %ld\n", what, value, fallback);
+}
+
+template <class T>
+static void check_range(T& field, long lo, long hi, long fallback, const char* what) {
+  long v = (long)field;
+  if (v < lo || v > hi) {
+    out_of_range(what, v, fallback);
+    field = (T)fallback;
+  }
+}
+
+template <class T>
+static void check_range(std::atomic<T>& field, long lo, long hi, long fallback, const char* what) {
+  long v = (long)field.load();
+  if (v < lo || v > hi) {
+    out_of_range(what, v, fallback);
+    field.store((T)fallback);
+  }
+}
+
+static void check_float(float& f, float fallback, const char* what) {
+  if (!std::isfinite(f)) {
+    log_fmt(LOG_NOTICE, "Settings: %s not a number, set to %g\n", what, (double)fallback);
+    f = fallback;
+  }
+}
+
+// Values from a file are bounded before any other code indexes with them.
+static void check_loaded_settings() {
+  for (int r = 0; r < 9; r++) check_range(g_orig_givens[r], 0, GIVENS_ROW_MAX, 0, "givens row");
+  check_range(g_cur_path, 0, MAX_PATH_INDEX, 0, "shown path");
+  check_range(g_saved_row_count, 0, DIAG_SAVED_MAX, 0, "saved diagram rows");
+  check_range(g_saved_col_count, 0, DIAG_SAVED_MAX, 0, "saved diagram columns");
+  bool bad_set = false;
+  for (int i = 0; i < g_saved_row_count; i++)
+    bad_set |= g_saved_rows[i] < 0 || g_saved_rows[i] >= NSETS;
+  for (int i = 0; i < g_saved_col_count; i++)
+    bad_set |= g_saved_cols[i] < 0 || g_saved_cols[i] >= NSETS;
+  if (bad_set) {
+    log_text("Settings: saved diagram names an unknown set, cleared\n", LOG_NOTICE);
+    g_saved_row_count = g_saved_col_count = 0;
+    g_diag_cmp = 0;
+  }
+  if (g_diag_cmp != 0 && g_diag_cmp != 1 && g_diag_cmp != 3) {
+    out_of_range("diagram comparison", g_diag_cmp, 0);
+    g_diag_cmp = 0;
+  }
+  check_range(g_diag_mode, 0, 2, 0, "diagram size mode");
+  check_range(g_chaos_start_set, 0, NSETS - 1, 0, "chaos start set");
+  check_range(g_chaos_end_set, 0, NSETS - 1, 0, "chaos end set");
+  check_range(g_chaos_cand_1, -9, NCANDS - 1, 0, "chaos focus candidate");
+  check_range(g_chaos_cand_n, -9, NCANDS - 1, 0, "chaos focus candidates");
+  check_range(g_chaos_retrace_mode, 0, 3, 0, "retrace mode");
+  check_range(g_cursor_x, -999, 999, 0, "cursor x");
+  check_range(g_cursor_y, -999, 999, 0, "cursor y");
+  u32 vr = g_vset_rank.load();
+  if ((vr & 0xf) > 4) {
+    out_of_range("virtual-set count", (long)(vr & 0xf), 1);
+    g_vset_rank = (vr & ~0xfu) | 1;
+  }
+  check_float(g_logic_opacity, 1.0f, "logic opacity");
+  check_float(g_view_angle_x, 0.0f, "first camera angle");
+  check_float(g_view_angle_y, 0.0f, "second camera angle");
+  check_float(g_view_angle_z, 0.0f, "third camera angle");
+  if (!memchr(g_puzzle_url, 0, PUZZLE_URL_SIZE)) {
+    log_text("Settings: URL not terminated, cut\n", LOG_NOTICE);
+    g_puzzle_url[PUZZLE_URL_SIZE - 1] = 0;
+  }
+}
+
+void decode_puzzle_settings(const u8* b) {
+  SettingsLegacy& L = g_settings_legacy;
+  L.a = get_i32(b + 16);
+  L.b = get_i32(b + 20);
+  g_view_flags = get_u32(b + 28);
+  g_link_view_opts = b[34];
+  g_perm_view_opts = b[36];
+  L.c = get_u16(b + 38);
+  L.d = get_u16(b + 40);
+  g_truth_sizes = get_u16(b + 42);
+  for (int r = 0; r < 8; r++) g_orig_givens[r] = get_i32(b + 44 + 4 * r);
+  g_vset_rank = get_u16(b + 76);
+  report_setbits(get_setbits(g_edit_base_bits.bytes, b + 78), "edit truths");
+  g_orig_givens[8] = get_i32(b + 120);
+  g_logic_opacity = get_f32(b + 128);
+  g_logic_opts = get_u32(b + 132);
+  g_digit_filter = (u32)get_i32(b + 136);
+  L.e = b[140];
+  L.f = b[141];
+  L.g = b[142];
+  L.h = b[143];
+  L.i = b[144];
+  L.j = b[145];
+  std::memcpy(g_cell_colours, b + 159, 81);
+  g_view_angle_x = get_f32(b + 240);
+  g_view_angle_y = get_f32(b + 244);
+  g_view_angle_z = get_f32(b + 248);
+  g_cur_path = get_i32(b + 252);
+  g_render_opts = get_u32(b + 256);
+  g_view_opts = get_u32(b + 260);
+  std::memcpy(g_puzzle_url, b + 272, PUZZLE_URL_SIZE);
+  report_setbits(get_setbits(g_saved_base_bits.bytes, b + 372), "saved truths");
+  report_setbits(get_setbits(g_saved_cover_bits.bytes, b + 414), "saved links");
+  g_cursor_x = get_i16(b + 468);
+  g_cursor_y = get_i16(b + 470);
+  report_setbits(get_setbits(g_edit_cover_bits.bytes, b + 472), "edit links");
+  g_chaos_flags = get_u32(b + 514);
+  g_chaos_max_perms = get_i32(b + 518);
+  g_chaos_retrace_max_perms = get_u32(b + 522);
+  g_chaos_time = get_i16(b + 526);
+  g_chaos_retrace_time = get_u16(b + 528);
+  g_chaos_max_sets = get_i16(b + 530);
+  g_chaos_retrace_max_sets = get_u16(b + 532);
+  g_chaos_cand_1 = get_i16(b + 534);
+  g_chaos_cand_n = get_i16(b + 536);
+  g_chaos_start_set = get_i16(b + 538);
+  g_chaos_end_set = get_i16(b + 540);
+  g_chaos_range_order = b[542];
+  g_chaos_opts = (g_chaos_opts & ~0xffu) | b[543];
+  g_chaos_retrace_mode = b[544];
+  g_chaos_retrace_nodes = b[545];
+  g_diag_mode = b[546];
+  g_saved_row_count = get_i32(b + 557);
+  g_saved_col_count = get_i32(b + 561);
+  g_diag_cmp = get_i32(b + 565);
+  for (int i = 0; i < DIAG_SAVED_MAX; i++) {
+    g_saved_rows[i] = get_i16(b + 569 + 2 * i);
+    g_saved_cols[i] = get_i16(b + 769 + 2 * i);
+  }
+  check_loaded_settings();
+}
+
+void decode_short_settings(const u8* b) {
+  report_setbits(get_setbits(g_edit_base_bits.bytes, b + 78), "edit truths");
+  std::memcpy(g_cell_colours, b + 159, 81);
+  report_setbits(get_setbits(g_edit_cover_bits.bytes, b + 472), "edit links");
+}
+
+u32 settings_load_mode(const u8* b) { return get_u32(b + SETTINGS_LOAD_MODE_OFFSET); }
+
+int load_settings_by_mode(const u8* b) {
+  u32 mode = settings_load_mode(b);
+  if (mode == 0 || mode == 2) {
+    decode_short_settings(b);
+    g_short_load_mode = mode == 0 ? 1 : 2;
+    g_logic_opts.fetch_and(~(u32)(0x04000000 | 0x08000000));
+    g_logic_opts.fetch_or(0x8000);
+    return 1;
+  }
+  decode_puzzle_settings(b);
+  g_short_load_mode = 0;
+  return 0;
+}
+
+int write_puzzle_settings(int fd) {
+  u8 block[SETTINGS_BLOCK_SIZE];
+  encode_puzzle_settings(block);
+  size_t done = 0;
+  while (done < sizeof block) {
+    ssize_t r = ::write(fd, block + done, sizeof block - done);
+    if (r <= 0) return 0;
+    done += (size_t)r;
+  }
+  return 1;
+}
+
+int read_puzzle_settings(int fd) {
+  u8 block[SETTINGS_BLOCK_SIZE];
+  size_t got = 0;
+  while (got < sizeof block) {
+    ssize_t r = ::read(fd, block + got, sizeof block - got);
+    if (r <= 0) break;
+    got += (size_t)r;
+  }
+  if (got < sizeof block) return 0;
+  decode_puzzle_settings(block);
+  return 1;
+}
+
+void fix_loaded_settings(i32 v) {
+  if (!(g_logic_opacity > 0.0f && g_logic_opacity <= 1.0f)) g_logic_opacity = 1.0f;
+  if (g_logic_opts & 0x80000) log_text("Allow Strong Links=On\n", LOG_NOTICE);
+  if (v <= 62) {
+    log_text("fix file\n", LOG_DETAIL);
+    SettingsLegacy& L = g_settings_legacy;
+    L.f = 15;
+    L.g = 1;
+    L.h = 0;
+    L.i = 10;
+    L.j = 1;
+    g_logic_opts.fetch_and(~(u32)(0x04000000 | 0x08000000 | 0x8000));
+    g_logic_opts.fetch_or(0x8000);
+  }
+  if (g_cursor_x < -999 || g_cursor_x > 999 || g_cursor_y < -999 || g_cursor_y > 999)
+    g_cursor_x = g_cursor_y = 0;
+  g_settings_legacy.e = 1;
+  g_logic_opts.fetch_and(~(u32)(0x10000000 | 0x00200000 | 0x400 | 0x100));
+  g_logic_opts.fetch_or(0x1000);
+  u32 vr = g_vset_rank.load();
+  if ((vr & 0xf) < 1 || (vr & 0xf) > 4) g_vset_rank = (vr & ~0xfu) | 1;
+  g_view_opts.fetch_and(~(u32)(0x01000000 | 0x00200000 | 0x00080000 | 0x00040000));
+  g_view_opts.fetch_or(0x02000000 | 0x00100000 | 0x200);
+}
+
+void fix_settings_for_version(i32 v) {
+  if (v != 0) fix_loaded_settings(v);
+}
+
+void reset_saved_sets() {
+  std::memset(g_saved_base_bits.bytes, 0, SETBITS_BYTES);
+  std::memset(g_saved_cover_bits.bytes, 0, SETBITS_BYTES);
+  g_diag_mode = 0;
+  g_saved_row_count = g_saved_col_count = 0;
+  g_diag_cmp = 0;
+  g_logic_opts.fetch_and(~(u32)(0x04000000 | 0x08000000 | 0x20000000));
+  g_logic_opts.fetch_or(0x8000);
+}
+
+static int placed_digit(int r, int c) {
+  for (int d = 1; d <= 9; d++)
+    if (g_grid[r * 81 + c * 9 + d - 1] == 1) return d;
+  return 0;
+}
+
+void encode_givens() {
+  for (int r = 0; r < 9; r++) {
+    i32 v = 0;
+    for (int c = 8; c >= 0; c--) v = v * 10 + placed_digit(r, c);
+    g_orig_givens[r] = v;
+  }
+}
+
+// Entries outside 0..999,999,999 never reach here from a file (range check),
+// but one set in memory must not index outside the grid either.
+static int given_digit(int r, int c) {
+  i32 v = g_orig_givens[r];
+  if (v < 0 || v > GIVENS_ROW_MAX) return 0;
+  for (int i = 0; i < c; i++) v /= 10;
+  return v % 10;
+}
+
+void decode_givens() {
+  for (int r = 0; r < 9; r++)
+    for (int c = 0; c < 9; c++) {
+      u8* cell = g_grid + r * 81 + c * 9;
+      int d = given_digit(r, c);
+      if (d) {
+        std::memset(cell, 0, 9);
+        cell[d - 1] = 1;
+      } else {
+        std::memset(cell, 2, 9);
+      }
+    }
+}
+
+int compare_givens(char* out) {
+  int missing = 0;
+  for (int r = 0; r < 9; r++)
+    for (int c = 0; c < 9; c++) {
+      int d = given_digit(r, c);
+      out[r * 9 + c] = (char)('0' + d);
+      if (d && !(g_grid[r * 81 + c * 9 + d - 1] & 1)) missing++;
+    }
+  out[81] = 0;
+  return missing;
+}

@@ -1,0 +1,23 @@
+#include "engine/files/settings_globals.h"
+
+u8 g_perm_view_opts;
+
+float g_logic_opacity = 0.9f;
+float g_view_angle_x;
+float g_view_angle_y;
+float g_view_angle_z;
+u32 g_render_opts;
+i16 g_cursor_x;
+i16 g_cursor_y;
+
+i32 g_diag_mode;
+i32 g_saved_row_count;
+i32 g_saved_col_count;
+i32 g_diag_cmp;
+i16 g_saved_rows[DIAG_SAVED_MAX];
+i16 g_saved_cols[DIAG_SAVED_MAX];
+i32 g_diag_just_saved;
+
+i32 g_image_colour = 0xCCCCC8;
+char g_image_dir[IMAGE_DIR_SIZE];
+i32 g_highlight_intensity = 205;

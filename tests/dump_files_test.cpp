@@ -1,0 +1,54 @@
+#include <fcntl.h>
+
+#include "engine/files/dump_files.h"
+#include "tests/file_fixture.h"
+
+namespace {
+
+class DumpFiles : public FileTest {
+ protected:
+  void SetUp() override {
+    FileTest::SetUp();
+    g_dump_fd = 0;
+    g_solver_dump_fd = 0;
+  }
+  void TearDown() override {
+    if (g_dump_fd > 0) close(g_dump_fd);
+    if (g_solver_dump_fd > 0) close(g_solver_dump_fd);
+    g_dump_fd = g_solver_dump_fd = 0;
+    FileTest::TearDown();
+  }
+};
+
+TEST_F(DumpFiles, FirstWriteOfARunStartsAfreshThenAppends) {
+  write_bytes(home + "/xdump.txt", std::vector<u8>(50, 'o'));
+  EXPECT_EQ(dump_text("abc", 1), 1);
+  EXPECT_EQ(read_bytes(home + "/xdump.txt").size(), 4u);
+  EXPECT_EQ(dump_text("def", 0), 3);
+  std::vector<u8> b = read_bytes(home + "/xdump.txt");
+  EXPECT_EQ(std::string(b.begin(), b.end()), "abc\ndef");
+}
+
+TEST_F(DumpFiles, CreationFailureIsLoggedOnceAndLaterWritesDoNothing) {
+  ASSERT_EQ(mkdir((home + "/xdump.txt").c_str(), 0700), 0);  // cannot be replaced
+  EXPECT_EQ(dump_text("abc", 1), -1);
+  EXPECT_EQ(g_dump_fd, -1);
+  EXPECT_EQ(dump_text("abc", 1), -1);
+  EXPECT_EQ(log(), "Can't open dumpfile\n");
+  EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
+}
+
+TEST_F(DumpFiles, SolverFileRestartsAfterClose) {
+  EXPECT_EQ(dump_solver_text("one"), 1);
+  EXPECT_EQ(dump_solver_text("two"), 1);
+  std::vector<u8> b = read_bytes(home + "/solver.txt");
+  EXPECT_EQ(std::string(b.begin(), b.end()), "one\ntwo\n");
+  dump_solver_text(nullptr);
+  EXPECT_EQ(g_solver_dump_fd, 0);
+  EXPECT_EQ(dump_solver_text("three"), 1);
+  b = read_bytes(home + "/solver.txt");
+  EXPECT_EQ(std::string(b.begin(), b.end()), "three\n");
+  EXPECT_FALSE(file_exists(home + "/xdump.txt"));
+}
+
+}  // namespace

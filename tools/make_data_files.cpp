@@ -1,0 +1,150 @@
+// Makes the files a fresh home starts from: data/queltbak.dfs (the default
+// settings record) and data/puzzle/__xnew__.su_ (the puzzle-file template with
+// a few sample puzzles generated here). Both are written through the engine's
+// own encoders, so they always match the formats the program reads.
+//
+//   cmake --build build --target quelt_make_data && build/quelt_make_data data
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/engine.h"
+
+namespace {
+
+const int SAMPLE_COUNT = 4;
+const u64 SAMPLE_SEED = 0x5175656C74ull;
+
+int cell_row(int i) { return i / 9; }
+int cell_col(int i) { return i % 9; }
+
+// Digits 1..9 still allowed in cell i of grid g, as bits 1..9.
+int allowed(const int* g, int i) {
+  int used = 0, r = cell_row(i), c = cell_col(i), b = box_of(r, c);
+  for (int j = 0; j < 81; j++)
+    if (g[j] && (cell_row(j) == r || cell_col(j) == c || box_of(cell_row(j), cell_col(j)) == b))
+      used |= 1 << g[j];
+  return 0x3fe & ~used;
+}
+
+// Counts solutions up to limit; with fill, leaves the first one in g.
+int solve(int* g, int limit, bool fill, bool shuffle) {
+  int best = -1, best_opts = 0, best_n = 10;
+  for (int i = 0; i < 81; i++) {
+    if (g[i]) continue;
+    int opts = allowed(g, i), n = __builtin_popcount(opts);
+    if (n < best_n) {
+      best = i;
+      best_opts = opts;
+      best_n = n;
+    }
+  }
+  if (best < 0) return 1;
+  int order[9], k = 0;
+  for (int d = 1; d <= 9; d++)
+    if (best_opts & (1 << d)) order[k++] = d;
+  for (int i = k - 1; shuffle && i > 0; i--) {
+    int j = (int)rng_below((u32)i + 1);
+    int t = order[i];
+    order[i] = order[j];
+    order[j] = t;
+  }
+  int found = 0;
+  for (int i = 0; i < k && found < limit; i++) {
+    g[best] = order[i];
+    found += solve(g, limit - found, fill, shuffle);
+    if (fill && found) return found;
+  }
+  g[best] = 0;
+  return found;
+}
+
+// A random full grid, then clues removed in random order while the puzzle
+// keeps exactly one solution.
+void make_puzzle(char* out) {
+  int g[81] = {};
+  solve(g, 1, true, true);
+  int order[81];
+  for (int i = 0; i < 81; i++) order[i] = i;
+  for (int i = 80; i > 0; i--) {
+    int j = (int)rng_below((u32)i + 1);
+    int t = order[i];
+    order[i] = order[j];
+    order[j] = t;
+  }
+  for (int k = 0; k < 81; k++) {
+    int i = order[k], keep = g[i];
+    g[i] = 0;
+    int copy[81];
+    std::memcpy(copy, g, sizeof copy);
+    if (solve(copy, 2, false, false) != 1) g[i] = keep;
+  }
+  for (int i = 0; i < 81; i++) out[i] = (char)('0' + g[i]);
+  out[81] = 0;
+}
+
+i64 s_next_id = 1;
+i64 fixed_id() { return s_next_id++; }
+
+bool make_template(const std::string& dir) {
+  snprintf(g_puzzle_dir, sizeof g_puzzle_dir, "%s", dir.c_str());
+  snprintf(g_puzzle_file, sizeof g_puzzle_file, "%s", "__xnew__.su_");
+  unlink((dir + "/__xnew__.su_").c_str());
+  if (!create_puzzle_file(dir.c_str(), "__xnew__.su_")) return false;
+  seed_random(SAMPLE_SEED);
+  g_io_new_id = fixed_id;
+  for (int n = 0; n < SAMPLE_COUNT; n++) {
+    char digits[82];
+    make_puzzle(digits);
+    for (int cell = 0; cell < 81; cell++) {
+      u8* p = g_grid + cell * 9;
+      int d = digits[cell] - '0';
+      std::memset(p, d ? 0 : 2, 9);
+      if (d) p[d - 1] = 1;
+    }
+    encode_givens();
+    char name[32];
+    snprintf(name, sizeof name, "Sample %d", n + 1);
+    if (!save_puzzle(-1, name)) return false;
+    printf("%s %s\n", name, digits);
+  }
+  g_cur_case = 0;
+  return set_default_case() == 1;
+}
+
+bool make_defs(const std::string& dir) {
+  defs_set_defaults(g_defs);
+  g_image_dir[0] = 0;
+  g_image_colour = g_defs.image_colour;
+  g_gen_opts = g_defs.gen_opts;
+  g_highlight_intensity = g_defs.highlight_intensity;
+  g_layout_opts = g_defs.g_layout_opts;
+  if (chdir(dir.c_str()) != 0) return false;
+  save_defs();
+  return rename("quelt.dfs", "queltbak.dfs") == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s DATA_DIR\n", argv[0]);
+    return 2;
+  }
+  std::string data = argv[1];
+  mkdir((data + "/puzzle").c_str(), 0755);
+  if (!make_template(data + "/puzzle")) {
+    fprintf(stderr, "cannot write %s/puzzle/__xnew__.su_\n", data.c_str());
+    return 1;
+  }
+  if (!make_defs(data)) {
+    fprintf(stderr, "cannot write %s/queltbak.dfs\n", data.c_str());
+    return 1;
+  }
+  // Shipped files are read by whoever runs the program.
+  chmod("queltbak.dfs", 0644);
+  chmod("puzzle/__xnew__.su_", 0644);
+  return 0;
+}
