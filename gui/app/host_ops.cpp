@@ -2,6 +2,7 @@
 // GUI thread through run_on_gui.
 #include <wx/numdlg.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -179,18 +180,54 @@ void load_case_dialog(int arg) {
   });
 }
 
+static void colour_puzzle_list_text() {
+  g_puzzle_combo->SetBackgroundColour(csel_number == g_cur_case ? wxColour(238, 238, 238)
+                                                                : wxColour(238, 204, 170));
+  g_puzzle_combo->Refresh(false);
+}
+
+static void set_puzzle_list_text(int n) {
+  int index = (g_cur_case >= 0 && g_cur_case < n) ? (int)g_cur_case : (int)csel_number;
+  if (index < 0 || index > n) index = n;
+  g_puzzle_combo->SetSelection(index);
+  if (index < n && g_case_names[index])
+    g_puzzle_combo->SetValue(wxString::FromUTF8(g_case_names[index]));
+  g_puzzle_combo->Refresh();
+  colour_puzzle_list_text();
+}
+
+// The puzzle list: one line per record of the open file and a last line for a
+// new case. The explorer's refresh joins with the explorer.
 void fill_puzzle_list(int mode) {
-  (void)mode;
-  run_on_gui([]() {
+  run_on_gui([mode]() {
     if (!g_puzzle_combo) return;
-    g_puzzle_combo->Clear();
-    int n = g_puzzle_count < 0 ? 0 : g_puzzle_count > 2000 ? 2000 : g_puzzle_count;
-    for (int i = 0; i < n; i++) {
-      const char* name = g_case_names[i] ? g_case_names[i] : " <no puzzle> ";
-      g_puzzle_combo->Append(wxString::FromUTF8(name));
+    int n;
+    if (mode == 1 || mode == 9) {
+      n = g_puzzle_count;
+    } else {
+      n = read_puzzle_index();
+      if (mode == 2) g_cur_case = case_num;
+      if (mode == 13) csel_number = n;
     }
-    int sel = csel_number;
-    if (sel >= 0 && sel < n) g_puzzle_combo->SetSelection(sel);
+    if (n < 0) n = 0;
+    if (n > MAX_PUZZLES) n = MAX_PUZZLES;
+    g_puzzle_combo->Hide();
+    g_puzzle_combo->Clear();
+    for (int i = 1; i <= n; i++) {
+      const char* name = g_case_names[i - 1] ? g_case_names[i - 1] : "";
+      char line[150];
+      if (g_cur_case == -1) std::snprintf(line, sizeof line, "%-3d*%s", i, name);
+      else if (g_cur_case == i - 1) std::snprintf(line, sizeof line, "%-3d--> %s", i, name);
+      else std::snprintf(line, sizeof line, "%-3d %s", i, name);
+      if (g_case_url_flags[i - 1]) {
+        size_t len = std::strlen(line);
+        if (len + 3 < sizeof line) std::memcpy(line + len, " &&", 4);
+      }
+      g_puzzle_combo->Append(wxString::FromUTF8(line));
+    }
+    g_puzzle_combo->Append(wxString::Format("<new case %d>", n + 1));
+    g_puzzle_combo->Show();
+    set_puzzle_list_text(n);
   });
 }
 
