@@ -27,7 +27,14 @@ session() {
     sleep 0.1
   done
   [ -n "$win" ] || { echo "no window"; kill "$pid"; return 2; }
-  sleep 1.5
+  # The engine loads the default puzzle and retitles the frame through the
+  # bridge (its call runs on the GUI thread while the engine waits).
+  for _ in $(seq 1 50); do
+    xdotool getwindowname "$win" 2>/dev/null | grep -q 'duzudi.rir - puzzle' && break
+    sleep 0.1
+  done
+  xdotool getwindowname "$win" >"$home/title.txt" 2>/dev/null
+  sleep 0.5
   import -window root "$home/shot.png"
   openbox >/dev/null 2>&1 &
   local wm=$!
@@ -82,6 +89,8 @@ status=$(cat "$home/status.txt" 2>/dev/null)
 grep -q "wx assertion failed" "$home/out.txt" && { cat "$home/out.txt"; fail "toolkit assertion"; }
 grep -q "=====> vekw_init:home = \[$home\] access=0" "$home/out.txt" || fail "no home line"
 [ "$(stat -c %s "$home/quelt.dfs")" = 808 ] || fail "quelt.dfs is not 808 bytes"
+[ "$(cat "$home/title.txt")" = 'Quelt Linux  v3.06 \duzudi.rir - puzzle 1' ] ||
+  fail "title '$(cat "$home/title.txt")'"
 [ -f "$home/puzzle/duzudi.rir" ] || fail "default puzzle file not created"
 [ -f "$home/shot.png" ] || fail "no screenshot"
 # The frame (at the saved position 40,40) is painted: toolbar bitmaps, status
