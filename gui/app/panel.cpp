@@ -250,7 +250,7 @@ void VekPanel::OnEngineBoard(wxCommandEvent& event) {
   {
     std::lock_guard<std::mutex> g(g_image_lock);
     size = g_board_image_size;
-    if (size < 1 || size > BOARD_MAX_EDGE) {
+    if (size < 1 || size > BOARD_IMAGE_MAX) {
       g_board_posted = 0;
       return;
     }

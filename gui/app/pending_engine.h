@@ -9,7 +9,8 @@
 #include "engine/engine.h"
 
 // engine/render/geometry.h
-enum : int { BOARD_MAX_EDGE = 505, BOARD_ALPHA_SIZE = BOARD_MAX_EDGE * BOARD_MAX_EDGE };
+constexpr int BOARD_IMAGE_MAX = 505;
+constexpr int BOARD_ALPHA_SIZE = BOARD_IMAGE_MAX * BOARD_IMAGE_MAX;
 extern u8 g_board_alpha[BOARD_ALPHA_SIZE];
 extern std::atomic<i32> g_board_px;
 extern std::atomic<i32> g_board_image_size;
