@@ -13,6 +13,7 @@
 #include "engine/files/puzzle_clipboard.h"
 #include "engine/files/puzzle_file.h"
 #include "engine/host.h"
+#include "engine/render/render.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/perms.h"
 #include "engine/solver/method_catalogue.h"
@@ -181,6 +182,14 @@ static void view_paint(int mode) {
   (void)mode;
   if (g_cur_path >= 0 && g_cur_path < g_path_count) g_cur_mask = g_paths[g_cur_path].cand_mask;
   clear_cand_colours();
+  no_paths_caption();
+  clear_frame_depth();
+  fill_frame(g_board_colour);
+  if (!g_spinning) {
+    paint_view(1);
+    blit_board();
+  }
+  blit_view();
   g_redraw_request = 0;
   g_wheel_step = 0;
   s_painted.mouse_x = g_mouse_x;
@@ -188,6 +197,7 @@ static void view_paint(int mode) {
   s_painted.view_flags = g_view_flags;
   s_painted.check_result = g_check_result;
   s_painted.check_code = g_check_code;
+  g_status_dirty.fetch_or(STATUS_BAR);
 }
 
 static bool view_changed() {
@@ -197,7 +207,12 @@ static bool view_changed() {
 }
 
 static int leave_view_loop(int code) {
-  if (g_blank_view) g_blank_view = 0;
+  if (g_blank_view) {
+    // A long command follows: the user sees an empty view until it ends.
+    fill_frame(g_board_colour);
+    blit_view();
+    g_blank_view = 0;
+  }
   g_engine_idle = 0;
   g_last_command = code;
   return code;
@@ -260,6 +275,7 @@ static void start_puzzle() {
   g_pick_state = 0;
   g_pick_request = 0;
   enable_top_menus(4095, 4095);
+  set_status_labels(0);
   reset_paths();
   if (g_key_mods != 0) load_case_dialog(0);
   int cur = g_cur_case;
@@ -287,9 +303,8 @@ static void start_puzzle() {
   clear_cand_colours();
   g_logic_opts.fetch_and(~(u32)0x800);
   undo_push(1, 1);
-  // A fresh path display starts with an empty ring and step history.
-  undo_clear(1);
-  step_set_top(0);
+  reset_path_display();
+  g_status_dirty.fetch_or(STATUS_BAR);
   g_redraw_request = 1;
   if (g_logic_restored) {
     g_base_bits = g_edit_base_bits.bytes;
@@ -333,33 +348,31 @@ static bool check_pass() {
   return true;
 }
 
-static void run_pass() {
-  rebuild_model();
-  if (!check_pass()) {
-    s_check_mask = 0;
-    g_stop_request = 1;
-    g_request_a = 0;
-    gui_callback(104, 1);
-    gui_callback(109, 1);
-    refresh_cell_digits();
-    g_pass_count.fetch_add(1);
-    return;
-  }
-  clean_busets();
-  u32 w = g_request_a;
-  if (w & (0x40000000 | 0x8000000 | 4 | 0x40000)) {
-    // Chaotic search, FIND and SOLVE run here.
-  } else if ((w & 0x1000) || g_logic_restored) {
-    add_edit_path(g_cur_path, g_logic_restored);
-  }
-  if (!g_path_count) new_path(1);
+// The end of every pass: the engine is idle again.
+static void end_pass() {
   s_check_mask = 0;
+  set_status_values(0);
+  gui_callback(104, 1);
   g_stop_request = 1;
   g_request_a = 0;
-  gui_callback(104, 1);
   gui_callback(109, 1);
   refresh_cell_digits();
   g_pass_count.fetch_add(1);
+}
+
+static void run_pass() {
+  rebuild_model();
+  if (check_pass()) {
+    clean_busets();
+    u32 w = g_request_a;
+    if (w & (0x40000000 | 0x8000000 | 4 | 0x40000)) {
+      // Chaotic search, FIND and SOLVE run here.
+    } else if ((w & 0x1000) || g_logic_restored) {
+      add_edit_path(g_cur_path, g_logic_restored);
+    }
+    if (!g_path_count) new_path(1);
+  }
+  end_pass();
 }
 
 // Acts on one code; returns false when the puzzle loop must restart.
@@ -400,12 +413,18 @@ static bool dispatch(int code) {
 int engine_main(int argc, const char* command_text) {
   (void)argc;
   std::lock_guard<std::mutex> hold(g_engine_lock);
+  init_view();
+  init_board_palette();
   enable_candidate_editor_items(0);
   g_tick_start = read_tick();
   g_ticks_per_ms = calibrate_ticks(read_tick, monotonic_us, CALIBRATION_US);
+  fill_frame(g_board_colour);
   if (command_text && command_text[0]) log_fmt(LOG_PLAIN, "cmd=%s\n", command_text);
   relayout_frame(1);
+  set_status_labels(0);
+  set_status_values(0);
   enable_top_menus(4095, 4095);
+  init_colour_ramps(3);
   build_method_index();
   seed_random(tick_elapsed());
   while (!g_engine_quit) {

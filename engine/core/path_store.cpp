@@ -33,7 +33,7 @@ i32 g_pick_col;
 i32 g_pick_digit;
 i32 g_pick_cand;
 i32 g_hit_cand = -1;
-i32 g_cursor_mode;
+std::atomic<i32> g_cursor_mode{0};
 u8 g_link_view_opts;
 
 static bool valid_set(int set) { return set >= 0 && set < NSETS; }

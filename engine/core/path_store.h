@@ -5,6 +5,8 @@
 // take it with a try-lock and return ENGINE_BUSY, changing nothing, when the
 // engine is busy.
 #pragma once
+#include <atomic>
+
 #include "engine/core/grid.h"
 #include "engine/core/types.h"
 
@@ -135,7 +137,7 @@ extern i32 g_pick_col;
 extern i32 g_pick_digit;
 extern i32 g_pick_cand;
 extern i32 g_hit_cand;
-extern i32 g_cursor_mode;
+extern std::atomic<i32> g_cursor_mode;
 extern u8 g_link_view_opts;
 
 inline bool setbit_test(const u8* bits, int set) { return (bits[set >> 3] >> (set & 7)) & 1; }

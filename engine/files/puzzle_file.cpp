@@ -12,6 +12,7 @@
 #include "engine/files/puzzle_settings.h"
 #include "engine/files/settings_globals.h"
 #include "engine/host.h"
+#include "engine/render/status_panel.h"
 
 char g_puzzle_dir[PUZZLE_DIR_SIZE];
 char g_puzzle_file[PUZZLE_FILE_SIZE];
@@ -222,6 +223,7 @@ static int restore_backup() {
   decode_puzzle_settings(buf + NCANDS);
   fix_loaded_settings(PUZZLE_LOGIC_VERSION);
   g_logic_restored = 1;
+  reset_path_display();
   return 1;
 }
 
@@ -298,6 +300,7 @@ int load_puzzle(int index, char* name_out, int mode) {
   close(fd);
   if (!wrote) log_fmt(LOG_FILE_ERROR, "Can't update puzzle file %s\n", path);
   g_logic_restored = 1;
+  reset_path_display();
   if (g_pfe_kind == 0 && lv <= 62) log_fmt(LOG_INFO, "Puzzle Version %d\n", popcount9(lv));
   return 1;
 }

@@ -7,8 +7,6 @@ float g_view_angle_x;
 float g_view_angle_y;
 float g_view_angle_z;
 u32 g_render_opts;
-i16 g_cursor_x;
-i16 g_cursor_y;
 
 i32 g_diag_mode;
 i32 g_saved_row_count;
@@ -18,6 +16,4 @@ i16 g_saved_rows[DIAG_SAVED_MAX];
 i16 g_saved_cols[DIAG_SAVED_MAX];
 i32 g_diag_just_saved;
 
-i32 g_image_colour = 0xCCCCC8;
 char g_image_dir[IMAGE_DIR_SIZE];
-i32 g_highlight_intensity = 205;

@@ -5,6 +5,8 @@
 #include "engine/core/marks.h"
 #include "engine/core/path_store.h"
 #include "engine/core/types.h"
+#include "engine/render/palette.h"
+#include "engine/render/raster.h"
 #include "engine/search/chaos_settings.h"
 
 enum : int { DIAG_SAVED_MAX = 100, IMAGE_DIR_SIZE = 200 };
@@ -17,8 +19,6 @@ extern float g_view_angle_x;
 extern float g_view_angle_y;
 extern float g_view_angle_z;
 extern u32 g_render_opts;
-extern i16 g_cursor_x;
-extern i16 g_cursor_y;
 
 
 // Logic diagram: size mode and the saved reference order.
@@ -31,6 +31,4 @@ extern i16 g_saved_cols[DIAG_SAVED_MAX];
 extern i32 g_diag_just_saved;
 
 // Palette and image export words copied into the defs record.
-extern i32 g_image_colour;
 extern char g_image_dir[IMAGE_DIR_SIZE];
-extern i32 g_highlight_intensity;

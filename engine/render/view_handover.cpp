@@ -1,0 +1,190 @@
+#include "engine/render/view_handover.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/core/engine_lock.h"
+#include "engine/host.h"
+#include "engine/render/shared_counters.h"
+
+u8 g_view_image[VIEW_WIDTH * VIEW_HEIGHT * 3];
+u8 g_board_copy[BOARD_ALPHA_SIZE * 3];
+int g_view_writeback;
+std::atomic<i32> g_board_posted{0};
+i32 g_last_region[4];
+std::mutex g_image_lock;
+
+// The image writer of the image export. This stand-in writes nothing until
+// the export is linked in.
+__attribute__((weak)) int export_image(const char* name, const u8* pixels, int width, int height,
+                                       int stride_px) {
+  (void)name;
+  (void)pixels;
+  (void)width;
+  (void)height;
+  (void)stride_px;
+  return 0;
+}
+
+static int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Top-left corner of the view region. The shading reads one pixel round the
+// region, so the corner is kept a pixel inside the frame whatever the layout says.
+static void view_origin(int* x0, int* y0) {
+  *x0 = clamp_int(685 + g_pan_x - g_board_px, 1, FRAME_WIDTH - VIEW_WIDTH - 1);
+  *y0 = clamp_int(535 + g_pan_y - g_board_px, 1, FRAME_HEIGHT - VIEW_HEIGHT - 1);
+}
+
+static void copy_row_plain(const u8* src, u8* dst) {
+  for (int x = 0; x < VIEW_WIDTH; x++, src += 3, dst += 3) {
+    dst[0] = src[2];
+    dst[1] = src[1];
+    dst[2] = src[0];
+  }
+}
+
+static inline u8 scale_channel(int v, double f) {
+  int s = (int)(v * f);
+  return (u8)(s < 255 ? s : 255);  // f > 0, so never below 0
+}
+
+// True when the row and its two neighbours, one pixel beyond the region on
+// each side, are one colour: every factor is then exactly 1.
+static bool flat_rows(const u8* frame_row) {
+  const long stride = FRAME_WIDTH * 3;
+  const long n = (VIEW_WIDTH + 2) * 3;
+  const u8* rows[3] = {frame_row - stride - 3, frame_row - 3, frame_row + stride - 3};
+  for (const u8* r : rows) {
+    if (std::memcmp(r, rows[1], 3) != 0) return false;
+    if (std::memcmp(r, r + 3, n - 3) != 0) return false;
+  }
+  return true;
+}
+
+// Relief of one row: each pixel against the sum of its eight neighbours. The
+// factors are computed for the whole row first, which the compiler vectorises.
+static void shade_row(const u8* frame_row, u8* dst) {
+  const int stride = FRAME_WIDTH * 3;
+  // Column sums of the three rows, from the pixel left of the region to the one right of it.
+  static int col_sum[VIEW_WIDTH + 2];
+  static int own[VIEW_WIDTH];
+  static double factor[VIEW_WIDTH];
+  const u8* p = frame_row - 3;
+  for (int i = 0; i < VIEW_WIDTH + 2; i++, p += 3) {
+    const u8* up = p - stride;
+    const u8* down = p + stride;
+    col_sum[i] = up[0] + up[1] + up[2] + p[0] + p[1] + p[2] + down[0] + down[1] + down[2];
+  }
+  const u8* src = frame_row;
+  for (int x = 0; x < VIEW_WIDTH; x++, src += 3) own[x] = src[0] + src[1] + src[2];
+  for (int x = 0; x < VIEW_WIDTH; x++) {
+    int t = own[x];
+    int s = col_sum[x] + col_sum[x + 1] + col_sum[x + 2] - t;
+    // A black pixel (t = 0) stays black whatever its factor.
+    float q = (float)s / (float)(t | (t == 0));
+    double f = 1.0 + 0.2 * (1.0 - (double)q * 0.125);
+    factor[x] = std::min(std::max(f, 0.5), 1.5);
+  }
+  src = frame_row;
+  for (int x = 0; x < VIEW_WIDTH; x++, src += 3, dst += 3) {
+    double f = factor[x];
+    if (f == 1.0) {  // a flat neighbourhood: the plain copy is the same
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+      continue;
+    }
+    dst[0] = scale_channel(src[2], f);
+    dst[1] = scale_channel(src[1], f);
+    dst[2] = scale_channel(src[0], f);
+  }
+}
+
+void blit_view() {
+  int x0, y0;
+  view_origin(&x0, &y0);
+  const u8* origin = g_frame_rgb + ((long)y0 * FRAME_WIDTH + x0) * 3;
+  bool still = g_spinning == 0;
+  {
+    std::lock_guard<std::mutex> hold(g_image_lock);
+    for (int y = 0; y < VIEW_HEIGHT; y++) {
+      const u8* src = origin + (long)y * FRAME_WIDTH * 3;
+      u8* dst = g_view_image + (long)y * VIEW_ROW_BYTES;
+      if (!still || y == 0 || flat_rows(src))
+        copy_row_plain(src, dst);
+      else
+        shade_row(src, dst);
+    }
+  }
+  if (still && g_view_writeback) {
+    for (int y = 0; y < VIEW_HEIGHT; y++) {
+      const u8* src = g_view_image + (long)y * VIEW_ROW_BYTES;
+      u8* dst = g_frame_rgb + ((long)(y0 + y) * FRAME_WIDTH + x0) * 3;
+      copy_row_plain(src, dst);
+    }
+  }
+  gui_callback(101, 0);
+}
+
+void blit_board() {
+  int n = clamp_int(g_board_image_size, 0, BOARD_IMAGE_MAX);
+  {
+    std::lock_guard<std::mutex> hold(g_image_lock);
+    const u8* src = g_board_rgb;
+    u8* dst = g_board_copy;
+    for (long i = 0; i < (long)n * n; i++, src += 3, dst += 3) {
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+    }
+  }
+  g_board_posted = 1;
+  gui_callback(102, 3);
+}
+
+// Cuts a rectangle down to the frame; false when nothing of it is left.
+static bool clamp_to_frame(int x, int y, int w, int h, FrameRegion* out) {
+  int x1 = x + w, y1 = y + h;
+  x = clamp_int(x, 0, FRAME_WIDTH);
+  y = clamp_int(y, 0, FRAME_HEIGHT);
+  x1 = clamp_int(x1, 0, FRAME_WIDTH);
+  y1 = clamp_int(y1, 0, FRAME_HEIGHT);
+  if (x1 <= x || y1 <= y) return false;
+  *out = FrameRegion{x, y, x1 - x, y1 - y};
+  return true;
+}
+
+int frame_region_for(int type, FrameRegion* out) {
+  int px = g_board_px;
+  switch (type) {
+    case 2:
+      return clamp_to_frame(625 - px / 2, 475 - px / 2, px, px, out);
+    case 3:
+      return clamp_to_frame(621 - px / 2, 471 - px / 2, px + 8, px + 8, out);
+    case 4:
+      if (g_select_rect[0] == g_select_rect[1] || g_select_rect[2] == g_select_rect[3]) return 0;
+      std::memcpy(g_last_region, g_select_rect, sizeof g_last_region);
+      [[fallthrough]];
+    case 1: {
+      i32* r = g_last_region;
+      if (r[0] > r[1]) std::swap(r[0], r[1]);
+      if (r[2] > r[3]) std::swap(r[2], r[3]);
+      std::memcpy(g_select_rect, g_last_region, sizeof g_select_rect);
+      return clamp_to_frame(r[0], r[2], r[1] - r[0], r[3] - r[2], out);
+    }
+    default:
+      return 0;
+  }
+}
+
+int copy_frame_region(int type, const char* name) {
+  EngineTryLock lock;
+  if (!lock.owns()) return -1;
+  FrameRegion region;
+  if (!frame_region_for(type, &region)) return 0;
+  const u8* first = g_frame_rgb + ((long)region.y * FRAME_WIDTH + region.x) * 3;
+  int saved = export_image(name, first, region.width, region.height, FRAME_WIDTH);
+  if (type == 1 || type == 4) enable_region_image_item();
+  return saved ? 1 : 0;
+}

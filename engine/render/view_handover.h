@@ -1,0 +1,37 @@
+// Hands finished pictures to the GUI: the view region of the frame (with a
+// relief shading while the view stands still), the board image, and regions
+// of the frame saved as image files.
+#pragma once
+#include <atomic>
+#include <mutex>
+
+#include "engine/core/types.h"
+#include "engine/render/geometry.h"
+
+constexpr int VIEW_WIDTH = 839;
+constexpr int VIEW_HEIGHT = 669;
+constexpr int VIEW_ROW_BYTES = VIEW_WIDTH * 3;
+
+extern u8 g_view_image[VIEW_WIDTH * VIEW_HEIGHT * 3];
+extern u8 g_board_copy[BOARD_ALPHA_SIZE * 3];
+extern int g_view_writeback;
+extern std::atomic<i32> g_board_posted;
+// Rectangle of the last region picture: x0, x1, y0, y1 in frame pixels.
+extern i32 g_last_region[4];
+// Held while the view image or the board copy is written, and by the GUI
+// while it wraps them; never held while waiting for the GUI.
+extern std::mutex g_image_lock;
+
+void blit_view();
+void blit_board();
+
+// A rectangle of the frame to be saved.
+struct FrameRegion {
+  int x, y, width, height;
+};
+// The rectangle that copy_frame_region saves for a type, clamped to the
+// frame; 0 when nothing is to be saved. Types 1 and 4 update the stored
+// region and the selection box.
+int frame_region_for(int type, FrameRegion* out);
+// Saves the region as image file name: 1 saved, 0 not, -1 the engine is busy.
+int copy_frame_region(int type, const char* name);
