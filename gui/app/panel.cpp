@@ -199,12 +199,17 @@ void VekPanel::DrawViewImage() {
     view = wxBitmap(img);
   }
   const int x = g_view_x, y = g_view_y + 4;
-  {
-    wxMemoryDC mdc(m_backing);
-    mdc.DrawBitmap(view, x, y, false);
-  }
+  wxMemoryDC mdc(m_backing);
+  mdc.DrawBitmap(view, x, y, false);
   wxClientDC dc(this);
   dc.DrawBitmap(view, x, y, false);
+  DrawBoardOver(dc, mdc);
+}
+
+void VekPanel::DrawBoardOver(wxDC& screen, wxMemoryDC& backing) {
+  if (g_spinning || !m_board.IsOk()) return;
+  backing.DrawBitmap(m_board, m_board_at.x, m_board_at.y, false);
+  screen.DrawBitmap(m_board, m_board_at.x, m_board_at.y, false);
 }
 
 void paint_view_image() {
@@ -258,14 +263,15 @@ void VekPanel::OnEngineBoard(wxCommandEvent& event) {
     wxImage img(size, size, g_board_copy, g_board_alpha, true);
     board = wxBitmap(img);
   }
-  const int x = g_view_x + g_board_px / 2 - 60 - g_pan_x;
-  const int y = g_view_y + g_board_px / 2 - 60 - g_pan_y;
+  m_board = board;
+  m_board_at = wxPoint(g_view_x + g_board_px / 2 - 60 - g_pan_x,
+                       g_view_y + g_board_px / 2 - 60 - g_pan_y);
   {
     wxMemoryDC mdc(m_backing);
-    mdc.DrawBitmap(board, x, y, false);
+    mdc.DrawBitmap(board, m_board_at.x, m_board_at.y, false);
+    wxClientDC dc(this);
+    dc.DrawBitmap(board, m_board_at.x, m_board_at.y, false);
   }
-  wxClientDC dc(this);
-  dc.DrawBitmap(board, x, y, false);
   g_board_posted = 0;
 }
 

@@ -38,6 +38,8 @@ class VekPanel : public wxPanel {
 
   // Draws the view image into the backing bitmap and onto the panel.
   void DrawViewImage();
+  // Draws the last board over the view unless the cube is shown.
+  void DrawBoardOver(wxDC& screen, wxMemoryDC& backing);
   // Draws the backing bitmap onto dc.
   void DrawBacking(wxDC& dc);
 
@@ -52,6 +54,10 @@ class VekPanel : public wxPanel {
   // The last picture shown, so that an expose never shows a blank board.
   wxBitmap m_backing;
   bool m_view_ready = false;
+  // The last board image and where it was drawn: the flat view shows it over
+  // every later view image, since the view region does not hold the board.
+  wxBitmap m_board;
+  wxPoint m_board_at;
 
  private:
   DECLARE_EVENT_TABLE()

@@ -15,6 +15,16 @@ make_home() {  # make_home <dir>: the program and its data directories
   rm -f "$1/puzzle/duzudi.rir"
 }
 
+# True when the board region (panel at 0,28 in the frame; the default 504-pixel
+# board at 280,80 in the panel) holds dark ink: digits and grid lines, where an
+# unpainted view is one light colour.
+board_dark() {  # board_dark <png> <frame x> <frame y>
+  local light
+  light=$(convert "$1" -crop "504x504+$(($2 + 280))+$(($3 + 108))" -colorspace gray \
+    -threshold 50% -format '%[fx:mean]' info: 2>/dev/null)
+  awk -v l="${light:-1}" 'BEGIN{exit !(l < 0.98)}'
+}
+
 # The session run inside the X server: start, find, shoot, close, wait.
 session() {
   local home=$1
@@ -34,8 +44,15 @@ session() {
     sleep 0.1
   done
   xdotool getwindowname "$win" >"$home/title.txt" 2>/dev/null
-  sleep 0.5
-  import -window root "$home/shot.png"
+  xdotool getwindowgeometry --shell "$win" >"$home/geometry.txt" 2>/dev/null
+  # Shoot until the board region is painted (at most about 6 seconds).
+  local X Y
+  eval "$(grep -E '^(X|Y)=' "$home/geometry.txt")"
+  for _ in $(seq 1 30); do
+    import -window root "$home/shot.png"
+    board_dark "$home/shot.png" "$X" "$Y" && break
+    sleep 0.2
+  done
   openbox >/dev/null 2>&1 &
   local wm=$!
   for _ in $(seq 1 50); do wmctrl -l 2>/dev/null | grep -q "Quelt Linux " && break; sleep 0.1; done
@@ -93,10 +110,9 @@ grep -q "=====> vekw_init:home = \[$home\] access=0" "$home/out.txt" || fail "no
   fail "title '$(cat "$home/title.txt")'"
 [ -f "$home/puzzle/duzudi.rir" ] || fail "default puzzle file not created"
 [ -f "$home/shot.png" ] || fail "no screenshot"
-# The frame (at the saved position 40,40) is painted: toolbar bitmaps, status
-# panel and log make many colours, an unpainted window only one or two.
-colours=$(convert "$home/shot.png" -crop 900x700+40+40 -format %k info: 2>/dev/null)
-[ "${colours:-0}" -gt 20 ] || fail "screenshot shows an unpainted frame ($colours colours)"
+# The board region shows the default puzzle's grid.
+eval "$(grep -E '^(X|Y)=' "$home/geometry.txt")"
+board_dark "$home/shot.png" "$X" "$Y" || fail "board region shows no grid"
 grep -v '^ *$' "$home/err.txt" | grep -v 'CSS loaded successfully' && fail "unexpected standard error"
 
 # Settings saved at exit: the record's tag at 208.
