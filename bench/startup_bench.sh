@@ -19,6 +19,22 @@ if [ "${2:-}" = --session ]; then
   t1=$(date +%s%N)
   [ -n "$win" ] || { echo "no window"; kill "$pid"; exit 1; }
   echo "start_to_window_ms $(( (t1 - t0) / 1000000 ))"
+  # First painted board: dark ink in the board region (default 504-pixel board
+  # at 280,80 of the panel, which sits at 0,28 in the frame).
+  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y)=')"
+  painted=0
+  for _ in $(seq 1 200); do
+    light=$(import -window root miff:- 2>/dev/null |
+      convert - -crop "504x504+$((X + 280))+$((Y + 108))" -colorspace gray -threshold 50% \
+        -format '%[fx:mean]' info: 2>/dev/null)
+    awk -v l="${light:-1}" 'BEGIN{exit !(l < 0.98)}' && { painted=1; break; }
+  done
+  t2=$(date +%s%N)
+  if [ "$painted" = 1 ]; then
+    echo "start_to_board_ms $(( (t2 - t0) / 1000000 )) (upper bound: a screenshot a try)"
+  else
+    echo "start_to_board_ms none (no board painted)"
+  fi
   sleep 2
   ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
   a=$(ticks)
