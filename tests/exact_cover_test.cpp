@@ -575,4 +575,87 @@ TEST_F(ExactCover, SlackColumnsNeverIndexTheCandidateMaps) {
   EXPECT_EQ(g_assign_count, 0);
 }
 
+TEST_F(ExactCover, RowAddFailuresLogTheirLine) {
+  grid_of({0, 1, 2, 9, 10});
+  struct Case {
+    const char* name;
+    int rows, cols, set, kind;
+    bool predeclare_row;
+    const char* log;
+  } cases[] = {
+      {"rows full", 1, 8, 162, DLX_KIND_TRUTH, false, ""},
+      {"columns reach the capacity", 4, 3, 162, DLX_KIND_TRUTH, false, "Bdlxadd\n"},
+      {"row refused", 4, 8, 162, DLX_KIND_TRUTH, true, "DLX:decl row\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    headless_reset();
+    dlx_begin(1);
+    g_dlx_stamp++;
+    d_rows = c.rows;
+    d_cols = c.cols;
+    DlxMatrix* m = dlx_new(d_rows, d_cols);
+    ASSERT_NE(m, nullptr);
+    if (c.predeclare_row) ASSERT_EQ(dlx_decl_row(m, 1, 1), 0);
+    EXPECT_EQ(dlx_add_set(m, c.set, c.kind), 1);
+    EXPECT_EQ(headless_log_text(), c.log);
+    EXPECT_EQ(d_sets, 0);
+    dlx_free(m);
+  }
+  // The virtual set as a link is only noted.
+  g_grid[0] |= GRID_TRUE;
+  rebuild_model();
+  headless_reset();
+  dlx_begin(1);
+  g_dlx_stamp++;
+  d_rows = 4;
+  d_cols = 8;
+  DlxMatrix* m = dlx_new(d_rows, d_cols);
+  cb_set(g_truth_footprint, g_cand_bit[0]);
+  EXPECT_EQ(dlx_add_set(m, SET_V1, DLX_KIND_LINK), 0);
+  EXPECT_EQ(headless_log_text(), "DLX with VSET link\n");
+  EXPECT_EQ(headless_log()[0].flags, 4099);
+  EXPECT_EQ(d_sets, 1);
+  EXPECT_EQ(d_cans, 1);
+  dlx_free(m);
+}
+
+// n one-candidate cells, each coverable by its cell set or by an ALS of the
+// same cell: 2^n solutions, all but one with an ALS.
+static void single_cells(int n, CandBits* mask, std::vector<i16>* sets, std::vector<i16>* als) {
+  std::vector<int> live;
+  for (int i = 0; i < n; i++) live.push_back(cand(i / 9, i % 9, 0));
+  std::memset(g_grid, 0, sizeof g_grid);
+  for (int c : live) g_grid[c] = 2;
+  rebuild_model();
+  cb_zero(*mask);
+  for (int i = 0; i < n; i++) {
+    int b = g_cand_bit[live[i]];
+    cb_set(*mask, b);
+    cb_zero(g_als_bits[i]);
+    cb_set(g_als_bits[i], b);
+    sets->push_back((i16)cell_set(i / 9, i % 9));
+    als->push_back((i16)i);
+  }
+}
+
+TEST_F(ExactCover, AlsCoverStorageLimits) {
+  CandBits mask;
+  std::vector<i16> sets, als;
+  single_cells(12, &mask, &sets, &als);
+  EXPECT_EQ(dlx_als_covers(&mask, sets.data(), 12, als.data(), 12), MAX_ALS_SOLS);
+  EXPECT_EQ(headless_log_text(), "limiting dlx\n");
+  EXPECT_EQ(headless_log()[0].flags, 4096);
+  EXPECT_EQ(g_als_sol_start[MAX_ALS_SOLS - 1], g_als_sol_items + 12 * (MAX_ALS_SOLS - 1));
+  headless_reset();
+  sets.clear();
+  als.clear();
+  single_cells(17, &mask, &sets, &als);
+  // 2,941 solutions of 17 items fill the store exactly.
+  EXPECT_EQ(dlx_als_covers(&mask, sets.data(), 17, als.data(), 17), 2941);
+  EXPECT_EQ(headless_log_text(), "MAX_ASOLLEN\n");
+  EXPECT_EQ(headless_log()[0].flags, 4099);
+  EXPECT_EQ(g_cover_min_len, 17);
+}
+
 }  // namespace

@@ -239,6 +239,8 @@ i32 DLX_run(DlxMatrix* m, int run_flags) {
       s_stop_value = stop;
       return DLX_RESULT_STOPPED;
     }
+    // Solutions that break a unique rectangle are not kept apart yet: every
+    // solution becomes a perm.
     solution_bits(sol, len);
     CandBits& slot = g_perm_ring[g_perm_tail];
     for (int q = 0; q < CANDBITS_QWORDS; q++) slot.q[q] = g_sol_bits.q[q] & g_truth_footprint.q[q];
