@@ -488,6 +488,30 @@ TEST_F(ExactCover, IsolatedTruthsOfALargePathAreLeftOut) {
   EXPECT_EQ(d_sets, 0);
 }
 
+// Of eight two-digit cells only the two joined by a cover stay in the matrix.
+TEST_F(ExactCover, IsolatedTruthsDoNotMultiplyThePerms) {
+  std::vector<int> live = {cand(0, 0, 0), cand(0, 0, 1), cand(0, 1, 0), cand(0, 1, 1)};
+  std::vector<int> truths = {cell_set(0, 0), cell_set(0, 1)};
+  for (int i = 2; i < 8; i++) {
+    live.push_back(cand(i, i, 0));
+    live.push_back(cand(i, i, 1));
+    truths.push_back(cell_set(i, i));
+  }
+  grid_of(live);
+  path_of(truths, {row_set(0, 0)});
+  ASSERT_EQ(evaluate_path(0, 0), 0);
+  EXPECT_EQ(perm_count(), 3u);
+  EXPECT_EQ(d_sets, 3);
+  EXPECT_EQ(g_paths[0].eval_values[2], 4);
+  // With seven truths every cell takes part.
+  truths.pop_back();
+  live.resize(live.size() - 2);
+  grid_of(live);
+  path_of(truths, {row_set(0, 0)});
+  ASSERT_EQ(evaluate_path(0, 0), 0);
+  EXPECT_EQ(perm_count(), 3u * 32u);
+}
+
 // Eight empty cells: 9^8 perms pass the ring's limit (slow: 8.4 million perms).
 TEST_F(ExactCover, SlowMaxPermsStopsTheRun) {
   std::vector<int> live, truths;
