@@ -6,18 +6,9 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/wait_for.h"
 
 namespace {
-
-// Waits up to five seconds for a condition the engine thread makes true.
-template <class F>
-bool wait_for(F cond) {
-  for (int i = 0; i < 500; i++) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return cond();
-}
 
 struct RequestCase {
   u32 word;

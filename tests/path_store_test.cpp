@@ -275,6 +275,23 @@ TEST_F(PathStore, ToggleSetMovesASetBetweenSides) {
   EXPECT_NE(g_cur_mask[0], 0u);
 }
 
+TEST_F(PathStore, SetEditsPushAnUndoStateFirst) {
+  new_path(1);
+  undo_clear(1);
+  toggle_set_cmd(40, 0);
+  EXPECT_EQ(g_undo_depth, 1);
+  EXPECT_TRUE(setbit_test(g_base_bits, 40));
+  undo();
+  EXPECT_FALSE(setbit_test(g_base_bits, 40));
+  redo();
+  EXPECT_TRUE(setbit_test(g_base_bits, 40));
+  clear_all_logic(1);
+  EXPECT_EQ(g_undo_depth, 2);
+  undo();
+  EXPECT_TRUE(setbit_test(g_base_bits, 40));
+  undo_clear(1);
+}
+
 TEST_F(PathStore, FillSetbitsPutsTruthsOverCovers) {
   const i16 truths[] = {1, 2};
   const i16 covers[] = {2, 3, 0x200 | 4, 400};

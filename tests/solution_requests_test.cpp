@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/wait_for.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ const char* kPuzzle =
     "000000010400000000020000000000050604008000300001090000300400200050100000000807000";
 const char* kSolution =
     "793684512486512937125973846932751684578246391641398725319465278857129463264837159";
-
-template <class F>
-bool wait_for(F cond) {
-  for (int i = 0; i < 500; i++) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return cond();
-}
 
 void load(const std::string& text) {
   for (int i = 0; i < 81; i++) g_cell_digits[i] = (u8)(text[i] - '0');

@@ -7,17 +7,9 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/wait_for.h"
 
 namespace {
-
-template <class F>
-bool wait_for(F cond) {
-  for (int i = 0; i < 500; i++) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return cond();
-}
 
 int callbacks(long code, long arg) {
   int n = 0;

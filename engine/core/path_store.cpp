@@ -6,6 +6,7 @@
 #include "engine/core/engine_lock.h"
 #include "engine/core/log.h"
 #include "engine/core/set_names.h"
+#include "engine/core/undo_ring.h"
 #include "engine/host.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/perms.h"
@@ -374,7 +375,12 @@ void path_mask_from_sets(int n) {
 void refresh_path_marks(u32 mode) {
   cursor_off();
   if (!g_path_count || !valid_path(g_cur_path)) return;
-  if (mode & (LOGIC_TRUTH_ENTRY | LOGIC_COVER_GROUPS)) {
+  if (mode & LOGIC_TRUTH_ENTRY) {
+    path_mask_from_sets(g_cur_path);
+    path_mask_to_grid(g_cur_path);
+    undo_push(1, 1);
+  } else if (mode & LOGIC_COVER_GROUPS) {
+    undo_push(1, 1);
     path_mask_from_sets(g_cur_path);
     path_mask_to_grid(g_cur_path);
   }
@@ -382,6 +388,7 @@ void refresh_path_marks(u32 mode) {
 
 int toggle_mask_cand(int c) {
   if (c < 0 || c > NCANDS - 1) return 0;
+  undo_push(1, 1);
   u32 bit = 1u << (c & 31);
   g_cur_mask[c >> 5] ^= bit;
   if (g_logic_opts & LOGIC_LOG_EDITS) {
@@ -448,6 +455,7 @@ int toggle_set(int set, int cover) {
 
 void toggle_set_cmd(int set, int cover) {
   if (!valid_set(set)) return;
+  undo_push(1, 1);
   toggle_set(set, cover);
   clean_busets();
 }
@@ -464,6 +472,7 @@ static int family_set_of(int c, int family) {
 
 void toggle_family_of_selected(int family, int cover) {
   if (family < 0 || family > 3) return;
+  undo_push(1, 1);
   for (int c = 0; c < NCANDS; c++)
     if (g_cand_sel[c]) toggle_set(family_set_of(c, family), cover);
   clean_busets();
@@ -506,6 +515,7 @@ void reset_edit_buffer() {
 }
 
 void clear_all_logic(int request) {
+  undo_push(1, 1);
   reset_edit_buffer();
   if (!g_path_count || !valid_path(g_cur_path)) return;
   if (request) g_request_a = 0x1000;
@@ -576,6 +586,7 @@ void edit_current_path(u32 mode) {
   if (!g_path_count || !valid_path(g_cur_path)) return;
   PathRecord& p = g_paths[g_cur_path];
   if (mode & LOGIC_TRUTH_ENTRY) {
+    undo_push(1, 1);
     u8* cover = path_cover(p);
     if ((mode & LOGIC_AUTO) && cover) {
       int nc = cover_list_len(p);
@@ -590,6 +601,7 @@ void edit_current_path(u32 mode) {
       }
     }
   } else if (mode & LOGIC_CAND_ENTRY) {
+    undo_push(1, 1);
     clear_set_bits(3);
     int nb = base_list_len(p);
     for (int i = 0; i < nb; i++) {
@@ -612,6 +624,7 @@ void edit_current_path(u32 mode) {
 
 // The plane commands: a whole RC, RCB, RN or CN plane through the picked candidate.
 static void plane_command(int code) {
+  undo_push(1, 1);
   int r = g_pick_row, c = g_pick_col, d = g_pick_digit;
   int ref_r = 9 * r + d, ref_c = 81 + 9 * c + d, ref_n = 162 + 9 * r + c;
   int sets[27];
@@ -673,8 +686,10 @@ void apply_set_command(int code) {
     if (op == 2) {
       for (u16& fl : g_set_flags) fl &= (u16)~SETF_SELECTED;
     } else if (op == 0 && entry_mode()) {
+      undo_push(1, 1);
       clear_set_bits(3);
     } else if (op == 1 && entry_mode()) {
+      undo_push(1, 1);
       clear_set_bits(2);
     }
     g_request_a = 0x1000;

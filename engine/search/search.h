@@ -5,3 +5,4 @@
 #include "engine/search/dlx.h"
 #include "engine/search/perms.h"
 #include "engine/search/chaos_settings.h"
+#include "engine/search/exact_cover.h"

@@ -1,0 +1,114 @@
+// Exact-cover clients: a logic (truth and link sets) turned into a
+// dancing-links matrix whose solutions are its permutations, pushed into the
+// permutation ring; and two counting uses (covers of a truth list, ALS cover
+// solutions of a candidate mask). Engine thread only; every client builds one
+// matrix, enumerates it and frees it before it returns.
+#pragma once
+#include "engine/core/grid.h"
+#include "engine/core/path_store.h"
+#include "engine/core/types.h"
+#include "engine/search/cand_bits.h"
+#include "engine/search/dlx.h"
+
+enum : i32 {
+  // DLX_run results (0: solutions found and pushed; -1: a forced assumption
+  // failed).
+  DLX_RESULT_NO_PERM = 0x4000000,
+  DLX_RESULT_CONFLICT = 0x8000000,
+  // A stop request ended the run; the ring holds only part of the perms.
+  DLX_RESULT_STOPPED = 0x10000000,
+  DLX_RESULT_LIMIT = 0x20000000,
+  // Common failure value of evaluation and reduction.
+  DLX_FAILED = -999999,
+  // verify_sets: truths not inside the links (flag 0x10); empty list.
+  VERIFY_NOT_COVERED = 0x8000,
+  VERIFY_EMPTY = 0x1000000,
+  // A run with flag DLX_RUN_AK_CAP stops past this many perms.
+  AK_MAXFILL = 800000,
+  DLX_RUN_AK_CAP = 0x20,
+  // verify_sets flags.
+  VERIFY_RECORD_REF = 0x02,
+  VERIFY_CHECK_REF = 0x04,
+  VERIFY_REQUIRE_COVER = 0x10,
+  // Unique-rectangle breaking solutions kept apart.
+  MAX_UR_KEPT = 1000,
+  // Candidate columns plus one slack column per link.
+  DLX_MAX_COLS = 736,
+  DLX_MAX_SET_ROWS = 336,
+  // ALS list size.
+  MAX_ALS = 799,
+  // Column items of the counting uses: every set and every ALS.
+  DLX_MAX_ITEMS = NSETS + MAX_ALS,
+  MAX_ASOLLEN = 49997,
+  MAX_ALS_SOLS = 2999,
+  // Item of an ALS in an ALS cover solution: its index with this bit; above
+  // every ALS index, so the reader gets the index back whole.
+  ALS_ITEM_FLAG = 0x400,
+  // Logic option: a link wholly inside the truths gets no slack column.
+  LOGIC_STRONG_LINKS = 0x80000,
+  // View option: evaluation marks the truth and link candidates.
+  VIEW_MARK_LOGIC = 0x8,
+  PATH_NAME_SIZE = 200,
+};
+
+// Set roles, tested in this order: skip, truth, link.
+enum : u8 {
+  ROLE_TRUTH = 0x01,
+  ROLE_LINK_ROW = 0x02,
+  ROLE_COLUMN = 0x10,
+  ROLE_SKIP = 0x20,
+};
+
+// dlx_add_set kinds.
+enum : int { DLX_KIND_TRUTH = 4, DLX_KIND_LINK = 8 };
+
+extern i32 d_rows;
+extern i32 d_cols;
+extern i32 d_sets;
+extern i32 d_cans;
+extern i32 d_perms;
+extern i32 g_dlx_perm_max;
+extern i32 g_dlx_stamp;
+extern i32 g_dlx_cand_stamp[NCANDS];
+extern i16 g_dlx_cand_col[NCANDS];
+extern i16 g_dlx_col_cand[DLX_MAX_COLS];
+extern i16 g_dlx_col_item[DLX_MAX_ITEMS];
+extern i16 g_dlx_set_row[DLX_MAX_SET_ROWS];
+extern PathRecord* g_dlx_path;
+extern const i32* g_dlx_sol;
+extern i32 g_dlx_sol_len;
+extern CandBits g_sol_bits;
+extern i32 g_dlx_false_hits;
+extern i32 g_dlx_check_ref;
+extern CandBits g_ref_elims;
+extern CandBits g_ref_assigns;
+extern i32 g_ref_count;
+extern CandBits g_ur_kept[MAX_UR_KEPT];
+extern i32 g_ur_kept_count;
+extern i32 g_ur_effect;
+extern i32 g_dlx_last_perms;
+extern i32 g_last_perm_count;
+extern CandBits g_cover_union;
+extern i32 g_cover_sol_count;
+extern i32 g_cover_min_len;
+extern i16 g_als_sol_items[MAX_ASOLLEN];
+extern i16* g_als_sol_start[MAX_ALS_SOLS];
+extern u8 g_als_sol_len[MAX_ALS_SOLS];
+
+// Words of path recording, the classifier and the ALS list that evaluation
+// writes or reads (defined here until their owners land).
+extern char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
+extern char g_logic_name[PATH_NAME_SIZE];
+extern CandBits g_als_bits[MAX_ALS];
+
+void dlx_begin(int flag);
+int dlx_add_set(DlxMatrix* m, int set, int kind);
+int add_link_slack(DlxMatrix* m, int set);
+i32 DLX_run(DlxMatrix* m, int run_flags);
+i32 verify_sets(int path, const i16* sets, int count, int flags);
+i32 evaluate_path(int path, int flags);
+int count_set_covers(const i16* truths, int truth_count, const i16* covers, int cover_count,
+                     int extra);
+int count_path_covers(int path, int extra);
+int dlx_als_covers(const CandBits* mask, const i16* sets, int set_count, const i16* als,
+                   int als_count);

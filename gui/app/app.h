@@ -1,0 +1,29 @@
+// The application object: start-up checks, settings, main window, engine.
+#pragma once
+#include <wx/wx.h>
+
+#include "engine/core/types.h"
+
+class MyApp : public wxApp {
+ public:
+  ~MyApp() override;
+  bool OnInit() override;
+  int OnExit() override;
+  void OnKeyDown(wxKeyEvent& event);
+  void OnMouseWheel(wxMouseEvent& event);
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+DECLARE_APP(MyApp)
+
+enum : int { ROOT_PATH_SIZE = 300, PUZZLE_ROOT_SIZE = 320 };
+
+extern char g_library_root[ROOT_PATH_SIZE];
+extern char g_puzzle_root[PUZZLE_ROOT_SIZE];
+extern i32 g_interface_level;
+
+// Clamps a saved frame position to the screen (each coordinate at least 0,
+// at most the screen size - 40).
+void clamp_frame_position(int* x, int* y, int screen_w, int screen_h);

@@ -1,0 +1,59 @@
+#include "gui/app/bridge.h"
+
+#include <cstdio>
+
+#include "engine/host.h"
+#include "gui/app/panel.h"
+#include "gui/app/resources.h"
+
+char g_callback_text[4];
+int g_serving_engine_call = 0;
+
+void gui_callback(int code, int arg) { gui_callback_text(code, arg, g_callback_text); }
+
+void gui_callback_code(int code) { gui_callback_text(code, 0, g_callback_text); }
+
+void gui_callback_text(int code, int arg, const char* text) {
+  switch (code) {
+    case 101:
+    case 102:
+    case 104:
+    case 109:
+      post_engine_event(m_panel.load(), code, arg, text);
+      return;
+    case 14:
+    case 16:
+      // Colour scheme and log clearing act at once, on the GUI thread only.
+      if (!wxThread::IsMain()) break;
+      if (code == 16) {
+        VekPanel* p = m_panel.load();
+        if (p && p->m_log) p->m_log->Clear();
+      }
+      return;
+    default:
+      break;
+  }
+  char line[100];
+  std::snprintf(line, sizeof line, "No callback=%d,%d!\n", code, arg);
+  log_text(line, wxThread::IsMain() ? 3 : 0x1003);
+}
+
+void post_engine_event(wxWindow* window, int code, int value, const char* text) {
+  (void)window;
+  (void)text;
+  wxEventType type;
+  switch (code) {
+    case 101: type = EVT_ENGINE_VIEW; break;
+    case 102: type = EVT_ENGINE_BOARD; break;
+    case 104: type = EVT_ENGINE_STATUS; break;
+    case 106: type = EVT_ENGINE_MESSAGE; break;
+    case 109: type = EVT_ENGINE_SYNC; break;
+    case 110: type = EVT_ENGINE_LOG; break;
+    default: return;
+  }
+  VekPanel* panel = m_panel.load();
+  if (!panel) return;
+  wxCommandEvent event(type, 0);
+  event.SetInt(value);
+  wxPostEvent(panel, event);
+}

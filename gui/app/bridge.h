@@ -1,0 +1,112 @@
+// The GUI-engine bridge: engine callbacks posted as the panel's own events,
+// and run_on_gui, which runs a GUI operation on the GUI thread.
+#pragma once
+#include <wx/app.h>
+#include <wx/thread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+
+#include "engine/core/engine_lock.h"
+#include "gui/app/engine_thread.h"
+
+class wxWindow;
+
+// Codes 101, 102, 104 and 109 post events; 14 and 16 act at once on the GUI
+// thread; any other code logs "No callback=%d,%d!\n".
+void gui_callback_text(int code, int arg, const char* text);
+void gui_callback_code(int code);
+// Posts the own event of code (101, 102, 104, 106, 109, 110) to m_panel.
+void post_engine_event(wxWindow* window, int code, int value, const char* text);
+extern char g_callback_text[4];
+
+// Non-zero while the GUI thread runs a call the engine thread waits for: the
+// engine is parked then, so its state may be touched without the lock.
+extern int g_serving_engine_call;
+// Status-bar notice for a GUI call that found the engine busy.
+void show_engine_busy();
+
+// Runs fn, a GUI-thread call into the engine, when the engine lock is free
+// (or the engine waits on the GUI); otherwise says the engine is busy.
+template <class F>
+bool with_engine(F fn) {
+  if (g_serving_engine_call) {
+    fn();
+    return true;
+  }
+  EngineTryLock lock;
+  if (!lock.owns()) {
+    show_engine_busy();
+    return false;
+  }
+  fn();
+  return true;
+}
+
+// How long the engine thread waits between looks at the shut-down word.
+enum : int { GUI_CALL_POLL_MS = 10 };
+
+namespace bridge_detail {
+template <class R>
+struct CallState {
+  std::mutex m;
+  std::condition_variable cv;
+  bool started = false, done = false, abandoned = false;
+  R result{};
+};
+struct Empty {};
+}  // namespace bridge_detail
+
+// Runs fn on the GUI thread and returns its result: inline when called there,
+// otherwise queued with the toolkit's call-after while the caller waits. When
+// the GUI shuts down before the call has started, the call is dropped and
+// `fallback` is returned.
+template <class F, class R = std::invoke_result_t<F&>>
+R run_on_gui(F fn, std::conditional_t<std::is_void_v<R>, bridge_detail::Empty, R> fallback = {}) {
+  if (!wxTheApp || wxThread::IsMain()) {
+    if constexpr (std::is_void_v<R>) {
+      fn();
+      return;
+    } else {
+      return fn();
+    }
+  }
+  using Stored = std::conditional_t<std::is_void_v<R>, bridge_detail::Empty, R>;
+  auto st = std::make_shared<bridge_detail::CallState<Stored>>();
+  if (g_gui_closing) {
+    if constexpr (std::is_void_v<R>) return;
+    else return fallback;
+  }
+  wxTheApp->CallAfter([st, fn]() mutable {
+    {
+      std::lock_guard<std::mutex> g(st->m);
+      if (st->abandoned) return;
+      st->started = true;
+    }
+    int outer = g_serving_engine_call;
+    g_serving_engine_call = 1;
+    if constexpr (std::is_void_v<R>) {
+      fn();
+    } else {
+      st->result = fn();
+    }
+    g_serving_engine_call = outer;
+    std::lock_guard<std::mutex> g(st->m);
+    st->done = true;
+    st->cv.notify_all();
+  });
+  std::unique_lock<std::mutex> lk(st->m);
+  while (!st->done) {
+    st->cv.wait_for(lk, std::chrono::milliseconds(GUI_CALL_POLL_MS));
+    if (!st->done && !st->started && g_gui_closing) {
+      st->abandoned = true;
+      if constexpr (std::is_void_v<R>) return;
+      else return fallback;
+    }
+  }
+  if constexpr (std::is_void_v<R>) return;
+  else return st->result;
+}

@@ -1,0 +1,281 @@
+#include "gui/app/frame.h"
+
+#include <wx/clipbrd.h>
+#include <wx/cshelp.h>
+#include <wx/dcclient.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/host.h"
+#include "gui/app/bridge.h"
+#include "gui/app/panel.h"
+#include "gui/app/pending_engine.h"
+
+VekFrame* g_main_frame = nullptr;
+BmpBut* g_toolbar_buttons[TOOLBAR_BUTTON_COUNT];
+BmpBut* g_filter_buttons[FILTER_BUTTON_COUNT];
+wxStatusBar* g_status_bar = nullptr;
+wxOwnerDrawnComboBox* g_puzzle_combo = nullptr;
+int g_status_fields = 0;
+i32 g_button_mods = 0;
+u32 g_frame_colour = 0xd8eaec;
+u32 g_toolbar_enable_mask = TOOLBAR_DEFAULT_MASK;
+// Bit 0x1 after the engine's first layout, 0x2 after an iconise, 0x4 while
+// relayout_frame runs.
+static int g_frame_layout_state = 0;
+
+BEGIN_EVENT_TABLE(VekFrame, wxFrame)
+  EVT_CLOSE(VekFrame::OnClose)
+  EVT_ERASE_BACKGROUND(VekFrame::OnEraseBackground)
+END_EVENT_TABLE()
+
+BEGIN_EVENT_TABLE(BmpBut, wxBitmapButton)
+  EVT_LEFT_DOWN(BmpBut::OnLeftDown)
+END_EVENT_TABLE()
+
+BEGIN_EVENT_TABLE(VekFrameEvt, wxEvtHandler)
+  EVT_LEFT_DOWN(VekFrameEvt::OnLeftDown)
+END_EVENT_TABLE()
+
+BEGIN_EVENT_TABLE(VekFrameEvt2, wxEvtHandler)
+  EVT_ACTIVATE(VekFrameEvt2::OnActivate)
+  EVT_SET_FOCUS(VekFrameEvt2::OnSetFocus)
+END_EVENT_TABLE()
+
+wxColour frame_colour_rgb() {
+  return wxColour(g_frame_colour & 0xff, (g_frame_colour >> 8) & 0xff,
+                  (g_frame_colour >> 16) & 0xff);
+}
+
+void set_frame_colour(const wxColour& colour, int apply) {
+  g_frame_colour = (u32)colour.Red() | ((u32)colour.Green() << 8) | ((u32)colour.Blue() << 16);
+  if (apply && g_main_frame) g_main_frame->Refresh();
+}
+
+VekFrame::VekFrame(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, long style)
+    : wxFrame(parent, wxID_ANY, title, pos, size, style, "frame") {
+  SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX |
+                     wxWANTS_CHARS);
+  {
+    // The PNG and GIF handlers are in already; skip the duplicate notices.
+    wxLogNull quiet;
+    wxInitAllImageHandlers();
+  }
+  g_status_bar = new wxStatusBar(this, wxID_ANY, wxSTB_SIZEGRIP);
+  const int widths[STATUS_FIELDS] = {90, 120, -1};
+  g_status_bar->SetFieldsCount(STATUS_FIELDS, widths);
+  g_status_fields = STATUS_FIELDS;
+  SetStatusBar(g_status_bar);
+  g_status_bar->SetFont(wxFont(9, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                               false, "DejaVu Sans Mono"));
+  VekPanel* panel = new VekPanel(this, 0, 28, 999, 668);
+  panel->SetBackgroundColour(frame_colour_rgb());
+  g_puzzle_combo = new wxOwnerDrawnComboBox(this, PUZZLE_COMBO_ID, "HELLO", wxPoint(300, 5),
+                                            wxSize(200, 23), 0, nullptr, wxCB_READONLY,
+                                            wxDefaultValidator, "comboBox");
+  g_puzzle_combo->PushEventHandler(new VekFrameEvt(this));
+  g_puzzle_combo->SetHelpText(
+      "The puzzle file list contains a list of puzzles in the currently opened puzzle file. "
+      "The currently opened puzzle file can be changed in the Puzzle File Explorer window.");
+  fill_puzzle_list(2);
+  g_puzzle_combo->SetBackgroundColour(wxColour(238, 238, 238));
+  csel_number = g_cur_case.load();
+  if (csel_number >= 0 && csel_number < (int)g_puzzle_combo->GetCount())
+    g_puzzle_combo->SetSelection(csel_number);
+}
+
+VekFrame::~VekFrame() {}
+
+void read_saved_frame_position(int* x, int* y) {
+  *x = g_defs.main_frame_x;
+  *y = g_defs.main_frame_y;
+}
+
+void store_frame_position(int x, int y) {
+  g_defs.main_frame_x = (i16)x;
+  g_defs.main_frame_y = (i16)y;
+}
+
+void VekFrame::OnClose(wxCloseEvent& event) {
+  (void)event;
+  if (!IsIconized()) {
+    wxPoint p = GetPosition();
+    store_frame_position(p.x, p.y);
+  }
+  if (wxTheClipboard) wxTheClipboard->Flush();
+  if (g_puzzle_combo) {
+    wxEvtHandler* h = g_puzzle_combo->PopEventHandler();
+    delete h;
+  }
+  if (GetEventHandler() != this) {
+    wxEvtHandler* h = PopEventHandler();
+    delete h;
+  }
+  rabcode(2);
+  Destroy();
+}
+
+void VekFrame::OnEraseBackground(wxEraseEvent& event) {
+  (void)event;
+  {
+    wxClientDC dc(this);
+    dc.SetBackground(wxBrush(wxColour(252, 252, 252)));
+    dc.Clear();
+  }
+  paint_view_image();
+}
+
+void BmpBut::OnLeftDown(wxMouseEvent& event) {
+  g_button_mods = (event.ShiftDown() ? 1 : 0) | (event.AltDown() ? 2 : 0) |
+                  (event.ControlDown() ? 4 : 0);
+  event.Skip();
+}
+
+void VekFrameEvt::OnLeftDown(wxMouseEvent& event) { event.Skip(); }
+void VekFrameEvt2::OnActivate(wxActivateEvent& event) { event.Skip(); }
+void VekFrameEvt2::OnSetFocus(wxFocusEvent& event) { event.Skip(); }
+
+int toolbar_slot_x(int slot) {
+  int offset = 0;
+  if (slot >= 2 && slot <= 10) offset = -slot;
+  else if (slot == 11) offset = -4;
+  else if (slot >= 19) offset = g_toolbar_right_offset;
+  return slot * 27 + 3 + offset;
+}
+
+void show_engine_busy() {
+  if (g_status_bar) g_status_bar->SetStatusText("Engine busy", g_status_bar->GetFieldsCount() - 1);
+}
+
+void show_startup_error(int index) {
+  if (index < 0 || index >= STARTUP_ERROR_COUNT) index = 0;
+  std::printf("Startup Error: %s\n", startup_error_texts[index]);
+  std::fflush(stdout);
+  wxMessageBox(wxString::FromUTF8(startup_error_texts[index]), "Startup Error:",
+               wxOK | wxICON_INFORMATION, nullptr);
+}
+
+void update_status_bar_texts() {
+  if (!g_status_bar) return;
+  for (int i = 0; i < g_status_fields && i < 3; i++) {
+    char text[250];
+    std::memcpy(text, g_status_bar_texts[i], 249);
+    text[249] = 0;
+    g_status_bar->SetStatusText(wxString::FromUTF8(text), i);
+  }
+  g_status_bar->Refresh();
+}
+
+void sync_controls_with_options(int mode) {
+  (void)mode;
+  // The menu bar's full resynchronisation joins with the menus; the slider
+  // already follows the layout.
+  if (g_visibility_slider && !(g_layout_opts & 0x800)) {
+    g_visibility_slider->SetValue((int)(g_logic_opacity * 100.0f + 0.5f));
+    g_visibility_slider->Show();
+  }
+}
+
+void set_toolbar_enable(u32 mask) {
+  for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++) {
+    BmpBut* b = g_toolbar_buttons[i];
+    if (!b) continue;
+    bool want = (mask >> i) & 1;
+    if (b->IsEnabled() != want) {
+      b->Enable(want);
+      b->Refresh();
+    }
+  }
+}
+
+// ---- Frame services the engine calls ----------------------------------------
+
+void set_frame_title(const char* dir, const char* file, int case_index) {
+  (void)dir;
+  std::string f = file ? file : "";
+  run_on_gui([f, case_index]() {
+    char title[TITLE_MAX];
+    if (case_index == -1)
+      std::snprintf(title, sizeof title, "%s v%d.%02d%s \\%s <in buffer>", "Quelt Linux ", 3, 6,
+                    "", f.c_str());
+    else
+      std::snprintf(title, sizeof title, "%s v%d.%02d%s \\%s - puzzle %d", "Quelt Linux ", 3, 6,
+                    "", f.c_str(), case_index + 1);
+    if (g_main_frame) g_main_frame->SetTitle(wxString::FromUTF8(title));
+  });
+}
+
+int confirm_bad_sets(int count) {
+  return run_on_gui(
+      [count]() {
+        char text[120];
+        std::snprintf(text, sizeof text,
+                      "List has %d bad sets or links.\n This list may not belong to this grid, "
+                      "continue?",
+                      count);
+        int r = wxMessageBox(wxString::FromUTF8(text), "Confirm", wxOK | wxCANCEL, nullptr);
+        return r == wxOK ? 0 : 1;
+      },
+      1);
+}
+
+int confirm_overwrite(const char* path) {
+  std::string p = path ? path : "";
+  return run_on_gui(
+      [p]() {
+        char text[300];
+        std::snprintf(text, sizeof text, "The file [%s] exists. Overwrite?", p.c_str());
+        int r = wxMessageBox(wxString::FromUTF8(text), "Overwrite Current file?",
+                             wxOK | wxCANCEL, nullptr);
+        return r == wxOK ? 1 : 0;
+      },
+      0);
+}
+
+void relayout_frame(int mode) {
+  run_on_gui([mode]() {
+    VekFrame* frame = g_main_frame;
+    VekPanel* panel = m_panel.load();
+    if (!frame || !panel) return;
+    const bool shown = !(g_layout_opts & 0x800);
+    g_frame_layout_state |= 4;
+    wxPoint pos = frame->GetPosition();
+    compute_board_layout();
+    apply_layout_metrics();
+    for (int i = 0; i < STATUS_ROWS; i++) {
+      g_status_label_ctrls[i]->Show(shown);
+      g_status_value_ctrls[i]->Show(shown);
+    }
+    g_visibility_caption->Show(shown);
+    g_visibility_slider->Show(shown);
+    g_log_caption->Show(shown);
+    if (shown) {
+      const int widths[3] = {90, 120, -1};
+      g_status_bar->SetFieldsCount(3, widths);
+      g_status_fields = 3;
+    } else {
+      const int widths[2] = {30, -1};
+      g_status_bar->SetFieldsCount(2, widths);
+      g_status_fields = 2;
+    }
+    update_status_bar_texts();
+    if (shown) panel->m_log->SetSize(wxSize(panel->m_log->GetSize().x, g_frame_height - 430));
+    g_puzzle_combo->SetSize(g_combo_x + 50, wxDefaultCoord, g_combo_width, wxDefaultCoord,
+                            wxSIZE_FORCE);
+    panel->m_log->Show(shown);
+    frame->SetSize(pos.x, pos.y, g_frame_width, g_frame_height);
+    panel->SetSize(0, 28, g_frame_width - 1, g_frame_height - 100);
+    for (int k = 17; k < TOOLBAR_BUTTON_COUNT; k++) {
+      int x = g_toolbar_right_offset + 496 + 29 * (k - 17) - ((shown && k < 19) ? 3 : 0);
+      if (g_toolbar_buttons[k]) g_toolbar_buttons[k]->Move(x, 2);
+    }
+    for (BmpBut* b : g_filter_buttons)
+      if (b) b->Show(shown);
+    with_engine([] { layout_for_cell_unit(); });
+    if (mode == 1) g_frame_layout_state |= 1;
+    frame->Show();
+    g_frame_layout_state &= ~4;
+  });
+}

@@ -1,0 +1,78 @@
+// The main frame, its toolbar buttons, and the frame services the engine calls.
+#pragma once
+#include <wx/bmpbuttn.h>
+#include <wx/odcombo.h>
+#include <wx/wx.h>
+
+#include "engine/core/types.h"
+#include "gui/app/resources.h"
+
+class MyApp;
+
+class VekFrame : public wxFrame {
+ public:
+  VekFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
+           long style);
+  ~VekFrame() override;
+  void OnClose(wxCloseEvent& event);
+  void OnEraseBackground(wxEraseEvent& event);
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+class BmpBut : public wxBitmapButton {
+ public:
+  BmpBut(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos)
+      : wxBitmapButton(parent, id, bitmap, pos, wxDefaultSize, 0, wxDefaultValidator, "") {}
+  void OnLeftDown(wxMouseEvent& event);
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+class VekFrameEvt : public wxEvtHandler {
+ public:
+  explicit VekFrameEvt(VekFrame* frame) : m_frame(frame) {}
+  void OnLeftDown(wxMouseEvent& event);
+  VekFrame* m_frame;
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+class VekFrameEvt2 : public wxEvtHandler {
+ public:
+  explicit VekFrameEvt2(MyApp* app) : m_app(app) {}
+  void OnActivate(wxActivateEvent& event);
+  void OnSetFocus(wxFocusEvent& event);
+  MyApp* m_app;
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+enum : int { PUZZLE_COMBO_ID = 198, STATUS_FIELDS = 3, TITLE_MAX = 500 };
+
+extern VekFrame* g_main_frame;
+extern BmpBut* g_toolbar_buttons[TOOLBAR_BUTTON_COUNT];
+extern BmpBut* g_filter_buttons[FILTER_BUTTON_COUNT];
+extern wxStatusBar* g_status_bar;
+extern wxOwnerDrawnComboBox* g_puzzle_combo;
+extern int g_status_fields;
+extern i32 g_button_mods;
+extern u32 g_frame_colour;
+extern u32 g_toolbar_enable_mask;
+
+// g_frame_colour (0xBBGGRR: red in the low byte) as a toolkit colour.
+wxColour frame_colour_rgb();
+void set_frame_colour(const wxColour& colour, int apply);
+// x of toolbar slot, from the current right-hand offset.
+int toolbar_slot_x(int slot);
+void show_startup_error(int index);
+void update_status_bar_texts();
+void sync_controls_with_options(int mode);
+void set_toolbar_enable(u32 mask);
+// Positions of the frame saved in the settings record.
+void read_saved_frame_position(int* x, int* y);
+void store_frame_position(int x, int y);

@@ -1,0 +1,322 @@
+#include "gui/app/panel.h"
+
+#include <wx/cshelp.h>
+#include <wx/dcclient.h>
+
+#include <cstring>
+
+#include "engine/host.h"
+#include "gui/app/bridge.h"
+#include "gui/app/frame.h"
+#include "gui/app/pending_engine.h"
+#include "gui/app/resources.h"
+
+std::atomic<VekPanel*> m_panel{nullptr};
+wxStaticText* g_status_label_ctrls[STATUS_ROWS];
+wxStaticText* g_status_value_ctrls[STATUS_ROWS];
+wxSlider* g_visibility_slider;
+wxStaticText* g_visibility_caption;
+wxStaticText* g_log_caption;
+
+std::atomic<i32> g_board_origin_x{0}, g_board_origin_y{0}, g_caption_x{0}, g_caption_y{0};
+i32 g_frame_width, g_frame_height;
+i32 g_combo_x, g_combo_width, g_combo_widen, g_toolbar_right_offset = 357;
+
+const i16 layout_table[LAYOUT_ROWS][LAYOUT_COLS] = {
+    {0, 40, 160, 0, 920, 768, 0, 383, 289, 747, 422, 265},
+    {54, 94, 160, 0, 812, 660, 54, 280, 330, 720, 413, 237},
+    {82, 122, 160, 0, 756, 596, 82, 235, 350, 690, 413, 181},
+    {110, 150, 160, 0, 700, 540, 128, 190, 380, 660, 413, 125},
+    {70, 85, 0, 0, 615, 680, 240, 400, 349, 735, 413, 50},
+    {70, 122, 0, 0, 615, 592, 240, 150, 349, 696, 413, 50},
+    {70, 148, 0, 0, 615, 556, 240, 200, 349, 680, 413, 50},
+    {70, 183, 0, 0, 615, 492, 240, 150, 349, 658, 413, 50},
+};
+static const int cell_units[4] = {14, 12, 11, 10};
+
+static const char* const status_tips[STATUS_ROWS] = {
+    "The current filter mode set with the fillter select icons.",
+    "The edit mode set by CAT selector in the toolbar.",
+    "The number of solutions to this puzzle.",
+    "The number of clues (givens) currently assigned in the puzzle.",
+    "The number of candidates remaining in the puzzle.",
+    "The number of logic paths (elimination logic) now in the edit buffer.",
+    "The number of eliminations in the current logic path.",
+    "The number of eliminations from all the logic paths now in the edit buffer.",
+    "The number of AURs that can be made from the AUR marks in the grid.",
+    "The number of covers found for the current logic.",
+    "The number of virtual candidate truths in the virtual set.",
+};
+
+BEGIN_EVENT_TABLE(VekPanel, wxPanel)
+  EVT_COMMAND(wxID_ANY, EVT_ENGINE_LOG, VekPanel::OnLogEvent)
+  EVT_COMMAND(wxID_ANY, EVT_ENGINE_VIEW, VekPanel::OnEngineView)
+  EVT_COMMAND(wxID_ANY, EVT_ENGINE_BOARD, VekPanel::OnEngineBoard)
+  EVT_COMMAND(wxID_ANY, EVT_ENGINE_MESSAGE, VekPanel::OnEngineMessage)
+  EVT_COMMAND(wxID_ANY, EVT_ENGINE_STATUS, VekPanel::OnEngineStatus)
+  EVT_COMMAND(wxID_ANY, EVT_ENGINE_SYNC, VekPanel::OnSyncEvent)
+  EVT_COMMAND_SCROLL(VISIBILITY_SLIDER_ID, VekPanel::OnVisibilitySlider)
+  EVT_ENTER_WINDOW(VekPanel::OnMouse)
+  EVT_LEAVE_WINDOW(VekPanel::OnMouse)
+  EVT_RIGHT_DCLICK(VekPanel::OnMouse)
+  EVT_LEFT_DCLICK(VekPanel::OnMouse)
+  EVT_RIGHT_DOWN(VekPanel::OnMouse)
+  EVT_LEFT_DOWN(VekPanel::OnMouse)
+  EVT_RIGHT_UP(VekPanel::OnMouse)
+  EVT_LEFT_UP(VekPanel::OnMouse)
+  EVT_MOTION(VekPanel::OnMouse)
+  EVT_ENTER_WINDOW(VekPanel::OnEnterLeave)
+  EVT_LEAVE_WINDOW(VekPanel::OnEnterLeave)
+  EVT_PAINT(VekPanel::OnPaint)
+  EVT_ERASE_BACKGROUND(VekPanel::OnEraseBackground)
+END_EVENT_TABLE()
+
+VekPanel::VekPanel(wxWindow* parent, int x, int y, int width, int height)
+    : wxPanel(parent, wxID_ANY, wxPoint(x, y), wxSize(width, height),
+              wxTAB_TRAVERSAL | wxBORDER_NONE, "panel") {
+  std::memset(m_log_lines, 0, sizeof m_log_lines);
+  std::memset(m_log_flags, 0, sizeof m_log_flags);
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetFont(g_main_font);
+  for (int i = 0; i < STATUS_ROWS; i++) {
+    int y_row = 17 * i + 35 + (i == 0 ? 10 : i == 1 ? 70 : 80);
+    wxStaticText* label = new wxStaticText(this, wxID_ANY, ".", wxPoint(10, y_row),
+                                           wxSize(70, 15), wxST_NO_AUTORESIZE, "staticText");
+    label->SetToolTip(wxString::FromUTF8(status_tips[i]));
+    label->SetHelpText(wxString::FromUTF8(status_tips[i]));
+    g_status_label_ctrls[i] = label;
+    wxStaticText* value = new wxStaticText(this, wxID_ANY, "0", wxPoint(95, y_row),
+                                           wxSize(50, 15), wxST_NO_AUTORESIZE, "staticText");
+    if (i == 0 || i == 3) value->SetForegroundColour(wxColour(0, 85, 187));
+    else if (i == 1 || i == 5 || i == 6) value->SetForegroundColour(wxColour(192, 64, 0));
+    else value->SetForegroundColour(*wxBLACK);
+    g_status_value_ctrls[i] = value;
+  }
+  const wxColour frame_colour = frame_colour_rgb();
+  g_visibility_slider = new wxSlider(this, VISIBILITY_SLIDER_ID, 50, 0, 100, wxPoint(10, 70),
+                                     wxSize(135, 26), wxSL_HORIZONTAL);
+  g_visibility_slider->SetBackgroundColour(frame_colour);
+  g_visibility_slider->SetToolTip("Logic Visibility, or SHIFT for Color Highlight Intensity");
+  g_visibility_slider->SetHelpText(
+      "The slider changes color intensity of logic in the grid from full intensity to "
+      "invisible. Use the ShiftKey to change the color intensity of cell highlights.");
+  g_visibility_slider->Hide();
+  g_visibility_caption = new wxStaticText(this, wxID_ANY, "Logic Visibility", wxPoint(40, 93),
+                                          wxSize(-1, 15), wxST_NO_AUTORESIZE);
+  g_visibility_caption->SetBackgroundColour(frame_colour);
+  g_log_caption = new wxStaticText(this, wxID_ANY, "What's going on:", wxPoint(5, 300),
+                                   wxSize(-1, 15), wxST_NO_AUTORESIZE);
+  g_log_caption->SetForegroundColour(wxColour(0, 0, 255));
+  m_log = new wxTextCtrl(this, wxID_ANY, "Begin Log....\n", wxPoint(2, 320), wxSize(156, 338),
+                         wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH, wxDefaultValidator, "text");
+  m_log->SetBackgroundColour(frame_colour);
+  m_log_target = new wxLogTextCtrl(m_log);
+  m_prev_log_target = wxLog::SetActiveTarget(m_log_target);
+  SetHelpText("The main display area");
+  // Large enough for every layout, so a relayout never needs a new one.
+  m_backing.Create(BACKING_W, BACKING_H, 24);
+  {
+    wxMemoryDC mdc(m_backing);
+    mdc.SetPen(*wxTRANSPARENT_PEN);
+    mdc.SetBrush(wxBrush(frame_colour));
+    mdc.DrawRectangle(0, 0, BACKING_W, BACKING_H);
+  }
+  m_panel = this;
+}
+
+VekPanel::~VekPanel() {
+  m_panel = nullptr;
+  wxLog::SetActiveTarget(m_prev_log_target);
+  delete m_log_target;
+}
+
+int layout_row(u32 layout_opts) {
+  return ((layout_opts & 0x200) ? 2 : 0) + ((layout_opts & 0x2000) ? 1 : 0) +
+         ((layout_opts & 0x800) ? 4 : 0);
+}
+
+void compute_board_layout() {
+  u32 opts = g_layout_opts;
+  int r = layout_row(opts);
+  int u = cell_units[r % 4];
+  int d = 36 * (u - 12);
+  if ((opts & 0x800) && g_spinning) {
+    if (u == 14) {
+      u = 12;
+      d = 0;
+    } else if (u == 12) {
+      u = 11;
+      d = -36;
+    }
+  }
+  g_cell_unit = u;
+  const i16* c = layout_table[r];
+  g_board_origin_x = c[0];
+  g_board_origin_y = c[1];
+  g_pan_x = c[0] + d;
+  g_pan_y = c[1] + d;
+  g_view_x = c[2];
+  g_view_y = c[3];
+  g_frame_width = c[4];
+  g_frame_height = c[5];
+  g_legend_x = c[4] + c[6];
+  g_legend_y = c[5] - c[7];
+  g_caption_x = c[8];
+  g_caption_y = c[9];
+  if (opts & 0x8000) {
+    if (u == 11) {
+      g_board_origin_x += 20;
+      g_pan_x += 20;
+      g_caption_x += 20;
+      g_legend_x += 10;
+    } else if (u <= 10) {
+      g_board_origin_x += 20;
+      g_pan_x += 20;
+      g_caption_x += 20;
+    }
+  }
+}
+
+void apply_layout_metrics() {
+  const i16* c = layout_table[layout_row(g_layout_opts)];
+  g_combo_x = c[10];
+  g_combo_width = c[11];
+  g_combo_widen = 265 - c[11];
+  g_toolbar_right_offset = (g_layout_opts & 0x800) ? 57 : c[11] - 18;
+}
+
+void VekPanel::DrawBacking(wxDC& dc) {
+  if (m_backing.IsOk()) dc.DrawBitmap(m_backing, 0, 0, false);
+}
+
+void VekPanel::DrawViewImage() {
+  // Until the engine hands over its first view there is nothing to show.
+  if (!m_view_ready) return;
+  wxBitmap view;
+  {
+    std::lock_guard<std::mutex> g(g_image_lock);
+    wxImage img(VIEW_WIDTH, VIEW_HEIGHT, g_view_image, true);
+    view = wxBitmap(img);
+  }
+  const int x = g_view_x, y = g_view_y + 4;
+  wxMemoryDC mdc(m_backing);
+  mdc.DrawBitmap(view, x, y, false);
+  wxClientDC dc(this);
+  dc.DrawBitmap(view, x, y, false);
+  DrawBoardOver(dc, mdc);
+}
+
+void VekPanel::DrawBoardOver(wxDC& screen, wxMemoryDC& backing) {
+  if (g_spinning || !m_board.IsOk()) return;
+  backing.DrawBitmap(m_board, m_board_at.x, m_board_at.y, false);
+  screen.DrawBitmap(m_board, m_board_at.x, m_board_at.y, false);
+}
+
+void paint_view_image() {
+  VekPanel* panel = m_panel.load();
+  if (!panel) return;
+  panel->DrawViewImage();
+  if (g_status_hold) return;
+  if (g_status_dirty & 4) {
+    update_status_bar_texts();
+    g_status_dirty.fetch_and(~4);
+  }
+  if (g_layout_opts & 0x800) return;
+  if (g_status_dirty & 2) {
+    for (int i = 0; i < STATUS_ROWS; i++) {
+      char text[40];
+      std::memcpy(text, g_status_labels[i], 39);
+      text[39] = 0;
+      g_status_label_ctrls[i]->SetLabel(wxString::FromUTF8(text));
+    }
+    g_status_dirty.fetch_and(~2);
+  }
+  if (g_status_dirty & 1) {
+    for (int i = 0; i < STATUS_ROWS; i++) {
+      char text[40];
+      std::memcpy(text, g_status_values[i], 39);
+      text[39] = 0;
+      g_status_value_ctrls[i]->SetLabel(wxString::FromUTF8(text));
+    }
+    g_status_dirty.fetch_and(~1);
+  }
+}
+
+void VekPanel::OnEngineView(wxCommandEvent& event) {
+  (void)event;
+  m_view_ready = true;
+  paint_view_image();
+}
+
+void VekPanel::OnEngineBoard(wxCommandEvent& event) {
+  (void)event;
+  wxBitmap board;
+  int size;
+  {
+    std::lock_guard<std::mutex> g(g_image_lock);
+    size = g_board_image_size;
+    if (size < 1 || size > BOARD_IMAGE_MAX) {
+      g_board_posted = 0;
+      return;
+    }
+    // The image does not own the engine's buffers (static data).
+    wxImage img(size, size, g_board_copy, g_board_alpha, true);
+    board = wxBitmap(img);
+  }
+  m_board = board;
+  m_board_at = wxPoint(g_view_x + g_board_px / 2 - 60 - g_pan_x,
+                       g_view_y + g_board_px / 2 - 60 - g_pan_y);
+  {
+    wxMemoryDC mdc(m_backing);
+    mdc.DrawBitmap(board, m_board_at.x, m_board_at.y, false);
+    wxClientDC dc(this);
+    dc.DrawBitmap(board, m_board_at.x, m_board_at.y, false);
+  }
+  g_board_posted = 0;
+}
+
+void VekPanel::OnEngineMessage(wxCommandEvent& event) { (void)event; }
+
+void VekPanel::OnEngineStatus(wxCommandEvent& event) { (void)event; }
+
+void VekPanel::OnSyncEvent(wxCommandEvent& event) { sync_controls_with_options(event.GetInt()); }
+
+void VekPanel::OnVisibilitySlider(wxScrollEvent& event) {
+  (void)event;
+  int v = g_visibility_slider->GetValue();
+  if (g_key_mods & 1) {
+    with_engine([v] {
+      g_highlight_intensity = v + 130;
+      init_board_palette();
+    });
+  } else if (g_chaos_mode == 1) {
+    g_chaos_visibility = (float)v / 100.0f;
+  } else {
+    g_logic_opacity = (float)v / 100.0f;
+  }
+  g_redraw_request = 6;
+}
+
+void VekPanel::OnMouse(wxMouseEvent& event) {
+  // Board clicks reach the engine once its click functions exist; for now the
+  // pointer and modifiers are kept for the hit tests.
+  g_mouse_x = event.GetX();
+  g_mouse_y = event.GetY();
+  g_key_mods = (event.ShiftDown() ? 1 : 0) | (event.AltDown() ? 2 : 0) |
+               (event.ControlDown() ? 4 : 0);
+  event.Skip();
+}
+
+void VekPanel::OnEnterLeave(wxMouseEvent& event) {
+  g_redraw_request = 4;
+  event.Skip();
+}
+
+void VekPanel::OnPaint(wxPaintEvent& event) {
+  (void)event;
+  wxPaintDC dc(this);
+  DrawBacking(dc);
+  g_redraw_request = 5;
+}
+
+void VekPanel::OnEraseBackground(wxEraseEvent& event) { (void)event; }

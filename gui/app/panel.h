@@ -1,0 +1,86 @@
+// The main panel: status panel, visibility slider, log window, filter
+// buttons, and the engine's view and board pictures.
+#pragma once
+#include <wx/wx.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/core/types.h"
+
+enum : int {
+  LOG_QUEUE_LINES = 100,
+  LOG_LINE_BYTES = 256,
+  STATUS_ROWS = 11,
+  LAYOUT_ROWS = 8,
+  LAYOUT_COLS = 12,
+  VISIBILITY_SLIDER_ID = 79,
+  BACKING_W = 1250,
+  BACKING_H = 950,
+};
+
+class VekPanel : public wxPanel {
+ public:
+  VekPanel(wxWindow* parent, int x, int y, int width, int height);
+  ~VekPanel() override;
+
+  void OnLogEvent(wxCommandEvent& event);
+  void OnEngineView(wxCommandEvent& event);
+  void OnEngineBoard(wxCommandEvent& event);
+  void OnEngineMessage(wxCommandEvent& event);
+  void OnEngineStatus(wxCommandEvent& event);
+  void OnSyncEvent(wxCommandEvent& event);
+  void OnVisibilitySlider(wxScrollEvent& event);
+  void OnMouse(wxMouseEvent& event);
+  void OnEnterLeave(wxMouseEvent& event);
+  void OnPaint(wxPaintEvent& event);
+  void OnEraseBackground(wxEraseEvent& event);
+
+  // Draws the view image into the backing bitmap and onto the panel.
+  void DrawViewImage();
+  // Draws the last board over the view unless the cube is shown.
+  void DrawBoardOver(wxDC& screen, wxMemoryDC& backing);
+  // Draws the backing bitmap onto dc.
+  void DrawBacking(wxDC& dc);
+
+  wxTextCtrl* m_log = nullptr;
+  wxLog* m_prev_log_target = nullptr;
+  wxLogTextCtrl* m_log_target = nullptr;
+  // Lines queued by log_text with 0x1000, each with the flags it came with.
+  char m_log_lines[LOG_QUEUE_LINES][LOG_LINE_BYTES];
+  int m_log_flags[LOG_QUEUE_LINES];
+  int m_log_count = 0;
+  std::mutex m_log_mutex;
+  // The last picture shown, so that an expose never shows a blank board.
+  wxBitmap m_backing;
+  bool m_view_ready = false;
+  // The last board image and where it was drawn: the flat view shows it over
+  // every later view image, since the view region does not hold the board.
+  wxBitmap m_board;
+  wxPoint m_board_at;
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+// The panel; null before it is made and after it is destroyed.
+extern std::atomic<VekPanel*> m_panel;
+
+extern wxStaticText* g_status_label_ctrls[STATUS_ROWS];
+extern wxStaticText* g_status_value_ctrls[STATUS_ROWS];
+extern wxSlider* g_visibility_slider;
+extern wxStaticText* g_visibility_caption;
+extern wxStaticText* g_log_caption;
+
+extern const i16 layout_table[LAYOUT_ROWS][LAYOUT_COLS];
+extern std::atomic<i32> g_board_origin_x, g_board_origin_y, g_caption_x, g_caption_y;
+extern i32 g_frame_width, g_frame_height;
+extern i32 g_combo_x, g_combo_width, g_combo_widen, g_toolbar_right_offset;
+
+// Row of layout_table for the layout word.
+int layout_row(u32 layout_opts);
+void compute_board_layout();
+void apply_layout_metrics();
+void paint_view_image();
+// Colour of a log line by the low nibble of its flags.
+wxColour log_colour(int flags);

@@ -1,0 +1,51 @@
+// Static resources of the main window: bitmap files, toolbar and filter
+// button tables, the board cursor, the main font and the panel's own events.
+#pragma once
+#include <wx/wx.h>
+
+#include "engine/core/types.h"
+
+enum : int {
+  BITMAP_COUNT = 116,
+  TOOLBAR_BUTTON_COUNT = 23,
+  FILTER_BUTTON_COUNT = 4,
+  STARTUP_ERROR_COUNT = 8,
+};
+// Every toolbar row enabled except undo (19) and redo (20).
+enum : u32 { TOOLBAR_DEFAULT_MASK = 0xe7ffff };
+
+struct ToolbarButtonDef {
+  i32 id;
+  i16 bitmap_normal;
+  i16 bitmap_selected;
+  i16 bitmap_disabled;
+  const char* tooltip;
+  const char* alt_tooltip;
+  i16 state;
+  i16 ordinal;
+};
+
+extern const char* const bitmap_paths[BITMAP_COUNT];
+extern ToolbarButtonDef toolbar_button_table[TOOLBAR_BUTTON_COUNT];
+extern ToolbarButtonDef filter_button_table[FILTER_BUTTON_COUNT];
+
+extern wxBitmap* g_toolbar_bitmaps[BITMAP_COUNT];
+extern wxMask* g_toolbar_masks[BITMAP_COUNT];
+extern int g_bitmaps_loaded;
+extern wxCursor g_board_cursor;
+extern wxFont g_main_font;
+
+// The panel's own event types, made in this order at static initialisation.
+extern const wxEventType EVT_ENGINE_MESSAGE;
+extern const wxEventType EVT_ENGINE_STATUS;
+extern const wxEventType EVT_ENGINE_BOARD;
+extern const wxEventType EVT_ENGINE_VIEW;
+extern const wxEventType EVT_ENGINE_SYNC;
+extern const wxEventType EVT_ENGINE_LOG;
+
+// Start-up error texts by index (6 is unused).
+extern const char* const startup_error_texts[STARTUP_ERROR_COUNT];
+
+// Loads the 116 bitmaps with their transparent colour and builds the board
+// cursor from bitmap 7; later calls do nothing.
+void load_toolbar_bitmaps();

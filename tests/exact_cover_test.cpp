@@ -1,0 +1,685 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "headless/headless_host.h"
+
+namespace {
+
+using Key = std::array<u64, 5>;
+Key key_of(const CandBits& b) { return {b.q[0], b.q[1], b.q[2], b.q[3], b.q[4]}; }
+
+int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
+int row_set(int r, int d) { return 9 * r + d; }
+int col_set(int c, int d) { return 81 + 9 * c + d; }
+int cell_set(int r, int c) { return 162 + 9 * r + c; }
+
+int holds_in(const CandBits& p, int set) {
+  int n = 0;
+  for (int q = 0; q < 5; q++) n += __builtin_popcountll(p.q[q] & g_set_bits[set].q[q]);
+  return n;
+}
+
+std::vector<int> sorted_elims() {
+  std::vector<int> v(g_elim_list, g_elim_list + g_kill);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+std::vector<int> sorted_assigns() {
+  std::vector<int> v(g_assign_list + 1, g_assign_list + 1 + g_assign_count);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+class ExactCover : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_stop_request = 0;
+    g_vset_rank = 0;
+    g_logic_opts = 0;
+    g_view_opts = 0;
+    g_ur_count = 0;
+    clear_truthlink_marks();
+    reset_paths();
+    std::memset(&g_paths[0], 0, sizeof g_paths[0]);
+    std::memset(g_set_role, 0, sizeof g_set_role);
+    g_ref_count = 0;
+    cb_zero(g_ref_elims);
+    cb_zero(g_ref_assigns);
+    headless_reset();
+  }
+  void TearDown() override {
+    g_stop_request = 1;
+    g_vset_rank = 0;
+    g_logic_opts = 0;
+    clear_truthlink_marks();
+    g_perm_head = g_perm_tail = g_perm_prev_head = g_perm_wrap = 0;
+    std::memset(g_grid, 2, sizeof g_grid);
+    std::memset(g_set_role, 0, sizeof g_set_role);
+    reset_paths();
+  }
+  static void grid_of(const std::vector<int>& live) {
+    std::memset(g_grid, 0, sizeof g_grid);
+    for (int c : live) g_grid[c] = 2;
+    rebuild_model();
+  }
+  // Path 0 with these truths and covers; every cover allowed as a link.
+  static void path_of(const std::vector<int>& truths, const std::vector<int>& covers) {
+    PathRecord& p = g_paths[0];
+    p.base_list = PATH_LIST_START;
+    p.cover_list = PATH_LIST_START;
+    p.base_count = (i16)truths.size();
+    p.cover_count = (i16)covers.size();
+    p.flags = 0;
+    for (size_t k = 0; k < truths.size(); k++) g_base_lists[PATH_LIST_START + k] = (i16)truths[k];
+    for (size_t k = 0; k < covers.size(); k++) {
+      g_cover_lists[PATH_LIST_START + k] = (i16)covers[k];
+      g_set_flags[covers[k]] |= SETF_COVER;
+    }
+  }
+  // verify_sets on truths (role 1) and links (role 0x0a), links listed first.
+  static i32 verify(const std::vector<int>& truths, const std::vector<int>& links, int flags,
+                    const std::vector<int>& skipped = {}) {
+    std::memset(g_set_role, 0, sizeof g_set_role);
+    std::vector<i16> list;
+    for (int l : links) {
+      g_set_role[l] = 0x0a;
+      list.push_back((i16)l);
+    }
+    for (int t : truths) {
+      g_set_role[t] = 1;
+      list.push_back((i16)t);
+    }
+    for (int s : skipped) g_set_role[s] |= 0x20;
+    return verify_sets(0, list.data(), (int)list.size(), flags);
+  }
+};
+
+struct Oracle {
+  std::set<Key> perms;
+  std::vector<int> elims, assigns;
+};
+
+// Every choice of one candidate per truth that fills each truth exactly once
+// and each link at most once; eliminations and assignments read off them.
+Oracle brute_force(const std::vector<int>& truths, const std::vector<int>& links) {
+  Oracle o;
+  CandBits tf{}, lf{};
+  for (int t : truths)
+    for (int q = 0; q < 5; q++) tf.q[q] |= g_set_bits[t].q[q];
+  for (int l : links)
+    for (int q = 0; q < 5; q++) lf.q[q] |= g_set_bits[l].q[q];
+  std::vector<int> pick(truths.size(), 0);
+  for (;;) {
+    CandBits p{};
+    for (size_t t = 0; t < truths.size(); t++) {
+      int b = -1;
+      for (int k = 0; k <= pick[t]; k++) b = next_bit(&g_set_bits[truths[t]], b + 1);
+      cb_set(p, b);
+    }
+    bool ok = true;
+    for (int t : truths) ok = ok && holds_in(p, t) == 1;
+    for (int l : links) ok = ok && holds_in(p, l) <= 1;
+    if (ok) o.perms.insert(key_of(p));
+    size_t t = 0;
+    while (t < truths.size() && ++pick[t] == g_set_size[truths[t]]) pick[t++] = 0;
+    if (t == truths.size()) break;
+  }
+  for (int b = 0; b < g_bit_count; b++) {
+    int c = g_bit_cand[b];
+    bool in_truth = cb_test(tf, b);
+    if (in_truth) {
+      bool seen = false, always = !o.perms.empty();
+      for (const Key& k : o.perms) {
+        bool has = (k[b >> 6] >> (b & 63)) & 1;
+        seen = seen || has;
+        always = always && has;
+      }
+      if (!seen) o.elims.push_back(c);
+      if (always) o.assigns.push_back(c);
+    } else if (cb_test(lf, b) && !o.perms.empty()) {
+      // c could be true in a perm only when none of its links holds a perm candidate.
+      bool possible = false;
+      for (const Key& k : o.perms) {
+        CandBits p{};
+        for (int q = 0; q < 5; q++) p.q[q] = k[q];
+        bool free = true;
+        for (int l : links)
+          if (cb_test(g_set_bits[l], b) && holds_in(p, l) > 0) free = false;
+        possible = possible || free;
+      }
+      if (!possible) o.elims.push_back(c);
+    }
+  }
+  std::sort(o.elims.begin(), o.elims.end());
+  std::sort(o.assigns.begin(), o.assigns.end());
+  return o;
+}
+
+std::set<Key> ring_keys() {
+  std::set<Key> out;
+  for (u32 i = g_perm_head; i != g_perm_tail; i = perm_next(i)) out.insert(key_of(g_perm_ring[i]));
+  return out;
+}
+
+TEST_F(ExactCover, RandomLogicsMatchBruteForceOracle) {
+  u64 rng = 12345;
+  auto draw = [&](u32 n) {
+    rng = rng * 6364136223846793005ull + 1;
+    return (u32)(rng >> 33) % n;
+  };
+  int checked = 0, with_elims = 0, illegal = 0;
+  for (int logic = 0; logic < 400; logic++) {
+    std::vector<int> live;
+    for (int c = 0; c < NCANDS; c++)
+      if (draw(100) < 40) live.push_back(c);
+    grid_of(live);
+    if (g_bit_count > MAX_CANDS || g_bit_count == 0) continue;
+    std::vector<int> small;
+    for (int s = 0; s < NHOUSES; s++)
+      if (g_set_size[s] >= 1 && g_set_size[s] <= 4) small.push_back(s);
+    auto four = [](int c) {
+      int r = cand_row(c), cc = cand_col(c), d = cand_digit(c);
+      return std::array<int, 4>{9 * r + d, 81 + 9 * cc + d, 162 + 9 * r + cc,
+                                243 + 9 * box_of(r, cc) + d};
+    };
+    // Truths and links drawn near each other, so that they interact.
+    int nt = 1 + (int)draw(6), nl = (int)draw(7);
+    std::vector<int> truths, links, foot;
+    std::set<int> used;
+    auto add_truth = [&](int s) {
+      if (g_set_size[s] < 1 || g_set_size[s] > 4 || !used.insert(s).second) return;
+      truths.push_back(s);
+      for (int k = 0; k < g_sets[s].live_count; k++) foot.push_back(g_sets[s].member_cands[k]);
+    };
+    add_truth(small[draw((u32)small.size())]);
+    for (int tries = 0; (int)truths.size() < nt && tries < 40; tries++) {
+      int x = foot[draw((u32)foot.size())];
+      int via = four(x)[draw(4)];
+      const SetRecord& v = g_sets[via];
+      int y = v.member_cands[draw((u32)v.live_count)];
+      add_truth(four(y)[draw(4)]);
+    }
+    for (int tries = 0; (int)links.size() < nl && tries < 40; tries++) {
+      int s = four(foot[draw((u32)foot.size())])[draw(4)];
+      if (used.insert(s).second) links.push_back(s);
+    }
+    Oracle o = brute_force(truths, links);
+    reset_paths();
+    path_of(truths, links);
+    headless_reset();
+    i32 r = evaluate_path(0, 2);
+    if (o.perms.empty()) {
+      EXPECT_EQ(r, DLX_FAILED) << logic;
+      EXPECT_EQ(headless_log_text(), "Illegal logic\n") << logic;
+      EXPECT_TRUE(g_paths[0].flags & PATH_ILLEGAL);
+      illegal++;
+      continue;
+    }
+    ASSERT_EQ(r, 0) << logic;
+    EXPECT_EQ(ring_keys(), o.perms) << logic;
+    EXPECT_EQ(perm_count(), o.perms.size()) << logic;
+    EXPECT_EQ(g_paths[0].perm_count, (i32)o.perms.size());
+    EXPECT_EQ(sorted_elims(), o.elims) << logic;
+    EXPECT_EQ(sorted_assigns(), o.assigns) << logic;
+    EXPECT_TRUE(g_paths[0].flags & PATH_EVALUATED);
+    // The same logic through verify_sets, links first.
+    i32 v = verify(truths, links, 0);
+    EXPECT_GE(v, 0) << logic;
+    EXPECT_EQ(sorted_elims(), o.elims) << logic;
+    EXPECT_EQ(sorted_assigns(), o.assigns) << logic;
+    checked++;
+    if (!o.elims.empty()) with_elims++;
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_GT(with_elims, 60);
+  EXPECT_GT(illegal, 0);
+}
+
+struct KnownCase {
+  const char* name;
+  std::vector<int> live;
+  std::vector<int> truths, links;
+  u32 perms;
+  std::vector<int> elims, assigns;
+};
+
+TEST_F(ExactCover, KnownLogicGivesItsEliminations) {
+  const int d = 4;
+  const KnownCase cases[] = {
+      {"naked pair",
+       {0, 1, 9, 10, 36, 55},
+       {162, 163},
+       {0, 1},
+       2,
+       {36, 55},
+       {}},
+      // Rows 1 and 5 hold digit 5 only in columns 1 and 5; row 3 loses it there.
+      {"x-wing",
+       {cand(0, 0, d), cand(0, 4, d), cand(4, 0, d), cand(4, 4, d), cand(2, 0, d), cand(2, 4, d),
+        cand(6, 4, d), cand(2, 7, d)},
+       {row_set(0, d), row_set(4, d)},
+       {col_set(0, d), col_set(4, d)},
+       2,
+       {cand(2, 0, d), cand(2, 4, d), cand(6, 4, d)},
+       {}},
+      // Pivot {1,2} with pincers {1,3} and {2,3}: the cell seeing both pincers loses 3.
+      {"xy-wing",
+       {cand(0, 0, 0), cand(0, 0, 1), cand(0, 3, 0), cand(0, 3, 2), cand(3, 0, 1), cand(3, 0, 2),
+        cand(3, 3, 2), cand(3, 3, 5)},
+       {cell_set(0, 0), cell_set(0, 3), cell_set(3, 0)},
+       {row_set(0, 0), col_set(0, 1), row_set(3, 2), col_set(3, 2)},
+       4,
+       {cand(3, 3, 2)},
+       {}},
+      // A cell whose only other digit is taken by the row: forced.
+      {"forced single",
+       {cand(0, 0, 0), cand(0, 0, 1), cand(0, 1, 1), cand(0, 2, 1)},
+       {cell_set(0, 0), cell_set(0, 1)},
+       {row_set(0, 1)},
+       1,
+       {cand(0, 0, 1), cand(0, 2, 1)},
+       {cand(0, 0, 0), cand(0, 1, 1)}},
+  };
+  for (const KnownCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    grid_of(k.live);
+    reset_paths();
+    path_of(k.truths, k.links);
+    ASSERT_EQ(evaluate_path(0, 0), 0);
+    EXPECT_EQ(perm_count(), k.perms);
+    EXPECT_EQ(d_perms, (i32)k.perms);
+    EXPECT_EQ(g_last_perm_count, (i32)k.perms);
+    EXPECT_EQ(g_dlx_last_perms, (i32)k.perms);
+    EXPECT_EQ(sorted_elims(), k.elims);
+    EXPECT_EQ(sorted_assigns(), k.assigns);
+    Oracle o = brute_force(k.truths, k.links);
+    EXPECT_EQ(o.elims, k.elims);
+    EXPECT_EQ(o.perms.size(), k.perms);
+  }
+}
+
+TEST_F(ExactCover, EvaluationFillsThePathRecord) {
+  grid_of({0, 1, 9, 10, 36, 55});
+  path_of({162, 163}, {0, 1});
+  ASSERT_EQ(evaluate_path(0, 2), 0);
+  const PathRecord& p = g_paths[0];
+  EXPECT_EQ(p.perm_count, 2);
+  EXPECT_EQ(p.elim_count, 2);
+  EXPECT_EQ(p.eval_values[0], 2);  // both covers filled by every perm
+  EXPECT_EQ(p.eval_values[1], 2);
+  EXPECT_EQ(p.eval_values[2], 4);
+  EXPECT_EQ(p.flags, PATH_EVALUATED | PATH_ELIMINATES);
+  EXPECT_EQ(g_set_role[162], 1);
+  EXPECT_EQ(g_set_role[0], 0x0a);
+}
+
+TEST_F(ExactCover, PathWithoutTruthsIsOnlyMarkedEvaluated) {
+  grid_of({0, 1});
+  path_of({}, {0});
+  g_paths[0].flags = PATH_KEEP;
+  EXPECT_EQ(evaluate_path(0, 9), (i32)(PATH_KEEP | PATH_EVALUATED));
+  EXPECT_EQ(verify_sets(0, nullptr, 0, 0), VERIFY_EMPTY);
+}
+
+TEST_F(ExactCover, MarkModeMarksTruthAndLinkCandidates) {
+  grid_of({0, 1, 9, 10, 36, 55});
+  path_of({162, 163}, {0, 1});
+  g_view_opts = VIEW_MARK_LOGIC;
+  ASSERT_EQ(evaluate_path(0, 1), 0);
+  EXPECT_EQ(g_logic_marks[0] & 0x30, 0x30);    // truth and link
+  EXPECT_EQ(g_logic_marks[5] & 0x30, 0x20);    // r1c1 digit 6: truth only
+  EXPECT_EQ(g_logic_marks[36] & 0x31, 0x11);   // link, eliminated
+  EXPECT_EQ(g_logic_marks[cand(0, 8, 1)], 0x19);  // removed, eliminated again
+}
+
+TEST_F(ExactCover, IllegalLogicMessages) {
+  // The only candidate of a truth is assumed false.
+  grid_of({0, 1, 9});
+  set_truthlink_mark(9, -1);
+  path_of({163}, {});
+  g_paths[0].flags = 0;
+  EXPECT_EQ(evaluate_path(0, 9), DLX_FAILED);
+  EXPECT_EQ(headless_log_text(), "Illegal logic\n");
+  EXPECT_EQ(headless_log()[0].flags, 4100);
+  EXPECT_EQ(g_paths[0].flags, PATH_ILLEGAL);
+  EXPECT_STREQ(g_path_names[0], "Illegal Logic");
+  EXPECT_STREQ(g_logic_name, "Illegal Logic");
+  EXPECT_EQ(g_dlx_false_hits, 1);
+  EXPECT_EQ(g_logic_marks[9] & 3, 3);
+  headless_reset();
+  EXPECT_EQ(verify({163}, {}, 0), DLX_FAILED);
+  EXPECT_EQ(headless_log_text(), "Illegal Logic\n");
+  EXPECT_EQ(g_dlx_last_perms, 0);
+}
+
+TEST_F(ExactCover, BadAssumptionMessages) {
+  // Two candidates of one cell both assumed true.
+  grid_of({0, 1, 9, 10});
+  set_truthlink_mark(0, 1);
+  set_truthlink_mark(1, 1);
+  path_of({162, 163}, {0});
+  EXPECT_EQ(evaluate_path(0, 9), DLX_FAILED);
+  EXPECT_EQ(headless_log_text(), "Bad Assumption\n");
+  EXPECT_EQ(g_paths[0].flags, PATH_BAD_ASSUMPTION);
+  headless_reset();
+  EXPECT_EQ(verify({162, 163}, {0}, 0), DLX_FAILED);
+  EXPECT_EQ(headless_log_text(), "Bad assumption\n");
+}
+
+TEST_F(ExactCover, TrueAssumptionIsForced) {
+  grid_of({0, 1, 9, 10});
+  set_truthlink_mark(1, 1);
+  path_of({162, 163}, {0, 1});
+  ASSERT_EQ(evaluate_path(0, 0), 0);
+  EXPECT_EQ(perm_count(), 1u);
+  EXPECT_EQ(sorted_assigns(), (std::vector<int>{1, 9}));
+}
+
+TEST_F(ExactCover, SlackColumnsAndStrongLinks) {
+  // Link row 1 digit 1 holds only r1c1's candidate, which lies in the truth.
+  grid_of({0, 1, cand(5, 5, 3)});
+  path_of({162}, {row_set(0, 0), row_set(5, 3)});
+  ASSERT_EQ(evaluate_path(0, 0), 0);
+  EXPECT_EQ(perm_count(), 2u);  // the link may stay empty
+  g_logic_opts = LOGIC_STRONG_LINKS;
+  ASSERT_EQ(evaluate_path(0, 0), 0);
+  EXPECT_EQ(perm_count(), 1u);  // now it must be filled
+  EXPECT_EQ(sorted_assigns(), (std::vector<int>{0}));
+  EXPECT_EQ(sorted_elims(), (std::vector<int>{1}));
+}
+
+TEST_F(ExactCover, VirtualSetDropsPermsWithTooFewOfItsCandidates) {
+  grid_of({0, 1, 9, 10});
+  g_grid[0] |= GRID_TRUE;
+  g_grid[9] |= GRID_TRUE;
+  rebuild_model();
+  ASSERT_EQ(g_vset_count, 2);
+  path_of({162, 163}, {});
+  g_logic_opts = LOGIC_USE_VSET;
+  const struct {
+    u32 rank;
+    u32 perms;
+  } rows[] = {{0, 4}, {1, 3}, {2, 1}};
+  for (const auto& row : rows) {
+    g_vset_rank = row.rank;
+    ASSERT_EQ(evaluate_path(0, 0), 0) << row.rank;
+    EXPECT_EQ(perm_count(), row.perms) << row.rank;
+    EXPECT_EQ(d_perms, (i32)row.perms) << row.rank;
+  }
+  // As a truth of rank 2 the virtual set must hold two true candidates.
+  g_vset_rank = 2;
+  path_of({162, 163, SET_V1}, {});
+  ASSERT_EQ(evaluate_path(0, 0), 0);
+  EXPECT_EQ(perm_count(), 1u);
+  EXPECT_EQ(sorted_assigns(), (std::vector<int>{0, 9}));
+}
+
+TEST_F(ExactCover, VerifyAgainstTheReference) {
+  grid_of({0, 1, 9, 10, 36, 55});
+  ASSERT_EQ(verify({162, 163}, {0, 1}, VERIFY_RECORD_REF), (i32)PATH_ELIMINATES);
+  EXPECT_EQ(g_ref_count, 2);
+  EXPECT_TRUE(cb_test(g_ref_elims, g_cand_bit[36]));
+  EXPECT_TRUE(cb_test(g_ref_elims, g_cand_bit[55]));
+  // Without the second truth, 55 can be true: the reference does not hold.
+  EXPECT_EQ(verify({162, 163}, {0, 1}, VERIFY_CHECK_REF, {163}), DLX_RESULT_CONFLICT);
+  // The full logic still proves it.
+  EXPECT_EQ(verify({162, 163}, {0, 1}, VERIFY_CHECK_REF), (i32)PATH_ELIMINATES);
+  // Truths outside the links.
+  EXPECT_EQ(verify({162, 163}, {0}, VERIFY_REQUIRE_COVER | VERIFY_CHECK_REF), VERIFY_NOT_COVERED);
+}
+
+TEST_F(ExactCover, StoppedEvaluationIsReportedAsStopped) {
+  grid_of({0, 1, 9, 10, 36, 55});
+  path_of({162, 163}, {0, 1});
+  g_stop_request = 1;
+  EXPECT_EQ(evaluate_path(0, 9), 1);
+  EXPECT_EQ(g_paths[0].flags & PATH_EVALUATED, 0u);
+  EXPECT_EQ(verify({162, 163}, {0, 1}, 0), 1);
+  EXPECT_EQ(headless_log_text(), "");
+}
+
+// Seven empty cells: 9^7 perms, so the capped run stops at 800,000.
+TEST_F(ExactCover, AkMaxFillStopsTheCappedRun) {
+  std::vector<int> live, truths;
+  for (int c = 0; c < 7; c++) {
+    truths.push_back(cell_set(c, c));
+    for (int d = 0; d < 9; d++) live.push_back(cand(c, c, d));
+  }
+  grid_of(live);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(verify(truths, {}, DLX_RUN_AK_CAP), DLX_RESULT_LIMIT);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "DLX_run: AK_MAXFILL over! perms=800000\nERROR 5!");
+  EXPECT_EQ(headless_log_text(), "AK_MAXFILL!\n");
+  EXPECT_EQ(headless_log()[0].flags, 4099);
+  EXPECT_EQ(d_perms, AK_MAXFILL);
+  EXPECT_EQ(perm_count(), (u32)AK_MAXFILL);
+  EXPECT_EQ(g_paths[0].flags, PATH_DLX_LIMIT);
+  EXPECT_GE(g_dlx_perm_max, AK_MAXFILL);
+
+  headless_reset();
+  path_of(truths, {});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(evaluate_path(0, DLX_RUN_AK_CAP), DLX_FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "DLX_run: AK_MAXFILL over! perms=800000\n");
+  EXPECT_EQ(headless_log_text(), "AK_MAXFILL!\nDLX A limit\n");
+  EXPECT_EQ(g_paths[0].flags, PATH_DLX_LIMIT | PATH_EVALUATED);
+}
+
+// Eight isolated cells in a path: left out, so the evaluation ends as a limit.
+TEST_F(ExactCover, IsolatedTruthsOfALargePathAreLeftOut) {
+  std::vector<int> live, truths;
+  for (int c = 0; c < 8; c++) {
+    truths.push_back(cell_set(c, c));
+    for (int d = 0; d < 9; d++) live.push_back(cand(c, c, d));
+  }
+  grid_of(live);
+  path_of(truths, {});
+  EXPECT_EQ(evaluate_path(0, 0), DLX_FAILED);
+  EXPECT_EQ(headless_log_text(), "");
+  EXPECT_EQ(g_paths[0].flags, PATH_DLX_LIMIT | PATH_EVALUATED);
+  EXPECT_EQ(d_sets, 0);
+}
+
+// Of eight two-digit cells only the two joined by a cover stay in the matrix.
+TEST_F(ExactCover, IsolatedTruthsDoNotMultiplyThePerms) {
+  std::vector<int> live = {cand(0, 0, 0), cand(0, 0, 1), cand(0, 1, 0), cand(0, 1, 1)};
+  std::vector<int> truths = {cell_set(0, 0), cell_set(0, 1)};
+  for (int i = 2; i < 8; i++) {
+    live.push_back(cand(i, i, 0));
+    live.push_back(cand(i, i, 1));
+    truths.push_back(cell_set(i, i));
+  }
+  grid_of(live);
+  path_of(truths, {row_set(0, 0)});
+  ASSERT_EQ(evaluate_path(0, 0), 0);
+  EXPECT_EQ(perm_count(), 3u);
+  EXPECT_EQ(d_sets, 3);
+  EXPECT_EQ(g_paths[0].eval_values[2], 4);
+  // With seven truths every cell takes part.
+  truths.pop_back();
+  live.resize(live.size() - 2);
+  grid_of(live);
+  path_of(truths, {row_set(0, 0)});
+  ASSERT_EQ(evaluate_path(0, 0), 0);
+  EXPECT_EQ(perm_count(), 3u * 32u);
+}
+
+// Eight empty cells: 9^8 perms pass the ring's limit (slow: 8.4 million perms).
+TEST_F(ExactCover, SlowMaxPermsStopsTheRun) {
+  std::vector<int> live, truths;
+  for (int c = 0; c < 8; c++) {
+    truths.push_back(cell_set(c, c));
+    for (int d = 0; d < 9; d++) live.push_back(cand(c, c, d));
+  }
+  grid_of(live);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(verify(truths, {}, 0), DLX_FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "d_perms=8388607 MAXPERMS=8388608  count=8388607\n");
+  EXPECT_EQ(headless_log_text(), "PERM limit!\n");
+  EXPECT_EQ(g_paths[0].flags, PATH_DLX_LIMIT);
+  EXPECT_EQ(perm_count(), 8388607u);
+}
+
+TEST_F(ExactCover, CoverCounts) {
+  const int d = 4;
+  grid_of({cand(0, 0, d), cand(0, 4, d), cand(4, 0, d), cand(4, 4, d), cand(2, 0, d),
+           cand(2, 4, d), cand(0, 7, d), cand(7, 7, d)});
+  const i16 truths[] = {(i16)row_set(0, d), (i16)row_set(4, d)};
+  const i16 covers[] = {(i16)col_set(0, d), (i16)col_set(4, d), (i16)col_set(7, d),
+                        (i16)(box_of(0, 0) * 9 + 243 + d)};
+  for (i16 c : covers) g_set_flags[c] |= SETF_COVER;
+  // Row 1 holds a third candidate in column 8, so three covers are needed.
+  EXPECT_EQ(count_set_covers(truths, 2, covers, 4, 1), 3);
+  EXPECT_EQ(g_cover_sol_count, 1);  // b1 would cover r1c1 twice
+  EXPECT_EQ(g_dlx_depth_limit, 0);
+  EXPECT_EQ(count_set_covers(truths, 2, covers, 4, 0), 0);  // depth 2 is too short
+  EXPECT_EQ(g_cover_sol_count, 0);
+  // A cover that is not allowed as a link takes no part.
+  g_set_flags[covers[2]] &= (u16)~SETF_COVER;
+  EXPECT_EQ(count_set_covers(truths, 2, covers, 4, 4), 0);
+  EXPECT_EQ(g_cover_sol_count, 0);
+  std::memset(g_set_flags, 0, sizeof g_set_flags);
+  EXPECT_EQ(count_set_covers(truths, 2, covers, 4, 4), 0);
+  EXPECT_EQ(g_cover_sol_count, 0);
+  EXPECT_EQ(g_cover_min_len, 999);
+  // Through a path: the x-wing alone.
+  grid_of({cand(0, 0, d), cand(0, 4, d), cand(4, 0, d), cand(4, 4, d), cand(2, 0, d)});
+  path_of({row_set(0, d), row_set(4, d)}, {col_set(0, d), col_set(4, d)});
+  EXPECT_EQ(count_path_covers(0, 0), 2);
+  EXPECT_EQ(g_cover_sol_count, 1);
+  EXPECT_EQ(g_set_role[col_set(0, d)], ROLE_LINK_ROW | ROLE_COLUMN);
+}
+
+TEST_F(ExactCover, AlsCoverSolutionsKeepOnlyThoseWithAnAls) {
+  // Mask: r1c1 {1,2} and r1c2 {1,2}.
+  grid_of({0, 1, 9, 10, 36});
+  CandBits mask{};
+  for (int c : {0, 1, 9, 10}) cb_set(mask, g_cand_bit[c]);
+  // ALS 700 is the two cells; ALS 5 is r1c1 alone.
+  cb_zero(g_als_bits[700]);
+  for (int c : {0, 1, 9, 10}) cb_set(g_als_bits[700], g_cand_bit[c]);
+  cb_zero(g_als_bits[5]);
+  for (int c : {0, 1}) cb_set(g_als_bits[5], g_cand_bit[c]);
+  const i16 sets[] = {162, 163, 0};  // set 0 reaches outside the mask (r1c5)
+  const i16 als[] = {700, 5};
+  EXPECT_EQ(dlx_als_covers(&mask, sets, 3, als, 2), 2);
+  EXPECT_EQ(g_cover_sol_count, 2);
+  EXPECT_EQ(g_cover_min_len, 1);
+  std::set<std::vector<int>> got;
+  for (int k = 0; k < 2; k++) {
+    std::vector<int> items(g_als_sol_start[k], g_als_sol_start[k] + g_als_sol_len[k]);
+    std::sort(items.begin(), items.end());
+    got.insert(items);
+  }
+  EXPECT_EQ(got, (std::set<std::vector<int>>{{700 | ALS_ITEM_FLAG}, {163, 5 | ALS_ITEM_FLAG}}));
+  EXPECT_EQ((700 | ALS_ITEM_FLAG) & ~ALS_ITEM_FLAG, 700);
+  // Sets alone are never kept.
+  EXPECT_EQ(dlx_als_covers(&mask, sets, 2, als, 0), 0);
+  EXPECT_EQ(g_cover_min_len, 2);
+}
+
+TEST_F(ExactCover, SlackColumnsNeverIndexTheCandidateMaps) {
+  // A link with nothing inside the truths: only its slack column.
+  grid_of({0, 1, cand(5, 5, 3), cand(5, 6, 3)});
+  path_of({162}, {row_set(5, 3)});
+  ASSERT_EQ(evaluate_path(0, 0), 0);
+  EXPECT_EQ(perm_count(), 2u);
+  EXPECT_EQ(d_cans, 3);
+  EXPECT_EQ(g_dlx_col_cand[2], -1);
+  EXPECT_EQ(g_kill, 0);
+  EXPECT_EQ(g_assign_count, 0);
+}
+
+TEST_F(ExactCover, RowAddFailuresLogTheirLine) {
+  grid_of({0, 1, 2, 9, 10});
+  struct Case {
+    const char* name;
+    int rows, cols, set, kind;
+    bool predeclare_row;
+    const char* log;
+  } cases[] = {
+      {"rows full", 1, 8, 162, DLX_KIND_TRUTH, false, ""},
+      {"columns reach the capacity", 4, 3, 162, DLX_KIND_TRUTH, false, "Bdlxadd\n"},
+      {"row refused", 4, 8, 162, DLX_KIND_TRUTH, true, "DLX:decl row\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    headless_reset();
+    dlx_begin(1);
+    g_dlx_stamp++;
+    d_rows = c.rows;
+    d_cols = c.cols;
+    DlxMatrix* m = dlx_new(d_rows, d_cols);
+    ASSERT_NE(m, nullptr);
+    if (c.predeclare_row) ASSERT_EQ(dlx_decl_row(m, 1, 1), 0);
+    EXPECT_EQ(dlx_add_set(m, c.set, c.kind), 1);
+    EXPECT_EQ(headless_log_text(), c.log);
+    EXPECT_EQ(d_sets, 0);
+    dlx_free(m);
+  }
+  // The virtual set as a link is only noted.
+  g_grid[0] |= GRID_TRUE;
+  rebuild_model();
+  headless_reset();
+  dlx_begin(1);
+  g_dlx_stamp++;
+  d_rows = 4;
+  d_cols = 8;
+  DlxMatrix* m = dlx_new(d_rows, d_cols);
+  cb_set(g_truth_footprint, g_cand_bit[0]);
+  EXPECT_EQ(dlx_add_set(m, SET_V1, DLX_KIND_LINK), 0);
+  EXPECT_EQ(headless_log_text(), "DLX with VSET link\n");
+  EXPECT_EQ(headless_log()[0].flags, 4099);
+  EXPECT_EQ(d_sets, 1);
+  EXPECT_EQ(d_cans, 1);
+  dlx_free(m);
+}
+
+// n one-candidate cells, each coverable by its cell set or by an ALS of the
+// same cell: 2^n solutions, all but one with an ALS.
+static void single_cells(int n, CandBits* mask, std::vector<i16>* sets, std::vector<i16>* als) {
+  std::vector<int> live;
+  for (int i = 0; i < n; i++) live.push_back(cand(i / 9, i % 9, 0));
+  std::memset(g_grid, 0, sizeof g_grid);
+  for (int c : live) g_grid[c] = 2;
+  rebuild_model();
+  cb_zero(*mask);
+  for (int i = 0; i < n; i++) {
+    int b = g_cand_bit[live[i]];
+    cb_set(*mask, b);
+    cb_zero(g_als_bits[i]);
+    cb_set(g_als_bits[i], b);
+    sets->push_back((i16)cell_set(i / 9, i % 9));
+    als->push_back((i16)i);
+  }
+}
+
+TEST_F(ExactCover, AlsCoverStorageLimits) {
+  CandBits mask;
+  std::vector<i16> sets, als;
+  single_cells(12, &mask, &sets, &als);
+  EXPECT_EQ(dlx_als_covers(&mask, sets.data(), 12, als.data(), 12), MAX_ALS_SOLS);
+  EXPECT_EQ(headless_log_text(), "limiting dlx\n");
+  EXPECT_EQ(headless_log()[0].flags, 4096);
+  EXPECT_EQ(g_als_sol_start[MAX_ALS_SOLS - 1], g_als_sol_items + 12 * (MAX_ALS_SOLS - 1));
+  headless_reset();
+  sets.clear();
+  als.clear();
+  single_cells(17, &mask, &sets, &als);
+  // 2,941 solutions of 17 items fill the store exactly.
+  EXPECT_EQ(dlx_als_covers(&mask, sets.data(), 17, als.data(), 17), 2941);
+  EXPECT_EQ(headless_log_text(), "MAX_ASOLLEN\n");
+  EXPECT_EQ(headless_log()[0].flags, 4099);
+  EXPECT_EQ(g_cover_min_len, 17);
+}
+
+}  // namespace

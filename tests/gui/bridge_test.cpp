@@ -1,0 +1,489 @@
+// The GUI-engine bridge, the log window, the resource tables and the layout,
+// run against a real main frame under Xvfb.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <wx/evtloop.h>
+#include <wx/wx.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "engine/core/command_loop.h"
+#include "engine/host.h"
+#include "gui/app/app.h"
+#include "gui/app/bridge.h"
+#include "gui/app/engine_thread.h"
+#include "gui/app/frame.h"
+#include "gui/app/panel.h"
+#include "gui/app/pending_engine.h"
+#include "gui/app/resources.h"
+
+IMPLEMENT_APP_NO_MAIN(MyApp)
+
+// Xlib's header defines macros that clash with the test framework.
+extern "C" int XInitThreads(void);
+
+static wxGUIEventLoop* s_loop;
+
+// Runs the GUI thread's queues until pred holds or two seconds have passed.
+template <class P>
+static bool pump_until(P pred, int timeout_ms = 2000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < end) {
+    while (s_loop->Pending()) s_loop->Dispatch();
+    wxTheApp->ProcessPendingEvents();
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return pred();
+}
+
+static void pump_idle() {
+  pump_until([] { return false; }, 200);
+}
+
+static std::string log_contents() { return std::string(m_panel.load()->m_log->GetValue().utf8_str()); }
+
+// Colour of the log text at the first occurrence of needle.
+static wxColour colour_of(const std::string& needle) {
+  VekPanel* p = m_panel.load();
+  wxString all = p->m_log->GetValue();
+  int pos = all.Find(wxString::FromUTF8(needle));
+  wxTextAttr attr;
+  if (pos < 0 || !p->m_log->GetStyle(pos + 1, attr)) return wxColour();
+  return attr.GetTextColour();
+}
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pump_until([] {
+      VekPanel* p = m_panel.load();
+      std::lock_guard<std::mutex> g(p->m_log_mutex);
+      return p->m_log_count == 0;
+    });
+    m_panel.load()->m_log->Clear();
+  }
+};
+
+TEST_F(BridgeTest, RunOnGuiFromEngineThreadRunsOnGuiThreadAndReturnsValue) {
+  std::atomic<int> result{0};
+  std::atomic<bool> ran_on_main{false}, finished{false};
+  std::thread engine([&] {
+    result = run_on_gui([&] {
+      ran_on_main = wxThread::IsMain();
+      return 42;
+    });
+    finished = true;
+  });
+  EXPECT_TRUE(pump_until([&] { return finished.load(); }));
+  engine.join();
+  EXPECT_TRUE(ran_on_main);
+  EXPECT_EQ(result, 42);
+}
+
+TEST_F(BridgeTest, RunOnGuiOnGuiThreadRunsInline) {
+  bool ran = false;
+  int r = run_on_gui([&] {
+    ran = true;
+    return 7;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(r, 7);
+}
+
+TEST_F(BridgeTest, RunOnGuiGivesFallbackWhenGuiIsClosing) {
+  g_gui_closing = 1;
+  std::atomic<int> result{-5};
+  std::thread engine([&] { result = run_on_gui([] { return 1; }, 9); });
+  engine.join();
+  g_gui_closing = 0;
+  EXPECT_EQ(result, 9);
+  pump_idle();  // the dropped call must not run later either
+}
+
+TEST_F(BridgeTest, RunOnGuiDropsAQueuedCallWhenGuiClosesFirst) {
+  std::atomic<bool> ran{false};
+  std::atomic<int> result{-1};
+  std::thread engine([&] {
+    result = run_on_gui(
+        [&] {
+          ran = true;
+          return 1;
+        },
+        5);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // queued, not served
+  g_gui_closing = 1;
+  engine.join();
+  pump_idle();
+  g_gui_closing = 0;
+  EXPECT_EQ(result, 5);
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(BridgeTest, QueuedLineOnGuiThreadAppearsAfterTheEvent) {
+  log_text("queued\n", 0x1003);
+  EXPECT_EQ(log_contents(), "");
+  EXPECT_TRUE(pump_until([] { return log_contents() == "queued\n"; }));
+  EXPECT_EQ(colour_of("queued"), wxColour(255, 0, 0));
+}
+
+TEST_F(BridgeTest, CallbackSixteenClearsTheLog) {
+  log_text("old text\n", 0);
+  gui_callback(16, 0);
+  EXPECT_EQ(log_contents(), "");
+}
+
+TEST_F(BridgeTest, UnknownCallbackCodesLogAndPostNothing) {
+  gui_callback(7, 2);
+  EXPECT_EQ(log_contents(), "No callback=7,2!\n");
+  EXPECT_EQ(colour_of("No callback"), wxColour(255, 0, 0));
+  for (int code : {103, 106, 110}) {
+    m_panel.load()->m_log->Clear();
+    gui_callback(code, 1);
+    EXPECT_EQ(log_contents(), "No callback=" + std::to_string(code) + ",1!\n");
+  }
+}
+
+TEST_F(BridgeTest, UnknownCallbackFromEngineThreadIsQueued) {
+  std::thread engine([] { gui_callback(7, 2); });
+  engine.join();
+  EXPECT_TRUE(pump_until([] { return log_contents() == "No callback=7,2!\n"; }));
+  EXPECT_EQ(colour_of("No callback"), wxColour(255, 0, 0));
+}
+
+TEST_F(BridgeTest, SyncCallbackPostsAnEventThatShowsTheSlider) {
+  g_layout_opts = 0;
+  g_visibility_slider->Hide();
+  g_logic_opacity = 0.25f;
+  std::thread engine([] { gui_callback(109, 1); });
+  engine.join();
+  EXPECT_FALSE(g_visibility_slider->IsShown());  // nothing runs before the event is handled
+  EXPECT_TRUE(pump_until([] { return g_visibility_slider->IsShown(); }));
+  EXPECT_EQ(g_visibility_slider->GetValue(), 25);
+  EXPECT_EQ(log_contents(), "");
+}
+
+TEST_F(BridgeTest, BoardCallbackDrawsAndClearsPosted) {
+  g_board_posted = 1;
+  std::thread engine([] { gui_callback(102, 3); });
+  engine.join();
+  EXPECT_TRUE(pump_until([] { return g_board_posted == 0; }));
+}
+
+TEST_F(BridgeTest, LogQueueDropsThe101stLineAndKeepsEachLinesColour) {
+  std::thread engine([] {
+    for (int i = 0; i < 100; i++) {
+      char line[32];
+      std::snprintf(line, sizeof line, "line %03d\n", i);
+      log_text(line, i % 2 ? LOG_ERROR : LOG_INFO);
+    }
+  });
+  engine.join();
+  testing::internal::CaptureStdout();
+  log_text("dropped\n", LOG_PLAIN);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, ">Log: textlog buffer full\n");
+  EXPECT_EQ(m_panel.load()->m_log_count, 100);
+  EXPECT_TRUE(pump_until([] { return log_contents().size() == 900; }));
+  std::string all = log_contents();
+  EXPECT_EQ(all.substr(0, 9), "line 000\n");
+  EXPECT_EQ(all.substr(891), "line 099\n");
+  EXPECT_EQ(all.find("dropped"), std::string::npos);
+  EXPECT_EQ(colour_of("line 000"), wxColour(0, 0, 255));
+  EXPECT_EQ(colour_of("line 001"), wxColour(255, 0, 0));
+  EXPECT_EQ(colour_of("line 098"), wxColour(0, 0, 255));
+  EXPECT_EQ(colour_of("line 099"), wxColour(255, 0, 0));
+}
+
+TEST_F(BridgeTest, QueuedLineIsCutAt255BytesOnACharacterBoundary) {
+  std::string ascii(300, 'a');
+  log_text(ascii.c_str(), LOG_PLAIN);
+  EXPECT_TRUE(pump_until([] { return !log_contents().empty(); }));
+  EXPECT_EQ(log_contents(), std::string(255, 'a'));
+  m_panel.load()->m_log->Clear();
+  // 254 ASCII bytes and a two-byte character: the character does not fit.
+  std::string text = std::string(254, 'b') + "\xc3\xa9" + "tail";
+  log_text(text.c_str(), LOG_PLAIN);
+  EXPECT_TRUE(pump_until([] { return !log_contents().empty(); }));
+  EXPECT_EQ(log_contents(), std::string(254, 'b'));
+}
+
+TEST_F(BridgeTest, DirectWritesUseTheColourNibble) {
+  struct Case {
+    int flags;
+    wxColour colour;
+  } cases[] = {
+      {0, wxColour(0, 0, 0)},       {1, wxColour(0, 0, 255)},       {2, wxColour(0, 100, 0)},
+      {3, wxColour(255, 0, 0)},     {4, wxColour(100, 50, 30)},     {5, wxColour(100, 50, 150)},
+      {6, wxColour(200, 70, 0)},    {0x18, wxColour(0, 0, 0)},      {10, wxColour(0, 255, 0)},
+      {7, wxColour(0, 0, 0)},       {9, wxColour(0, 0, 255)},       {11, wxColour(255, 0, 0)},
+      {12, wxColour(0, 255, 255)},  {13, wxColour(0, 0, 255)},      {14, wxColour(0, 255, 0)},
+      {15, wxColour(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    m_panel.load()->m_log->Clear();
+    log_text("xyz", c.flags);
+    EXPECT_EQ(log_contents(), "xyz") << c.flags;
+    EXPECT_EQ(colour_of("xyz"), c.colour) << c.flags;
+  }
+}
+
+TEST_F(BridgeTest, TextWithoutNewlineRunsOnIntoTheNext) {
+  log_text("ab", 0);
+  log_text("cd\n", 0);
+  EXPECT_EQ(log_contents(), "abcd\n");
+}
+
+TEST(EngineThread, RabcodeOperations) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(rabcode(5), -1);
+  EXPECT_EQ(rabcode(3), 0);
+  EXPECT_EQ(rabcode(4), 0);
+  EXPECT_EQ(rabcode(2), 0);  // nothing started: nothing to stop
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "gthread rabcode() called\ngthread rabcode() called\nPAVNPAUSE\n"
+            "gthread rabcode() called\nPAVNRESUME\ngthread rabcode() called\n");
+  g_gui_closing = 0;
+}
+
+static std::atomic<int> s_work_slot{-1};
+static int record_slot(int slot) {
+  s_work_slot = slot;
+  return 0;
+}
+
+TEST(EngineThread, CpuPoolStartsOnlyTheMaskedSlotWithItsIndex) {
+  s_work_slot = -1;
+  start_cpu_threads(1u << ENGINE_CPU_SLOT, record_slot);
+  stop_cpu_threads();
+  EXPECT_EQ(s_work_slot, ENGINE_CPU_SLOT);
+  EXPECT_EQ(g_cpu_arg[ENGINE_CPU_SLOT], ENGINE_CPU_SLOT);
+  for (int i = 0; i < CPU_POOL_SLOTS; i++) EXPECT_EQ(g_cpu_running[i], 0) << i;
+}
+
+static std::atomic<bool> s_release{false};
+static std::atomic<int> s_after_stop{0};
+static int ignore_stop(int slot) {
+  (void)slot;
+  while (!s_release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  s_after_stop = 1;
+  return 0;
+}
+
+TEST(EngineThread, AThreadThatDoesNotStopIsLeftRunningNotCancelled) {
+  s_release = false;
+  s_after_stop = 0;
+  start_rab_threads(1u << 5, ignore_stop);
+  testing::internal::CaptureStdout();
+  stop_rab_threads(1u << 5);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "thread 5 did not stop within 5000 ms\n");
+  EXPECT_EQ(g_rab_running[5], 0);
+  s_release = true;
+  for (int i = 0; i < 1000 && !s_after_stop; i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(s_after_stop, 1);  // it ran to its end
+}
+
+TEST(EngineThread, EngineStartsAndStopsCooperatively) {
+  testing::internal::CaptureStdout();
+  g_command_arg[0] = 0;
+  EXPECT_EQ(rabcode(1), 0);
+  // The engine's first calls into the GUI are served while it starts.
+  EXPECT_TRUE(pump_until([] { return g_engine_ready == 1 && g_engine_idle == 1; }));
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(rabcode(2), 0);
+  auto waited = std::chrono::steady_clock::now() - t0;
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g_engine_ready, 0);
+  EXPECT_EQ(g_cpu_running[ENGINE_CPU_SLOT], 0);
+  EXPECT_EQ(out.find("did not stop"), std::string::npos) << out;
+  EXPECT_LT(waited, std::chrono::milliseconds(ENGINE_JOIN_TIMEOUT_MS));
+  g_gui_closing = 0;
+  g_engine_quit = 0;
+  pump_idle();
+}
+
+TEST(Resources, BitmapsLoadOnceWithTheirTransparentColour) {
+  load_toolbar_bitmaps();
+  wxBitmap* first = g_toolbar_bitmaps[0];
+  load_toolbar_bitmaps();
+  EXPECT_EQ(g_toolbar_bitmaps[0], first);
+  EXPECT_NE(g_toolbar_bitmaps[0], g_toolbar_bitmaps[30]);
+  for (int i = 0; i < BITMAP_COUNT; i++) {
+    ASSERT_TRUE(g_toolbar_bitmaps[i]->IsOk()) << bitmap_paths[i];
+    ASSERT_NE(g_toolbar_bitmaps[i]->GetMask(), nullptr) << bitmap_paths[i];
+    // The generator leaves the corner pixel in the transparent colour.
+    wxImage img = g_toolbar_bitmaps[i]->ConvertToImage();
+    EXPECT_TRUE(img.HasMask()) << bitmap_paths[i];
+    EXPECT_TRUE(img.IsTransparent(0, 0)) << bitmap_paths[i];
+  }
+  EXPECT_TRUE(g_board_cursor.IsOk());
+}
+
+TEST(Resources, DefaultToolbarMaskDisablesOnlyUndoAndRedo) {
+  for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++)
+    EXPECT_EQ((TOOLBAR_DEFAULT_MASK >> i) & 1, (i == 19 || i == 20) ? 0u : 1u) << i;
+  EXPECT_EQ(toolbar_button_table[19].id, 245);
+  EXPECT_EQ(toolbar_button_table[20].id, 246);
+}
+
+TEST(Resources, ToolbarSlotPositions) {
+  g_toolbar_right_offset = 357;
+  const int expect[TOOLBAR_BUTTON_COUNT] = {3,   30,  55,  81,  107, 133, 159, 185,
+                                            211, 237, 263, 296, 327, 354, 381, 408,
+                                            435, 462, 489, 873, 900, 927, 954};
+  for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++) EXPECT_EQ(toolbar_slot_x(i), expect[i]) << i;
+}
+
+TEST(Layout, RowsAndCellUnits) {
+  struct Case {
+    u32 opts;
+    int spinning;
+    int unit, pan_x, pan_y, view_x, frame_w, frame_h, combo_x, combo_w;
+  } cases[] = {
+      {0, 0, 14, 72, 112, 160, 920, 768, 422, 265},
+      {0x2000, 0, 12, 54, 94, 160, 812, 660, 413, 237},
+      {0x200, 0, 11, 46, 86, 160, 756, 596, 413, 181},
+      {0x2200, 0, 10, 38, 78, 160, 700, 540, 413, 125},
+      {0x2800, 1, 11, 34, 86, 0, 615, 592, 413, 50},
+      {0x0800, 1, 12, 70, 85, 0, 615, 680, 413, 50},
+      {0xA000, 0, 12, 54, 94, 160, 812, 660, 413, 237},
+      {0x8200, 0, 11, 66, 86, 160, 756, 596, 413, 181},
+  };
+  for (const Case& c : cases) {
+    g_layout_opts = c.opts;
+    g_spinning = c.spinning;
+    compute_board_layout();
+    apply_layout_metrics();
+    EXPECT_EQ(g_cell_unit, c.unit) << std::hex << c.opts;
+    EXPECT_EQ(g_pan_x, c.pan_x) << std::hex << c.opts;
+    EXPECT_EQ(g_pan_y, c.pan_y) << std::hex << c.opts;
+    EXPECT_EQ(g_view_x, c.view_x) << std::hex << c.opts;
+    EXPECT_EQ(g_frame_width, c.frame_w) << std::hex << c.opts;
+    EXPECT_EQ(g_frame_height, c.frame_h) << std::hex << c.opts;
+    EXPECT_EQ(g_combo_x, c.combo_x) << std::hex << c.opts;
+    EXPECT_EQ(g_combo_width, c.combo_w) << std::hex << c.opts;
+  }
+  g_layout_opts = 0x8200;
+  g_spinning = 0;
+  compute_board_layout();
+  EXPECT_EQ(g_board_origin_x, 82 + 20);
+  EXPECT_EQ(g_caption_x, 350 + 20);
+  EXPECT_EQ(g_legend_x, 756 + 82 + 10);
+  g_layout_opts = 0;
+}
+
+TEST(Layout, ShiftedSliderSetsHighlightIntensity) {
+  g_key_mods = 1;
+  g_visibility_slider->SetValue(75);
+  wxScrollEvent ev(wxEVT_SCROLL_CHANGED, VISIBILITY_SLIDER_ID);
+  m_panel.load()->OnVisibilitySlider(ev);
+  EXPECT_EQ(g_highlight_intensity, 205);
+  EXPECT_EQ(g_redraw_request, 6);
+  g_key_mods = 0;
+  g_visibility_slider->SetValue(40);
+  m_panel.load()->OnVisibilitySlider(ev);
+  EXPECT_FLOAT_EQ(g_logic_opacity, 0.4f);
+}
+
+TEST(Layout, ShiftedSliderWhileEngineIsBusyChangesNothing) {
+  g_highlight_intensity = 180;
+  std::atomic<bool> held{false}, release{false};
+  std::thread engine([&] {
+    std::lock_guard<std::mutex> hold(g_engine_lock);
+    held = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  g_key_mods = 1;
+  g_visibility_slider->SetValue(90);
+  wxScrollEvent ev(wxEVT_SCROLL_CHANGED, VISIBILITY_SLIDER_ID);
+  m_panel.load()->OnVisibilitySlider(ev);
+  release = true;
+  engine.join();
+  g_key_mods = 0;
+  EXPECT_EQ(g_highlight_intensity, 180);
+  EXPECT_EQ(std::string(g_status_bar->GetStatusText(2).utf8_str()), "Engine busy");
+}
+
+TEST(Startup, SavedPositionIsClampedToTheScreen) {
+  int x = -50, y = 5000;
+  clamp_frame_position(&x, &y, 1920, 1080);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 1040);
+  x = 1881, y = 1041;
+  clamp_frame_position(&x, &y, 1920, 1080);
+  EXPECT_EQ(x, 1880);
+  EXPECT_EQ(y, 1040);
+  x = 1880, y = 100;
+  clamp_frame_position(&x, &y, 1920, 1080);
+  EXPECT_EQ(x, 1880);
+  EXPECT_EQ(y, 100);
+}
+
+TEST(Startup, FramePositionGoesToTheSettingsRecord) {
+  store_frame_position(-3, 700);
+  EXPECT_EQ(g_defs.main_frame_x, -3);
+  EXPECT_EQ(g_defs.main_frame_y, 700);
+  int x, y;
+  read_saved_frame_position(&x, &y);
+  EXPECT_EQ(x, -3);
+  EXPECT_EQ(y, 700);
+}
+
+TEST(FrameServices, TitleFormats) {
+  set_frame_title("/some/dir", "duzudi.rir", 3);
+  EXPECT_EQ(std::string(g_main_frame->GetTitle().utf8_str()),
+            "Quelt Linux  v3.06 \\duzudi.rir - puzzle 4");
+  set_frame_title("/some/dir", "duzudi.rir", -1);
+  EXPECT_EQ(std::string(g_main_frame->GetTitle().utf8_str()),
+            "Quelt Linux  v3.06 \\duzudi.rir <in buffer>");
+}
+
+static void fail_on_assert(const wxString& file, int line, const wxString& func,
+                           const wxString& cond, const wxString& msg) {
+  ADD_FAILURE() << "toolkit assertion " << file.utf8_str() << ":" << line << " "
+                << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
+}
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (XInitThreads() == 0) return 1;
+  setenv("GDK_BACKEND", "x11", 1);
+  wxSetAssertHandler(fail_on_assert);
+  // The home is the build directory (bitmaps/ beside the test); the settings
+  // file the application object writes at exit goes to a scratch directory.
+  char exe[HOME_DIR_SIZE] = {0};
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return 1;
+  *std::strrchr(exe, '/') = 0;
+  std::snprintf(g_home_dir, sizeof g_home_dir, "%s", exe);
+  if (chdir(g_home_dir) != 0) return 1;
+  if (!wxEntryStart(argc, argv)) return 1;
+  wxGUIEventLoop loop;
+  s_loop = &loop;
+  wxEventLoopActivator activate(&loop);
+  load_toolbar_bitmaps();
+  g_main_frame = new VekFrame(nullptr, "Quelt Linux ", wxPoint(0, 0), wxSize(1000, 768),
+                              wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN);
+  g_main_frame->Show(true);
+  pump_until([] { return false; });
+  char scratch[] = "/tmp/quelt_gui_testXXXXXX";
+  if (!mkdtemp(scratch) || chdir(scratch) != 0) return 1;
+  int rc = RUN_ALL_TESTS();
+  delete g_puzzle_combo->PopEventHandler();
+  g_main_frame->Destroy();
+  pump_idle();
+  wxTheApp->ProcessIdle();  // deletes the frame before the toolkit's clean-up
+  wxEntryCleanup();
+  std::remove((std::string(scratch) + "/quelt.dfs").c_str());
+  rmdir(scratch);
+  return rc;
+}

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Starts the real program under Xvfb with the openbox window manager in a
+# fresh home made from the build, finds its window, takes a screenshot,
+# closes it through the window manager and checks that it exits with status 0
+# and writes its 808-byte settings file. Then checks each start-up error.
+# Usage: program_test.sh <quelt executable> <build directory>
+set -uo pipefail
+fail() { echo "FAIL: $*"; exit 1; }
+
+make_home() {  # make_home <dir>: the program and its data directories
+  mkdir -p "$1"
+  cp "$exe" "$1/quelt"
+  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
+  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
+  rm -f "$1/puzzle/duzudi.rir"
+}
+
+# True when the board region (panel at 0,28 in the frame; the default 504-pixel
+# board at 280,80 in the panel) holds dark ink: digits and grid lines, where an
+# unpainted view is one light colour.
+board_dark() {  # board_dark <png> <frame x> <frame y>
+  local light
+  light=$(convert "$1" -crop "504x504+$(($2 + 280))+$(($3 + 108))" -colorspace gray \
+    -threshold 50% -format '%[fx:mean]' info: 2>/dev/null)
+  awk -v l="${light:-1}" 'BEGIN{exit !(l < 0.98)}'
+}
+
+# The session run inside the X server: start, find, shoot, close, wait.
+session() {
+  local home=$1
+  "$home/quelt" >"$home/out.txt" 2>"$home/err.txt" &
+  local pid=$!
+  local win=""
+  for _ in $(seq 1 100); do
+    win=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "no window"; kill "$pid"; return 2; }
+  # The engine loads the default puzzle and retitles the frame through the
+  # bridge (its call runs on the GUI thread while the engine waits).
+  for _ in $(seq 1 50); do
+    xdotool getwindowname "$win" 2>/dev/null | grep -q 'duzudi.rir - puzzle' && break
+    sleep 0.1
+  done
+  xdotool getwindowname "$win" >"$home/title.txt" 2>/dev/null
+  xdotool getwindowgeometry --shell "$win" >"$home/geometry.txt" 2>/dev/null
+  # Shoot until the board region is painted (at most about 6 seconds).
+  local X Y
+  eval "$(grep -E '^(X|Y)=' "$home/geometry.txt")"
+  for _ in $(seq 1 30); do
+    import -window root "$home/shot.png"
+    board_dark "$home/shot.png" "$X" "$Y" && break
+    sleep 0.2
+  done
+  openbox >/dev/null 2>&1 &
+  local wm=$!
+  for _ in $(seq 1 50); do wmctrl -l 2>/dev/null | grep -q "Quelt Linux " && break; sleep 0.1; done
+  wmctrl -c "Quelt Linux "
+  local status=124
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
+    sleep 0.1
+  done
+  if [ "$status" = 124 ]; then kill -9 "$pid"; fi
+  kill "$wm" 2>/dev/null
+  echo "$status" >"$home/status.txt"
+}
+# The start-up error box waits for a key; Return closes it.
+error_session() {
+  local h=$1 w="" p
+  "$h/quelt" >"$h/out.txt" 2>"$h/err.txt" &
+  p=$!
+  for _ in $(seq 1 100); do
+    w=$(xdotool search --name 'Startup Error:' 2>/dev/null | head -1)
+    [ -n "$w" ] && break
+    kill -0 "$p" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$w" ] && { sleep 0.5; xdotool windowfocus --sync "$w" key Return 2>/dev/null; }
+  for _ in $(seq 1 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$p" 2>/dev/null; then kill -9 "$p"; echo 124 >"$h/status.txt"; return; fi
+  wait "$p"
+  echo $? >"$h/status.txt"
+}
+
+# Inside the X server this script runs again with --session <home>.
+if [ "${1:-}" = --session ]; then
+  session "$2"
+  exit 0
+fi
+if [ "${1:-}" = --error-session ]; then
+  error_session "$2"
+  exit 0
+fi
+exe=$1
+build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+home=$work/home
+make_home "$home"
+timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" || fail "session failed"
+status=$(cat "$home/status.txt" 2>/dev/null)
+[ "$status" = 0 ] || { cat "$home/out.txt" "$home/err.txt"; fail "exit status '$status'"; }
+grep -q "wx assertion failed" "$home/out.txt" && { cat "$home/out.txt"; fail "toolkit assertion"; }
+grep -q "=====> vekw_init:home = \[$home\] access=0" "$home/out.txt" || fail "no home line"
+[ "$(stat -c %s "$home/quelt.dfs")" = 808 ] || fail "quelt.dfs is not 808 bytes"
+[ "$(cat "$home/title.txt")" = 'Quelt Linux  v3.06 \duzudi.rir - puzzle 1' ] ||
+  fail "title '$(cat "$home/title.txt")'"
+[ -f "$home/puzzle/duzudi.rir" ] || fail "default puzzle file not created"
+[ -f "$home/shot.png" ] || fail "no screenshot"
+# The board region shows the default puzzle's grid.
+eval "$(grep -E '^(X|Y)=' "$home/geometry.txt")"
+board_dark "$home/shot.png" "$X" "$Y" || fail "board region shows no grid"
+grep -v '^ *$' "$home/err.txt" | grep -v 'CSS loaded successfully' && fail "unexpected standard error"
+
+# Settings saved at exit: the record's tag at 208.
+[ "$(od -An -tx4 -j208 -N4 "$home/quelt.dfs" | tr -d ' ')" = c43a53e6 ] || fail "no tag at 208"
+
+# A saved layout word with the simple interface (0x1) starts in the large
+# layout (0x800), which the settings record keeps at exit. Missing bitmap and
+# icon files only leave their pictures out.
+simple=$work/simple
+make_home "$simple"
+rm -f "$simple/bitmaps/n5\$.bmp" "$simple/bitmaps/cursor1\$.bmp" "$simple/iconx.ico"
+printf '\x01\x00' | dd of="$simple/queltbak.dfs" bs=1 seek=2 conv=notrunc status=none
+timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$simple" || fail "simple session"
+[ "$(cat "$simple/status.txt")" = 0 ] || fail "simple interface: exit status $(cat "$simple/status.txt")"
+[ "$(od -An -tx2 -j2 -N2 "$simple/quelt.dfs" | tr -d ' ')" = 0801 ] || fail "layout word not 0x0801"
+grep -q "wx assertion failed" "$simple/out.txt" && { cat "$simple/out.txt"; fail "toolkit assertion"; }
+
+# Each required directory missing in turn: its start-up text, then status 0.
+check_error() {  # check_error <what to remove> <expected text>
+  local h=$work/err_$RANDOM
+  make_home "$h"
+  rm -rf "${h:?}/$1"
+  timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --error-session "$h" || fail "error session for $1"
+  grep -qF "Startup Error: $2" "$h/out.txt" || { cat "$h/out.txt"; fail "missing '$2' for $1"; }
+  [ "$(cat "$h/status.txt")" = 0 ] || fail "status $(cat "$h/status.txt") for $1"
+  rm -rf "$h"
+}
+check_error "queltbak.dfs" "Can't find the startup file"
+check_error "puzzle" "Error:Can't find the Quelt puzzle directory, [<quelt_dir>/puzzle]."
+check_error "library" "Error:Can't find the Quelt library directory, [<quelt_dir>/library]."
+check_error "bitmaps" "Error:Can't find the Quelt bitmap directory, [<quelt_dir>/bitmaps]."
+check_error "gfonts" "Error:Can't find the Quelt font directory, [<quelt_dir>/gfonts]."
+check_error "puzzle/__xnew__.su_" \
+  "Error:Can't find the Quelt default puzzle file: [<quelt_dir>/puzzle/duzudi.rir]."
+echo "PASS"
