@@ -19,6 +19,5 @@ u8 g_als_cell_number[NCELLS];
 u8 g_cand_scores[NCANDS];
 float g_score_scale = 1.0f;
 i32 g_set_entry_legend;
-char g_logic_name[LOGIC_NAME_SIZE];
 char g_chain_text[CHAIN_TEXT_SIZE];
 i32 g_shown_perm;

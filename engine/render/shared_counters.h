@@ -36,8 +36,7 @@ extern u8 g_cand_scores[NCANDS];
 extern float g_score_scale;
 // Set entry shows the legend even without a stored path.
 extern i32 g_set_entry_legend;
-enum : int { LOGIC_NAME_SIZE = 128, CHAIN_TEXT_SIZE = 800 };
-extern char g_logic_name[LOGIC_NAME_SIZE];
+enum : int { CHAIN_TEXT_SIZE = 800 };
 extern char g_chain_text[CHAIN_TEXT_SIZE];
 // Permutation shown of the last evaluation.
 extern i32 g_shown_perm;

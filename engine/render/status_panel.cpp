@@ -12,6 +12,7 @@
 #include "engine/render/geometry.h"
 #include "engine/render/raster.h"
 #include "engine/render/shared_counters.h"
+#include "engine/search/exact_cover.h"
 
 char g_status_labels[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
 char g_status_values[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
@@ -204,7 +205,7 @@ void path_caption(int path, const i16* links, int link_count) {
   bar_append_group(t, links, link_count > MAX_PATH_SETS ? MAX_PATH_SETS : link_count, GROUP_LOWER);
   g_status_dirty.fetch_or(STATUS_BAR);
   if (g_engine_keys == 1 && g_chain_text[0]) return;
-  char label[LOGIC_NAME_SIZE + 16];
+  char label[PATH_NAME_SIZE + 16];
   std::snprintf(label, sizeof label, "[%08X]%s", (u32)p.key, g_logic_name);
   u8* buf = g_draw_buf;
   int w = g_draw_width, h = g_draw_height;

@@ -18,7 +18,7 @@ wxSlider* g_visibility_slider;
 wxStaticText* g_visibility_caption;
 wxStaticText* g_log_caption;
 
-std::atomic<i32> g_board_origin_x{0}, g_board_origin_y{0}, g_caption_x{0}, g_caption_y{0};
+std::atomic<i32> g_board_origin_x{0}, g_board_origin_y{0};  // the caption place is the engine's (host.h)
 i32 g_frame_width, g_frame_height;
 i32 g_combo_x, g_combo_width, g_combo_widen, g_toolbar_right_offset = 357;
 
