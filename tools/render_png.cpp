@@ -50,16 +50,7 @@ static bool read_puzzle(const char* arg, int line, char out[82]) {
 static void load_grid(const char* p) {
   for (int i = 0; i < 81; i++) g_cell_digits[i] = (p[i] >= '1' && p[i] <= '9') ? (u8)(p[i] - '0') : 0;
   digits_to_grid();
-  for (int cell = 0; cell < 81; cell++) {
-    int d = g_cell_digits[cell];
-    if (!d) continue;
-    int r = cell / 9, c = cell % 9;
-    for (int k = 0; k < 729; k++) {
-      int kr = k / 81, kc = k / 9 % 9, kd = k % 9;
-      bool peer = kr == r || kc == c || box_of(kr, kc) == box_of(r, c);
-      if (peer && kd == d - 1 && !(kr == r && kc == c)) g_grid[k] = 0;
-    }
-  }
+  remove_peers_all();
 }
 
 static void mark_path(const char* list) {
