@@ -620,7 +620,9 @@ TEST_F(ExactCover, RowAddFailuresLogTheirLine) {
     d_cols = c.cols;
     DlxMatrix* m = dlx_new(d_rows, d_cols);
     ASSERT_NE(m, nullptr);
-    if (c.predeclare_row) ASSERT_EQ(dlx_decl_row(m, 1, 1), 0);
+    if (c.predeclare_row) {
+      ASSERT_EQ(dlx_decl_row(m, 1, 1), 0);
+    }
     EXPECT_EQ(dlx_add_set(m, c.set, c.kind), 1);
     EXPECT_EQ(headless_log_text(), c.log);
     EXPECT_EQ(d_sets, 0);

@@ -104,7 +104,9 @@ class FileTest : public ::testing::Test {
     ASSERT_EQ(mkdir(puzzle_dir.c_str(), 0700), 0);
     // The engine loads its fonts from the home: share the build's.
     std::string fonts = old_cwd + "/gfonts";
-    if (access(fonts.c_str(), F_OK) == 0) ASSERT_EQ(symlink(fonts.c_str(), (home + "/gfonts").c_str()), 0);
+    if (access(fonts.c_str(), F_OK) == 0) {
+      ASSERT_EQ(symlink(fonts.c_str(), (home + "/gfonts").c_str()), 0);
+    }
     ASSERT_EQ(chdir(home.c_str()), 0);
     snprintf(g_home_dir, sizeof g_home_dir, "%s", home.c_str());
     snprintf(g_puzzle_dir, sizeof g_puzzle_dir, "%s", puzzle_dir.c_str());

@@ -6,18 +6,9 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/board_fixture.h"
 
 namespace {
-
-const char* PUZZLE =
-    "000000010400000000020000000000050604008000300001090000300400200050100000000807000";
-
-void load_grid(const char* p) {
-  for (int i = 0; i < 81; i++) g_cell_digits[i] = (u8)(p[i] - '0');
-  digits_to_grid();
-  remove_peers_all();
-  rebuild_model();
-}
 
 // Every layer and word the board painter reads, back to its resting value.
 void reset_layers() {
@@ -48,31 +39,14 @@ void reset_layers() {
   reset_edit_buffer();
 }
 
-class PathDisplay : public ::testing::Test {
+class PathDisplay : public BoardFixture {
  protected:
-  int n = 0;
   void SetUp() override {
-    headless_reset();
-    g_cell_unit = 12;
-    layout_for_cell_unit();
-    g_board_colour = 0xECEAD8;
-    g_layout_opts = 0;
-    g_view_opts = 0;
-    g_logic_opts = 0x8000;
-    g_digit_filter = 4;
-    g_key_mods = 0;
-    g_pfe_kind = 0;
-    g_spinning = 0;
-    init_view();
-    n = g_board_image_size;
-    load_grid(PUZZLE);
+    BoardFixture::SetUp();
+    rebuild_model();
     reset_layers();
   }
   void TearDown() override { reset_layers(); }
-  u32 at(int x, int y) const {
-    const u8* p = g_board_rgb + ((long)y * n + x) * 3;
-    return p[0] | p[1] << 8 | p[2] << 16;
-  }
   // Pixels of a colour in the square of a candidate slot.
   int slot_pixels(int col, int row, int slot, u32 colour) {
     int x, y;
@@ -244,7 +218,7 @@ TEST_F(PathDisplay, CaptionsOfAShownPath) {
   } cases[] = {
       {0, 1, 0, 0, "rank ? p1/120000K", "T0 =   L1 = {1c1}"},
       {PATH_RANK_KNOWN, 1, 1, 0, "rank 1 p1/120000K", "T1 = {1R1}  L1 = {1c1}"},
-      {PATH_RANK_KNOWN | PATH_ILLEGAL, -1, 1, 0, "rank ?! p1/120000K", "T1 = {1R1}  L1 = {1c1}"},
+      {(u32)PATH_RANK_KNOWN | (u32)PATH_ILLEGAL, -1, 1, 0, "rank ?! p1/120000K", "T1 = {1R1}  L1 = {1c1}"},
       {PATH_CHAIN, 0, 2, 2, "rank ? p1/120000K", "T2 = R11-C11   L1 = {1c1}"},
   };
   g_base_lists[PATH_LIST_START] = 0;
