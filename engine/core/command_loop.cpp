@@ -77,14 +77,12 @@ int translate_request_a() {
     return CMD_AGAIN;
   }
   if (w & 0x2000000) {
-    g_engine_busy = 1;
-    g_engine_busy = 0;
+    // Path operation 1 joins here, with g_engine_busy around it.
     g_redraw_request = 1;
     return CMD_PASS;
   }
   if (w & 8) {
-    g_engine_busy = 1;
-    g_engine_busy = 0;
+    // Path operation 5 joins here, with g_engine_busy around it.
     return CMD_NONE;
   }
   if (w & 0x80000) {
@@ -123,8 +121,7 @@ int translate_request_b() {
     redo();
     code = CMD_REEVALUATE;
   } else if (w & 0x8000) {
-    g_engine_busy = 1;
-    g_engine_busy = 0;
+    // Path operation 2 joins here, with g_engine_busy around it.
     code = CMD_PASS;
   } else if (w & 2) {
     g_blank_view = 1;
@@ -138,11 +135,9 @@ int translate_request_b() {
     update_board_cursor(0);
     code = CMD_PASS;
   } else if (w & 0x4000) {
-    g_engine_busy = 1;
-    g_engine_busy = 0;
+    // Path operation 4 joins here; the bit still outranks the ones below.
   } else if (w & 0x40000) {
-    g_engine_busy = 1;
-    g_engine_busy = 0;
+    // Path operation 7 joins here.
   } else if (w & 0x80000) {
     clean_edit_buffer();
   }
@@ -453,16 +448,9 @@ int engine_main(int argc, const char* command_text) {
     bool same_puzzle = true;
     while (same_puzzle && !g_engine_quit) {
       run_pass();
-      for (;;) {
-        int code = view_loop(0);
-        if (code == CMD_QUIT) return 0;
-        if (g_restart) {
-          same_puzzle = false;
-          break;
-        }
-        same_puzzle = dispatch(code);
-        break;
-      }
+      int code = view_loop(0);
+      if (code == CMD_QUIT) return 0;
+      same_puzzle = !g_restart && dispatch(code);
     }
   }
   return 0;
