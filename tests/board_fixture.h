@@ -4,16 +4,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
-
-inline const char* const BOARD_PUZZLE =
-    "000000010400000000020000000000050604008000300001090000300400200050100000000807000";
-
-// Givens into the grid, with every candidate a given sees removed.
-inline void load_board_grid(const char* p) {
-  for (int i = 0; i < 81; i++) g_cell_digits[i] = (u8)(p[i] - '0');
-  digits_to_grid();
-  remove_peers_all();
-}
+#include "tests/test_puzzle.h"
 
 class BoardFixture : public ::testing::Test {
  protected:
@@ -33,7 +24,7 @@ class BoardFixture : public ::testing::Test {
     g_spinning = 0;
     init_view();
     n = g_board_image_size;
-    load_board_grid(BOARD_PUZZLE);
+    load_givens(kPuzzle);
   }
   // The board image's pixel as 0xRRGGBB.
   u32 at(int x, int y) const {

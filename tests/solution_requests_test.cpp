@@ -7,20 +7,12 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/test_puzzle.h"
 #include "tests/wait_for.h"
 
 namespace {
 
-const char* kPuzzle =
-    "000000010400000000020000000000050604008000300001090000300400200050100000000807000";
-const char* kSolution =
-    "793684512486512937125973846932751684578246391641398725319465278857129463264837159";
-
-void load(const std::string& text) {
-  for (int i = 0; i < 81; i++) g_cell_digits[i] = (u8)(text[i] - '0');
-  digits_to_grid();
-  remove_peers_all();
-}
+void load(const std::string& text) { load_givens(text.c_str()); }
 
 // The solution with two disjoint unique rectangles opened: four solutions.
 std::string four_solutions() {

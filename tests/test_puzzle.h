@@ -1,0 +1,17 @@
+// The puzzle the engine tests share, with its solution, and its loader.
+#pragma once
+#include <cstring>
+
+#include "engine/engine.h"
+
+inline const char* const kPuzzle =
+    "000000010400000000020000000000050604008000300001090000300400200050100000000807000";
+inline const char* const kSolution =
+    "793684512486512937125973846932751684578246391641398725319465278857129463264837159";
+
+// The candidate grid of an 81-digit text: givens placed, their peers removed.
+inline void load_givens(const char* text) {
+  for (int i = 0; i < 81; i++) g_cell_digits[i] = (u8)(text[i] - '0');
+  digits_to_grid();
+  remove_peers_all();
+}
