@@ -6,3 +6,4 @@
 #include "engine/solver/solver.h"
 #include "engine/files/files.h"
 #include "engine/render/render.h"
+#include "engine/loop/loop.h"

@@ -116,6 +116,9 @@ extern std::atomic<i32> g_caption_y;
 extern std::atomic<u32> g_logic_opts;
 extern std::atomic<u32> g_view_opts;
 extern std::atomic<u32> g_layout_opts;
+// View flags in force (bit 0 board mode, 4 board on top, 8 at the bottom,
+// 0x10 perspective) and the flags the GUI asks for.
+extern std::atomic<u32> g_view_flags;
 extern std::atomic<u32> g_view_flags_req;
 extern std::atomic<u32> g_vset_rank;
 extern std::atomic<u32> g_gen_opts;

@@ -1,6 +1,5 @@
-// Engine core: the candidate grid, the command loop, stopwatches and logging.
+// Engine core: the candidate grid, sets, paths, undo, stopwatches and logging.
 #pragma once
-#include "engine/core/command_loop.h"
 #include "engine/core/engine_lock.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "engine/core/command_loop.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
 #include "engine/files/file_io.h"

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/command_loop.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
 #include "engine/core/path_store.h"
@@ -17,6 +16,8 @@
 #include "engine/search/perms.h"
 #include "engine/solver/backtrack.h"
 
+u32 g_check_result;
+i32 g_check_code;
 i32 g_solution_count;
 char g_solution[81];
 i32 g_nasa;

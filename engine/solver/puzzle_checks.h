@@ -3,11 +3,13 @@
 #pragma once
 #include "engine/core/types.h"
 
-// Outcomes of basic_check in g_check_result beside CHECK_SOLVED and
-// CHECK_INVALID (command loop), and its codes in g_check_code.
-enum : u32 { CHECK_IDLE = 0x40000000 };
+// Outcome of the last basic check (the command loop reads it in every pass),
+// and its code: a change of either makes the view repaint.
+enum : u32 { CHECK_SOLVED = 0x10000000, CHECK_INVALID = 0x20000000, CHECK_IDLE = 0x40000000 };
 enum : i32 { CODE_EMPTY_SET = 256, CODE_TWO_DIGITS = 512, CODE_SOLVED = 2048 };
 
+extern u32 g_check_result;
+extern i32 g_check_code;
 extern i32 g_solution_count;
 extern char g_solution[81];
 extern i32 g_nasa;

@@ -1,4 +1,4 @@
-#include "engine/core/command_loop.h"
+#include "engine/loop/command_loop.h"
 
 #include <cstring>
 
@@ -19,15 +19,12 @@
 #include "engine/solver/method_catalogue.h"
 #include "engine/solver/puzzle_checks.h"
 
-u32 g_check_result;
-i32 g_check_code;
 i32 g_pick_state;
 u32 g_pick_request;
 i32 g_blank_view;
 i32 g_wheel_step;
 std::atomic<i32> g_click_pending{0};
 i32 g_morph_pick;
-u32 g_view_flags = 5;
 
 std::atomic<i32> g_last_command{0};
 std::atomic<u32> g_pass_count{0};
@@ -244,7 +241,7 @@ static void take_key() {
 
 int view_loop(int mode) {
   g_redraw_request = 1;
-  g_view_flags_req = g_view_flags;
+  g_view_flags_req = g_view_flags.load();
   bool paint = true;
   for (;;) {
     if (paint) {
@@ -268,7 +265,7 @@ int view_loop(int mode) {
       if (code) return leave_view_loop(code);
     }
     if (g_pick_state == 5) return leave_view_loop(CMD_PICKED);
-    g_view_flags = g_view_flags_req;
+    g_view_flags = g_view_flags_req.load();
     if (g_morph_pick) {
       int code = finish_pick();
       if (code) return leave_view_loop(code);

@@ -27,11 +27,6 @@ enum EngineCommand : int {
   CMD_PASTE_RIBBON = 1021,
 };
 
-// Basic-check outcome bits.
-enum : u32 { CHECK_SOLVED = 0x10000000, CHECK_INVALID = 0x20000000 };
-
-extern u32 g_check_result;
-extern i32 g_check_code;
 extern i32 g_pick_state;
 extern u32 g_pick_request;
 extern i32 g_blank_view;
@@ -39,8 +34,6 @@ extern i32 g_wheel_step;
 extern std::atomic<i32> g_click_pending;
 // Morph pick: 1 while its first point is held, 2 when ready to transform.
 extern i32 g_morph_pick;
-// View flags in force (bit 0 board mode, 4 board on top, 8 at the bottom).
-extern u32 g_view_flags;
 
 // Observation words: the last code view_loop returned, passes run so far,
 // and whether the engine is idle in its poll.

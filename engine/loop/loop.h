@@ -1,0 +1,3 @@
+// The engine's main routine and command loop: it calls every subsystem below it.
+#pragma once
+#include "engine/loop/command_loop.h"
