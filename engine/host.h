@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/core/option_bits.h"
 #include "engine/core/types.h"
 
 // ---- Thread and process ----------------------------------------------------

@@ -40,11 +40,11 @@ std::atomic<i32> g_legend_y{0};
 std::atomic<i32> g_caption_x{0};
 std::atomic<i32> g_caption_y{0};
 
-std::atomic<u32> g_logic_opts{0x8000};
+std::atomic<u32> g_logic_opts{LOGIC_TRUTH_ENTRY};
 std::atomic<u32> g_view_opts{0};
 std::atomic<u32> g_layout_opts{0};
-std::atomic<u32> g_view_flags{5};
-std::atomic<u32> g_view_flags_req{5};
+std::atomic<u32> g_view_flags{VFLAG_INITIAL};
+std::atomic<u32> g_view_flags_req{VFLAG_INITIAL};
 std::atomic<u32> g_vset_rank{0};
 std::atomic<u32> g_gen_opts{0};
 

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "engine/core/grid.h"
+#include "engine/core/option_bits.h"
 #include "engine/core/types.h"
 
 enum : int {
@@ -57,17 +58,6 @@ enum : u16 {
   SETF_INSIDE = 0x2000,
   SETF_ALWAYS_FILLED = 0x4000,
   SETF_COVER = 0x8000,
-};
-
-// Logic option bits the store reads.
-enum : u32 {
-  LOGIC_LOG_EDITS = 0x10,
-  LOGIC_USE_VSET = 0x200,
-  LOGIC_TRUTH_ENTRY = 0x8000,
-  LOGIC_USE_URS = 0x400000,
-  LOGIC_CAND_ENTRY = 0x4000000,
-  LOGIC_COVER_GROUPS = 0x8000000,
-  LOGIC_AUTO = 0x20000000,
 };
 
 // One bit per set index: bit i in byte i >> 3, bit i & 7.

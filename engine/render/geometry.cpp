@@ -45,7 +45,7 @@ void init_view() {
 
 void layout_for_cell_unit() {
   int unit = g_cell_unit;
-  g_cube_digit_font = (g_layout_opts & 0x200) ? 5 : 4;
+  g_cube_digit_font = (g_layout_opts & LAYOUT_GRID_SIZE_LO) ? 5 : 4;
   g_cube_pitch = 4 * unit;
   g_cube_half_pitch = 2 * unit;
   int px = 36 * unit;
@@ -84,15 +84,16 @@ void set_glyph_layout() {
   u32 v = g_view_opts;
   g_cand_size = 8;
   g_cube_set_size = 6;
-  if (!(v & 0x140000) && (v & 0x280000)) {
+  const u32 thin = VIEW_BARS_PLAIN | VIEW_BARS_OUTLINED, thick = VIEW_BARS_UNBLENDED | VIEW_BARS_BLENDED;
+  if (!(v & thin) && (v & thick)) {
     g_cube_set_size = 12;
     g_cube_set_offset = 26;
   }
-  if (v & 0x2000) {
+  if (v & VIEW_SIZE_LARGE) {
     g_cube_set_size += 1;
     g_cand_size = 9;
   }
-  if (v & 0x8000) {
+  if (v & VIEW_SIZE_SMALL) {
     g_cand_size -= 1;
     g_cube_set_size -= 1;
   }

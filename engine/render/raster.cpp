@@ -148,7 +148,7 @@ void draw_frame_stack(int x, int y, int w, int h, int depth) {
     draw_bevel(x, y, w, h, depth, 1);
     return;
   }
-  if ((g_logic_opts & 0x8000000) && g_cover_group_count >= 2) {
+  if ((g_logic_opts & LOGIC_COVER_GROUPS) && g_cover_group_count >= 2) {
     int d = depth - 1;
     draw_bevel(x + 4, y - 4, w, h, d, 1);
     if (g_cover_group_count >= 3) draw_bevel(x + 8, y - 8, w, h, d, 1);

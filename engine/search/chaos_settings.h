@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 
+#include "engine/core/option_bits.h"
 #include "engine/core/types.h"
 
 enum : int {
@@ -10,12 +11,6 @@ enum : int {
   CHAOS_NO_CAND = 999,
   // Initial node mask of the retrace: every target node.
   CHAOS_ALL_NODES = 255,
-};
-
-// Search flag bits read by the permutation engine.
-enum : u32 {
-  CHAOS_RETRACE_TIME_LIMIT = 0x8,
-  CHAOS_FULL_DUP_TEST = 0x400,
 };
 
 extern std::atomic<u32> g_chaos_flags;

@@ -5,6 +5,7 @@
 // matrix, enumerates it and frees it before it returns.
 #pragma once
 #include "engine/core/grid.h"
+#include "engine/core/option_bits.h"
 #include "engine/core/path_store.h"
 #include "engine/core/types.h"
 #include "engine/search/cand_bits.h"
@@ -44,10 +45,6 @@ enum : i32 {
   // Item of an ALS in an ALS cover solution: its index with this bit; above
   // every ALS index, so the reader gets the index back whole.
   ALS_ITEM_FLAG = 0x400,
-  // Logic option: a link wholly inside the truths gets no slack column.
-  LOGIC_STRONG_LINKS = 0x80000,
-  // View option: evaluation marks the truth and link candidates.
-  VIEW_MARK_LOGIC = 0x8,
   PATH_NAME_SIZE = 200,
 };
 
