@@ -8,7 +8,7 @@
 
 #include <wx/app.h>
 
-#include "engine/core/command_loop.h"
+#include "engine/loop/command_loop.h"
 #include "engine/host.h"
 
 i32 g_cpu_arg[CPU_POOL_SLOTS];

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/command_loop.h"
+#include "engine/loop/command_loop.h"
 #include "engine/core/path_store.h"
 #include "engine/host.h"
 #include "gui/app/bridge.h"

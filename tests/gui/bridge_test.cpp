@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/command_loop.h"
+#include "engine/loop/command_loop.h"
 #include "engine/host.h"
 #include "gui/app/app.h"
 #include "gui/app/bridge.h"
