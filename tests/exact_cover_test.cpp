@@ -320,6 +320,24 @@ TEST_F(ExactCover, EvaluationFillsThePathRecord) {
   EXPECT_EQ(g_set_role[0], 0x0a);
 }
 
+TEST_F(ExactCover, ReevaluationStartsFromAClearRecord) {
+  grid_of({0, 1, 9, 10, 36, 55});
+  path_of({162, 163}, {0, 1});
+  // Results of an earlier evaluation that this logic no longer gives.
+  PathRecord& p = g_paths[0];
+  p.flags = PATH_ILLEGAL | 0x10000;
+  p.elim_count = 77;
+  p.class_code = 12;
+  g_set_flags[300] = SETF_ALWAYS_FILLED | SETF_SELECTED;
+  g_stop_request = 1;
+  ASSERT_EQ(reevaluate_path(0, 2), 0);
+  EXPECT_EQ(g_stop_request.load(), 0);
+  EXPECT_EQ(p.flags, PATH_EVALUATED | PATH_ELIMINATES | 0x10000);
+  EXPECT_EQ(p.elim_count, 2);
+  EXPECT_EQ(p.class_code, -1);
+  EXPECT_EQ(g_set_flags[300], SETF_SELECTED);
+}
+
 TEST_F(ExactCover, PathWithoutTruthsIsOnlyMarkedEvaluated) {
   grid_of({0, 1});
   path_of({}, {0});

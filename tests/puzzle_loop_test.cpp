@@ -1,20 +1,9 @@
 // The engine's puzzle loop loads the current record from the puzzle file.
-#include <chrono>
-#include <thread>
-
 #include "engine/files/le_bytes.h"
 #include "tests/file_fixture.h"
+#include "tests/wait_for.h"
 
 namespace {
-
-template <class F>
-bool eventually(F cond) {
-  for (int i = 0; i < 500; i++) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return cond();
-}
 
 class PuzzleLoop : public FileTest {
  protected:
@@ -26,7 +15,7 @@ class PuzzleLoop : public FileTest {
     G_RELOAD = 1;
     g_engine_idle = 0;
     rabcode(1);
-    ASSERT_TRUE(eventually([] { return g_engine_idle.load() == 1; }));
+    ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
   }
   void TearDown() override {
     rabcode(2);
@@ -60,6 +49,53 @@ TEST_F(PuzzleLoop, CaseOutsideTheFileKeepsTheBuffer) {
   EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
   EXPECT_EQ(g_grid[0], 1);
   EXPECT_EQ(g_last_load.havelastload, 0);
+}
+
+// A loaded puzzle's logic becomes one edit path; showing it ends the restored
+// state, so later passes do not store it again.
+TEST_F(PuzzleLoop, RestoredLogicIsStoredOnceAcrossPasses) {
+  write_puzzle_file(path(), 1, 300, "L");
+  ASSERT_EQ(read_puzzle_index(), 1);
+  g_cur_case = 0;
+  start_engine();
+  ASSERT_EQ(g_path_count, 1);
+  EXPECT_EQ(g_logic_restored, 0);
+  for (int i = 0; i < 5; i++) {
+    u32 passes = g_pass_count;
+    g_request_b = 1;
+    ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes && g_engine_idle.load() == 1; }));
+  }
+  EXPECT_EQ(g_path_count, 1);
+}
+
+// Chain recording, the image counter and the cursor start again with each
+// puzzle; the renderer is told a new puzzle is shown.
+TEST_F(PuzzleLoop, EachPuzzleStartsFromFreshInputState) {
+  write_puzzle_file(path(), 2, 300, "L");
+  ASSERT_EQ(read_puzzle_index(), 2);
+  g_cur_case = 0;
+  start_engine();
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round);
+    // The engine's own words change only while it sleeps.
+    ASSERT_TRUE(wait_for([] {
+      EngineTryLock lock;
+      if (!lock.owns()) return false;
+      g_engine_keys = 1;
+      g_defs.g_image_index = 7;
+      g_render_opts = 0;
+      g_cursor_mode = 1;
+      return true;
+    }));
+    u32 passes = g_pass_count;
+    g_cur_case = 1;
+    g_restart = 1;
+    ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes && g_engine_idle.load() == 1; }));
+    EXPECT_EQ(g_engine_keys.load(), 0);
+    EXPECT_EQ(g_defs.g_image_index, 0);
+    EXPECT_EQ(g_render_opts & 4, 4u);
+    EXPECT_EQ(g_cursor_mode.load(), 0);
+  }
 }
 
 }  // namespace

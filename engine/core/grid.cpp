@@ -11,7 +11,7 @@ SetRecord g_sets[NSETS];
 CandidateRecord g_cands[NCANDS];
 u16 g_set_live_mask[NSETS];
 i32 g_grid_cand_count;
-i32 g_perm_shown;
+i32 g_shown_perm;
 
 void init_set_cands() {
   for (int x = 0; x < 9; x++) {
@@ -126,7 +126,7 @@ void rebuild_model() {
   build_set_records();
   build_links();
   setup_set_engine();
-  g_perm_shown = 0;
+  g_shown_perm = 0;
 }
 
 void digits_to_grid() {

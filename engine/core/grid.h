@@ -56,7 +56,7 @@ extern CandidateRecord g_cands[NCANDS];
 extern u16 g_set_live_mask[NSETS];
 extern i32 g_grid_cand_count;
 // Index of the permutation the cube view shows; reset by each rebuild.
-extern i32 g_perm_shown;
+extern i32 g_shown_perm;
 
 inline int cand_row(int cand) { return cand / 81; }
 inline int cand_col(int cand) { return cand / 9 % 9; }

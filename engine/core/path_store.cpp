@@ -9,6 +9,7 @@
 #include "engine/core/undo_ring.h"
 #include "engine/host.h"
 #include "engine/search/cand_bits.h"
+#include "engine/search/exact_cover.h"
 #include "engine/search/perms.h"
 
 PathRecord g_paths[MAX_PATHa];
@@ -35,6 +36,7 @@ i32 g_pick_digit;
 i32 g_pick_cand;
 i32 g_hit_cand = -1;
 std::atomic<i32> g_cursor_mode{0};
+i32 g_morph_pick_state;
 u8 g_link_view_opts;
 
 static bool valid_set(int set) { return set >= 0 && set < NSETS; }
@@ -130,6 +132,13 @@ void reset_path_result(int n) {
   p.mark9_count = 0;
   p.class_code = -1;
   p.perm_count = 0;
+}
+
+i32 reevaluate_path(int n, int clear_stop) {
+  if (clear_stop) g_stop_request = 0;
+  reset_path_result(n);
+  for (u16& f : g_set_flags) f &= (u16)~SETF_ALWAYS_FILLED;
+  return evaluate_path(n, clear_stop);
 }
 
 int new_path(int clear) {
@@ -328,7 +337,7 @@ void reset_paths() {
   g_path_count = 0;
   g_cur_path = 0;
   g_setbits_next = 0;
-  g_perm_shown = 0;
+  g_shown_perm = 0;
   g_cur_mask = g_paths[0].cand_mask;
   std::memset(g_set_flags, 0, sizeof g_set_flags);
   g_kill = 0;

@@ -128,6 +128,8 @@ extern i32 g_pick_digit;
 extern i32 g_pick_cand;
 extern i32 g_hit_cand;
 extern std::atomic<i32> g_cursor_mode;
+// Morph pick: 1 while its first point is held, 2 when ready to transform.
+extern i32 g_morph_pick_state;
 extern u8 g_link_view_opts;
 
 inline bool setbit_test(const u8* bits, int set) { return (bits[set >> 3] >> (set & 7)) & 1; }
@@ -147,6 +149,9 @@ void select_path(PathRecord* record, int list);
 void select_path_bits(int n);
 void reset_paths();
 void reset_path_result(int n);
+// Evaluates path n afresh: stale results and the filled-link marks of the
+// last evaluation go first. Returns what evaluate_path returns.
+i32 reevaluate_path(int n, int clear_stop);
 
 // Candidate mask and grid flag 0x80.
 void path_mask_to_grid(int n);

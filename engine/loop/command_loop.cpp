@@ -10,8 +10,10 @@
 #include "engine/core/random.h"
 #include "engine/core/stopwatch.h"
 #include "engine/core/undo_ring.h"
+#include "engine/files/defs_file.h"
 #include "engine/files/puzzle_clipboard.h"
 #include "engine/files/puzzle_file.h"
+#include "engine/files/settings_globals.h"
 #include "engine/host.h"
 #include "engine/render/render.h"
 #include "engine/search/cand_bits.h"
@@ -24,7 +26,6 @@ u32 g_pick_request;
 i32 g_blank_view;
 i32 g_wheel_step;
 std::atomic<i32> g_click_pending{0};
-i32 g_morph_pick;
 
 std::atomic<i32> g_last_command{0};
 std::atomic<u32> g_pass_count{0};
@@ -144,9 +145,9 @@ int translate_request_b() {
 }
 
 int finish_pick() {
-  if (g_morph_pick == 1 && (g_key_mods & 7) == 0) g_morph_pick = 2;
-  if (g_morph_pick == 2) {
-    g_morph_pick = 0;
+  if (g_morph_pick_state == 1 && (g_key_mods & 7) == 0) g_morph_pick_state = 2;
+  if (g_morph_pick_state == 2) {
+    g_morph_pick_state = 0;
     g_request_a = 0x1010;
     return CMD_AGAIN;
   }
@@ -171,8 +172,10 @@ struct PaintedState {
 static PaintedState s_painted;
 
 // The flat board's part of showing the current path: its lists, set-line
-// routes, candidate colours and set outlines.
+// routes, candidate colours and set outlines. Once shown, a loaded puzzle's
+// logic is an ordinary path: later passes must not store it again.
 static void show_flat_path(PathRecord* p) {
+  g_logic_restored = 0;
   GBg(p, 0);
   route_clear();
   route_path_sets(p);
@@ -266,7 +269,7 @@ int view_loop(int mode) {
     }
     if (g_pick_state == 5) return leave_view_loop(CMD_PICKED);
     g_view_flags = g_view_flags_req.load();
-    if (g_morph_pick) {
+    if (g_morph_pick_state) {
       int code = finish_pick();
       if (code) return leave_view_loop(code);
     }
@@ -305,7 +308,10 @@ static void start_puzzle() {
   update_filter_buttons();
   g_solution_count = 0;
   accept_grid(0);
+  g_engine_keys = 0;
+  g_defs.g_image_index = 0;
   g_check_code = 0;
+  g_cursor_mode = 0;
   s_check_mask = 0;
   u32 lo = g_logic_opts;
   bool truth_entry = (lo & 0x8000) || !(lo & 0x4000000);
@@ -313,6 +319,7 @@ static void start_puzzle() {
   g_logic_opts.fetch_or(truth_entry ? 0x8000 : 0x4000000);
   update_board_cursor(0);
   reset_pick();
+  g_render_opts |= 4;
   clear_cand_colours();
   g_logic_opts.fetch_and(~(u32)0x800);
   undo_push(1, 1);

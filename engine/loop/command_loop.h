@@ -32,8 +32,6 @@ extern u32 g_pick_request;
 extern i32 g_blank_view;
 extern i32 g_wheel_step;
 extern std::atomic<i32> g_click_pending;
-// Morph pick: 1 while its first point is held, 2 when ready to transform.
-extern i32 g_morph_pick;
 
 // Observation words: the last code view_loop returned, passes run so far,
 // and whether the engine is idle in its poll.

@@ -24,11 +24,10 @@ extern std::atomic<i32> g_spinning;
 // Rubber-band box in frame pixels: x0, x1, y0, y1.
 extern i32 g_select_rect[4];
 
-// Board hit test: selected cells (index column*9 + row), the highlighted
-// pick and the morph command's two-point pick state.
+// Board hit test: selected cells (index column*9 + row) and the highlighted
+// pick.
 extern u8 g_cell_sel[NCELLS];
 extern i32 g_pick_active;
-extern i32 g_morph_pick_state;
 // ALS cover numbering of the shown step (index column*9 + row).
 extern u8 g_als_cell_number[NCELLS];
 // Chaotic search: per-candidate scores and their heat scale.
@@ -38,5 +37,3 @@ extern float g_score_scale;
 extern i32 g_set_entry_legend;
 enum : int { CHAIN_TEXT_SIZE = 800 };
 extern char g_chain_text[CHAIN_TEXT_SIZE];
-// Permutation shown of the last evaluation.
-extern i32 g_shown_perm;
