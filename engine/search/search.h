@@ -6,3 +6,4 @@
 #include "engine/search/perms.h"
 #include "engine/search/chaos_settings.h"
 #include "engine/search/exact_cover.h"
+#include "engine/search/fast_index.h"

@@ -1,0 +1,405 @@
+#include "engine/search/fast_index.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/host.h"
+#include "engine/search/perms.h"
+
+char g_fast_digits[NCELLS];
+u16 g_fast_masks[NCELLS];
+i32 g_fast_placed;
+
+u8 g_cand_relation[RELATION_SIZE][RELATION_SIZE];
+i32 g_cand_sets4[NCANDS][4];
+u8 g_pop9[512];
+u8 g_low_digit9[512];
+i32 g_box_start[NCELLS];
+u8 g_pop16[65536];
+u8 g_low_bit16[65536];
+i32 g_fast_tables_ready;
+
+i16 g_fast_index[NCANDS];
+i16 g_fast_cand[MAX_FAST_CANDS];
+i32 g_fast_count;
+i32 g_fast_words;
+u8 g_fast_set_sizes[NHOUSES];
+i32 g_fast_set_members[NHOUSES][9];
+u32 g_fast_set_bits[NHOUSES][FAST_WORDS];
+u32 g_fast_peers[NCANDS][FAST_WORDS];
+
+i16 g_fast_nodes[FAST_NODES_SIZE];
+i32 g_fast_node_start[MAX_FAST_CANDS];
+i16 g_fast_node_len[MAX_FAST_CANDS];
+i32 g_fast_node_count;
+u8 g_box_line_twin[81];
+
+std::atomic<i32> g_search_mem_init{0};
+std::atomic<i32> g_search_mem_ready{0};
+
+i32 g_finder_truth_sizes;
+i32 g_finder_truth_exclude;
+i32 g_finder_single_digit;
+i32 g_finder_skip_singles;
+i32 g_finder_loop_mode;
+i32 g_singles_pending;
+i32 g_record_mode;
+
+static u8 relation_code(int x, int y) {
+  if (x == y) return REL_SAME;
+  int rx = cand_row(x), cx = cand_col(x), dx = cand_digit(x);
+  int ry = cand_row(y), cy = cand_col(y), dy = cand_digit(y);
+  if (rx == ry && cx == cy) return REL_CELL;
+  if (dx != dy) return 0;
+  bool same_box = box_of(rx, cx) == box_of(ry, cy);
+  if (rx == ry) return same_box ? (u8)(REL_BOX | REL_ROW | REL_ROW_BOX) : (u8)REL_ROW;
+  if (cx == cy) return same_box ? (u8)(REL_BOX | REL_COL | REL_COL_BOX) : (u8)REL_COL;
+  return same_box ? (u8)REL_BOX : (u8)0;
+}
+
+void build_relation_table() {
+  std::memset(g_cand_relation, 0, sizeof g_cand_relation);
+  for (int x = 0; x < NCANDS; x++)
+    for (int y = 0; y < NCANDS; y++) g_cand_relation[x][y] = relation_code(x, y);
+}
+
+void init_fast_tables() {
+  g_finder_truth_sizes = TRUTH_SIZES_AUTO;
+  if (g_fast_tables_ready) return;
+  build_relation_table();
+  for (int m = 0; m < 512; m++) {
+    g_pop9[m] = (u8)__builtin_popcount(m);
+    g_low_digit9[m] = m ? (u8)(__builtin_ctz(m) + 1) : 0;
+  }
+  for (int cell = 0; cell < NCELLS; cell++) g_box_start[cell] = 27 * (cell / 27) + 3 * (cell % 9 / 3);
+  for (int x = 0; x < NCANDS; x++) {
+    int r = cand_row(x), c = cand_col(x), d = cand_digit(x);
+    g_cand_sets4[x][0] = 9 * r + d;
+    g_cand_sets4[x][1] = 81 + 9 * c + d;
+    g_cand_sets4[x][2] = 162 + 9 * r + c;
+    g_cand_sets4[x][3] = 243 + 9 * box_of(r, c) + d;
+  }
+  for (int w = 0; w < 65536; w++) {
+    g_pop16[w] = (u8)__builtin_popcount(w);
+    g_low_bit16[w] = w ? (u8)__builtin_ctz(w) : 99;
+  }
+  g_fast_tables_ready = 1;
+}
+
+static void clear_compressed() {
+  for (i16& v : g_fast_index) v = FAST_NONE;
+  std::memset(g_fast_set_sizes, 0, sizeof g_fast_set_sizes);
+  std::memset(g_fast_set_bits, 0, sizeof g_fast_set_bits);
+  std::memset(g_fast_peers, 0, sizeof g_fast_peers);
+  g_fast_count = 0;
+  g_fast_words = 0;
+  g_fast_node_count = 0;
+}
+
+int compress_candidates(int flags) {
+  int live = 0, placed = 0;
+  for (int cell = 0; cell < NCELLS; cell++) {
+    live += __builtin_popcount(g_fast_masks[cell] & 0x1ff);
+    if (!(g_fast_masks[cell] & 0x1ff) && g_fast_digits[cell]) placed++;
+  }
+  clear_compressed();
+  g_fast_placed = placed;
+  if (live > MAX_FAST_CANDS) {
+    // The bitsets hold 320 bits: refuse rather than write past them.
+    log_fmt(4099, "compress_candidates: %d live candidates> %d\n", live, (int)MAX_FAST_CANDS);
+    return COMPRESS_TOO_MANY;
+  }
+  int n = 0;
+  for (int cell = 0; cell < NCELLS; cell++) {
+    u32 mask = g_fast_masks[cell] & 0x1ff;
+    while (mask) {
+      int d = __builtin_ctz(mask);
+      mask &= mask - 1;
+      int x = 9 * cell + d;
+      g_fast_index[x] = (i16)n;
+      g_fast_cand[n] = (i16)x;
+      for (int k = 0; k < 4; k++) {
+        int s = g_cand_sets4[x][k];
+        fb_set(g_fast_set_bits[s], n);
+        g_fast_set_members[s][g_fast_set_sizes[s]++] = n;
+      }
+      n++;
+    }
+  }
+  g_fast_count = n;
+  g_fast_words = (n + 31) / 32;
+  for (int i = 0; i < n; i++) {
+    int x = g_fast_cand[i];
+    u32* p = g_fast_peers[x];
+    for (int k = 0; k < 4; k++) {
+      const u32* s = g_fast_set_bits[g_cand_sets4[x][k]];
+      for (int w = 0; w < g_fast_words; w++) p[w] |= s[w];
+    }
+    fb_clear(p, i);
+  }
+  if (flags & COMPRESS_NODES) build_nodes();
+  return n;
+}
+
+// Twin marks of the box-digit sets whose 2 or 3 candidates fill a line's set.
+static void mark_box_line_twins() {
+  for (int b = 0; b < 81; b++) {
+    int s = 243 + b;
+    int size = g_fast_set_sizes[s];
+    g_box_line_twin[b] = 0;
+    if (size != 2 && size != 3) continue;
+    const i32* m = g_fast_set_members[s];
+    int x0 = g_fast_cand[m[0]], x1 = g_fast_cand[m[1]];
+    int code = g_cand_relation[x0][x1];
+    if (size == 3) code &= g_cand_relation[x1][g_fast_cand[m[2]]];
+    if (code & REL_ROW) {
+      g_box_line_twin[b] = g_fast_set_sizes[g_cand_sets4[x0][0]] == size;
+    } else if (code & REL_COL) {
+      g_box_line_twin[b] = g_fast_set_sizes[g_cand_sets4[x0][1]] == size;
+    }
+  }
+}
+
+void build_nodes() {
+  bool loops = g_finder_loop_mode && !g_finder_truth_exclude;
+  if (loops) mark_box_line_twins();
+  else std::memset(g_box_line_twin, 0, sizeof g_box_line_twin);
+  int sizes = g_finder_truth_sizes;
+  if (g_finder_skip_singles) sizes &= TRUTH_SIZES_NO_SINGLES;
+  // The sets a node may be, as a 324-bit mask; each candidate then only
+  // walks the sets its peers lie in.
+  u64 allowed[6] = {};
+  for (int k = 0; k < NHOUSES; k++) {
+    int size = g_fast_set_sizes[k];
+    if (!size || !((sizes >> size) & 1)) continue;
+    if ((g_finder_truth_exclude >> (k / 81)) & 1) continue;
+    if (loops && k >= 243 && g_box_line_twin[k - 243]) continue;
+    allowed[k >> 6] |= 1ull << (k & 63);
+  }
+  int count = 0;
+  bool full = false;
+  for (int j = 0; j < g_fast_count; j++) {
+    g_fast_node_start[j] = count;
+    g_fast_node_len[j] = 0;
+    if (full) continue;
+    int x = g_fast_cand[j];
+    u64 touched[6] = {};
+    const u32* peers = g_fast_peers[x];
+    for (int w = 0; w < g_fast_words; w++) {
+      u32 bits = peers[w];
+      while (bits) {
+        int y = g_fast_cand[32 * w + __builtin_ctz(bits)];
+        bits &= bits - 1;
+        for (int k = 0; k < 4; k++) {
+          int s = g_cand_sets4[y][k];
+          touched[s >> 6] |= 1ull << (s & 63);
+        }
+      }
+    }
+    for (int k = 0; k < 4; k++) {
+      int s = g_cand_sets4[x][k];
+      touched[s >> 6] &= ~(1ull << (s & 63));
+    }
+    for (int q = 0; q < 6 && !full; q++) {
+      u64 bits = touched[q] & allowed[q];
+      while (bits) {
+        int s = 64 * q + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        if (count >= FAST_NODES_MAX) {
+          log_text("Limit nodes\n", 4100);
+          full = true;
+          break;
+        }
+        g_fast_nodes[count++] = (i16)s;
+        g_fast_node_len[j]++;
+      }
+    }
+  }
+  g_fast_node_count = count;
+}
+
+int fast_next_bit(const u32* bits, int n) {
+  if (n < 0) n = 0;
+  int w = n >> 5;
+  if (w >= g_fast_words) return -1;
+  u32 word = bits[w] & (~0u << (n & 31));
+  while (!word) {
+    if (++w >= g_fast_words) return -1;
+    word = bits[w];
+  }
+  u32 low = word & 0xffff;
+  return 32 * w + (low ? g_low_bit16[low] : g_low_bit16[word >> 16] + 16);
+}
+
+int fast_bits_count(const u16* bits) {
+  int full = g_fast_count >> 4, rest = g_fast_count & 15, n = 0;
+  for (int i = 0; i < full; i++) n += g_pop16[bits[i]];
+  if (rest) n += g_pop16[bits[full] & ((1u << rest) - 1)];
+  return n;
+}
+
+int cand_relation(int set, int i, int count, const u32* open_bits) {
+  int j = fast_next_bit(open_bits, i + 1);
+  if (j < 0) return -1;
+  int x = g_fast_cand[i];
+  int code = g_cand_relation[x][g_fast_cand[j]];
+  if (count == 3) {
+    int k = fast_next_bit(open_bits, j + 1);
+    if (k < 0) return -1;
+    code &= g_cand_relation[x][g_fast_cand[k]];
+  }
+  int line = code & REL_LINE_MASK;
+  if (line != REL_ROW_BOX && line != REL_COL_BOX) return -1;
+  if (set < 243) return g_cand_sets4[x][3];
+  return line == REL_ROW_BOX ? g_cand_sets4[x][0] : g_cand_sets4[x][1];
+}
+
+int first_disjoint_set_type(const i16* sets, int count) {
+  int x = g_elim_list[0];
+  if (x < 0 || x >= NCANDS) return -1;
+  const u32* peers = g_fast_peers[x];
+  for (int n = 0; n < count; n++) {
+    int s = sets[n];
+    if (s < 0 || s >= NHOUSES) continue;
+    bool meets = false;
+    for (int w = 0; w < g_fast_words; w++) meets |= (g_fast_set_bits[s][w] & peers[w]) != 0;
+    if (!meets) return s / 81;
+  }
+  return -1;
+}
+
+int fast_place(int col, int row, int mask) {
+  int cell = 9 * row + col;
+  u16 clear = (u16) ~(mask & 0x1ff);
+  g_fast_masks[cell] = 0;
+  g_fast_digits[cell] = (char)g_low_digit9[mask & 0x1ff];
+  for (int k = 0; k < 9; k++) {
+    g_fast_masks[9 * row + k] &= clear;
+    g_fast_masks[9 * k + col] &= clear;
+    g_fast_masks[g_box_start[cell] + g_box_offsets[k]] &= clear;
+  }
+  g_fast_placed++;
+  return 0;
+}
+
+void remove_candidate(int cand) {
+  if (cand < 0 || cand >= NCANDS) return;
+  int a = g_fast_index[cand];
+  if (a >= 0 && a < g_fast_count && fb_test(g_fast_set_bits[g_cand_sets4[cand][0]], a)) {
+    for (int k = 0; k < 4; k++) {
+      int s = g_cand_sets4[cand][k];
+      fb_clear(g_fast_set_bits[s], a);
+      i32* m = g_fast_set_members[s];
+      int size = g_fast_set_sizes[s];
+      for (int p = 0; p < size; p++) {
+        if (m[p] != a) continue;
+        for (int q = p; q + 1 < size; q++) m[q] = m[q + 1];
+        g_fast_set_sizes[s] = (u8)--size;
+        break;
+      }
+      if (size == 1) g_singles_pending = 1;
+    }
+    const u32* peers = g_fast_peers[cand];
+    for (int w = 0; w < g_fast_words; w++) {
+      u32 bits = peers[w];
+      while (bits) {
+        int y = g_fast_cand[32 * w + __builtin_ctz(bits)];
+        bits &= bits - 1;
+        fb_clear(g_fast_peers[y], a);
+      }
+    }
+  }
+  if (!(g_record_mode & RECORD_RATING)) g_grid[cand] = 0;
+  g_fast_masks[cand / 9] &= (u16) ~(1u << (cand % 9));
+}
+
+// Cells of house h (0-8 rows, 9-17 columns, 18-26 boxes).
+static int house_cell(int h, int k) {
+  if (h < 9) return 9 * h + k;
+  if (h < 18) return 9 * k + (h - 9);
+  return g_box_origins[h - 18] + g_box_offsets[k];
+}
+
+// An empty cell without candidates, or a digit with no place in a house.
+static bool singles_contradiction() {
+  for (int cell = 0; cell < NCELLS; cell++)
+    if (!g_fast_digits[cell] && !(g_fast_masks[cell] & 0x1ff)) return true;
+  for (int h = 0; h < 27; h++) {
+    u32 seen = 0;
+    for (int k = 0; k < 9; k++) {
+      int cell = house_cell(h, k);
+      seen |= g_fast_masks[cell];
+      if (g_fast_digits[cell]) seen |= 1u << (g_fast_digits[cell] - 1);
+    }
+    if ((seen & 0x1ff) != 0x1ff) return true;
+  }
+  return false;
+}
+
+static bool place_single(int cell, int mask) {
+  if (g_fast_digits[cell]) return false;
+  fast_place(cell % 9, cell / 9, mask);
+  return true;
+}
+
+int fast_singles() {
+  int before;
+  do {
+    before = g_fast_placed;
+    if (g_stop_request.load() || singles_contradiction()) return SINGLES_FAILED;
+    for (int cell = 0; cell < NCELLS; cell++) {
+      int m = g_fast_masks[cell] & 0x1ff;
+      if (m && g_pop9[m] == 1 && !place_single(cell, m)) return SINGLES_FAILED;
+    }
+    for (int h = 0; h < 27; h++) {
+      u32 once = 0, twice = 0;
+      for (int k = 0; k < 9; k++) {
+        u32 m = g_fast_masks[house_cell(h, k)];
+        twice |= once & m;
+        once |= m;
+      }
+      u32 single = once & ~twice & 0x1ff;
+      if (!single) continue;
+      for (int k = 0; k < 9; k++) {
+        int cell = house_cell(h, k);
+        u32 hit = g_fast_masks[cell] & single;
+        if (!hit) continue;
+        if (!place_single(cell, 1u << (g_low_digit9[hit] - 1))) return SINGLES_FAILED;
+        single &= ~hit;
+      }
+    }
+  } while (g_fast_placed != before);
+  if (singles_contradiction()) return SINGLES_FAILED;
+  return g_fast_placed;
+}
+
+unsigned long vmsize_from_status(const char* path) {
+  FILE* f = std::fopen(path, "r");
+  if (!f) return 0;
+  char line[256];
+  unsigned long kb = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, "VmSize:", 7) == 0) {
+      std::sscanf(line, "VmSize: %lu kB", &kb);
+      break;
+    }
+  }
+  std::fclose(f);
+  return kb;
+}
+
+void print_mem_usage() {
+  log_fmt(4098, "Mem%.2f\n", (double)vmsize_from_status("/proc/self/status") * 1e-6);
+}
+
+void init_search_memory() {
+  if (g_search_mem_init.load()) return;
+  g_search_mem_init = 1;
+  std::printf("\nfrate_memory %d bytes\n", (int)FRATE_MEMORY_BYTES);
+  std::fflush(stdout);
+  print_mem_usage();
+  g_search_mem_ready = 1;
+}

@@ -1,0 +1,135 @@
+// The fast candidate index of the step solver and the rating: a solver grid
+// of cell masks, the live candidates renumbered densely with per-set member
+// lists and bitsets and per-candidate peers, the 730 x 730 relation table,
+// the node list that seeds each finder call, fixed lookup tables, placement,
+// removal and singles. Engine thread only.
+#pragma once
+#include <atomic>
+
+#include "engine/core/grid.h"
+#include "engine/core/types.h"
+
+enum : int {
+  // Words of one fast bitset; the compressed numbering holds 32 * 10 bits.
+  FAST_WORDS = 10,
+  MAX_FAST_CANDS = 320,
+  // g_fast_index of a candidate that is not live; also the empty relation row.
+  FAST_NONE = 730,
+  RELATION_SIZE = 730,
+  FAST_NODES_SIZE = 90000,
+  FAST_NODES_MAX = 89999,
+  // compress_candidates flag: build the node list too.
+  COMPRESS_NODES = 2,
+  // compress_candidates result when the live candidates do not fit.
+  COMPRESS_TOO_MANY = -1,
+  // fast_singles result on a contradiction or a stop request.
+  SINGLES_FAILED = -1,
+  // Truth sizes 1 to 6, the sizes init_fast_tables allows.
+  TRUTH_SIZES_AUTO = 126,
+  // Sizes 0 and 1 left out when single-candidate truths are skipped.
+  TRUTH_SIZES_NO_SINGLES = 0xffc,
+  // Bytes of the four FPERM perm tables reported at start-up.
+  FRATE_MEMORY_BYTES = 0x28000000,
+};
+
+// Relation code bits of g_cand_relation.
+enum : u8 {
+  REL_ROW = 0x10,
+  REL_COL = 0x20,
+  REL_CELL = 0x40,
+  REL_BOX = 0x80,
+  // Low three bits: a line-box intersection through a row (5) or a column (6).
+  REL_LINE_MASK = 0x07,
+  REL_ROW_BOX = 5,
+  REL_COL_BOX = 6,
+  REL_SAME = 0xf5,
+};
+
+// Truth families excluded by g_finder_truth_exclude.
+enum : int {
+  EXCLUDE_ROW_DIGIT = 1,
+  EXCLUDE_COL_DIGIT = 2,
+  EXCLUDE_CELL = 4,
+  EXCLUDE_BOX_DIGIT = 8,
+};
+
+// g_record_mode bits.
+enum : int {
+  RECORD_REFINE = 0x01,
+  RECORD_RATING = 0x02,
+  RECORD_SET_STEP = 0x10,
+};
+
+// Solver grid: placed digit 1-9 per cell (0 empty), 9-bit candidate mask per
+// cell (bit d for digit d + 1, 0 once placed), placed cells.
+extern char g_fast_digits[NCELLS];
+extern u16 g_fast_masks[NCELLS];
+extern i32 g_fast_placed;
+
+// Fixed tables.
+extern u8 g_cand_relation[RELATION_SIZE][RELATION_SIZE];
+extern i32 g_cand_sets4[NCANDS][4];
+extern u8 g_pop9[512];
+extern u8 g_low_digit9[512];
+extern i32 g_box_start[NCELLS];
+// Initialised data shared with the backtracking solver.
+extern i32 g_box_origins[9];
+extern i32 g_box_offsets[9];
+extern u8 g_pop16[65536];
+extern u8 g_low_bit16[65536];
+extern i32 g_fast_tables_ready;
+
+// Compressed numbering.
+extern i16 g_fast_index[NCANDS];
+extern i16 g_fast_cand[MAX_FAST_CANDS];
+extern i32 g_fast_count;
+extern i32 g_fast_words;
+extern u8 g_fast_set_sizes[NHOUSES];
+extern i32 g_fast_set_members[NHOUSES][9];
+extern u32 g_fast_set_bits[NHOUSES][FAST_WORDS];
+// Indexed by candidate number.
+extern u32 g_fast_peers[NCANDS][FAST_WORDS];
+
+// Node list.
+extern i16 g_fast_nodes[FAST_NODES_SIZE];
+extern i32 g_fast_node_start[MAX_FAST_CANDS];
+extern i16 g_fast_node_len[MAX_FAST_CANDS];
+extern i32 g_fast_node_count;
+extern u8 g_box_line_twin[81];
+
+extern std::atomic<i32> g_search_mem_init;
+extern std::atomic<i32> g_search_mem_ready;
+
+// Finder settings and run words of the step solver that this index reads or
+// writes (defined here until the step solver lands).
+extern i32 g_finder_truth_sizes;
+extern i32 g_finder_truth_exclude;
+extern i32 g_finder_single_digit;
+extern i32 g_finder_skip_singles;
+extern i32 g_finder_loop_mode;
+extern i32 g_singles_pending;
+extern i32 g_record_mode;
+
+inline bool fb_test(const u32* b, int i) { return (b[i >> 5] >> (i & 31)) & 1; }
+inline void fb_set(u32* b, int i) { b[i >> 5] |= 1u << (i & 31); }
+inline void fb_clear(u32* b, int i) { b[i >> 5] &= ~(1u << (i & 31)); }
+
+void init_fast_tables();
+void build_relation_table();
+// Returns g_fast_count, or COMPRESS_TOO_MANY (logged, every compressed
+// structure left empty) when more than MAX_FAST_CANDS candidates are live.
+int compress_candidates(int flags);
+void build_nodes();
+int fast_next_bit(const u32* bits, int n);
+int fast_bits_count(const u16* bits);
+// The other house of the open members of a truth: i and the next one (two
+// when count is 3) of open_bits must share a line and a box; -1 otherwise.
+int cand_relation(int set, int i, int count, const u32* open_bits);
+int first_disjoint_set_type(const i16* sets, int count);
+int fast_place(int col, int row, int mask);
+void remove_candidate(int cand);
+int fast_singles();
+void init_search_memory();
+void print_mem_usage();
+// VmSize of a /proc status text in kB, 0 when there is no such line.
+unsigned long vmsize_from_status(const char* path);

@@ -1,0 +1,46 @@
+// Solver grids for the fast index and finder tests: an 81-digit text turned
+// into placed digits and cell masks, and the shared 17-clue corpus.
+#pragma once
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+// Placed digits from the text; every empty cell gets the digits no placed
+// peer holds.
+inline void solver_from_text(const char* text) {
+  for (int i = 0; i < 81; i++) {
+    g_fast_digits[i] = (char)(text[i] >= '1' && text[i] <= '9' ? text[i] - '0' : 0);
+    g_fast_masks[i] = 0;
+  }
+  for (int i = 0; i < 81; i++) {
+    if (g_fast_digits[i]) continue;
+    int r = i / 9, c = i % 9, used = 0;
+    for (int j = 0; j < 81; j++) {
+      int rj = j / 9, cj = j % 9;
+      bool peer = rj == r || cj == c || (rj / 3 == r / 3 && cj / 3 == c / 3);
+      if (peer && g_fast_digits[j]) used |= 1 << (g_fast_digits[j] - 1);
+    }
+    g_fast_masks[i] = (u16)(0x1ff & ~used);
+  }
+}
+
+// Candidate number of row, column and digit, all 1-based.
+inline int rcd(int r, int c, int d) { return 81 * (r - 1) + 9 * (c - 1) + d - 1; }
+
+struct CorpusPuzzle {
+  std::string givens;
+  std::string solution;
+};
+
+inline std::vector<CorpusPuzzle> load_corpus(int count) {
+  std::vector<CorpusPuzzle> out;
+  std::ifstream p(std::string(QUELT_SHARED_DATA) + "/puzzles-17clue.txt");
+  std::ifstream s(std::string(QUELT_SHARED_DATA) + "/puzzles-17clue.solutions.txt");
+  std::string a, b;
+  while ((int)out.size() < count && std::getline(p, a) && std::getline(s, b)) {
+    if (a.size() >= 81 && b.size() >= 81) out.push_back({a.substr(0, 81), b.substr(0, 81)});
+  }
+  return out;
+}
