@@ -3,13 +3,15 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/search/perms.h"
 
 u8 g_cell_colours[NCELLS];
 u8 g_check_marks[NCELLS];
 u8 g_cand_colours[NCANDS];
 u8 g_kill_marks[NCANDS];
 u8 g_cell_draw_flags[NCELLS];
+u8 g_logic_marks[NCANDS];
+i32 g_kill;
+i32 g_assign_count;
 
 void clear_cell_colours() { std::memset(g_cell_colours, 0, sizeof g_cell_colours); }
 void clear_check_marks() { std::memset(g_check_marks, 0, sizeof g_check_marks); }

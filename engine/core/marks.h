@@ -25,6 +25,12 @@ extern u8 g_check_marks[NCELLS];
 extern u8 g_cand_colours[NCANDS];
 extern u8 g_kill_marks[NCANDS];
 extern u8 g_cell_draw_flags[NCELLS];
+// Verdicts of the last evaluation, per candidate: 1 eliminated by a link,
+// 3 a truth candidate in no permutation, 4 assigned, 9 a removed candidate
+// eliminated again; with the numbers of eliminations and assignments.
+extern u8 g_logic_marks[NCANDS];
+extern i32 g_kill;
+extern i32 g_assign_count;
 
 void clear_cell_colours();
 void clear_check_marks();

@@ -5,12 +5,12 @@
 
 #include "engine/core/engine_lock.h"
 #include "engine/core/log.h"
+#include "engine/core/marks.h"
 #include "engine/core/set_names.h"
 #include "engine/core/undo_ring.h"
 #include "engine/host.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
-#include "engine/search/perms.h"
 
 PathRecord g_paths[MAX_PATHa];
 i32 g_path_count;
@@ -158,7 +158,7 @@ int new_path(int clear) {
     std::memset(g_cover_bits, 0, SETBITS_BYTES);
   }
   for (u16& f : g_set_flags) f &= (u16)~SETF_SELECTED;
-  g_request_a = 0x1000;
+  g_request_a = REQA_GRID_EDITED;
   return 1;
 }
 
@@ -405,7 +405,7 @@ int toggle_mask_cand(int c) {
     log_fmt(put ? LOG_PLAIN : LOG_NOTICE, put ? "Put (%d)r%dc%d\n" : "Cut (%d)r%dc%d\n", c % 9 + 1,
             c / 81 + 1, c / 9 % 9 + 1);
   }
-  g_request_a = 0x1000;
+  g_request_a = REQA_GRID_EDITED;
   return 1;
 }
 
@@ -527,7 +527,7 @@ void clear_all_logic(int request) {
   undo_push(1, 1);
   reset_edit_buffer();
   if (!g_path_count || !valid_path(g_cur_path)) return;
-  if (request) g_request_a = 0x1000;
+  if (request) g_request_a = REQA_GRID_EDITED;
   PathRecord& p = g_paths[g_cur_path];
   if (!path_base(p) || !path_cover(p)) return;
   point_pair_at_path(g_cur_path);
@@ -618,7 +618,7 @@ void edit_current_path(u32 mode) {
       if (valid_set(s)) setbit_on(g_base_bits, s);
     }
     int nc = cover_list_len(p), kept = 0;
-    bool all = (g_link_view_opts & 0x20) != 0;
+    bool all = (g_link_view_opts & LINKV_ALL_COVERS) != 0;
     for (int i = 0; i < nc; i++) {
       i16 entry = g_cover_lists[p.cover_list + i];
       int s = entry & 0x1ff;
@@ -701,7 +701,7 @@ void apply_set_command(int code) {
       undo_push(1, 1);
       clear_set_bits(2);
     }
-    g_request_a = 0x1000;
+    g_request_a = REQA_GRID_EDITED;
     return;
   }
   // Without a picked candidate there is no set to act on.
@@ -737,12 +737,12 @@ void apply_set_command(int code) {
       toggle_set_cmd(s, op);
     }
   }
-  g_request_a = 0x1000;
+  g_request_a = REQA_GRID_EDITED;
 }
 
 void request_paths_redraw() {
   cursor_off();
-  if (g_path_count) g_request_a = 8;
+  if (g_path_count) g_request_a = REQA_COVER_GROUPS;
 }
 
 void clean_busets() {

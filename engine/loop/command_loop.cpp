@@ -40,50 +40,46 @@ static const int POLL_IDLE_MS = 50;
 // Check mask of the pass: kept across passes, cleared for a new puzzle.
 static u32 s_check_mask;
 
-// Work bits that stay in g_request_a for the pass.
-static const u32 REQ_A_WORK = 0x1000 | 0x8000000 | 4 | 0x40000000;
-
 int translate_request_a() {
   u32 w = g_request_a.exchange(0);
-  if (w & 0x100000) return CMD_PASTE_GRID;
-  if (w & 0x20) return CMD_PASTE_SETS;
-  if (w & 0x80) return CMD_PASTE_NRCTZ;
-  if (w & 0x40) return CMD_PASTE_RIBBON;
-  if (w & 0x4000) return CMD_PASTE_CHAIN0;
-  if (w & 0x8000) return CMD_PASTE_CHAIN0 + 1;
-  if (w & 0x10000) return CMD_PASTE_CHAIN0 + 2;
-  if (w & 0x20000) return CMD_PASTE_CHAIN3;
-  if (w & 1) return CMD_PASTE_NICE_LOOP;
-  if (w & (2 | 0x4000000)) {
-    // Bit 2 only counts; 0x4000000 also stores each solution as a path.
+  if (w & REQA_PASTE_GRID) return CMD_PASTE_GRID;
+  if (w & REQA_PASTE_SETS) return CMD_PASTE_SETS;
+  if (w & REQA_PASTE_NRCTZ) return CMD_PASTE_NRCTZ;
+  if (w & REQA_PASTE_RIBBON) return CMD_PASTE_RIBBON;
+  if (w & REQA_PASTE_EUREKA_CLEAN) return CMD_PASTE_CHAIN0;
+  if (w & REQA_PASTE_EUREKA) return CMD_PASTE_CHAIN0 + 1;
+  if (w & REQA_ADD_EUREKA_CLEAN) return CMD_PASTE_CHAIN0 + 2;
+  if (w & REQA_ADD_EUREKA) return CMD_PASTE_CHAIN3;
+  if (w & REQA_PASTE_NICE_LOOP) return CMD_PASTE_NICE_LOOP;
+  if (w & (REQA_BACKTRACK | REQA_BACKTRACK_SAVE)) {
     g_engine_busy = 1;
-    backtrack_solutions(100, (w & 2) ? 0 : 1);
+    backtrack_solutions(100, (w & REQA_BACKTRACK) ? 0 : 1);
     g_engine_busy = 0;
     return CMD_NONE;
   }
-  if (w & 0x100) {
+  if (w & REQA_QUICK_EDIT) {
     g_blank_view = 1;
     return CMD_EDIT;
   }
-  if (w & 0x200) {
+  if (w & REQA_NEW_GRID) {
     g_blank_view = 1;
     return CMD_EDIT_CLEARED;
   }
-  if (w & REQ_A_WORK) {
+  if (w & REQA_WORK_BITS) {
     // The pass reads these bits itself.
     g_request_a.fetch_or(w);
     return CMD_AGAIN;
   }
-  if (w & 0x2000000) {
+  if (w & REQA_TRUTHS_TO_LINKS) {
     // Path operation 1 joins here, with g_engine_busy around it.
     g_redraw_request = 1;
     return CMD_PASS;
   }
-  if (w & 8) {
+  if (w & REQA_COVER_GROUPS) {
     // Path operation 5 joins here, with g_engine_busy around it.
     return CMD_NONE;
   }
-  if (w & 0x80000) {
+  if (w & REQA_PICK) {
     clear_kill_marks();
     g_pick_request = w;
     g_pick_state = 1;
@@ -100,43 +96,43 @@ int translate_request_a() {
 int translate_request_b() {
   u32 w = g_request_b.exchange(0);
   int code = CMD_NONE;
-  if (w & 0x100) {
+  if (w & REQB_SINGLES) {
     code = CMD_UNDO_PUSH;
-  } else if (w & 0x40) {
+  } else if (w & REQB_CLEAR_COLOURS) {
     clear_cell_colours();
-  } else if (w & 0x400) {
+  } else if (w & REQB_CLEAR_TEMP_MARKS) {
     clear_temp_marks();
-  } else if (w & 0x200000) {
+  } else if (w & REQB_CLEAR_USER_MARKS) {
     clear_grid_flags((int)g_grid_clear_mask.load());
-  } else if (w & 0x400000) {
+  } else if (w & REQB_RESTORE_START) {
     code = load_original_puzzle() ? CMD_PASS : CMD_REEVALUATE;
-  } else if (w & 1) {
+  } else if (w & REQB_REEVALUATE) {
     code = CMD_REEVALUATE;
-  } else if (w & 0x20) {
+  } else if (w & REQB_UNDO) {
     undo();
     code = CMD_REEVALUATE;
-  } else if (w & 0x200) {
+  } else if (w & REQB_REDO) {
     redo();
     code = CMD_REEVALUATE;
-  } else if (w & 0x8000) {
+  } else if (w & REQB_FIND_SETS) {
     // Path operation 2 joins here, with g_engine_busy around it.
     code = CMD_PASS;
-  } else if (w & 2) {
+  } else if (w & REQB_GENERATE) {
     g_blank_view = 1;
     code = CMD_GENERATE;
-  } else if (w & (0x800 | 0x2000)) {
+  } else if (w & (REQB_EDIT_GROUP | REQB_EDIT_ALL_GROUPS)) {
     undo_push(1, 1);
     code = CMD_PASS;
-  } else if (w & 0x1000) {
-    g_logic_opts.fetch_and(~(u32)(0x8000 | 0x4000000 | 0x8000000));
-    g_logic_opts.fetch_or(0x8000);
+  } else if (w & REQB_LEAVE_GROUPS) {
+    g_logic_opts.fetch_and(~(u32)LOGIC_EDIT_MODES);
+    g_logic_opts.fetch_or(LOGIC_TRUTH_ENTRY);
     update_board_cursor(0);
     code = CMD_PASS;
-  } else if (w & 0x4000) {
+  } else if (w & REQB_REMOVE_LINKS) {
     // Path operation 4 joins here; the bit still outranks the ones below.
-  } else if (w & 0x40000) {
+  } else if (w & REQB_FIND_ELIMS) {
     // Path operation 7 joins here.
-  } else if (w & 0x80000) {
+  } else if (w & REQB_CLEAN_EDIT) {
     clean_edit_buffer();
   }
   g_request_b = 0;
@@ -148,7 +144,7 @@ int finish_pick() {
   if (g_morph_pick_state == 1 && (g_key_mods & 7) == 0) g_morph_pick_state = 2;
   if (g_morph_pick_state == 2) {
     g_morph_pick_state = 0;
-    g_request_a = 0x1010;
+    g_request_a = REQA_GRID_EDITED | REQA_SKIP_CHECK;
     return CMD_AGAIN;
   }
   return CMD_NONE;
@@ -301,8 +297,8 @@ static void start_puzzle() {
     save_last(1);
   if (g_startup_flag.exchange(0)) log_text("Loading new puzzle file\n", LOG_ERROR);
   g_request_a = 0;
-  g_view_opts.fetch_or(0x200);
-  if ((g_view_opts & 0x3c0000) == 0) g_view_opts.fetch_or(0x40000);
+  g_view_opts.fetch_or(VIEW_BOARD_LID);
+  if ((g_view_opts & VIEW_BAR_STYLES) == 0) g_view_opts.fetch_or(VIEW_BARS_PLAIN);
   refresh_tool_windows();
   reset_toolbar_buttons(0);
   update_filter_buttons();
@@ -314,14 +310,14 @@ static void start_puzzle() {
   g_cursor_mode = 0;
   s_check_mask = 0;
   u32 lo = g_logic_opts;
-  bool truth_entry = (lo & 0x8000) || !(lo & 0x4000000);
-  g_logic_opts.fetch_and(~(u32)(0x8000 | 0x4000000 | 0x8000000));
-  g_logic_opts.fetch_or(truth_entry ? 0x8000 : 0x4000000);
+  bool truth_entry = (lo & LOGIC_TRUTH_ENTRY) || !(lo & LOGIC_CAND_ENTRY);
+  g_logic_opts.fetch_and(~(u32)LOGIC_EDIT_MODES);
+  g_logic_opts.fetch_or(truth_entry ? LOGIC_TRUTH_ENTRY : LOGIC_CAND_ENTRY);
   update_board_cursor(0);
   reset_pick();
-  g_render_opts |= 4;
+  g_render_opts |= RENDER_LIT_FACES;
   clear_cand_colours();
-  g_logic_opts.fetch_and(~(u32)0x800);
+  g_logic_opts.fetch_and(~(u32)LOGIC_CLEARED_AT_START);
   undo_push(1, 1);
   reset_path_display();
   g_status_dirty.fetch_or(STATUS_BAR);
@@ -341,15 +337,15 @@ static bool grid_is_solved() {
 // The validity check of a pass; false when the grid is solved and the pass
 // goes straight to its end.
 static bool check_pass() {
-  if (g_request_a & 0x10) {
+  if (g_request_a & REQA_SKIP_CHECK) {
     if (!grid_is_solved()) return true;
     g_cur_path = 0;
     g_path_count = 0;
     return false;
   }
   u32& e = s_check_mask;
-  if (g_layout_opts & 4) e |= 0xf;
-  if (!(g_layout_opts & 2)) e |= 0x1000;
+  if (g_layout_opts & LAYOUT_SOLVE_SINGLES) e |= 0xf;
+  if (!(g_layout_opts & LAYOUT_NO_ASSIGN_SINGLES)) e |= 0x1000;
   if (e == 0) {
     if (!grid_is_solved()) return true;
     g_cur_path = 0;
@@ -385,9 +381,9 @@ static void run_pass() {
   if (check_pass()) {
     clean_busets();
     u32 w = g_request_a;
-    if (w & (0x40000000 | 0x8000000 | 4 | 0x40000)) {
+    if (w & (REQA_CHAOS | REQA_FIND | REQA_SOLVE | REQA_SOLVE_DRIVER_2)) {
       // Chaotic search, FIND and SOLVE run here.
-    } else if ((w & 0x1000) || g_logic_restored) {
+    } else if ((w & REQA_GRID_EDITED) || g_logic_restored) {
       add_edit_path(g_cur_path, g_logic_restored);
     }
     if (!g_path_count) new_path(1);
@@ -399,10 +395,10 @@ static void run_pass() {
 static bool dispatch(int code) {
   switch (code) {
     case CMD_PICKED:
-      if (g_pick_request & 0x80000) set_truthlink_mark(g_pick_cand, 8);
+      if (g_pick_request & REQA_PICK) set_truthlink_mark(g_pick_cand, 8);
       g_pick_state = 1;
       update_board_cursor(0);
-      g_request_a = 0x1000;
+      g_request_a = REQA_GRID_EDITED;
       return true;
     case CMD_REEVALUATE:
     case CMD_PASTE_GRID:
@@ -414,10 +410,10 @@ static bool dispatch(int code) {
     case CMD_PASTE_CHAIN0 + 2:
     case CMD_PASTE_CHAIN3:
     case CMD_PASTE_RIBBON:
-      g_request_a.fetch_or(0x10);
+      g_request_a.fetch_or(REQA_SKIP_CHECK);
       return true;
     case CMD_GENERATE:
-      g_request_a = 0x1000;
+      g_request_a = REQA_GRID_EDITED;
       return true;
     case CMD_UNDO_PUSH:
       undo_push(1, 1);

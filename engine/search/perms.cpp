@@ -32,11 +32,8 @@ CandBits* g_vset_bits = &g_set_bits[SET_V1];
 CandBits g_truth_footprint;
 CandBits g_link_footprint;
 u8 g_set_role[NSETS];
-u8 g_logic_marks[NCANDS];
 i16 g_elim_list[MAX_ELIM_LIST];
-i32 g_kill;
 i16 g_assign_list[MAX_ASSIGN_LIST + 1];
-i32 g_assign_count;
 i32 g_npo;
 CandBits g_link_elims;
 

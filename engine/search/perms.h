@@ -3,6 +3,7 @@
 // eliminations and assignments a finished ring implies. Engine thread only.
 #pragma once
 #include "engine/core/grid.h"
+#include "engine/core/marks.h"
 #include "engine/core/types.h"
 #include "engine/search/cand_bits.h"
 
@@ -56,15 +57,11 @@ extern CandBits* g_vset_bits;
 extern CandBits g_truth_footprint;
 extern CandBits g_link_footprint;
 extern u8 g_set_role[NSETS];
-// Outputs of perms_result. Per candidate the verdict: 1 eliminated by a link,
-// 3 a truth candidate in no permutation, 4 assigned, 9 a removed candidate
-// eliminated again.
-extern u8 g_logic_marks[NCANDS];
+// Outputs of perms_result: the verdicts in g_logic_marks with their counts
+// g_kill and g_assign_count (marking layers), and the lists.
 extern i16 g_elim_list[MAX_ELIM_LIST];
-extern i32 g_kill;
 // Entries 1..g_assign_count.
 extern i16 g_assign_list[MAX_ASSIGN_LIST + 1];
-extern i32 g_assign_count;
 extern i32 g_npo;
 extern CandBits g_link_elims;
 
