@@ -17,6 +17,7 @@
 #include "engine/host.h"
 #include "engine/render/render.h"
 #include "engine/search/cand_bits.h"
+#include "engine/search/fast_index.h"
 #include "engine/search/perms.h"
 #include "engine/solver/method_catalogue.h"
 #include "engine/solver/puzzle_checks.h"
@@ -434,6 +435,7 @@ int engine_main(int argc, const char* command_text) {
   enable_candidate_editor_items(0);
   g_tick_start = read_tick();
   g_ticks_per_ms = calibrate_ticks(read_tick, monotonic_us, CALIBRATION_US);
+  init_search_memory();
   fill_frame(g_board_colour);
   if (command_text && command_text[0]) log_fmt(LOG_PLAIN, "cmd=%s\n", command_text);
   relayout_frame(1);
