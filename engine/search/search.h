@@ -7,3 +7,4 @@
 #include "engine/search/chaos_settings.h"
 #include "engine/search/exact_cover.h"
 #include "engine/search/fast_index.h"
+#include "engine/search/fast_finders.h"

@@ -1,0 +1,774 @@
+#include "engine/search/fast_finders.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/core/path_store.h"
+#include "engine/core/stopwatch.h"
+#include "engine/host.h"
+#include "engine/search/exact_cover.h"
+#include "engine/search/perms.h"
+
+i16 g_finder_truths[FINDER_MAX_LEVELS];
+i32 g_finder_depth;
+i32 g_finder_max_len;
+i16 g_finder_link_cand[FINDER_MAX_LEVELS];
+i16 g_finder_link_aux[FINDER_MAX_LEVELS];
+i16 g_finder_link_aux2[FINDER_MAX_LEVELS];
+i32 g_finder_pending[FINDER_MAX_LEVELS];
+char g_finder_status[FINDER_STATUS_SIZE];
+std::atomic<i32> g_finder_status_count{0};
+i32 g_finder_steps;
+i32 g_fperm_max_index;
+i32 g_fperm_max_final;
+i32 g_fperm_growth;
+i32 g_fperm_final_perms;
+i32 g_report_elims;
+i32 g_report_assigns;
+i32 g_report_style;
+i32 g_fperm_new_cands;
+i32 g_finder_paths_full;
+i32 g_set_member_counts[4];
+
+i32 g_pstep_group_links;
+i32 g_pstep_internal_loops;
+i32 g_pstep_overlap_truths;
+i32 g_finder_no_complex_links;
+i32 g_finder_no_complex_search;
+i32 g_finder_internal_loops;
+i32 g_finder_new_cands_step;
+i32 g_finder_new_cands_link;
+i32 g_finder_perm_min = 1;
+i32 g_finder_perm_max = 2;
+i32 g_fperm_fish_stage;
+i32 g_fperm_als_stage;
+i32 g_find_mode;
+i32 g_solve_step;
+char g_step_text[STEP_TEXT_SIZE];
+
+RecordPathFn g_record_path_hook;
+u64 (*g_finder_clock)() = read_tick;
+
+// ---- Bitset helpers over the g_fast_words words in use ---------------------
+
+static inline void fz(FastBits& a) { std::memset(&a, 0, sizeof a); }
+static inline void fcopy(FastBits& a, const u32* b) { std::memcpy(a.w, b, sizeof a.w); }
+static inline bool fmeets(const u32* a, const u32* b) {
+  for (int w = 0; w < g_fast_words; w++)
+    if (a[w] & b[w]) return true;
+  return false;
+}
+static inline bool fempty(const u32* a) {
+  for (int w = 0; w < g_fast_words; w++)
+    if (a[w]) return false;
+  return true;
+}
+static inline int fcount(const u32* a) {
+  int n = 0;
+  for (int w = 0; w < g_fast_words; w++) n += __builtin_popcount(a[w]);
+  return n;
+}
+static inline const u32* peers_of(int i) { return g_fast_peers[g_fast_cand[i]]; }
+
+// ---- State of one call -----------------------------------------------------
+
+static int s_size;      // L
+static int s_target;    // compressed index t
+static int s_cand;      // candidate number x
+static int s_budget;
+static bool s_abort;    // the call ends: budget used, stop, full store, caps
+static bool s_exhausted_status;
+
+// Per level: what report_path splits each truth's members by.
+static FastBits s_rep_link[FINDER_MAX_LEVELS];
+static FastBits s_rep_open[FINDER_MAX_LEVELS];
+static u64 s_in_path[6];
+
+static inline bool set_in_path(int s) { return (s_in_path[s >> 6] >> (s & 63)) & 1; }
+static inline void mark_in_path(int s, bool on) {
+  if (on) s_in_path[s >> 6] |= 1ull << (s & 63);
+  else s_in_path[s >> 6] &= ~(1ull << (s & 63));
+}
+
+// Size, family and digit filters of a truth.
+static bool truth_allowed(int s) {
+  if (s < 0 || s >= NHOUSES) return false;
+  int size = g_fast_set_sizes[s];
+  if (!size || !((g_finder_truth_sizes >> size) & 1)) return false;
+  if ((g_finder_truth_exclude >> (s / 81)) & 1) return false;
+  if (g_finder_single_digit && s % 9 != cand_digit(s_cand)) return false;
+  return true;
+}
+
+static bool wait_for_memory() {
+  for (int n = 0; n < FINDER_MEM_WAIT_LOOKS; n++) {
+    if (g_search_mem_ready.load()) return true;
+    usleep(10);
+  }
+  log_text("finder: search memory not ready\n", 4099);
+  return false;
+}
+
+// Common start of a call; false when there is nothing to search.
+static bool begin_call(int target, int size, int budget) {
+  g_finder_max_len = 0;
+  g_finder_paths_full = 0;
+  s_abort = false;
+  s_exhausted_status = true;
+  if (!wait_for_memory()) return false;
+  if (target < 0 || target >= g_fast_count || size < 1 || size > FINDER_MAX_DEPTH + 1) return false;
+  s_target = target;
+  s_cand = g_fast_cand[target];
+  // A removed candidate keeps its index but belongs to no set.
+  if (!fb_test(g_fast_set_bits[g_cand_sets4[s_cand][0]], target)) return false;
+  s_size = size;
+  s_budget = budget;
+  std::memset(s_in_path, 0, sizeof s_in_path);
+  return true;
+}
+
+static void write_status(const char* label) {
+  std::snprintf(g_finder_status, sizeof g_finder_status,
+                "%s  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d P %-5d Q %-3d\n",
+                label, s_size, g_solve_step, cand_elim_text(s_cand), s_target, s_cand, s_budget, g_kill,
+                g_assign_count, g_fperm_max_final, g_fperm_max_index, g_dlx_perm_max);
+  g_finder_status_count.fetch_add(1);
+}
+
+// After a path has been handed on: budget, full store and stop end the call.
+static void after_report(int taken) {
+  if (taken) s_budget--;
+  if (g_path_count > FINDER_PATH_LIMIT) {
+    g_finder_paths_full = 1;
+    s_abort = true;
+  }
+  if (s_budget <= 0 || g_stop_request.load()) s_abort = true;
+}
+
+static void single_elim_result() {
+  g_kill = 1;
+  g_elim_list[0] = (i16)s_cand;
+  g_assign_count = 0;
+}
+
+// ---- PSTEP and PRANK -------------------------------------------------------
+
+enum : int { PRANK_MAX_OPEN = 5, PRANK_MAX_ENTRIES = 8 };
+
+static bool s_rank_kernel;
+static FastBits s_elim[FINDER_MAX_LEVELS + 1];
+static FastBits s_front[FINDER_MAX_LEVELS + 1];
+static FastBits s_used[FINDER_MAX_LEVELS + 1];
+static FastBits s_taken[FINDER_MAX_LEVELS + 1];
+// PSTEP pending pair: count, members (compressed) and their joint peers.
+static int s_pend[FINDER_MAX_LEVELS + 1];
+static int s_pair_a[FINDER_MAX_LEVELS + 1], s_pair_b[FINDER_MAX_LEVELS + 1];
+static FastBits s_pend_cands[FINDER_MAX_LEVELS + 1];
+// PRANK open entries and the allowance of each level.
+static int s_allow[FINDER_MAX_LEVELS + 1];
+static int s_entry_count[FINDER_MAX_LEVELS + 1];
+static int s_entry_cand[FINDER_MAX_LEVELS + 1][PRANK_MAX_ENTRIES];
+static u64 s_tried[FINDER_MAX_LEVELS][6];
+
+// Eliminations of a truth while a pair {a, b} is pending: in either case of
+// the pair, a candidate that sees the true pair member or every open member
+// the pair member leaves possible is false; it must also see the first open
+// member of the truth.
+static void pending_link(int a, int b, const FastBits& open, FastBits& link) {
+  int first = fast_next_bit(open.w, 0);
+  fcopy(link, peers_of(first));
+  for (int p : {a, b}) {
+    FastBits acc;
+    for (int w = 0; w < FAST_WORDS; w++) acc.w[w] = ~0u;
+    const u32* pp = peers_of(p);
+    for (int o = first; o >= 0; o = fast_next_bit(open.w, o + 1)) {
+      if (fb_test(pp, o)) continue;
+      const u32* po = peers_of(o);
+      for (int w = 0; w < g_fast_words; w++) acc.w[w] &= po[w];
+    }
+    for (int w = 0; w < g_fast_words; w++) link.w[w] &= pp[w] | acc.w[w];
+  }
+}
+
+// PRANK: the open members of a truth against the open entries of the pair
+// before it. Each member joins the entry sharing most houses with it; when
+// every member joined and every entry was joined, the two truths and the
+// houses the entries narrowed to are rank 0, and the rest of those houses is
+// eliminated. Anything else refuses the truth.
+static bool rank_link(int M, const FastBits& open, const FastBits& used, FastBits& link) {
+  int n = s_entry_count[M];
+  u8 mask[PRANK_MAX_ENTRIES];
+  bool joined[PRANK_MAX_ENTRIES] = {};
+  for (int e = 0; e < n; e++) mask[e] = REL_ROW | REL_COL | REL_CELL | REL_BOX;
+  for (int o = fast_next_bit(open.w, 0); o >= 0; o = fast_next_bit(open.w, o + 1)) {
+    int best = -1, best_bits = 0;
+    for (int e = 0; e < n; e++) {
+      int shared = g_cand_relation[g_fast_cand[o]][g_fast_cand[s_entry_cand[M][e]]] & mask[e] & 0xf0;
+      int bits = g_pop9[shared >> 4];
+      if (bits > best_bits) {
+        best = e;
+        best_bits = bits;
+      }
+    }
+    if (best < 0) return false;
+    mask[best] &= g_cand_relation[g_fast_cand[o]][g_fast_cand[s_entry_cand[M][best]]];
+    joined[best] = true;
+  }
+  fz(link);
+  for (int e = 0; e < n; e++) {
+    if (!joined[e]) return false;
+    int m = mask[e] >> 4;
+    if (g_pop9[m] != 1) continue;
+    const u32* house = g_fast_set_bits[g_cand_sets4[g_fast_cand[s_entry_cand[M][e]]][__builtin_ctz(m)]];
+    for (int w = 0; w < g_fast_words; w++) link.w[w] |= house[w] & ~used.w[w];
+  }
+  return true;
+}
+
+static void report_propagation() {
+  g_finder_depth = s_size - 1;
+  single_elim_result();
+  after_report(report_path(s_cand, 0));
+}
+
+static void propagate_level(int M) {
+  const FastBits& E = s_elim[M];
+  const FastBits& U = s_used[M];
+  std::memset(s_tried[M], 0, sizeof s_tried[M]);
+  bool last = M == s_size - 1;
+  for (int f = fast_next_bit(s_front[M].w, 0); f >= 0; f = fast_next_bit(s_front[M].w, f + 1)) {
+    for (int k = 0; k < 4; k++) {
+      if (g_stop_request.load()) {
+        s_abort = true;
+        return;
+      }
+      int s = g_cand_sets4[g_fast_cand[f]][k];
+      if ((s_tried[M][s >> 6] >> (s & 63)) & 1) continue;
+      s_tried[M][s >> 6] |= 1ull << (s & 63);
+      if (set_in_path(s) || !truth_allowed(s)) continue;
+      const u32* S = g_fast_set_bits[s];
+      if (fb_test(S, s_target) || fmeets(S, U.w)) continue;
+      FastBits open;
+      fz(open);
+      for (int w = 0; w < g_fast_words; w++) open.w[w] = S[w] & ~E.w[w];
+      int n = fcount(open.w);
+      if (n == 0) {
+        // The truth has no place left: x is false, or this branch is a
+        // shorter path than the one asked for.
+        g_finder_steps++;
+        if (last) {
+          g_finder_truths[M] = (i16)s;
+          g_finder_link_cand[M] = g_finder_link_aux[M] = g_finder_link_aux2[M] = -1;
+          g_finder_pending[M] = 0;
+          fz(s_rep_open[M]);
+          report_propagation();
+        }
+        return;
+      }
+      if (last || n > PRANK_MAX_OPEN) continue;
+      int first = fast_next_bit(open.w, 0);
+      FastBits link, used;
+      fz(link);
+      fcopy(used, U.w);
+      const u32* adds = g_pstep_overlap_truths ? open.w : S;
+      for (int w = 0; w < g_fast_words; w++) used.w[w] |= adds[w];
+      bool pair = false;
+      i16 lc = (i16)first, la = -1, la2 = -1;
+      if (s_pend[M]) {
+        if (n > 3) continue;
+        bool inside = true;
+        for (int w = 0; w < g_fast_words; w++) inside &= !(open.w[w] & ~s_pend_cands[M].w[w]);
+        if (!inside) continue;
+        pending_link(s_pair_a[M], s_pair_b[M], open, link);
+      } else if (s_allow[M]) {
+        if (!rank_link(M, open, used, link)) continue;
+      } else if (n == 1) {
+        fcopy(link, peers_of(first));
+        if (g_pstep_overlap_truths && M > 0) {
+          bool retaken = false;
+          for (int w = 0; w < g_fast_words; w++) retaken |= (link.w[w] & S[w] & s_taken[M].w[w]) != 0;
+          if (retaken) continue;
+        }
+      } else {
+        int house = -1;
+        if (n <= 3 && g_pstep_group_links && (s < 162 || s >= 243)) house = cand_relation(s, first, n, open.w);
+        if (house >= 0) {
+          const u32* h = g_fast_set_bits[house];
+          for (int w = 0; w < g_fast_words; w++) link.w[w] = h[w] & ~open.w[w];
+          la = -2;
+          la2 = (i16)house;
+        } else if (n == 2) {
+          pair = true;
+          la = (i16)fast_next_bit(open.w, first + 1);
+        } else {
+          continue;
+        }
+      }
+      FastBits& nextE = s_elim[M + 1];
+      FastBits& nextF = s_front[M + 1];
+      s_pend[M + 1] = 0;
+      s_allow[M + 1] = 0;
+      s_entry_count[M + 1] = 0;
+      if (pair) {
+        int a = first, b = la;
+        const u32 *pa = peers_of(a), *pb = peers_of(b);
+        for (int w = 0; w < FAST_WORDS; w++) link.w[w] = pa[w] | pb[w];
+        nextE = E;
+        for (int w = 0; w < FAST_WORDS; w++) nextF.w[w] = link.w[w] & ~used.w[w];
+        if (s_rank_kernel) {
+          s_allow[M + 1] = 1;
+          s_entry_count[M + 1] = 2;
+          s_entry_cand[M + 1][0] = a;
+          s_entry_cand[M + 1][1] = b;
+        } else {
+          s_pend[M + 1] = 1;
+          s_pair_a[M + 1] = a;
+          s_pair_b[M + 1] = b;
+          s_pend_cands[M + 1] = link;
+        }
+      } else {
+        bool fresh = false;
+        for (int w = 0; w < FAST_WORDS; w++) {
+          u32 nw = link.w[w] & ~E.w[w] & ~used.w[w];
+          fresh |= nw != 0;
+          nextF.w[w] = g_pstep_internal_loops ? link.w[w] & ~used.w[w] : nw;
+          nextE.w[w] = E.w[w] | link.w[w];
+        }
+        if (!fresh && !g_pstep_internal_loops) continue;
+      }
+      s_used[M + 1] = used;
+      s_taken[M + 1] = s_taken[M];
+      if (n == 1 && !pair)
+        for (int w = 0; w < g_fast_words; w++) s_taken[M + 1].w[w] |= link.w[w] & U.w[w];
+      g_finder_steps++;
+      g_finder_truths[M] = (i16)s;
+      g_finder_link_cand[M] = lc;
+      g_finder_link_aux[M] = la;
+      g_finder_link_aux2[M] = la2;
+      g_finder_pending[M] = s_pend[M + 1];
+      s_rep_open[M] = open;
+      s_rep_link[M + 1] = link;
+      mark_in_path(s, true);
+      propagate_level(M + 1);
+      mark_in_path(s, false);
+      if (s_abort) return;
+    }
+  }
+}
+
+static int search_propagation(int target, int size, int budget, bool rank, const char* label) {
+  if (!begin_call(target, size, budget)) return 0;
+  s_rank_kernel = rank;
+  g_report_style = 1;
+  const u32* px = g_fast_peers[s_cand];
+  fcopy(s_elim[0], px);
+  fcopy(s_front[0], px);
+  fcopy(s_rep_link[0], px);
+  fz(s_used[0]);
+  fz(s_taken[0]);
+  s_pend[0] = s_allow[0] = s_entry_count[0] = 0;
+  propagate_level(0);
+  if (!s_abort) write_status(label);
+  return g_finder_max_len;
+}
+
+int search_pstep(int target, int size, int budget) {
+  return search_propagation(target, size, budget, false, "PSTEP");
+}
+
+int search_prank(int target, int size, int budget) {
+  return search_propagation(target, size, budget, true, "PRANK");
+}
+
+// ---- FPERM -----------------------------------------------------------------
+
+// Perms of the search levels and the ring of the final evaluation. Zeroed
+// static storage: pages are only made resident as perms are written.
+static FastBits s_level_cands[FPERM_TABLE_SIZE];
+static FastBits s_level_kills[FPERM_TABLE_SIZE];
+static FastBits s_ring_cands[FPERM_TABLE_SIZE];
+static FastBits s_ring_kills[FPERM_TABLE_SIZE];
+
+struct PermPair {
+  i32 perm;
+  i32 member;
+};
+static PermPair s_pairs[FPERM_PAIRS];
+static i16 s_fp_list[FINDER_MAX_LEVELS][FPERM_LIST_SIZE];
+static int s_fp_list_len[FINDER_MAX_LEVELS];
+static int s_fp_budget[FINDER_MAX_LEVELS + 1];
+static FastBits s_fp_used[FINDER_MAX_LEVELS + 1];
+static u64 s_fp_start_tick;
+static bool s_max_perms;
+
+// Sets of the next level: the node lists of the new candidates, disjoint
+// from the truths, meeting what every perm kills but no truth holds.
+static void next_level_list(int M, const int* newc, int nnew, int start, int end) {
+  FastBits common, uncovered;
+  fcopy(common, s_level_kills[start].w);
+  for (int p = start + 1; p < end; p++)
+    for (int w = 0; w < g_fast_words; w++) common.w[w] &= s_level_kills[p].w[w];
+  const FastBits& used = s_fp_used[M + 1];
+  for (int w = 0; w < FAST_WORDS; w++) uncovered.w[w] = common.w[w] & ~used.w[w];
+  bool test_uncovered = !g_finder_internal_loops && !fempty(uncovered.w);
+  int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
+  if (nlink > nnew) nlink = nnew;
+  u64 seen[6] = {};
+  int len = 0;
+  i16* list = s_fp_list[M + 1];
+  for (int c = 0; c < nlink; c++) {
+    int j = newc[c];
+    const i16* nodes = g_fast_nodes + g_fast_node_start[j];
+    for (int k = 0; k < g_fast_node_len[j] && len < FPERM_LIST_SIZE; k++) {
+      int s = nodes[k];
+      if ((seen[s >> 6] >> (s & 63)) & 1) continue;
+      seen[s >> 6] |= 1ull << (s & 63);
+      const u32* S = g_fast_set_bits[s];
+      if (fmeets(S, used.w)) continue;
+      if (test_uncovered && !fmeets(S, uncovered.w)) continue;
+      int outside = 0;
+      for (int w = 0; w < g_fast_words; w++) outside += __builtin_popcount(S[w] & ~common.w[w]);
+      if (outside > g_fperm_new_cands) continue;
+      list[len++] = (i16)s;
+    }
+  }
+  if (g_finder_no_complex_links && len > 4) {
+    static int ext[FPERM_LIST_SIZE];
+    long total = 0;
+    for (int i = 0; i < len; i++) {
+      int s = list[i], e = 0;
+      for (int k = 0; k < g_fast_set_sizes[s]; k++) {
+        int m = g_fast_set_members[s][k];
+        for (int p = start; p < end; p++) e += !fb_test(s_level_kills[p].w, m);
+      }
+      ext[i] = e;
+      total += e;
+    }
+    int kept = 0;
+    for (int i = 0; i < len; i++)
+      if ((long)ext[i] * len <= total) list[kept++] = list[i];
+    len = kept;
+  }
+  s_fp_list_len[M + 1] = len;
+}
+
+// The truth list enumerated again without assuming x: the perms' common
+// kills are the eliminations, their common candidates the assignments.
+static void fperm_final() {
+  int L = s_size;
+  u64 head = 0, tail = 1, count = 1;
+  fz(s_ring_cands[0]);
+  fz(s_ring_kills[0]);
+  bool overflow = false;
+  for (int i = 0; i < L && !overflow; i++) {
+    int s = g_finder_truths[i];
+    u64 made = 0;
+    for (u64 p = head; p < tail && !overflow; p++) {
+      const FastBits& pc = s_ring_cands[p % FPERM_TABLE_SIZE];
+      const FastBits& pk = s_ring_kills[p % FPERM_TABLE_SIZE];
+      for (int k = 0; k < g_fast_set_sizes[s]; k++) {
+        int m = g_fast_set_members[s][k];
+        if (fb_test(pk.w, m)) continue;
+        if (made >= FPERM_FINAL_MAX || (tail - head) + made >= FPERM_TABLE_SIZE) {
+          overflow = true;
+          break;
+        }
+        u64 q = (tail + made) % FPERM_TABLE_SIZE;
+        FastBits& nc = s_ring_cands[q];
+        FastBits& nk = s_ring_kills[q];
+        const u32* pm = peers_of(m);
+        for (int w = 0; w < FAST_WORDS; w++) {
+          nc.w[w] = pc.w[w];
+          nk.w[w] = pk.w[w] | pm[w];
+        }
+        fb_set(nc.w, m);
+        made++;
+      }
+    }
+    head = tail;
+    tail += made;
+    count = made;
+  }
+  u32 flags;
+  if (overflow || count == 0) {
+    if (overflow)
+      std::printf("\n#### ROVER ####> FELIM(%d) id_targ=%d kill=%d live=%d ret=%04x\n", g_solve_step, s_cand,
+                  g_kill, g_assign_count, 8192);
+    single_elim_result();
+    g_report_elims = 1;
+    g_report_assigns = 0;
+    flags = overflow ? REPORT_OVERFLOW : REPORT_OWN_RESULT;
+  } else {
+    FastBits elim, asgn;
+    fcopy(elim, s_ring_kills[head % FPERM_TABLE_SIZE].w);
+    fcopy(asgn, s_ring_cands[head % FPERM_TABLE_SIZE].w);
+    for (u64 p = head + 1; p < tail; p++)
+      for (int w = 0; w < g_fast_words; w++) {
+        elim.w[w] &= s_ring_kills[p % FPERM_TABLE_SIZE].w[w];
+        asgn.w[w] &= s_ring_cands[p % FPERM_TABLE_SIZE].w[w];
+      }
+    g_kill = 0;
+    for (int i = fast_next_bit(elim.w, 0); i >= 0 && g_kill < MAX_ELIM_LIST; i = fast_next_bit(elim.w, i + 1))
+      g_elim_list[g_kill++] = g_fast_cand[i];
+    g_assign_count = 0;
+    for (int i = fast_next_bit(asgn.w, 0); i >= 0 && g_assign_count < MAX_ASSIGN_LIST;
+         i = fast_next_bit(asgn.w, i + 1))
+      g_assign_list[++g_assign_count] = g_fast_cand[i];
+    g_report_elims = g_kill;
+    g_report_assigns = g_assign_count;
+    bool small = count < FPERM_SMALL_FINAL || (count < FPERM_MEDIUM_FINAL && g_kill > 1);
+    flags = small ? REPORT_OWN_RESULT : REPORT_OWN_RESULT | REPORT_LARGE;
+  }
+  g_fperm_final_perms = (i32)count;
+  if ((i32)count > g_fperm_max_final) g_fperm_max_final = (i32)count;
+  g_finder_depth = L - 1;
+  after_report(report_path(s_cand, flags));
+}
+
+// Level M: the perms of levels below lie in [start, end).
+static void fperm_level(int M, int start, int end) {
+  const i16* list;
+  int len;
+  if (M == 0) {
+    list = g_fast_nodes + g_fast_node_start[s_target];
+    len = g_fast_node_len[s_target];
+  } else {
+    list = s_fp_list[M];
+    len = s_fp_list_len[M];
+  }
+  bool last = M == s_size - 1;
+  const FastBits& used = s_fp_used[M];
+  for (int i = 0; i < len; i++) {
+    if (g_stop_request.load()) {
+      s_abort = true;
+      return;
+    }
+    int s = list[i];
+    if (set_in_path(s) || !truth_allowed(s)) continue;
+    const u32* S = g_fast_set_bits[s];
+    if (fb_test(S, s_target)) continue;
+    if (!g_fperm_fish_stage && fmeets(S, used.w)) continue;
+    int budget = s_fp_budget[M];
+    int npairs = 0, nnew = 0;
+    int newc[9];
+    bool refused = false;
+    for (int k = 0; k < g_fast_set_sizes[s] && !refused; k++) {
+      int m = g_fast_set_members[s][k];
+      bool extends = false;
+      for (int p = start; p < end; p++) {
+        if (fb_test(s_level_kills[p].w, m)) continue;
+        if (!extends) {
+          if (nnew >= g_fperm_new_cands) {
+            refused = true;
+            break;
+          }
+          extends = true;
+          newc[nnew++] = m;
+        }
+        if (npairs >= budget || npairs >= FPERM_PAIRS) {
+          refused = true;
+          break;
+        }
+        s_pairs[npairs++] = {p, m};
+      }
+    }
+    if (refused) continue;
+    g_finder_steps++;
+    if (npairs == 0) {
+      // No way to fill the truths while x is true.
+      if (last) {
+        g_finder_truths[M] = (i16)s;
+        g_finder_pending[M] = 0;
+        fz(s_rep_open[M]);
+        fperm_final();
+        if (s_abort) return;
+      }
+      continue;
+    }
+    if (last) continue;
+    if (npairs > g_fperm_growth) g_fperm_growth = npairs;
+    if (M > 0) {
+      int floor = g_finder_perm_min;
+      bool adapt = g_finder_mode.load() != 0 || g_finder_no_complex_search;
+      if (g_finder_mode.load() != 0 && !g_finder_no_complex_search) floor = floor * 2 > 20 ? 20 : floor * 2;
+      if (adapt && npairs < s_fp_budget[M] && npairs >= floor) s_fp_budget[M] = npairs;
+    }
+    if (g_finder_clock() - s_fp_start_tick > FPERM_TIME_CAP) {
+      s_abort = true;
+      return;
+    }
+    if (end + npairs > FPERM_TABLE_SIZE) {
+      log_text("max perms!\n", 4099);
+      s_max_perms = true;
+      s_abort = true;
+      return;
+    }
+    for (int q = 0; q < npairs; q++) {
+      const FastBits& oc = s_level_cands[s_pairs[q].perm];
+      const FastBits& ok = s_level_kills[s_pairs[q].perm];
+      FastBits& nc = s_level_cands[end + q];
+      FastBits& nk = s_level_kills[end + q];
+      const u32* pm = peers_of(s_pairs[q].member);
+      for (int w = 0; w < FAST_WORDS; w++) {
+        nc.w[w] = oc.w[w];
+        nk.w[w] = ok.w[w] | pm[w];
+      }
+      fb_set(nc.w, s_pairs[q].member);
+    }
+    if (end + npairs - 1 > g_fperm_max_index) g_fperm_max_index = end + npairs - 1;
+    FastBits& nu = s_fp_used[M + 1];
+    nu = used;
+    if (!g_fperm_fish_stage)
+      for (int w = 0; w < g_fast_words; w++) nu.w[w] |= S[w];
+    g_finder_truths[M] = (i16)s;
+    g_finder_pending[M] = nnew;
+    g_finder_link_cand[M] = (i16)newc[0];
+    g_finder_link_aux[M] = nnew > 1 ? (i16)newc[1] : -1;
+    g_finder_link_aux2[M] = -1;
+    fz(s_rep_open[M]);
+    fz(s_rep_link[M + 1]);
+    for (int c = 0; c < nnew; c++) {
+      fb_set(s_rep_open[M].w, newc[c]);
+      const u32* pc = peers_of(newc[c]);
+      for (int w = 0; w < FAST_WORDS; w++) s_rep_link[M + 1].w[w] |= pc[w];
+    }
+    next_level_list(M, newc, nnew, end, end + npairs);
+    mark_in_path(s, true);
+    fperm_level(M + 1, end, end + npairs);
+    mark_in_path(s, false);
+    if (s_abort) return;
+  }
+}
+
+int search_fperm(int target, int size, int budget) {
+  if (!begin_call(target, size, budget)) return 0;
+  g_report_style = 2;
+  s_max_perms = false;
+  int cap = g_finder_perm_max < 1 ? 1 : (g_finder_perm_max > FPERM_BUDGET_MAX ? FPERM_BUDGET_MAX : g_finder_perm_max);
+  for (int M = 0; M <= size; M++) s_fp_budget[M] = cap;
+  int step = g_finder_new_cands_step ? g_finder_new_cands_step : 2;
+  g_fperm_new_cands = cap < step ? cap : step;
+  s_fp_start_tick = g_finder_clock();
+  // The root perm: nothing placed, the target's peers killed.
+  fz(s_level_cands[0]);
+  fcopy(s_level_kills[0], g_fast_peers[s_cand]);
+  fcopy(s_rep_link[0], g_fast_peers[s_cand]);
+  fz(s_fp_used[0]);
+  fperm_level(0, 0, 1);
+  if (s_max_perms) return 0;
+  write_status("FPERM");
+  return g_finder_max_len;
+}
+
+// ---- Reporting -------------------------------------------------------------
+
+const char* cand_elim_text(int cand) {
+  static char text[16];
+  if (cand >= 0 && cand < NCANDS)
+    std::snprintf(text, sizeof text, "r%dc%d <> %d", cand_row(cand) + 1, cand_col(cand) + 1, cand_digit(cand) + 1);
+  return text;
+}
+
+int format_set_members(char* out, int family, int slot, const u32* bits) {
+  int n = 0, len = 0;
+  if (family >= 0 && family < 4) {
+    out[len++] = "crna"[family];
+    for (int i = fast_next_bit(bits, 0); i >= 0; i = fast_next_bit(bits, i + 1)) {
+      int x = g_fast_cand[i], r = cand_row(x), c = cand_col(x);
+      int v = family == 0 ? c : family == 1 ? r : family == 2 ? cand_digit(x) : box_pos_of(r, c);
+      out[len++] = (char)('1' + v);
+      n++;
+    }
+  }
+  if (!n) {
+    len = 0;
+    out[len++] = '-';
+  }
+  out[len] = 0;
+  if (slot >= 0 && slot < 4) g_set_member_counts[slot] = n;
+  return len;
+}
+
+// " 5r1{" and its kin: the truth's house in digit-first notation.
+static int truth_header(char* out, int s) {
+  if (s < 81) return std::sprintf(out, " %dr%d{", s % 9 + 1, s / 9 + 1);
+  if (s < 162) return std::sprintf(out, " %dc%d{", (s - 81) % 9 + 1, (s - 81) / 9 + 1);
+  if (s < 243) return std::sprintf(out, " r%dc%d{", (s - 162) / 9 + 1, (s - 162) % 9 + 1);
+  return std::sprintf(out, " %db%d{", (s - 243) % 9 + 1, (s - 243) / 9 + 1);
+}
+
+static const char* closing_mark(int level, int depth) {
+  if (level == depth) return "}";
+  int pend = g_finder_pending[level];
+  if (g_report_style == 2 && pend > 2) return "} ::";
+  switch (pend) {
+    case 1: return "} :";
+    case 2: return "} ::";
+    case 3: return "} :::";
+    default: return "} -";
+  }
+}
+
+static void write_step_text(int target) {
+  int len = std::snprintf(g_step_text, sizeof g_step_text, "%s = ", cand_elim_text(target));
+  for (int M = 0; M <= g_finder_depth; M++) {
+    int s = g_finder_truths[M];
+    if (s < 0 || s >= NHOUSES) continue;
+    const u32* S = g_fast_set_bits[s];
+    FastBits g1, g2, g3;
+    bool last = M == g_finder_depth;
+    for (int w = 0; w < FAST_WORDS; w++) {
+      g3.w[w] = last ? 0 : S[w] & s_rep_open[M].w[w];
+      g1.w[w] = S[w] & s_rep_link[M].w[w] & ~g3.w[w];
+      g2.w[w] = S[w] & ~g1.w[w] & ~g3.w[w];
+    }
+    char piece[96];
+    int n = truth_header(piece, s);
+    int family = s / 81;
+    n += format_set_members(piece + n, family, 0, g1.w);
+    piece[n++] = ',';
+    n += format_set_members(piece + n, family, 1, g2.w);
+    piece[n++] = ',';
+    n += format_set_members(piece + n, family, 2, g3.w);
+    n += std::sprintf(piece + n, "%s", closing_mark(M, g_finder_depth));
+    if (len + n > STEP_TEXT_MAX) break;
+    std::memcpy(g_step_text + len, piece, (size_t)n + 1);
+    len += n;
+  }
+}
+
+int report_path(int target, u32 flags) {
+  if (g_finder_depth + 1 > g_finder_max_len) g_finder_max_len = g_finder_depth + 1;
+  if (g_record_mode & RECORD_RATING) return 1;
+  if (g_finder_depth > FINDER_MAX_DEPTH) {
+    std::printf("!!!!!!!! nQ>=MAXQ (%d)  fixxed\n", g_finder_depth + 1);
+    g_finder_depth = FINDER_MAX_DEPTH;
+  }
+  g_finder_truths[g_finder_depth + 1] = (i16)target;
+  if (!(flags & REPORT_OWN_RESULT)) {
+    g_report_elims = 1;
+    g_report_assigns = 0;
+    g_kill = 1;
+    g_assign_count = 0;
+    g_elim_list[0] = (i16)target;
+    flags |= REPORT_OWN_RESULT;
+  }
+  if (g_finder_mode.load() > 3) log_text("methodflag>3)\n", 4099);
+  write_step_text(target);
+  if (g_stop_request.load()) return 1;
+  int kept = 1;
+  if (g_record_path_hook)
+    kept = g_record_path_hook(target, flags, g_fperm_final_perms, g_report_elims, g_report_assigns, g_fperm_growth);
+  if (!kept) return 0;
+  if (g_stop_request.load() && g_record_path_hook && g_path_count > 0) {
+    // Stopped while recording: the half-taken path goes again.
+    g_path_count--;
+    g_cur_path--;
+    return 1;
+  }
+  if (g_record_mode & RECORD_SET_STEP) g_solve_step = g_cur_path;
+  return 1;
+}

@@ -1,0 +1,106 @@
+// The fast finders: three kernels that look for logic of exactly L truths
+// eliminating one target candidate over the fast candidate index (PSTEP
+// propagation, PRANK propagation with open rank entries, FPERM permutations),
+// and report_path, which writes the step text and hands the path on.
+// Engine thread only.
+#pragma once
+#include <atomic>
+
+#include "engine/core/types.h"
+#include "engine/search/fast_index.h"
+
+enum : int {
+  FINDER_PRANK = 1,
+  FINDER_PSTEP = 2,
+  FINDER_FPERM = 3,
+  // Truth slots of a path; the target follows the last truth.
+  FINDER_MAX_LEVELS = 256,
+  // Levels a path may have before report_path cuts it.
+  FINDER_MAX_DEPTH = 254,
+  FINDER_STATUS_SIZE = 256,
+  STEP_TEXT_SIZE = 1600,
+  STEP_TEXT_MAX = 1591,
+  // More stored paths than this end a finder call.
+  FINDER_PATH_LIMIT = 99,
+  // Looks at g_search_mem_ready, 10 us apart, before a kernel gives up.
+  FINDER_MEM_WAIT_LOOKS = 1000,
+  FPERM_TABLE_SIZE = 0x400000,
+  FPERM_FINAL_MAX = 4194300,
+  FPERM_PAIRS = 8192,
+  FPERM_BUDGET_MAX = 2000,
+  FPERM_LIST_SIZE = 4096,
+  // Final evaluations of up to this many perms report their own results.
+  FPERM_SMALL_FINAL = 2049,
+  FPERM_MEDIUM_FINAL = 4097,
+};
+
+// report_path flags.
+enum : u32 {
+  REPORT_LARGE = 0x1000,
+  REPORT_OVERFLOW = 0x2000,
+  REPORT_OWN_RESULT = 0x4000,
+};
+
+// FPERM gives up after this many ticks of its own clock.
+constexpr u64 FPERM_TIME_CAP = 7200000000ull;
+
+struct FastBits {
+  u32 w[FAST_WORDS];
+};
+
+extern i16 g_finder_truths[FINDER_MAX_LEVELS];
+extern i32 g_finder_depth;
+extern i32 g_finder_max_len;
+extern i16 g_finder_link_cand[FINDER_MAX_LEVELS];
+extern i16 g_finder_link_aux[FINDER_MAX_LEVELS];
+extern i16 g_finder_link_aux2[FINDER_MAX_LEVELS];
+extern i32 g_finder_pending[FINDER_MAX_LEVELS];
+extern char g_finder_status[FINDER_STATUS_SIZE];
+extern std::atomic<i32> g_finder_status_count;
+extern i32 g_finder_steps;
+extern i32 g_fperm_max_index;
+extern i32 g_fperm_max_final;
+extern i32 g_fperm_growth;
+extern i32 g_fperm_final_perms;
+extern i32 g_report_elims;
+extern i32 g_report_assigns;
+extern i32 g_report_style;
+extern i32 g_fperm_new_cands;
+// Set when a call ended because the path store holds more than
+// FINDER_PATH_LIMIT paths; cleared at the start of every call.
+extern i32 g_finder_paths_full;
+// Members written by format_set_members, per slot.
+extern i32 g_set_member_counts[4];
+
+// Finder settings and run words of the step solver (defined here until the
+// step solver lands).
+extern i32 g_pstep_group_links;
+extern i32 g_pstep_internal_loops;
+extern i32 g_pstep_overlap_truths;
+extern i32 g_finder_no_complex_links;
+extern i32 g_finder_no_complex_search;
+extern i32 g_finder_internal_loops;
+extern i32 g_finder_new_cands_step;
+extern i32 g_finder_new_cands_link;
+extern i32 g_finder_perm_min;
+extern i32 g_finder_perm_max;
+extern i32 g_fperm_fish_stage;
+extern i32 g_fperm_als_stage;
+extern i32 g_find_mode;
+extern i32 g_solve_step;
+extern char g_step_text[STEP_TEXT_SIZE];
+
+// Where report_path hands a finished path: the step solver's record_path
+// (target, flags, extra, elims, assigns, count) -> 1 kept, 0 rejected. While
+// it is unset every path counts as kept and nothing is stored.
+using RecordPathFn = int (*)(int target, u32 flags, int extra, int elims, int assigns, int count);
+extern RecordPathFn g_record_path_hook;
+// FPERM's clock for its time cap; the tick counter unless a test sets it.
+extern u64 (*g_finder_clock)();
+
+int search_pstep(int target, int size, int budget);
+int search_prank(int target, int size, int budget);
+int search_fperm(int target, int size, int budget);
+int report_path(int target, u32 flags);
+int format_set_members(char* out, int family, int slot, const u32* bits);
+const char* cand_elim_text(int cand);

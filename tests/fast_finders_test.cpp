@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "headless/headless_host.h"
+#include "tests/fast_fixture.h"
+
+namespace {
+
+struct Recorded {
+  int target;
+  u32 flags;
+  std::string text;
+  std::vector<int> elims;
+};
+
+std::vector<Recorded> g_recorded;
+int g_hook_reply = 1;
+
+int record_hook(int target, u32 flags, int, int, int, int) {
+  Recorded r{target, flags, g_step_text, {}};
+  for (int i = 0; i < g_kill; i++) r.elims.push_back(g_elim_list[i]);
+  g_recorded.push_back(r);
+  return g_hook_reply;
+}
+
+u64 g_fake_ticks;
+u64 jumping_clock() { return g_fake_ticks += 8000000000ull; }
+
+class FastFinders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    init_fast_tables();
+    headless_reset();
+    g_search_mem_ready = 1;
+    g_stop_request = 0;
+    g_record_mode = 0;
+    g_finder_mode = FINDER_PSTEP;
+    g_finder_truth_exclude = 0;
+    g_finder_single_digit = 0;
+    g_finder_skip_singles = 0;
+    g_finder_loop_mode = 0;
+    g_pstep_group_links = g_pstep_internal_loops = g_pstep_overlap_truths = 0;
+    g_finder_no_complex_links = g_finder_no_complex_search = g_finder_internal_loops = 0;
+    g_finder_new_cands_step = g_finder_new_cands_link = 0;
+    g_finder_perm_min = 1;
+    g_finder_perm_max = 20;
+    g_fperm_fish_stage = g_fperm_als_stage = 0;
+    g_solve_step = 0;
+    saved_path_count_ = g_path_count;
+    g_path_count = 0;
+    g_recorded.clear();
+    g_hook_reply = 1;
+    g_record_path_hook = record_hook;
+    g_finder_clock = read_tick;
+    std::memset(g_fast_digits, 0, sizeof g_fast_digits);
+    std::memset(g_fast_masks, 0, sizeof g_fast_masks);
+  }
+  void TearDown() override {
+    g_record_path_hook = nullptr;
+    g_finder_clock = read_tick;
+    g_path_count = saved_path_count_;
+    g_finder_mode = 0;
+    g_record_mode = 0;
+    g_stop_request = 1;
+  }
+  // A grid of the given live candidates only.
+  static void live(std::initializer_list<int> cands) {
+    std::memset(g_fast_masks, 0, sizeof g_fast_masks);
+    for (int x : cands) g_fast_masks[x / 9] |= (u16)(1 << (x % 9));
+    compress_candidates(COMPRESS_NODES);
+  }
+  // r1c1 digit 1 against two columns of digit 1 that cross rows 1 and 5:
+  // two truths prove it false, one does not (cell and box truths left out).
+  static void two_columns() {
+    g_finder_truth_exclude = EXCLUDE_CELL | EXCLUDE_BOX_DIGIT;
+    live({rcd(1, 1, 1), rcd(1, 5, 1), rcd(1, 8, 1), rcd(5, 5, 1), rcd(5, 8, 1)});
+  }
+  int saved_path_count_ = 0;
+};
+
+// ---- Texts -----------------------------------------------------------------
+
+TEST_F(FastFinders, EliminationText) {
+  EXPECT_STREQ(cand_elim_text(rcd(1, 2, 3)), "r1c2 <> 3");
+  EXPECT_STREQ(cand_elim_text(rcd(9, 9, 9)), "r9c9 <> 9");
+  EXPECT_STREQ(cand_elim_text(-1), "r9c9 <> 9");
+}
+
+TEST_F(FastFinders, SetMemberTexts) {
+  live({rcd(4, 2, 7), rcd(4, 3, 7), rcd(6, 1, 7), rcd(4, 2, 1), rcd(4, 9, 7)});
+  struct Case {
+    int family, set;
+    const char* text;
+    int count;
+  } cases[] = {
+      {0, 9 * 3 + 6, "c239", 3},             // row 4 digit 7: columns
+      {1, 81 + 9 * 1 + 6, "r4", 1},          // column 2 digit 7: rows
+      {2, 162 + 9 * 3 + 1, "n17", 2},        // r4c2: digits
+      {3, 243 + 9 * 3 + 6, "a237", 3},       // box 4 digit 7: positions
+      {0, 9 * 8 + 8, "-", 0},                // empty
+  };
+  for (const Case& c : cases) {
+    char out[16];
+    int len = format_set_members(out, c.family, 1, g_fast_set_bits[c.set]);
+    EXPECT_STREQ(out, c.text) << c.set;
+    EXPECT_EQ(len, (int)std::strlen(c.text));
+    EXPECT_EQ(g_set_member_counts[1], c.count);
+  }
+}
+
+// ---- One and two truths ----------------------------------------------------
+
+TEST_F(FastFinders, PeersThatEmptyASetAreFoundWithOneTruth) {
+  // Box 1 digit 5: r1c1 sees both places of digit 5 in row 2.
+  live({rcd(1, 1, 5), rcd(2, 2, 5), rcd(2, 3, 5)});
+  int n0 = g_finder_status_count.load();
+  EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 5)], 1, 1), 1);
+  ASSERT_EQ(g_recorded.size(), 1u);
+  EXPECT_EQ(g_recorded[0].target, rcd(1, 1, 5));
+  EXPECT_EQ(g_recorded[0].flags, REPORT_OWN_RESULT);
+  EXPECT_EQ(g_recorded[0].text, "r1c1 <> 5 =  5r2{c23,-,-}");
+  EXPECT_EQ(g_recorded[0].elims, (std::vector<int>{rcd(1, 1, 5)}));
+  EXPECT_EQ(g_finder_truths[0], 9 * 1 + 4);
+  EXPECT_EQ(g_finder_truths[1], rcd(1, 1, 5));
+  // The budget ran out: no status line.
+  EXPECT_EQ(g_finder_status_count.load(), n0);
+}
+
+TEST_F(FastFinders, EveryKernelFindsTheOneTruthPath) {
+  for (int kernel : {FINDER_PRANK, FINDER_PSTEP, FINDER_FPERM}) {
+    live({rcd(1, 2, 3), rcd(2, 1, 3), rcd(2, 3, 3), rcd(5, 1, 3)});
+    g_recorded.clear();
+    int t = g_fast_index[rcd(1, 2, 3)];
+    int r = kernel == FINDER_PRANK ? search_prank(t, 1, 1)
+                                   : kernel == FINDER_PSTEP ? search_pstep(t, 1, 1) : search_fperm(t, 1, 1);
+    EXPECT_EQ(r, 1) << kernel;
+    ASSERT_FALSE(g_recorded.empty()) << kernel;
+    EXPECT_EQ(g_recorded[0].text.rfind("r1c2 <> 3 = ", 0), 0u) << g_recorded[0].text;
+    EXPECT_EQ(g_recorded[0].text.back(), '}') << g_recorded[0].text;
+    EXPECT_EQ(g_recorded[0].elims.front(), rcd(1, 2, 3)) << kernel;
+  }
+}
+
+TEST_F(FastFinders, AForcedLinkLeadsToTheSecondTruth) {
+  two_columns();
+  int t = g_fast_index[rcd(1, 1, 1)];
+  int n0 = g_finder_status_count.load();
+  EXPECT_EQ(search_pstep(t, 1, 1), 0);
+  EXPECT_EQ(g_finder_status_count.load(), n0 + 1);
+  char expected[FINDER_STATUS_SIZE];
+  std::snprintf(expected, sizeof expected,
+                "PSTEP  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d P %-5d Q %-3d\n", 1, 0,
+                "r1c1 <> 1", 0, 0, 1, g_kill, g_assign_count, g_fperm_max_final, g_fperm_max_index, g_dlx_perm_max);
+  EXPECT_STREQ(g_finder_status, expected);
+  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_EQ(search_pstep(t, 2, 1), 2);
+  ASSERT_EQ(g_recorded.size(), 1u);
+  EXPECT_EQ(g_recorded[0].text, "r1c1 <> 1 =  1c5{r1,-,r5} - 1c8{r5,r1,-}");
+  EXPECT_EQ(g_finder_link_cand[0], g_fast_index[rcd(5, 5, 1)]);
+  // A larger budget finds the mirrored path too and then reports exhaustion.
+  g_recorded.clear();
+  EXPECT_EQ(search_pstep(t, 2, 5), 2);
+  ASSERT_EQ(g_recorded.size(), 2u);
+  EXPECT_EQ(g_recorded[1].text, "r1c1 <> 1 =  1c8{r1,-,r5} - 1c5{r5,r1,-}");
+  EXPECT_EQ(g_finder_status_count.load(), n0 + 2);
+  EXPECT_EQ(std::string(g_finder_status).substr(0, 38), "PSTEP  L2  step 0  r1c1 <> 1(  0,  0) ");
+  EXPECT_EQ(std::string(g_finder_status).substr(38, 8), "find 3  ");
+}
+
+TEST_F(FastFinders, PermutationsProveTheTwoColumnLogic) {
+  two_columns();
+  int t = g_fast_index[rcd(1, 1, 1)];
+  EXPECT_EQ(search_fperm(t, 1, 1), 0);
+  EXPECT_EQ(search_fperm(t, 2, 1), 2);
+  ASSERT_EQ(g_recorded.size(), 1u);
+  EXPECT_EQ(g_recorded[0].elims, (std::vector<int>{rcd(1, 1, 1)}));
+  EXPECT_EQ(g_recorded[0].flags, REPORT_OWN_RESULT);
+  EXPECT_EQ(g_fperm_final_perms, 2);
+  EXPECT_EQ(g_recorded[0].text, "r1c1 <> 1 =  1c5{r1,-,r5} : 1c8{r5,r1,-}");
+  EXPECT_EQ(std::string(g_finder_status).substr(0, 5), "FPERM");
+}
+
+TEST_F(FastFinders, ARejectedPathKeepsTheBudget) {
+  two_columns();
+  g_hook_reply = 0;
+  int n0 = g_finder_status_count.load();
+  EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 1)], 2, 1), 2);
+  EXPECT_EQ(g_recorded.size(), 2u);
+  EXPECT_EQ(g_finder_status_count.load(), n0 + 1);
+  EXPECT_EQ(report_path(rcd(1, 1, 1), 0), 0);
+}
+
+TEST_F(FastFinders, RatingRunsRecordNothing) {
+  two_columns();
+  g_record_mode = RECORD_RATING;
+  g_step_text[0] = 0;
+  EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 1)], 2, 1), 2);
+  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_STREQ(g_step_text, "");
+}
+
+TEST_F(FastFinders, AFullPathStoreEndsTheCallWithoutAStopRequest) {
+  two_columns();
+  g_path_count = FINDER_PATH_LIMIT + 1;
+  EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 1)], 2, 10), 2);
+  EXPECT_EQ(g_recorded.size(), 1u);
+  EXPECT_EQ(g_finder_paths_full, 1);
+  EXPECT_EQ(g_stop_request.load(), 0);
+  g_path_count = 0;
+  EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 1)], 2, 10), 2);
+  EXPECT_EQ(g_finder_paths_full, 0);
+}
+
+TEST_F(FastFinders, AStopRequestEndsEveryKernel) {
+  two_columns();
+  g_stop_request = 1;
+  int t = g_fast_index[rcd(1, 1, 1)];
+  EXPECT_EQ(search_pstep(t, 2, 1), 0);
+  EXPECT_EQ(search_prank(t, 2, 1), 0);
+  EXPECT_EQ(search_fperm(t, 2, 1), 0);
+  EXPECT_TRUE(g_recorded.empty());
+  // Stopped after the search: the path text is written but not recorded.
+  g_finder_depth = 0;
+  g_finder_truths[0] = 117;
+  EXPECT_EQ(report_path(rcd(1, 1, 1), 0), 1);
+  EXPECT_TRUE(g_recorded.empty());
+}
+
+TEST_F(FastFinders, ARecordingInterruptedByAStopIsWithdrawn) {
+  two_columns();
+  g_record_path_hook = [](int, u32, int, int, int, int) {
+    g_path_count++;
+    g_cur_path = g_path_count - 1;
+    g_stop_request = 1;
+    return 1;
+  };
+  g_finder_depth = 0;
+  g_finder_truths[0] = 117;
+  EXPECT_EQ(report_path(rcd(1, 1, 1), 0), 1);
+  EXPECT_EQ(g_path_count, 0);
+}
+
+TEST_F(FastFinders, FpermStopsAtItsOwnTimeCap) {
+  two_columns();
+  g_finder_clock = jumping_clock;
+  double ticks = g_solve_ticks;
+  int n0 = g_finder_status_count.load();
+  EXPECT_EQ(search_fperm(g_fast_index[rcd(1, 1, 1)], 2, 1), 0);
+  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_EQ(g_finder_status_count.load(), n0 + 1);
+  // The caller alone adds to the solve time.
+  EXPECT_EQ(g_solve_ticks, ticks);
+}
+
+TEST_F(FastFinders, SingleDigitTruthsOnly) {
+  // The only proof uses the cell r2c2, which is not of the target's digit.
+  live({rcd(1, 1, 5), rcd(2, 2, 5), rcd(2, 2, 7), rcd(2, 9, 7)});
+  g_finder_truth_exclude = EXCLUDE_ROW_DIGIT | EXCLUDE_COL_DIGIT | EXCLUDE_BOX_DIGIT;
+  int t = g_fast_index[rcd(1, 1, 5)];
+  EXPECT_EQ(search_pstep(t, 2, 1), 2);
+  g_finder_single_digit = 1;
+  EXPECT_EQ(search_pstep(t, 2, 1), 0);
+}
+
+TEST_F(FastFinders, KernelsGiveUpWhenTheMemoryNeverGetsReady) {
+  two_columns();
+  g_search_mem_ready = 0;
+  EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 1)], 2, 1), 0);
+  EXPECT_EQ(search_fperm(g_fast_index[rcd(1, 1, 1)], 2, 1), 0);
+  EXPECT_NE(headless_log_text().find("finder: search memory not ready\n"), std::string::npos);
+  g_search_mem_ready = 1;
+}
+
+// ---- Soundness over the corpus ---------------------------------------------
+
+struct OracleCase {
+  const char* name;
+  int kernel;
+  int max_size;
+  int puzzles;
+};
+
+class FinderOracle : public FastFinders, public ::testing::WithParamInterface<OracleCase> {};
+
+TEST_P(FinderOracle, NoTrueCandidateIsEverEliminated) {
+  const OracleCase& oc = GetParam();
+  std::vector<CorpusPuzzle> corpus = load_corpus(oc.puzzles);
+  ASSERT_EQ((int)corpus.size(), oc.puzzles);
+  g_finder_mode = oc.kernel;
+  g_pstep_group_links = 1;
+  g_finder_perm_max = 30;
+  int searched = 0, found = 0, used = 0;
+  for (const CorpusPuzzle& p : corpus) {
+    solver_from_text(p.givens.c_str());
+    compress_candidates(0);
+    if (fast_singles() < 0) continue;
+    if (compress_candidates(COMPRESS_NODES) <= 0) continue;
+    used++;
+    const std::string& sol = p.solution;
+    auto is_true = [&](int x) { return sol[x / 9] - '1' == x % 9; };
+    for (int i = 0; i < g_fast_count; i++) {
+      int x = g_fast_cand[i];
+      for (int L = 1; L <= oc.max_size; L++) {
+        g_recorded.clear();
+        int r = oc.kernel == FINDER_PRANK ? search_prank(i, L, 1)
+                : oc.kernel == FINDER_PSTEP ? search_pstep(i, L, 1)
+                                            : search_fperm(i, L, 1);
+        searched++;
+        if (is_true(x)) {
+          ASSERT_EQ(r, 0) << oc.name << " " << p.givens << " " << cand_elim_text(x) << " L" << L;
+        }
+        for (const Recorded& rec : g_recorded) {
+          bool has_target = false;
+          for (int e : rec.elims) {
+            ASSERT_FALSE(is_true(e)) << oc.name << " " << p.givens << " " << rec.text;
+            has_target |= e == x;
+          }
+          ASSERT_TRUE(has_target) << rec.text;
+        }
+        if (r) {
+          found++;
+          break;
+        }
+      }
+    }
+  }
+  // Most of the corpus fits the index after singles, and every kernel finds
+  // something to check.
+  EXPECT_GE(used, 200);
+  EXPECT_GT(found, used) << searched;
+  std::printf("%s: %d puzzles, %d searches, %d candidates proved false\n", oc.name, used, searched, found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, FinderOracle,
+                         ::testing::Values(OracleCase{"PSTEP", FINDER_PSTEP, 6, 500},
+                                           OracleCase{"PRANK", FINDER_PRANK, 6, 500},
+                                           OracleCase{"FPERM", FINDER_FPERM, 4, 500}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
