@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/host.h"
+#include "engine/search/als.h"
 #include "engine/search/cand_bits.h"
 
 u8 g_grid[NCANDS];
@@ -126,6 +127,7 @@ void rebuild_model() {
   build_set_records();
   build_links();
   setup_set_engine();
+  enum_als();
   g_shown_perm = 0;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/host.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
+#include "engine/search/unique_rects.h"
 
 PathRecord g_paths[MAX_PATHa];
 i32 g_path_count;
@@ -354,6 +355,15 @@ void path_mask_to_grid(int n) {
       g_grid[k] |= GRID_PATH;
     } else {
       mask[k >> 5] &= ~bit;
+    }
+  }
+  if (!(g_logic_opts & LOGIC_USE_URS)) return;
+  for (int u = 0; u < g_ur_count && u < MAX_URS; u++) {
+    const UrRecord& ur = g_ur_records[u];
+    if (ur.kind != UR_KIND_RECT) continue;
+    for (int k = 0; k < ur.cand_count && k < UR_CAND_LIST; k++) {
+      int c = ur.cand_list[k];
+      if (c >= 0 && c < NCANDS) g_grid[c] |= GRID_PATH;
     }
   }
 }

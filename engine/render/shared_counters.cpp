@@ -2,8 +2,6 @@
 
 i32 g_cover_group_count;
 i32 g_cover_group_cur;
-i32 g_ur_count;
-i32 g_ur_result;
 i32 g_gen_iterations;
 i32 g_gen_improvements;
 double g_best_rating = -1.0;

@@ -8,12 +8,11 @@
 #include "engine/core/types.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/perms.h"
+#include "engine/search/unique_rects.h"
 #include "engine/solver/puzzle_checks.h"
 
 extern i32 g_cover_group_count;
 extern i32 g_cover_group_cur;
-extern i32 g_ur_count;
-extern i32 g_ur_result;
 extern i32 g_gen_iterations;
 extern i32 g_gen_improvements;
 extern double g_best_rating;

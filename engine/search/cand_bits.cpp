@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/search/perms.h"
+#include "engine/search/unique_rects.h"
 
 i32 g_bit_count;
 i16 g_bit_cand[NCANDS];
@@ -155,7 +156,7 @@ void build_vset_from_marks() {
     }
     if ((g & GRID_USER) && markers < MAX_UR_MARKERS) marker_list[markers++] = cand;
   }
-  (void)marker_list;
+  setup_urs(marker_list, markers);
   g_set_size[SET_V1] = (u8)(count > 255 ? 255 : count);
   v.live_count = (i16)count;
   g_vset_count = count;
@@ -201,6 +202,7 @@ int setup_set_engine() {
     std::snprintf(g_trace_line + len, sizeof g_trace_line - (size_t)len, "Max candidates is %d\n",
                   MAX_CANDS);
     g_bit_words = CANDBITS_WORDS;
+    clear_urs();
     empty_tables();
     empty_vset();
     return 0;

@@ -6,6 +6,7 @@
 #include "engine/host.h"
 #include "engine/render/shared_counters.h"
 #include "engine/search/perms.h"
+#include "engine/search/unique_rects.h"
 
 i32 d_rows;
 i32 d_cols;
@@ -42,7 +43,6 @@ u8 g_als_sol_len[MAX_ALS_SOLS];
 
 char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
 char g_logic_name[PATH_NAME_SIZE];
-CandBits g_als_bits[MAX_ALS];
 
 // The stop request's value as the last stopped run read it.
 static i32 s_stop_value;
@@ -225,6 +225,7 @@ i32 DLX_run(DlxMatrix* m, int run_flags) {
     }
   }
   const bool vfilter = vset_in_use();
+  const bool urs_on = g_ur_count > 0 && (g_logic_opts & LOGIC_USE_URS);
   const int nibble = (int)(g_vset_rank & 0xf);
   const CandBits& V = g_set_bits[SET_V1];
   i32 count = 0;
@@ -239,9 +240,18 @@ i32 DLX_run(DlxMatrix* m, int run_flags) {
       s_stop_value = stop;
       return DLX_RESULT_STOPPED;
     }
-    // Solutions that break a unique rectangle are not kept apart yet: every
-    // solution becomes a perm.
     solution_bits(sol, len);
+    // A solution that completes a deadly pattern is no perm of a unique
+    // puzzle; it is kept apart so that evaluation can tell what the
+    // rectangles changed.
+    if (urs_on && perm_breaks_ur(&g_sol_bits)) {
+      if (g_ur_kept_count < MAX_UR_KEPT) {
+        CandBits& kept = g_ur_kept[g_ur_kept_count++];
+        for (int q = 0; q < CANDBITS_QWORDS; q++)
+          kept.q[q] = g_sol_bits.q[q] & g_truth_footprint.q[q];
+      }
+      continue;
+    }
     CandBits& slot = g_perm_ring[g_perm_tail];
     for (int q = 0; q < CANDBITS_QWORDS; q++) slot.q[q] = g_sol_bits.q[q] & g_truth_footprint.q[q];
     if (vfilter) {
@@ -478,7 +488,25 @@ i32 evaluate_path(int path, int flags) {
     return DLX_FAILED;
   }
   g_ur_effect = 0;
+  int kept = urs_on ? g_ur_kept_count : 0;
+  i32 kill_with = 0, assign_with = 0;
+  if (kept) {
+    // The verdict as it would be with the breaking solutions as perms.
+    u32 tail = g_perm_tail;
+    for (int k = 0; k < kept && perm_next(g_perm_tail) != g_perm_head; k++) {
+      g_perm_ring[g_perm_tail] = g_ur_kept[k];
+      g_perm_tail = perm_next(g_perm_tail);
+    }
+    perms_result(path, PERMS_COUNT_ONLY);
+    kill_with = g_kill;
+    assign_with = g_assign_count;
+    g_perm_tail = tail;
+  }
   perms_result(path, mark);
+  if (kept) {
+    if (g_kill != kill_with) g_ur_effect |= UR_EFFECT_ELIMS;
+    if (g_assign_count != assign_with) g_ur_effect |= UR_EFFECT_ASSIGNS;
+  }
   if (flags) {
     p.eval_values[0] = perm_set_hits(covers, nc);
     if ((flags & 1) && !(flags & 8)) perm_vset_test(SET_V1);

@@ -8,6 +8,7 @@
 #include "engine/core/option_bits.h"
 #include "engine/core/path_store.h"
 #include "engine/core/types.h"
+#include "engine/search/als.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/dlx.h"
 
@@ -36,10 +37,8 @@ enum : i32 {
   // Candidate columns plus one slack column per link.
   DLX_MAX_COLS = 736,
   DLX_MAX_SET_ROWS = 336,
-  // ALS list size.
-  MAX_ALS = 799,
   // Column items of the counting uses: every set and every ALS.
-  DLX_MAX_ITEMS = NSETS + MAX_ALS,
+  DLX_MAX_ITEMS = (int)NSETS + (int)MAX_ALS,
   MAX_ASOLLEN = 49997,
   MAX_ALS_SOLS = 2999,
   // Item of an ALS in an ALS cover solution: its index with this bit; above
@@ -55,6 +54,10 @@ enum : u8 {
   ROLE_COLUMN = 0x10,
   ROLE_SKIP = 0x20,
 };
+
+// g_ur_effect bits: the solutions kept apart as breaking a unique rectangle
+// change the eliminations, the assignments.
+enum : i32 { UR_EFFECT_ELIMS = 0x2, UR_EFFECT_ASSIGNS = 0x4 };
 
 // dlx_add_set kinds.
 enum : int { DLX_KIND_TRUTH = 4, DLX_KIND_LINK = 8 };
@@ -92,11 +95,10 @@ extern i16 g_als_sol_items[MAX_ASOLLEN];
 extern i16* g_als_sol_start[MAX_ALS_SOLS];
 extern u8 g_als_sol_len[MAX_ALS_SOLS];
 
-// Words of path recording, the classifier and the ALS list that evaluation
-// writes or reads (defined here until their owners land).
+// Words of path recording and the classifier that evaluation writes (defined
+// here until their owners land).
 extern char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
 extern char g_logic_name[PATH_NAME_SIZE];
-extern CandBits g_als_bits[MAX_ALS];
 
 void dlx_begin(int flag);
 int dlx_add_set(DlxMatrix* m, int set, int kind);

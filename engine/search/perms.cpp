@@ -7,6 +7,7 @@
 #include "engine/core/stopwatch.h"
 #include "engine/host.h"
 #include "engine/search/chaos_settings.h"
+#include "engine/search/unique_rects.h"
 
 // Zero-initialised, so an idle program never touches most of its pages.
 CandBits g_perm_ring[MAXPERMS];
@@ -114,6 +115,12 @@ static bool vset_filter_on() {
          cb_inside(*g_vset_bits, g_perm_footprint);
 }
 
+// The UR filter: on when the user's rectangles apply and the footprint holds
+// more of one than a perm may.
+static bool ur_filter_on() {
+  return g_ur_count > 0 && (g_logic_opts & LOGIC_USE_URS) && perm_hits_ur(&g_perm_footprint);
+}
+
 // Start of one extension: the old generation is [prev head, head).
 static void begin_extension(const CandBits& group) {
   g_perm_new_count = 0;
@@ -167,6 +174,7 @@ int perms_add_set(int s) {
   }
   for (int i = 0; i < CANDBITS_QWORDS; i++) g_perm_footprint.q[i] |= S.q[i];
   bool vfilter = vset_filter_on();
+  bool urfilter = ur_filter_on();
   const CandBits& V = *g_vset_bits;
   if (g_perm_prev_head == g_perm_head) return 1;
   for (u32 i = g_perm_prev_head; i != g_perm_head; i = perm_next(i)) {
@@ -176,12 +184,14 @@ int perms_add_set(int s) {
     if (held >= 2) continue;
     if (held == 1) {
       if (vfilter && !cb_meets(p, V)) continue;
+      if (urfilter && perm_breaks_ur(&p)) continue;
       if (!emit_perm(p)) return 1;
     } else {
       for (int k = 0; k < nout; k++) {
         CandBits np = p;
         np.w[out_word[k]] |= out_mask[k];
         if (vfilter && !cb_meets(np, V)) continue;
+        if (urfilter && perm_breaks_ur(&np)) continue;
         if (!emit_perm(np)) return 1;
         if ((u32)g_perm_new_count > MAX_NEW_PERMS) return 1;
       }
@@ -254,6 +264,7 @@ int perms_add_mask(const CandBits* add, const CandBits* keep) {
   }
   for (int i = 0; i < CANDBITS_QWORDS; i++) g_perm_footprint.q[i] |= group.q[i];
   bool vfilter = vset_filter_on();
+  bool urfilter = ur_filter_on();
   const CandBits& V = *g_vset_bits;
   bool full_dup = old_count <= FULL_DUP_TEST_PERMS && (g_chaos_flags & CHAOS_FULL_DUP_TEST);
   bool timed = (g_chaos_flags & CHAOS_RETRACE_TIME_LIMIT) != 0;
@@ -289,6 +300,7 @@ int perms_add_mask(const CandBits* add, const CandBits* keep) {
         if (dup) continue;
       }
       if (vfilter && !cb_meets(np, V)) continue;
+      if (urfilter && perm_breaks_ur(&np)) continue;
       u32 at = g_perm_tail;
       if (!emit_perm(np)) return 1;
       if (full_dup) {

@@ -1,0 +1,127 @@
+#include "engine/search/als.h"
+
+#include <cstring>
+
+#include "engine/core/grid.h"
+#include "engine/core/log.h"
+#include "engine/host.h"
+
+i32 g_als_count;
+CandBits g_als_bits[MAX_ALS];
+u8 g_als_member_count[MAX_ALS + 1];
+i16 g_als_member_sets[MAX_ALS][9];
+u16 g_als_union[MAX_ALS];
+u16 g_als_member_mask[MAX_ALS];
+AlsInfo g_als_info[MAX_ALS];
+AlsGroup g_als_groups[ALS_GROUPS];
+
+static bool same_bits(const CandBits& a, const CandBits& b) {
+  return ((a.q[0] ^ b.q[0]) | (a.q[1] ^ b.q[1]) | (a.q[2] ^ b.q[2]) | (a.q[3] ^ b.q[3]) |
+          (a.q[4] ^ b.q[4])) == 0;
+}
+
+static bool already_listed(const CandBits& bits) {
+  for (int a = 0; a < g_als_count; a++)
+    if (same_bits(g_als_bits[a], bits)) return true;
+  return false;
+}
+
+static int als_group_index(int kind, int group) { return kind * 9 + group; }
+
+int enum_als_group(int group, const i16* sets, const u8* positions, int n, int kind) {
+  if (group < 0 || group > 8 || kind < 0 || kind > ALS_BOX_DIGITS || n < 0 || n > 9) return 0;
+  AlsGroup& rec = g_als_groups[als_group_index(kind, group)];
+  rec.first = (i16)g_als_count;
+  rec.count = 0;
+  u16 locked[ALS_MAX_LOCKED];
+  int locked_count = 0;
+  const int subsets = 1 << n;
+  for (int j = 1; j < subsets; j++) {
+    bool skip = false;
+    for (int k = 0; k < locked_count && !skip; k++) skip = (j & locked[k]) == locked[k];
+    if (skip) continue;
+    int m = __builtin_popcount((unsigned)j);
+    if (m < ALS_MIN_MEMBERS || m > ALS_MAX_MEMBERS) continue;
+    unsigned u = 0;
+    for (int k = 0; k < n; k++)
+      if (j & (1 << k)) u |= g_set_live_mask[sets[k]];
+    int v = __builtin_popcount(u);
+    if (v == m) {
+      // A locked set: every ALS that contains it is void, so the group's
+      // list is rebuilt without them.
+      g_als_count = rec.first;
+      rec.count = 0;
+      if (locked_count == ALS_MAX_LOCKED) return 0;
+      locked[locked_count++] = (u16)j;
+      j = 0;
+      continue;
+    }
+    if (v != m + 1) continue;
+    CandBits bits;
+    cb_zero(bits);
+    int cands = 0;
+    u16 member_mask = 0;
+    for (int k = 0; k < n; k++) {
+      if (!(j & (1 << k))) continue;
+      const CandBits& s = g_set_bits[sets[k]];
+      for (int q = 0; q < CANDBITS_QWORDS; q++) bits.q[q] |= s.q[q];
+      cands += g_set_size[sets[k]];
+      member_mask = (u16)(member_mask | (1u << positions[k]));
+    }
+    // Two or three cells of a box in one row or column were listed there.
+    if (kind == ALS_BOX_CELLS && m <= 3 && already_listed(bits)) continue;
+    int a = g_als_count;
+    g_als_bits[a] = bits;
+    g_als_union[a] = (u16)u;
+    g_als_member_mask[a] = member_mask;
+    int stored = 0;
+    for (int k = 0; k < n; k++)
+      if (j & (1 << k)) g_als_member_sets[a][stored++] = sets[k];
+    for (int k = stored; k < 9; k++) g_als_member_sets[a][k] = 0;
+    g_als_member_count[a] = (u8)m;
+    g_als_info[a] = AlsInfo{(u8)kind, (u8)group, (u8)m, (u8)cands};
+    rec.count++;
+    g_als_count++;
+    if (g_als_count >= MAX_ALS) return 1;
+  }
+  return 0;
+}
+
+// The house's members (sets with 2 to 7 live candidates) in position order.
+static int gather_members(int kind, int group, i16* sets, u8* positions) {
+  int n = 0;
+  for (int p = 0; p < 9; p++) {
+    int s;
+    switch (kind) {
+      case ALS_ROW_CELLS: s = 162 + 9 * group + p; break;
+      case ALS_COL_CELLS: s = 162 + 9 * p + group; break;
+      case ALS_BOX_CELLS: s = 162 + 9 * (group / 3 * 3 + p / 3) + group % 3 * 3 + p % 3; break;
+      case ALS_ROW_DIGITS: s = 9 * group + p; break;
+      case ALS_COL_DIGITS: s = 81 + 9 * group + p; break;
+      default: s = 243 + 9 * group + p; break;
+    }
+    int live = g_set_size[s];
+    if (live < ALS_MIN_LIVE || live > ALS_MAX_LIVE) continue;
+    sets[n] = (i16)s;
+    positions[n] = (u8)p;
+    n++;
+  }
+  return n;
+}
+
+int enum_als() {
+  g_als_count = 0;
+  std::memset(g_als_member_count, 0, sizeof g_als_member_count);
+  std::memset(g_als_groups, 0, sizeof g_als_groups);
+  bool full = false;
+  for (int kind = ALS_ROW_CELLS; kind <= ALS_BOX_DIGITS && !full; kind++) {
+    for (int group = 0; group < 9 && !full; group++) {
+      i16 sets[9];
+      u8 positions[9];
+      int n = gather_members(kind, group, sets, positions);
+      full = enum_als_group(group, sets, positions, n, kind) != 0;
+    }
+  }
+  if (full) log_fmt(LOG_INFO, "limit %d als found\n", g_als_count);
+  return g_als_count;
+}
