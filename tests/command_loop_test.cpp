@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "engine/engine.h"
@@ -210,12 +211,43 @@ TEST_F(EngineLoop, RestartReloadsThePuzzleLoop) {
 }
 
 TEST_F(EngineLoop, GuiTryLockSucceedsOnlyWhileEngineSleeps) {
-  // The idle engine sleeps most of the time, so a try-lock soon succeeds.
-  bool got = wait_for([] {
+  // While the GUI holds the lock the sleeping engine cannot wake to work.
+  {
+    std::optional<EngineTryLock> held;
+    ASSERT_TRUE(wait_for([&] {
+      held.emplace();
+      if (held->owns()) return true;
+      held.reset();
+      return false;
+    }));
+    EXPECT_EQ(g_engine_idle.load(), 1);
+    u32 passes = g_pass_count;
+    g_request_a = 0x1000;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // three idle polls
+    EXPECT_EQ(g_pass_count.load(), passes);
+    EXPECT_EQ(g_request_a.load(), 0x1000u);
+  }
+  ASSERT_TRUE(wait_for([] { return g_request_a.load() == 0; }));
+
+  // From the moment the engine leaves its idle loop until it sleeps again a
+  // try-lock fails, and whenever one succeeds the engine is asleep.
+  int refused = 0;
+  for (int round = 0; round < 20 && refused == 0; round++) {
+    ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+    u32 passes = g_pass_count;
+    g_request_a = 0x1000;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (g_engine_idle.load() == 1 && g_pass_count.load() == passes &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
     EngineTryLock lock;
-    return lock.owns();
-  });
-  EXPECT_TRUE(got);
+    if (lock.owns()) {
+      EXPECT_EQ(g_engine_idle.load(), 1) << "round " << round;
+    } else {
+      refused++;
+    }
+  }
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(EngineLoop, UndoPushAndUndoRequestsWalkTheRing) {

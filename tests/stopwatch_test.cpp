@@ -46,12 +46,38 @@ TEST(TickCalibration, RealCounterGivesClampedRate) {
   EXPECT_LE(rate, 9000000u);
 }
 
+// A counter that advances 1000 ticks a read.
+u64 s_counter;
+u64 counter_tick() { return s_counter += 1000; }
+
+struct StopwatchCase {
+  const char* name;
+  void (*start)();
+  u64 (*elapsed)();
+  const u64* start_word;
+};
+
+// Each stopwatch counts from its own start and takes the read cost off.
+// The three start at different counts, so one that read another's start
+// would be off by thousands.
 TEST(Stopwatch, ElapsedSubtractsReadCost) {
-  tick_start2();
-  u64 a = tick_elapsed2();
-  u64 b = tick_elapsed2();
-  EXPECT_LE(a, b);
-  EXPECT_GT(g_tick_start2, 0u);
+  const StopwatchCase cases[] = {
+      {"engine", tick_start, tick_elapsed, &g_tick_start},
+      {"second", tick_start2, tick_elapsed2, &g_tick_start2},
+      {"gui", tick_start_gui, tick_elapsed_gui, &g_tick_start_gui},
+  };
+  g_tick_source = counter_tick;
+  s_counter = 0;
+  for (const StopwatchCase& c : cases) c.start();
+  for (size_t i = 0; i < 3; i++) EXPECT_EQ(*cases[i].start_word, 1000 * (i + 1)) << cases[i].name;
+  // Reads 4, 5 and 6 of the counter.
+  for (size_t i = 0; i < 3; i++) {
+    u64 expected = 1000 * (i + 4) - 1000 * (i + 1) - TICK_READ_COST;
+    EXPECT_EQ(cases[i].elapsed(), expected) << cases[i].name;
+  }
+  g_tick_source = nullptr;
+  read_tick();
+  EXPECT_EQ(s_counter, 6000u);  // the processor's counter is back
 }
 
 }  // namespace

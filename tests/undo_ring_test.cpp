@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
@@ -235,16 +240,49 @@ TEST_F(StepHistory, GotoPastLastShowsFreshSinglePath) {
   EXPECT_EQ(g_step_panel.truths, 4);
 }
 
+// Every save past slot 255 is dropped: slot 255 keeps step 255, whether the
+// caller advances on its own or sets the top to the shown step first, as the
+// solver does.
 TEST_F(StepHistory, SavesPastTheLastSlotAreDropped) {
+  for (int solver_style = 0; solver_style < 2; solver_style++) {
+    headless_reset();
+    step_set_top(0);
+    for (int i = 0; i < 300; i++) {
+      make_state(i);
+      if (solver_style) step_set_top(g_step_shown);
+      step_save(1);
+    }
+    EXPECT_EQ(g_step_top, UNDO_SLOTS) << solver_style;
+    EXPECT_EQ(g_step_total, UNDO_SLOTS) << solver_style;
+    for (int s : {0, 1, 254, 255}) {
+      step_goto(s);
+      EXPECT_EQ(grid_hole(), s) << "step " << s << " solver " << solver_style;
+      EXPECT_EQ(g_step_shown, s);
+    }
+    step_goto(1000);  // past the end: the last saved grid
+    EXPECT_EQ(grid_hole(), 255) << solver_style;
+    EXPECT_NE(headless_log_text().find("step_save: step 256 past the last slot\n"), std::string::npos);
+  }
+}
+
+TEST_F(StepHistory, FullHistoryStepsBackAndNotPastTheLastSlot) {
+  g_solver_open = 1;
   step_set_top(0);
-  for (int i = 0; i < 300; i++) {
+  for (int i = 0; i < UNDO_SLOTS; i++) {
     make_state(i);
     step_save(1);
   }
-  EXPECT_LT(g_step_cur, UNDO_SLOTS);
-  EXPECT_LT(g_step_top, UNDO_SLOTS);
-  step_goto(1000);
-  EXPECT_LT(g_step_cur, UNDO_SLOTS + 1);
+  make_state(500);
+  step_back();  // the live state has no slot and is dropped
+  EXPECT_EQ(g_step_cur, 255);
+  EXPECT_EQ(grid_hole(), 255);
+  step_back();
+  EXPECT_EQ(grid_hole(), 254);
+  step_forward();
+  EXPECT_EQ(grid_hole(), 255);
+  step_forward();  // no step 256 to show
+  EXPECT_EQ(g_step_cur, 255);
+  EXPECT_EQ(grid_hole(), 255);
 }
 
 TEST(GridSlots, SaveAndLoadAndRejectBadNumbers) {
@@ -258,6 +296,130 @@ TEST(GridSlots, SaveAndLoadAndRejectBadNumbers) {
   grid_slot_save(10);
   grid_slot_load(-1);
   EXPECT_EQ(g_grid[3], 1);
+}
+
+// Holds the engine lock on a thread of its own, as the engine thread does
+// while it works.
+class EngineBusyElsewhere {
+ public:
+  EngineBusyElsewhere()
+      : holder_([this] {
+          std::unique_lock<std::mutex> engine(g_engine_lock);
+          std::unique_lock<std::mutex> l(m_);
+          held_ = true;
+          cv_.notify_all();
+          cv_.wait(l, [this] { return release_; });
+        }) {
+    std::unique_lock<std::mutex> l(m_);
+    cv_.wait(l, [this] { return held_; });
+  }
+  ~EngineBusyElsewhere() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      release_ = true;
+    }
+    cv_.notify_all();
+    holder_.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool held_ = false, release_ = false;
+  std::thread holder_;
+};
+
+// Everything a GUI entry point may change, in one byte string.
+std::string engine_state() {
+  std::string s;
+  auto add = [&s](const void* p, size_t n) { s.append((const char*)p, n); };
+  add(g_grid, sizeof g_grid);
+  add(g_grid_slots, sizeof g_grid_slots);
+  add(g_check_marks, sizeof g_check_marks);
+  add(g_path_setbits, SETBITS_PAIR);
+  add(&g_paths[0], sizeof(PathRecord));
+  add(&g_step_panel, sizeof g_step_panel);
+  const i32 words[] = {g_undo_first, g_undo_cur,     g_undo_last,     g_undo_depth.load(),
+                       g_undo_span,  g_step_cur,     g_step_top,      g_step_shown,
+                       g_step_total, g_path_count,   g_cur_path,      g_undo_before[2]};
+  add(words, sizeof words);
+  add(g_undo_grids, sizeof g_undo_grids);
+  add(g_step_grids, sizeof g_step_grids);
+  return s;
+}
+
+struct GuiEntryCase {
+  const char* name;
+  std::function<int()> call;
+  bool changes;  // whether the call, once let through, changes the state
+};
+void PrintTo(const GuiEntryCase& c, std::ostream* os) { *os << c.name; }
+
+class GuiEntry : public UndoRing {
+ protected:
+  // Two undo states with one undone, three steps shown at step 1, a grid slot
+  // unlike the live grid and a live state unlike every saved one: each entry
+  // point has something to do.
+  void SetUp() override {
+    UndoRing::SetUp();
+    for (int v = 1; v <= 3; v++) {
+      make_state(v);
+      undo_push(1, 1);
+    }
+    undo();
+    step_set_top(0);
+    for (int v = 10; v < 13; v++) {
+      make_state(v);
+      step_save(1);
+    }
+    g_solver_open = 1;
+    step_goto(1);
+    make_state(20);
+    grid_slot_save(3);
+    make_state(30);
+  }
+  void TearDown() override { g_solver_open = 0; }
+};
+
+class GuiEntryPoints : public GuiEntry, public ::testing::WithParamInterface<GuiEntryCase> {};
+
+TEST_P(GuiEntryPoints, BusyEngineMeansNoChange) {
+  const GuiEntryCase& c = GetParam();
+  std::string before = engine_state();
+  int calls = (int)headless_calls().size();
+  {
+    EngineBusyElsewhere busy;
+    EXPECT_EQ(c.call(), ENGINE_BUSY);
+  }
+  EXPECT_EQ(engine_state(), before);
+  EXPECT_EQ((int)headless_calls().size(), calls);  // no button was touched either
+  int r = c.call();
+  EXPECT_NE(r, ENGINE_BUSY);
+  EXPECT_GE(r, 0);
+  if (c.changes) EXPECT_NE(engine_state(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiEntryPoints,
+    ::testing::Values(GuiEntryCase{"undo", [] { return gui_undo(); }, true},
+                      GuiEntryCase{"redo", [] { return gui_redo(); }, true},
+                      GuiEntryCase{"push", [] { return gui_undo_push(1, 1); }, true},
+                      GuiEntryCase{"restore", [] { return gui_undo_restore(1, 1); }, true},
+                      GuiEntryCase{"step_back", [] { return gui_step_back(); }, true},
+                      GuiEntryCase{"step_forward", [] { return gui_step_forward(); }, true},
+                      GuiEntryCase{"step_goto", [] { return gui_step_goto(2); }, true},
+                      GuiEntryCase{"slot_save", [] { return gui_grid_slot_save(3); }, true},
+                      GuiEntryCase{"slot_load", [] { return gui_grid_slot_load(3); }, true},
+                      GuiEntryCase{"matches", [] { return gui_step_matches_path(2); }, false},
+                      GuiEntryCase{"copy_setbits", [] { return gui_step_copy_setbits(); }, false}),
+    [](const ::testing::TestParamInfo<GuiEntryCase>& i) { return std::string(i.param.name); });
+
+TEST_F(GuiEntry, MatchesPathPassesTheResultThrough) {
+  step_goto(1);
+  EXPECT_EQ(gui_step_matches_path(2), 1);
+  g_path_setbits[60] ^= 1;
+  EXPECT_EQ(gui_step_matches_path(1), 1);  // truths only
+  EXPECT_EQ(gui_step_matches_path(2), 0);
 }
 
 }  // namespace

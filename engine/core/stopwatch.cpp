@@ -9,6 +9,7 @@ u64 g_tick_start;
 u64 g_tick_start2;
 u64 g_tick_start_gui;
 u64 g_ticks_per_ms = 200000;
+u64 (*g_tick_source)() = nullptr;
 
 u64 monotonic_us() {
   timespec ts;
@@ -17,6 +18,7 @@ u64 monotonic_us() {
 }
 
 u64 read_tick() {
+  if (g_tick_source) return g_tick_source();
 #if defined(__x86_64__) || defined(__i386__)
   return __rdtsc();
 #else

@@ -9,6 +9,9 @@ extern u64 g_tick_start;
 extern u64 g_tick_start2;
 extern u64 g_tick_start_gui;
 extern u64 g_ticks_per_ms;
+// When set, the counter the stopwatches read instead of the processor's
+// (tests count ticks with it).
+extern u64 (*g_tick_source)();
 
 u64 read_tick();
 void tick_start();

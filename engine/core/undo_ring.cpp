@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/engine_lock.h"
+#include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/path_store.h"
 #include "engine/host.h"
@@ -21,9 +23,9 @@ i32 g_undo_first;
 i32 g_undo_cur;
 i32 g_undo_last;
 i32 g_undo_before[3];
-i32 g_undo_depth;
-i32 g_undo_span;
-i32 g_undo_depth_saved;
+std::atomic<i32> g_undo_depth{0};
+std::atomic<i32> g_undo_span{0};
+std::atomic<i32> g_undo_depth_saved{0};
 
 u8 g_step_grids[UNDO_SLOTS][NCANDS];
 StepPanel g_step_panels[UNDO_SLOTS];
@@ -44,6 +46,7 @@ static int wrap(int i) { return i & (UNDO_SLOTS - 1); }
 static bool valid_path() { return g_cur_path >= 0 && g_cur_path < MAX_PATHa; }
 static u8* path_pair(int n) { return &g_path_setbits[n * SETBITS_PAIR]; }
 static bool step_index_ok(int s) { return s >= 0 && s < UNDO_SLOTS; }
+static int clamp_step(int n) { return n < 0 ? 0 : n > UNDO_SLOTS ? UNDO_SLOTS : n; }
 
 static int clamp_chain(int n) {
   if (n < 0) return 0;
@@ -168,8 +171,11 @@ void undo_reload() {
 
 void step_save(int advance) {
   int a = g_step_cur;
-  // No slot past the last step: the save is dropped.
-  if (!step_index_ok(a)) return;
+  // No slot past the last step: the save is dropped, slot 255 keeps its step.
+  if (!step_index_ok(a)) {
+    log_fmt(LOG_ERROR, "step_save: step %d past the last slot\n", a);
+    return;
+  }
   std::memcpy(g_step_grids[a], g_grid, NCANDS);
   g_step_panels[a] = g_step_panel;
   if (valid_path()) {
@@ -181,8 +187,7 @@ void step_save(int advance) {
     g_step_flags[a] = p.flags;
   }
   if (advance) {
-    int next = a + 1 < UNDO_SLOTS ? a + 1 : UNDO_SLOTS - 1;
-    g_step_cur = g_step_top = g_step_shown = g_step_total = next;
+    g_step_cur = g_step_top = g_step_shown = g_step_total = a + 1;
   } else {
     g_step_shown = a;
     g_step_total = g_step_top;
@@ -241,8 +246,9 @@ void step_goto(int n) {
 }
 
 void step_set_top(int n) {
-  if (n < 0) n = 0;
-  if (n >= UNDO_SLOTS) n = UNDO_SLOTS - 1;
+  // The solver sets the top to the shown step before each save: a full
+  // history must stay full, not step back onto slot 255.
+  n = clamp_step(n);
   g_step_top = g_step_cur = g_step_total = g_step_shown = n;
 }
 
@@ -254,6 +260,8 @@ void step_back() {
 
 void step_forward() {
   if (!g_solver_open || g_step_cur == g_step_top) return;
+  // A full history has no slot for the step after 255.
+  if (!step_index_ok(g_step_cur + 1)) return;
   g_step_cur++;
   step_load(0);
 }
@@ -265,4 +273,64 @@ int step_matches_path(int n) {
 
 void step_copy_setbits() {
   if (step_index_ok(g_step_cur)) std::memcpy(s_scratch_setbits, g_step_setbits[g_step_cur], 84);
+}
+
+// GUI-thread entry points.
+#define GUI_ENTRY                  \
+  EngineTryLock engine_lock_try;   \
+  if (!engine_lock_try.owns()) return ENGINE_BUSY
+
+int gui_grid_slot_save(int n) {
+  GUI_ENTRY;
+  grid_slot_save(n);
+  return 0;
+}
+int gui_grid_slot_load(int n) {
+  GUI_ENTRY;
+  grid_slot_load(n);
+  return 0;
+}
+int gui_undo_push(int buttons, int advance) {
+  GUI_ENTRY;
+  undo_push(buttons, advance);
+  return 0;
+}
+int gui_undo_restore(int buttons, int back) {
+  GUI_ENTRY;
+  undo_restore(buttons, back);
+  return 0;
+}
+int gui_undo() {
+  GUI_ENTRY;
+  undo();
+  return 0;
+}
+int gui_redo() {
+  GUI_ENTRY;
+  redo();
+  return 0;
+}
+int gui_step_goto(int n) {
+  GUI_ENTRY;
+  step_goto(n);
+  return 0;
+}
+int gui_step_back() {
+  GUI_ENTRY;
+  step_back();
+  return 0;
+}
+int gui_step_forward() {
+  GUI_ENTRY;
+  step_forward();
+  return 0;
+}
+int gui_step_matches_path(int n) {
+  GUI_ENTRY;
+  return step_matches_path(n);
+}
+int gui_step_copy_setbits() {
+  GUI_ENTRY;
+  step_copy_setbits();
+  return 0;
 }

@@ -1,6 +1,11 @@
 // Saved board states: the undo ring, the step history of a stepped solve, and
 // ten numbered grid slots.
+// Engine-thread code holds the engine lock already; the GUI calls the gui_
+// entry points, which take it with a try-lock and return ENGINE_BUSY
+// (path_store.h), changing nothing, when the engine is busy.
 #pragma once
+#include <atomic>
+
 #include "engine/core/grid.h"
 #include "engine/core/types.h"
 
@@ -46,9 +51,11 @@ extern i32 g_undo_first;
 extern i32 g_undo_cur;
 extern i32 g_undo_last;
 extern i32 g_undo_before[3];
-extern i32 g_undo_depth;
-extern i32 g_undo_span;
-extern i32 g_undo_depth_saved;
+// The GUI reads the counts for its unsaved-changes test and the solver
+// window, and writes the saved depth when it saves a puzzle.
+extern std::atomic<i32> g_undo_depth;
+extern std::atomic<i32> g_undo_span;
+extern std::atomic<i32> g_undo_depth_saved;
 
 extern u8 g_step_grids[UNDO_SLOTS][NCANDS];
 extern StepPanel g_step_panels[UNDO_SLOTS];
@@ -57,6 +64,8 @@ extern i16 g_step_chain_counts[UNDO_SLOTS];
 extern i16 g_step_chains[UNDO_SLOTS][UNDO_CHAIN_MAX];
 extern u32 g_step_flags[UNDO_SLOTS];
 extern StepPanel g_step_panel;
+// Step numbers run 0..UNDO_SLOTS; UNDO_SLOTS means the history is full and
+// a save there is dropped.
 extern i32 g_step_cur;
 extern i32 g_step_top;
 extern i32 g_step_shown;
@@ -82,3 +91,17 @@ void step_back();
 void step_forward();
 int step_matches_path(int n);
 void step_copy_setbits();
+
+// GUI-thread entry points: ENGINE_BUSY while the engine holds its lock, else
+// 0 (gui_step_matches_path: its result).
+int gui_grid_slot_save(int n);
+int gui_grid_slot_load(int n);
+int gui_undo_push(int buttons, int advance);
+int gui_undo_restore(int buttons, int back);
+int gui_undo();
+int gui_redo();
+int gui_step_goto(int n);
+int gui_step_back();
+int gui_step_forward();
+int gui_step_matches_path(int n);
+int gui_step_copy_setbits();

@@ -31,7 +31,7 @@ i32 g_placed_list_count;
 i16 g_live_list[729];
 i32 g_live_list_count;
 double g_last_rating;
-i32 g_saved_solutions;
+std::atomic<i32> g_saved_solutions{0};
 
 // A grid byte is read by its value bits; the flags above them do not count.
 static inline bool is_placed(u8 b) { return (b & 3) == 1; }
@@ -460,7 +460,7 @@ void undo_push_light() {
   if (g_undo_cur == ring(g_undo_first)) g_undo_first = ring(g_undo_first + 1);
   g_undo_last = g_undo_cur;
   g_undo_depth = ring(g_undo_cur - g_undo_first);
-  g_undo_span = g_undo_depth;
+  g_undo_span = g_undo_depth.load();
 }
 
 void undo_pop_light() {

@@ -1,6 +1,8 @@
 // Checks of the candidate grid: peer removal, the basic validity check with
 // singles, solution counts through the backtracking solver, and minimality.
 #pragma once
+#include <atomic>
+
 #include "engine/core/types.h"
 
 // Outcome of the last basic check (the command loop reads it in every pass),
@@ -24,8 +26,9 @@ extern i16 g_live_list[729];
 extern i32 g_live_list_count;
 // The generator's last rating, shown in the report of a new puzzle.
 extern double g_last_rating;
-// Solutions stored as paths by the last saving backtrack count.
-extern i32 g_saved_solutions;
+// Solutions stored as paths by the last saving backtrack count; read
+// from other threads while the engine runs.
+extern std::atomic<i32> g_saved_solutions;
 
 // Removes the live candidates that the placed candidate rules out; returns
 // how many.
