@@ -36,15 +36,19 @@ int enum_als_group(int group, const i16* sets, const u8* positions, int n, int k
   u16 locked[ALS_MAX_LOCKED];
   int locked_count = 0;
   const int subsets = 1 << n;
+  // Span of every subset, from the subset without its lowest member; the
+  // restarts after a locked set read it again instead of recomputing.
+  u16 span[1 << 9];
+  span[0] = 0;
+  for (int j = 1; j < subsets; j++)
+    span[j] = (u16)(span[j & (j - 1)] | g_set_live_mask[sets[__builtin_ctz((unsigned)j)]]);
   for (int j = 1; j < subsets; j++) {
     bool skip = false;
     for (int k = 0; k < locked_count && !skip; k++) skip = (j & locked[k]) == locked[k];
     if (skip) continue;
     int m = __builtin_popcount((unsigned)j);
     if (m < ALS_MIN_MEMBERS || m > ALS_MAX_MEMBERS) continue;
-    unsigned u = 0;
-    for (int k = 0; k < n; k++)
-      if (j & (1 << k)) u |= g_set_live_mask[sets[k]];
+    unsigned u = span[j];
     int v = __builtin_popcount(u);
     if (v == m) {
       // A locked set: every ALS that contains it is void, so the group's
