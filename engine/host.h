@@ -11,7 +11,7 @@
 // ---- Thread and process ----------------------------------------------------
 
 // Engine thread body: sets g_engine_ready and runs engine_main.
-void engine_thread_run();
+void engine_thread_run(int slot);
 // Sleeps ms milliseconds.
 void msleep(int ms);
 // Thread control: 1 start the engine thread, 2 stop and join it, 3 pause and

@@ -72,7 +72,8 @@ void headless_echo_log(bool on) {
   s_echo = on;
 }
 
-void engine_thread_run() {
+void engine_thread_run(int slot) {
+  (void)slot;
   g_engine_ready = 1;
   engine_main(1, "");
 }
@@ -85,7 +86,7 @@ int rabcode(int op) {
     case 1:
       if (!s_engine.joinable()) {
         g_engine_quit = 0;
-        s_engine = std::thread(engine_thread_run);
+        s_engine = std::thread(engine_thread_run, 0);
       }
       break;
     case 2:

@@ -169,6 +169,107 @@ TEST_F(BoardPainter, MarkedSetsAreOutlinedAndTheirBitsCleared) {
   EXPECT_EQ(g_sets[162 + 40].highlight, 0);
 }
 
+TEST_F(BoardPainter, HiddenPlacedDigitsLeaveOnlyTheFlaggedOneInTheCheckColour) {
+  // Row 0, column 7 holds the given 1; row 1, column 0 the given 4.
+  const int flagged = 7 * 9 + 0;  // cell layers run column by row
+  struct Case {
+    u32 view_opts;
+    u32 other_grey;  // pixels of the unflagged given in grey: 0 means none
+  } cases[] = {{0, 1}, {0x800000, 0}};
+  for (const Case& c : cases) {
+    clear_check_marks();
+    g_check_marks[flagged] = 0x46;
+    g_view_opts = c.view_opts;
+    paint_view(1);
+    int x, y;
+    set_board_origin(0, 0);
+    cand_slot_position(7, 0, 0, &x, &y);
+    std::vector<bool> expect = glyph_mask(7, 0, '1', x - 3, y - 7, 4);
+    EXPECT_GT(count(expect), 30);
+    EXPECT_EQ(cell_mask(7, 0, 0xE06063), expect) << std::hex << c.view_opts;
+    EXPECT_EQ(count(cell_mask(7, 0, 0x606063)), 0) << std::hex << c.view_opts;
+    int grey = count(cell_mask(0, 1, 0x606063));
+    if (c.other_grey)
+      EXPECT_GT(grey, 30) << std::hex << c.view_opts;
+    else
+      EXPECT_EQ(grey, 0) << std::hex << c.view_opts;
+  }
+  clear_check_marks();
+  g_view_opts = 0;
+}
+
+class Legend : public BoardFixture {
+ protected:
+  static constexpr int X = 900, Y = 100;
+  void SetUp() override {
+    BoardFixture::SetUp();
+    clear_cand_colours();
+    g_layout_opts = 0x8000;
+    g_set_entry_legend = 1;
+    g_legend_x = X;
+    g_legend_y = Y;
+  }
+  void TearDown() override {
+    clear_cand_colours();
+    g_set_entry_legend = 0;
+    g_layout_opts = 0;
+    g_legend_x = 0;
+    g_legend_y = 0;
+  }
+  static u32 frame_at(int x, int y) {
+    const u8* p = g_frame_rgb + ((long)y * FRAME_WIDTH + x) * 3;
+    return p[0] | p[1] << 8 | p[2] << 16;
+  }
+  static int frame_pixels(int x0, int y0, int x1, int y1, u32 colour) {
+    int k = 0;
+    for (int y = y0; y <= y1; y++)
+      for (int x = x0; x <= x1; x++) k += frame_at(x, y) == colour;
+    return k;
+  }
+  // Black pixels of a legend line's text area.
+  static std::vector<bool> text_mask(int line) {
+    int top = Y + 22 + 16 * line;
+    std::vector<bool> m;
+    for (int y = top; y < top + 16; y++)
+      for (int x = X + 18; x < X + 140; x++) m.push_back(frame_at(x, y) == 0x000000);
+    return m;
+  }
+  // The same area with only the text drawn.
+  static std::vector<bool> expected_text(int line, const char* text) {
+    fill_frame(0xFFFFFF);
+    set_draw_target(g_frame_rgb, FRAME_WIDTH);
+    draw_text(X + 20, Y + 22 + 16 * line + 2, text, 0x000000, COLOUR_TRANSPARENT, 0);
+    return text_mask(line);
+  }
+};
+
+TEST_F(Legend, TrueCandidatesGetARaisedYellowLineAfterTheEliminations) {
+  const int elim = 0 * 81 + 0 * 9 + 4, truth = 0 * 81 + 1 * 9 + 2;  // r1c1 5, r1c2 3
+  ASSERT_TRUE(g_grid[elim] & GRID_LIVE);
+  ASSERT_TRUE(g_grid[truth] & GRID_LIVE);
+  g_cand_colours[truth] = 10;
+  fill_frame(0xFFFFFF);
+  paint_view(1);
+  // Alone it is the first line.
+  EXPECT_GT(frame_pixels(X, Y + 22, X + 17, Y + 37, 0xDFDF03), 40);
+  std::vector<bool> got = text_mask(0);
+  EXPECT_EQ(got, expected_text(0, "True Cand."));
+  // After an elimination it moves to the second line.
+  g_cand_colours[elim] = 2;
+  fill_frame(0xFFFFFF);
+  paint_view(1);
+  EXPECT_GT(frame_pixels(X, Y + 22, X + 17, Y + 37, 0xFF5703), 40);
+  EXPECT_EQ(frame_pixels(X, Y + 22, X + 17, Y + 37, 0xDFDF03), 0);
+  EXPECT_GT(frame_pixels(X, Y + 38, X + 17, Y + 53, 0xDFDF03), 40);
+  got = text_mask(1);
+  EXPECT_EQ(got, expected_text(1, "True Cand."));
+  // Without the mark the line is gone.
+  g_cand_colours[truth] = 0;
+  fill_frame(0xFFFFFF);
+  paint_view(1);
+  EXPECT_EQ(frame_pixels(X, Y + 22, X + 140, Y + 70, 0xDFDF03), 0);
+}
+
 TEST(CandGlyph, TextColourFollowsTheMarkingColour) {
   g_cell_unit = 12;
   layout_for_cell_unit();

@@ -479,13 +479,16 @@ void paint_board() {
           draw_selected_cell(col, row, bg);
         else if (g_view_opts & 0x40000000)
           draw_cell_bevel(col, row, 1, 2);
-        if (g_view_opts & 0x800000) continue;
         int k = row * 81 + col * 9 + placed - 1;
         int cc = g_cand_colours[k];
         u32 colour;
-        if (g_check_marks[ci] & 0x40)
-          colour = COLOUR_SHADOWED;
-        else if (cc > 0 && cc < NMARK_COLOURS)
+        // A digit the checks flag stays visible even while placed digits are hidden.
+        if (g_check_marks[ci] & 0x40) {
+          draw_cand_glyph(placed, col, row, 0, COLOUR_SHADOWED, bg);
+          continue;
+        }
+        if (g_view_opts & 0x800000) continue;
+        if (cc > 0 && cc < NMARK_COLOURS)
           colour = mark_colour(cc);
         else
           colour = (g_view_opts & 0x20000) ? 0x606061 : g_colour_grey.load();

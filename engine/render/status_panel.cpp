@@ -26,7 +26,7 @@ int g_progress_width;
 int g_progress_done;
 int g_progress_shown;
 
-static const char* const STATUS_LABELS_OF[3][NSTATUS_SLOTS] = {
+static const char* const STATUS_LABELS_OF[NSTATUS_MODES][NSTATUS_SLOTS] = {
     {"Filter Mode", "Editing Mode", "Solutions", "Assigned", "Candidates", "Eliminations",
      "Assignments", "AURs found", "Cover Group", "Virtual Cand.", ""},
     {"Filter Mode", "Editing Mode", "Searchs", "Duplicate", "Reject", "Subpaths", "Paths",
@@ -35,9 +35,14 @@ static const char* const STATUS_LABELS_OF[3][NSTATUS_SLOTS] = {
      "", "", "", ""},
 };
 
+const char* status_label_text(int mode, int slot) {
+  if (mode < 0 || mode >= NSTATUS_MODES || slot < 0 || slot >= NSTATUS_SLOTS) return "";
+  return STATUS_LABELS_OF[mode][slot];
+}
+
 void set_status_labels(int mode) {
   // Only the three label sets exist; any other mode changes nothing.
-  if (mode == g_status_mode || mode < 0 || mode > 2) return;
+  if (mode == g_status_mode || mode < 0 || mode >= NSTATUS_MODES) return;
   g_status_mode = mode;
   for (int i = 0; i < NSTATUS_SLOTS; i++)
     std::snprintf(g_status_labels[i], STATUS_TEXT_SIZE, "%s", STATUS_LABELS_OF[mode][i]);

@@ -7,6 +7,7 @@
 
 enum : int {
   NSTATUS_SLOTS = 11,
+  NSTATUS_MODES = 3,
   STATUS_TEXT_SIZE = 40,
   NSTATUS_BAR_TEXTS = 5,
   STATUS_BAR_TEXT_SIZE = 250,
@@ -34,6 +35,9 @@ extern int g_progress_done;
 extern int g_progress_shown;
 
 void set_status_labels(int mode);
+// Label of a slot in the label set of mode 0, 1 or 2 ("" outside them), so
+// the GUI can size its labels for every text they will show.
+const char* status_label_text(int mode, int slot);
 void set_status_values(int mode);
 void format_ticks(char* out, double ticks);
 void path_count_caption();

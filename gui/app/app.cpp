@@ -1,6 +1,7 @@
 #include "gui/app/app.h"
 
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <wx/cshelp.h>
@@ -8,6 +9,7 @@
 #include <wx/imaggif.h>
 #include <wx/imagpng.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +28,25 @@ i32 g_interface_level = 3;
 BEGIN_EVENT_TABLE(MyApp, wxApp)
   EVT_KEY_DOWN(MyApp::OnKeyDown)
   EVT_MOUSEWHEEL(MyApp::OnMouseWheel)
+  EVT_TIMER(SIGNAL_TIMER_ID, MyApp::OnSignalTimer)
 END_EVENT_TABLE()
+
+// The last close signal caught; the handler only stores it, the GUI thread
+// acts on it from a timer (no toolkit call is safe inside a handler).
+static std::atomic<int> s_close_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+static wxTimer* s_signal_timer = nullptr;
+static bool s_signal_close_started = false;
+
+static void on_close_signal(int sig) { s_close_signal = sig; }
+
+static void catch_close_signals() {
+  struct sigaction sa = {};
+  sa.sa_handler = on_close_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
 
 static const char APP_CSS[] =
     "button { padding:0px; } checkbutton { padding:0px; } label { padding:0px; } "
@@ -230,6 +250,10 @@ bool MyApp::OnInit() {
     if (icon.LoadFile("iconx.ico", wxBITMAP_TYPE_ICO)) frame->SetIcon(icon);
   }
   rabcode(1);
+  // From here a close signal shuts down as the close box does.
+  s_signal_timer = new wxTimer(this, SIGNAL_TIMER_ID);
+  s_signal_timer->Start(SIGNAL_POLL_MS);
+  catch_close_signals();
   frame->Raise();
   frame->Show(true);
   m_panel.load()->Refresh(true);
@@ -241,7 +265,23 @@ bool MyApp::OnInit() {
   return true;
 }
 
-int MyApp::OnExit() { return 0; }
+int MyApp::OnExit() {
+  delete s_signal_timer;
+  s_signal_timer = nullptr;
+  return 0;
+}
+
+void MyApp::OnSignalTimer(wxTimerEvent& event) {
+  (void)event;
+  int sig = s_close_signal.exchange(0);
+  if (!sig || s_signal_close_started) return;
+  s_signal_close_started = true;
+  std::printf("signal %d: closing\n", sig);
+  std::fflush(stdout);
+  // The frame's close handler saves its place, stops and joins the engine;
+  // the settings files follow when the application object goes.
+  if (g_main_frame && !g_main_frame->IsBeingDeleted()) g_main_frame->Close(true);
+}
 
 MyApp::~MyApp() { save_defs(); }
 

@@ -1,5 +1,6 @@
 // The application object: start-up checks, settings, main window, engine.
 #pragma once
+#include <wx/timer.h>
 #include <wx/wx.h>
 
 #include "engine/core/types.h"
@@ -11,6 +12,8 @@ class MyApp : public wxApp {
   int OnExit() override;
   void OnKeyDown(wxKeyEvent& event);
   void OnMouseWheel(wxMouseEvent& event);
+  // Closes the main frame after SIGTERM, SIGINT or SIGHUP.
+  void OnSignalTimer(wxTimerEvent& event);
 
  private:
   DECLARE_EVENT_TABLE()
@@ -18,7 +21,13 @@ class MyApp : public wxApp {
 
 DECLARE_APP(MyApp)
 
-enum : int { ROOT_PATH_SIZE = 300, PUZZLE_ROOT_SIZE = 320 };
+enum : int {
+  ROOT_PATH_SIZE = 300,
+  PUZZLE_ROOT_SIZE = 320,
+  SIGNAL_TIMER_ID = 7990,
+  // How often the GUI thread looks for a caught close signal.
+  SIGNAL_POLL_MS = 100,
+};
 
 extern char g_library_root[ROOT_PATH_SIZE];
 extern char g_puzzle_root[PUZZLE_ROOT_SIZE];

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/host.h"
+#include "gui/app/frame.h"
 #include "gui/app/panel.h"
 #include "gui/app/resources.h"
 
@@ -28,6 +29,8 @@ void gui_callback_text(int code, int arg, const char* text) {
       if (code == 16) {
         VekPanel* p = m_panel.load();
         if (p && p->m_log) p->m_log->Clear();
+      } else {
+        apply_colour_scheme();
       }
       return;
     default:
@@ -51,6 +54,7 @@ void post_engine_event(wxWindow* window, int code, int value, const char* text) 
     case 110: type = EVT_ENGINE_LOG; break;
     default: return;
   }
+  std::lock_guard<std::recursive_mutex> gate(g_panel_gate);
   VekPanel* panel = m_panel.load();
   if (!panel) return;
   wxCommandEvent event(type, 0);

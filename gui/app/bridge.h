@@ -62,11 +62,12 @@ struct Empty {};
 
 // Runs fn on the GUI thread and returns its result: inline when called there,
 // otherwise queued with the toolkit's call-after while the caller waits. When
-// the GUI shuts down before the call has started, the call is dropped and
-// `fallback` is returned.
+// the GUI shuts down before the call has started, or the application object
+// is gone (an engine left running after the shut-down join), the call is
+// dropped and `fallback` is returned: another thread never runs it itself.
 template <class F, class R = std::invoke_result_t<F&>>
 R run_on_gui(F fn, std::conditional_t<std::is_void_v<R>, bridge_detail::Empty, R> fallback = {}) {
-  if (!wxTheApp || wxThread::IsMain()) {
+  if (wxThread::IsMain()) {
     if constexpr (std::is_void_v<R>) {
       fn();
       return;
@@ -76,11 +77,12 @@ R run_on_gui(F fn, std::conditional_t<std::is_void_v<R>, bridge_detail::Empty, R
   }
   using Stored = std::conditional_t<std::is_void_v<R>, bridge_detail::Empty, R>;
   auto st = std::make_shared<bridge_detail::CallState<Stored>>();
-  if (g_gui_closing) {
+  wxAppConsole* app = wxTheApp;
+  if (g_gui_closing || !app) {
     if constexpr (std::is_void_v<R>) return;
     else return fallback;
   }
-  wxTheApp->CallAfter([st, fn]() mutable {
+  app->CallAfter([st, fn]() mutable {
     {
       std::lock_guard<std::mutex> g(st->m);
       if (st->abandoned) return;

@@ -96,13 +96,13 @@ int start_t64_threads(u64 mask, PoolWorkFn fn) {
                     s_t64_done, t64_thread_main, "t64 thread creation failed");
 }
 
-void stop_cpu_threads() {
+void cancel_cpu_threads() {
   stop_pool(CPU_POOL_SLOTS, 0xfff, g_cpu_thread, g_cpu_running, s_cpu_started, s_cpu_done);
 }
-void stop_rab_threads(u64 mask) {
+void cancel_rab_threads(u64 mask) {
   stop_pool(RAB_POOL_SLOTS, mask, g_rab_thread, g_rab_running, s_rab_started, s_rab_done);
 }
-void stop_t64_threads(u64 mask) {
+void cancel_t64_threads(u64 mask) {
   stop_pool(T64_POOL_SLOTS, mask, g_t64_thread, g_t64_running, s_t64_started, s_t64_done);
 }
 
@@ -135,16 +135,11 @@ void* t64_thread_main(void* arg) {
   return nullptr;
 }
 
-void engine_thread_run() {
+void engine_thread_run(int slot) {
+  (void)slot;
   g_engine_ready = 1;
   engine_main(1, g_command_arg);
   g_engine_ready = 0;
-}
-
-int engine_slot_work(int slot) {
-  (void)slot;
-  engine_thread_run();
-  return 0;
 }
 
 void msleep(int ms) { usleep((useconds_t)ms * 1000); }
@@ -157,12 +152,12 @@ int rabcode(int op) {
       if (s_cpu_started[ENGINE_CPU_SLOT]) return 0;
       g_gui_closing = 0;
       g_engine_quit = 0;
-      return start_cpu_threads(1u << ENGINE_CPU_SLOT, engine_slot_work);
+      return start_cpu_threads(1u << ENGINE_CPU_SLOT, engine_thread_run);
     case 2:
       g_gui_closing = 1;
       g_stop_request = 1;
       g_engine_quit = 1;
-      stop_cpu_threads();
+      cancel_cpu_threads();
       return 0;
     case 3:
       std::puts("PAVNPAUSE");

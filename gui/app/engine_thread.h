@@ -16,7 +16,7 @@ enum : int {
   ENGINE_JOIN_TIMEOUT_MS = 5000,
 };
 
-using PoolWorkFn = int (*)(int slot);
+using PoolWorkFn = void (*)(int slot);
 
 extern i32 g_cpu_arg[CPU_POOL_SLOTS];
 extern std::atomic<u8> g_cpu_running[CPU_POOL_SLOTS];
@@ -41,12 +41,11 @@ int start_cpu_threads(u32 mask, PoolWorkFn fn);
 int start_rab_threads(u32 mask, PoolWorkFn fn);
 int start_t64_threads(u64 mask, PoolWorkFn fn);
 // Cooperative stop of the running pool threads: they are asked to finish and
-// joined with a bounded wait, never cancelled.
-void stop_cpu_threads();
-void stop_rab_threads(u64 mask);
-void stop_t64_threads(u64 mask);
+// joined with a bounded wait, never cancelled in the middle of their work. A
+// thread still running after the wait is left to run out.
+void cancel_cpu_threads();
+void cancel_rab_threads(u64 mask);
+void cancel_t64_threads(u64 mask);
 void* cpu_thread_main(void* arg);
 void* rab_thread_main(void* arg);
 void* t64_thread_main(void* arg);
-// Work function of the engine slot.
-int engine_slot_work(int slot);

@@ -48,9 +48,71 @@ wxColour frame_colour_rgb() {
                   (g_frame_colour >> 16) & 0xff);
 }
 
+// The board and the view take the frame's colour, so the frame, the panel and
+// the pictures on it show one background.
+static void store_frame_colour(const wxColour& colour) {
+  const u32 r = colour.Red(), g = colour.Green(), b = colour.Blue();
+  g_board_colour = ((r << 16) | (g << 8) | b) & 0xfffffc;
+  g_board_colour_dark = colour_sub(g_board_colour, 0x080808);
+  g_frame_colour = r | (g << 8) | (b << 16);
+}
+
 void set_frame_colour(const wxColour& colour, int apply) {
-  g_frame_colour = (u32)colour.Red() | ((u32)colour.Green() << 8) | ((u32)colour.Blue() << 16);
-  if (apply && g_main_frame) g_main_frame->Refresh();
+  if (!apply) {
+    // Start-up: the engine thread does not run yet.
+    store_frame_colour(colour);
+    return;
+  }
+  if (!with_engine([&colour] {
+        store_frame_colour(colour);
+        init_board_palette();
+      }))
+    return;
+  apply_colour_scheme();
+  g_redraw_request = 9;
+}
+
+void apply_colour_scheme() {
+  const wxColour c = frame_colour_rgb();
+  VekPanel* panel = m_panel.load();
+  if (panel) panel->SetBackgroundColour(c);
+  if (g_main_frame) {
+    g_main_frame->SetBackgroundColour(c);
+    if (wxMenuBar* bar = g_main_frame->GetMenuBar()) {
+      bar->SetBackgroundColour(c);
+      bar->SetForegroundColour(c);
+      bar->Refresh();
+    }
+  }
+  if (g_status_bar) {
+    g_status_bar->SetBackgroundColour(c);
+    g_status_bar->SetForegroundColour(c);
+    g_status_bar->Refresh();
+  }
+  if (panel && panel->m_log) panel->m_log->SetBackgroundColour(c);
+  if (g_log_caption) {
+    g_log_caption->SetBackgroundColour(c);
+    g_log_caption->Refresh();
+  }
+  if (g_visibility_slider) {
+    g_visibility_slider->SetBackgroundColour(c);
+    g_visibility_slider->Refresh();
+  }
+  if (g_visibility_caption) g_visibility_caption->SetBackgroundColour(c);
+  for (BmpBut* b : g_toolbar_buttons)
+    if (b) b->SetBackgroundColour(c);
+  for (int i = 0; i < STATUS_ROWS; i++) {
+    for (wxStaticText* t : {g_status_label_ctrls[i], g_status_value_ctrls[i]}) {
+      if (!t) continue;
+      t->SetBackgroundColour(c);
+      t->Refresh();
+    }
+  }
+  if (g_main_frame) g_main_frame->Refresh();
+  if (panel) {
+    panel->SetFocus();
+    panel->Refresh();
+  }
 }
 
 VekFrame::VekFrame(wxWindow* parent, const wxString& title, const wxPoint& pos,
@@ -86,7 +148,10 @@ VekFrame::VekFrame(wxWindow* parent, const wxString& title, const wxPoint& pos,
     g_puzzle_combo->SetSelection(csel_number);
 }
 
-VekFrame::~VekFrame() {}
+VekFrame::~VekFrame() {
+  // Nothing may reach the frame through the global once it is going.
+  if (g_main_frame == this) g_main_frame = nullptr;
+}
 
 void read_saved_frame_position(int* x, int* y) {
   *x = g_defs.main_frame_x;

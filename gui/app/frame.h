@@ -66,7 +66,12 @@ extern u32 g_toolbar_enable_mask;
 
 // g_frame_colour (0xBBGGRR: red in the low byte) as a toolkit colour.
 wxColour frame_colour_rgb();
+// Makes colour the frame colour and derives the board colour (blue's two low
+// bits cleared) and its shade (8 less a channel) from it; with apply, paints
+// the windows in it and rebuilds the board palette.
 void set_frame_colour(const wxColour& colour, int apply);
+// Paints the frame's windows in g_frame_colour.
+void apply_colour_scheme();
 // x of toolbar slot, from the current right-hand offset.
 int toolbar_slot_x(int slot);
 void show_startup_error(int index);

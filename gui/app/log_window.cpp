@@ -23,9 +23,16 @@ wxColour log_colour(int flags) {
   }
 }
 
-static void log_null_notice() {
+// Red and file-error lines that come after the log window has gone (the
+// settings save at exit) go to standard error, so that a failed save is seen.
+static void log_null_notice(const char* text, int flags) {
   std::puts(">Log: m_panel->m_log is null");
   std::fflush(stdout);
+  int colour = flags & 0xf;
+  if (g_log_window_closed && (colour == 3 || colour == 5 || colour == 11)) {
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+  }
 }
 
 // Copies at most LOG_LINE_BYTES - 1 bytes, never splitting a UTF-8 sequence.
@@ -46,18 +53,20 @@ static void write_log(VekPanel* panel, const char* text, int flags) {
 
 void log_text(const char* text, int flags) {
   if (!text) return;
-  VekPanel* panel = m_panel.load();
   // Only the GUI thread may touch the control: other threads always queue.
   if (!(flags & 0x1000) && wxThread::IsMain()) {
+    VekPanel* panel = m_panel.load();
     if (!panel || !panel->m_log) {
-      log_null_notice();
+      log_null_notice(text, flags);
       return;
     }
     write_log(panel, text, flags);
     return;
   }
+  std::lock_guard<std::recursive_mutex> gate(g_panel_gate);
+  VekPanel* panel = m_panel.load();
   if (!panel) {
-    log_null_notice();
+    log_null_notice(text, flags);
     return;
   }
   std::lock_guard<std::mutex> g(panel->m_log_mutex);

@@ -12,6 +12,8 @@
 #include "gui/app/resources.h"
 
 std::atomic<VekPanel*> m_panel{nullptr};
+std::recursive_mutex g_panel_gate;
+std::atomic<bool> g_log_window_closed{false};
 wxStaticText* g_status_label_ctrls[STATUS_ROWS];
 wxStaticText* g_status_value_ctrls[STATUS_ROWS];
 wxSlider* g_visibility_slider;
@@ -71,6 +73,26 @@ BEGIN_EVENT_TABLE(VekPanel, wxPanel)
   EVT_ERASE_BACKGROUND(VekPanel::OnEraseBackground)
 END_EVENT_TABLE()
 
+// The largest size, from the panel's own down, at which every label the
+// engine may show fits its control whole.
+static wxFont status_label_font(wxWindow* panel) {
+  wxFont font = g_main_font.IsOk() ? g_main_font : panel->GetFont();
+  for (int size = font.GetPointSize(); size > STATUS_LABEL_MIN_POINTS; size--) {
+    font.SetPointSize(size);
+    int widest = 0;
+    for (int mode = 0; mode < NSTATUS_MODES; mode++)
+      for (int slot = 0; slot < STATUS_ROWS; slot++) {
+        int w = 0, h = 0;
+        panel->GetTextExtent(wxString::FromUTF8(status_label_text(mode, slot)), &w, &h, nullptr,
+                             nullptr, &font);
+        if (w > widest) widest = w;
+      }
+    if (widest <= STATUS_LABEL_WIDTH) return font;
+  }
+  font.SetPointSize(STATUS_LABEL_MIN_POINTS);
+  return font;
+}
+
 VekPanel::VekPanel(wxWindow* parent, int x, int y, int width, int height)
     : wxPanel(parent, wxID_ANY, wxPoint(x, y), wxSize(width, height),
               wxTAB_TRAVERSAL | wxBORDER_NONE, "panel") {
@@ -78,10 +100,13 @@ VekPanel::VekPanel(wxWindow* parent, int x, int y, int width, int height)
   std::memset(m_log_flags, 0, sizeof m_log_flags);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetFont(g_main_font);
+  const wxFont label_font = status_label_font(this);
   for (int i = 0; i < STATUS_ROWS; i++) {
     int y_row = 17 * i + 35 + (i == 0 ? 10 : i == 1 ? 70 : 80);
-    wxStaticText* label = new wxStaticText(this, wxID_ANY, ".", wxPoint(10, y_row),
-                                           wxSize(70, 15), wxST_NO_AUTORESIZE, "staticText");
+    wxStaticText* label =
+        new wxStaticText(this, wxID_ANY, ".", wxPoint(10, y_row), wxSize(STATUS_LABEL_WIDTH, 15),
+                         wxST_NO_AUTORESIZE, "staticText");
+    label->SetFont(label_font);
     label->SetToolTip(wxString::FromUTF8(status_tips[i]));
     label->SetHelpText(wxString::FromUTF8(status_tips[i]));
     g_status_label_ctrls[i] = label;
@@ -122,10 +147,15 @@ VekPanel::VekPanel(wxWindow* parent, int x, int y, int width, int height)
     mdc.DrawRectangle(0, 0, BACKING_W, BACKING_H);
   }
   m_panel = this;
+  g_log_window_closed = false;
 }
 
 VekPanel::~VekPanel() {
-  m_panel = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> gate(g_panel_gate);
+    m_panel = nullptr;
+    g_log_window_closed = true;
+  }
   wxLog::SetActiveTarget(m_prev_log_target);
   delete m_log_target;
 }
@@ -284,17 +314,18 @@ void VekPanel::OnSyncEvent(wxCommandEvent& event) { sync_controls_with_options(e
 void VekPanel::OnVisibilitySlider(wxScrollEvent& event) {
   (void)event;
   int v = g_visibility_slider->GetValue();
-  if (g_key_mods & 1) {
-    with_engine([v] {
+  // The floats are the engine's: written between its frames, never during one.
+  with_engine([v] {
+    if (g_key_mods & 1) {
       g_highlight_intensity = v + 130;
       init_board_palette();
-    });
-  } else if (g_chaos_mode == 1) {
-    g_chaos_visibility = (float)v / 100.0f;
-  } else {
-    g_logic_opacity = (float)v / 100.0f;
-  }
-  g_redraw_request = 6;
+    } else if (g_chaos_mode == 1) {
+      g_chaos_visibility = (float)v / 100.0f;
+    } else {
+      g_logic_opacity = (float)v / 100.0f;
+    }
+    g_redraw_request = 6;
+  });
 }
 
 void VekPanel::OnMouse(wxMouseEvent& event) {

@@ -12,6 +12,9 @@ enum : int {
   LOG_QUEUE_LINES = 100,
   LOG_LINE_BYTES = 256,
   STATUS_ROWS = 11,
+  STATUS_LABEL_WIDTH = 70,
+  // The labels' font never gets smaller than this.
+  STATUS_LABEL_MIN_POINTS = 6,
   LAYOUT_ROWS = 8,
   LAYOUT_COLS = 12,
   VISIBILITY_SLIDER_ID = 79,
@@ -65,6 +68,13 @@ class VekPanel : public wxPanel {
 
 // The panel; null before it is made and after it is destroyed.
 extern std::atomic<VekPanel*> m_panel;
+// Held by a thread other than the GUI's while it queues a line or posts an
+// event to the panel, and by the panel's destructor while it resets m_panel:
+// an engine still running after the shut-down join never reaches a destroyed
+// panel. Recursive: a queued log line posts its event under it.
+extern std::recursive_mutex g_panel_gate;
+// Set once the panel is gone: log lines then have no window to go to.
+extern std::atomic<bool> g_log_window_closed;
 
 extern wxStaticText* g_status_label_ctrls[STATUS_ROWS];
 extern wxStaticText* g_status_value_ctrls[STATUS_ROWS];

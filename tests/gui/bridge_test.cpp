@@ -254,15 +254,12 @@ TEST(EngineThread, RabcodeOperations) {
 }
 
 static std::atomic<int> s_work_slot{-1};
-static int record_slot(int slot) {
-  s_work_slot = slot;
-  return 0;
-}
+static void record_slot(int slot) { s_work_slot = slot; }
 
 TEST(EngineThread, CpuPoolStartsOnlyTheMaskedSlotWithItsIndex) {
   s_work_slot = -1;
   start_cpu_threads(1u << ENGINE_CPU_SLOT, record_slot);
-  stop_cpu_threads();
+  cancel_cpu_threads();
   EXPECT_EQ(s_work_slot, ENGINE_CPU_SLOT);
   EXPECT_EQ(g_cpu_arg[ENGINE_CPU_SLOT], ENGINE_CPU_SLOT);
   for (int i = 0; i < CPU_POOL_SLOTS; i++) EXPECT_EQ(g_cpu_running[i], 0) << i;
@@ -270,11 +267,10 @@ TEST(EngineThread, CpuPoolStartsOnlyTheMaskedSlotWithItsIndex) {
 
 static std::atomic<bool> s_release{false};
 static std::atomic<int> s_after_stop{0};
-static int ignore_stop(int slot) {
+static void ignore_stop(int slot) {
   (void)slot;
   while (!s_release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   s_after_stop = 1;
-  return 0;
 }
 
 TEST(EngineThread, AThreadThatDoesNotStopIsLeftRunningNotCancelled) {
@@ -282,7 +278,7 @@ TEST(EngineThread, AThreadThatDoesNotStopIsLeftRunningNotCancelled) {
   s_after_stop = 0;
   start_rab_threads(1u << 5, ignore_stop);
   testing::internal::CaptureStdout();
-  stop_rab_threads(1u << 5);
+  cancel_rab_threads(1u << 5);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "thread 5 did not stop within 5000 ms\n");
   EXPECT_EQ(g_rab_running[5], 0);
   s_release = true;
@@ -411,6 +407,135 @@ TEST(Layout, ShiftedSliderWhileEngineIsBusyChangesNothing) {
   g_key_mods = 0;
   EXPECT_EQ(g_highlight_intensity, 180);
   EXPECT_EQ(std::string(g_status_bar->GetStatusText(2).utf8_str()), "Engine busy");
+}
+
+TEST(Layout, SliderWhileEngineIsBusyLeavesTheLogicVisibility) {
+  g_logic_opacity = 0.3f;
+  g_redraw_request = 0;
+  std::atomic<bool> held{false}, release{false};
+  std::thread engine([&] {
+    std::lock_guard<std::mutex> hold(g_engine_lock);
+    held = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  g_key_mods = 0;
+  g_status_bar->SetStatusText("", 2);
+  g_visibility_slider->SetValue(80);
+  wxScrollEvent ev(wxEVT_SCROLL_CHANGED, VISIBILITY_SLIDER_ID);
+  m_panel.load()->OnVisibilitySlider(ev);
+  release = true;
+  engine.join();
+  EXPECT_FLOAT_EQ(g_logic_opacity, 0.3f);
+  EXPECT_EQ(g_redraw_request, 0);
+  EXPECT_EQ(std::string(g_status_bar->GetStatusText(2).utf8_str()), "Engine busy");
+  m_panel.load()->OnVisibilitySlider(ev);  // free again: the value goes in
+  EXPECT_FLOAT_EQ(g_logic_opacity, 0.8f);
+  EXPECT_EQ(g_redraw_request, 6);
+}
+
+TEST(Layout, StatusLabelsShowEveryTextWhole) {
+  ASSERT_NE(g_status_label_ctrls[0], nullptr);
+  for (int mode = 0; mode < NSTATUS_MODES; mode++)
+    for (int slot = 0; slot < STATUS_ROWS; slot++) {
+      wxStaticText* label = g_status_label_ctrls[slot];
+      wxFont font = label->GetFont();
+      int w = 0, h = 0;
+      label->GetTextExtent(wxString::FromUTF8(status_label_text(mode, slot)), &w, &h, nullptr,
+                           nullptr, &font);
+      EXPECT_LE(w, label->GetSize().x) << status_label_text(mode, slot);
+      EXPECT_LE(h, label->GetSize().y + 2) << status_label_text(mode, slot);
+    }
+  EXPECT_GE(g_status_label_ctrls[0]->GetFont().GetPointSize(), (int)STATUS_LABEL_MIN_POINTS);
+}
+
+TEST(Colours, BoardColourAndShadeComeFromTheFrameColour) {
+  const u32 board = g_board_colour, dark = g_board_colour_dark, frame = g_frame_colour;
+  struct Case {
+    int r, g, b;
+    u32 board, dark, frame;
+  } cases[] = {
+      {255, 255, 255, 0xFFFFFC, 0xF7F7F4, 0xFFFFFF},
+      {3, 5, 7, 0x030504, 0x000000, 0x070503},
+      {236, 234, 217, 0xECEAD8, 0xE4E2D0, 0xD9EAEC},
+  };
+  for (const Case& c : cases) {
+    set_frame_colour(wxColour(c.r, c.g, c.b), 0);
+    EXPECT_EQ(g_board_colour, c.board) << c.r;
+    EXPECT_EQ(g_board_colour_dark, c.dark) << c.r;
+    EXPECT_EQ(g_frame_colour, c.frame) << c.r;
+  }
+  g_board_colour = board;
+  g_board_colour_dark = dark;
+  g_frame_colour = frame;
+}
+
+TEST(EngineThread, NoGuiCallRunsOnTheEngineThreadOnceTheApplicationIsGone) {
+  wxAppConsole* app = wxTheApp;
+  std::atomic<bool> ran{false};
+  std::atomic<int> result{-1};
+  wxApp::SetInstance(nullptr);
+  std::thread engine([&] {
+    result = run_on_gui(
+        [&] {
+          ran = true;
+          return 1;
+        },
+        4);
+  });
+  engine.join();
+  wxApp::SetInstance(app);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(result, 4);
+}
+
+TEST(EngineThread, ALeftOverEngineNeverReachesADestroyedPanel) {
+  VekPanel* main_panel = m_panel.load();
+  wxFrame* scratch = new wxFrame(nullptr, wxID_ANY, "scratch");
+  VekPanel* panel = new VekPanel(scratch, 0, 0, 200, 200);
+  ASSERT_EQ(m_panel.load(), panel);
+  testing::internal::CaptureStdout();
+  std::atomic<bool> stop{false};
+  std::atomic<int> rounds{0};
+  std::thread engine([&] {
+    while (!stop) {
+      log_text("still running\n", 0x1003);
+      gui_callback(101, 0);
+      rounds++;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  while (rounds < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  delete panel;  // as the frame's destruction does, while the engine runs on
+  EXPECT_EQ(m_panel.load(), nullptr);
+  int after = rounds;
+  while (rounds < after + 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop = true;
+  engine.join();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(">Log: m_panel->m_log is null"), std::string::npos);
+  scratch->Destroy();
+  m_panel = main_panel;
+  g_log_window_closed = false;
+  pump_idle();
+}
+
+TEST(EngineThread, ErrorLinesAfterTheLogWindowHasGoneReachStandardError) {
+  VekPanel* main_panel = m_panel.load();
+  m_panel = nullptr;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  log_text("before\n", LOG_ERROR);  // start-up: no window yet, only the notice
+  g_log_window_closed = true;
+  log_text("Can't save defs file\n", LOG_ERROR);
+  log_text("Rename failed\n", LOG_FILE_ERROR);
+  log_text("plain\n", 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  std::string out = testing::internal::GetCapturedStdout();
+  g_log_window_closed = false;
+  m_panel = main_panel;
+  EXPECT_EQ(err, "Can't save defs file\nRename failed\n");
+  EXPECT_NE(out.find(">Log: m_panel->m_log is null"), std::string::npos);
 }
 
 TEST(Startup, SavedPositionIsClampedToTheScreen) {
