@@ -1,20 +1,26 @@
 // Developer tool: paints a puzzle headless and writes what the main panel
-// would show (the view image with the board picture over it) as a PNG.
+// would show (the view image with the board picture over it) as a PNG, with
+// the program's own layout for the cell unit.
 //
-//   quelt_render_png [-u unit] [-l line] [-p cands] [-t sets] [-k sets]
-//                    [-e cands] [-a cands] PUZZLE|FILE|FILE.sud OUT.png
+//   quelt_render_png [-u 10|11|12|14] [-l line] [-p r1c2d3,...] [-t R17,C27,...]
+//                    [-k R17,C27,...] [-e r1c2d3,...] [-a r1c2d3,...]
+//                    PUZZLE|FILE OUT.png
 //
 // PUZZLE is 81 characters (digits, '.' or '0' for empty); FILE holds such
-// lines, -l picks one (1-based). A name ending in ".sud" is a puzzle file:
-// -l picks its record (1-based), read from a copy so the file stays as it
-// was; a record that saved its logic shows it as the path. -p lists
-// candidates to mark as the shown path, "r1c2d3,r4c4d9", drawn in candidate
-// entry mode. -t and -k give the shown path's truths and links as set names
-// ("R17,C27"); -e and -a the candidates its logic eliminates and assigns.
-// Run it from the build directory: the fonts are read from ./gfonts.
+// lines, -l picks one (1-based). A puzzle file of the program (found by its
+// first record's magic, whatever its name, or by the name ".sud") is read
+// from a copy, so the file stays as it was: -l picks its record (1-based),
+// which is drawn after the program's first pass (peers of the givens removed);
+// a record that saved its logic shows it as the path. -p lists candidates to
+// mark as the shown path, drawn in candidate entry mode. -t and -k give the
+// shown path's truths and links as set names; -e and -a the candidates its
+// logic eliminates and assigns. -u is the cell unit (12 by default; 14 is
+// the program's own). The fonts are read from gfonts/ beside the executable,
+// or else from the working directory.
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +28,88 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "headless/headless_host.h"
+
+static const char USAGE[] =
+    "usage: %s [-u 10|11|12|14] [-l line] [-p r1c2d3,...] [-t R17,C27,...] [-k R17,C27,...]\n"
+    "       [-e r1c2d3,...] [-a r1c2d3,...] PUZZLE|FILE OUT.png\n";
+
+// The main panel's layout for each cell unit (its layout table's normal rows):
+// layout bits, board origin, view place, frame size, legend and caption places.
+struct PanelLayout {
+  int unit;
+  u32 layout_bits;
+  int c[10];
+};
+static const PanelLayout PANEL_LAYOUTS[] = {
+    {14, 0x0000, {0, 40, 160, 0, 920, 768, 0, 383, 289, 747}},
+    {12, 0x2000, {54, 94, 160, 0, 812, 660, 54, 280, 330, 720}},
+    {11, 0x0200, {82, 122, 160, 0, 756, 596, 82, 235, 350, 690}},
+    {10, 0x2200, {110, 150, 160, 0, 700, 540, 128, 190, 380, 660}},
+};
+
+static const PanelLayout* layout_for(int unit) {
+  for (const PanelLayout& l : PANEL_LAYOUTS)
+    if (l.unit == unit) return &l;
+  return nullptr;
+}
+
+// The words the panel's layout sets, with the legend beside the board.
+static void apply_panel_layout(const PanelLayout& l) {
+  g_layout_opts = l.layout_bits | 0x8000;
+  g_cell_unit = l.unit;
+  layout_for_cell_unit();
+  const int* c = l.c;
+  int d = 36 * (l.unit - 12);
+  int shift = l.unit <= 11 ? 20 : 0;  // room for the legend at the small units
+  g_pan_x = c[0] + d + shift;
+  g_pan_y = c[1] + d;
+  g_view_x = c[2];
+  g_view_y = c[3];
+  g_legend_x = c[4] + c[6] + (l.unit == 11 ? 10 : 0);
+  g_legend_y = c[5] - c[7];
+  g_caption_x = c[8] + shift;
+  g_caption_y = c[9];
+}
+
+static bool is_puzzle_text(const char* s) {
+  if (std::strlen(s) != 81) return false;
+  for (int i = 0; i < 81; i++)
+    if (!((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) return false;
+  return true;
+}
+
+// A path the working directory is about to stop meaning.
+static std::string absolute(const char* path, const std::string& cwd) {
+  if (path[0] == '/' || cwd.empty()) return path;
+  return cwd + "/" + path;
+}
+
+// Makes the directory of the fonts the working directory: the executable's,
+// else the current one. False, with what is missing said, when neither has them.
+static bool enter_data_dir(const char* program) {
+  char exe[HOME_DIR_SIZE] = {0};
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    exe[n] = 0;
+    if (char* slash = std::strrchr(exe, '/')) *slash = 0;
+    std::string fonts = std::string(exe) + "/gfonts";
+    if (access(fonts.c_str(), R_OK | X_OK) == 0 && chdir(exe) == 0) {
+      std::snprintf(g_home_dir, sizeof g_home_dir, "%s", exe);
+      return true;
+    }
+  }
+  if (access("gfonts", R_OK | X_OK) == 0) {
+    if (!getcwd(g_home_dir, sizeof g_home_dir)) g_home_dir[0] = 0;
+    return true;
+  }
+  std::fprintf(stderr, "%s: cannot open the font directory %s/gfonts (nor ./gfonts): %s\n",
+               program, n > 0 ? exe : "?", std::strerror(errno));
+  return false;
+}
 
 static bool read_puzzle(const char* arg, int line, char out[82]) {
-  if (std::strlen(arg) == 81) {
+  if (is_puzzle_text(arg)) {
     std::memcpy(out, arg, 82);
     return true;
   }
@@ -108,6 +193,28 @@ static bool ends_with(const char* s, const char* tail) {
   return a >= b && std::strcmp(s + a - b, tail) == 0;
 }
 
+// A puzzle file of the program: its first record starts with the magic.
+static bool is_puzzle_file(const char* path) {
+  if (ends_with(path, ".sud")) return true;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  u8 head[PUZZLE_HEADER_SIZE + 4];
+  bool ok = std::fread(head, 1, sizeof head, f) == sizeof head;
+  std::fclose(f);
+  if (!ok) return false;
+  const u8* m = head + PUZZLE_HEADER_SIZE;
+  return (i32)(m[0] | m[1] << 8 | m[2] << 16 | (u32)m[3] << 24) == PUZZLE_MAGIC;
+}
+
+// What the program's first pass does to a loaded grid before it is drawn:
+// the grid check with its solution count, then the basic check, which
+// removes the peers of the givens (and places singles when the layout asks).
+static void first_pass() {
+  accept_grid(0);
+  rebuild_model();
+  if (g_solution_count != 0 && basic_check((g_layout_opts & 4) ? 0xf : 0)) rebuild_model();
+}
+
 // Loads record `line` of a copy of a .sud file into the grid.
 static bool load_sud(const char* file, int line) {
   char dir[] = "/tmp/quelt_png_XXXXXX";
@@ -128,7 +235,7 @@ static bool load_sud(const char* file, int line) {
     ok = read_puzzle_index() > 0 && load_puzzle(line - 1, name, 1) == 1;
     if (ok) {
       std::printf("record %d: %s\n", line, name);
-      rebuild_model();
+      first_pass();
     }
   }
   std::remove(copy.c_str());
@@ -162,7 +269,8 @@ int main(int argc, char** argv) {
   const char* path_list = nullptr;
   const char *truths = nullptr, *links = nullptr, *elims = nullptr, *assigns = nullptr;
   int i = 1;
-  for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {
+  bool bad = false;
+  for (; i + 1 < argc && argv[i][0] == '-' && !is_puzzle_text(argv[i]); i += 2) {
     if (!std::strcmp(argv[i], "-u")) unit = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "-l")) line = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "-p")) path_list = argv[i + 1];
@@ -170,27 +278,41 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "-k")) links = argv[i + 1];
     else if (!std::strcmp(argv[i], "-e")) elims = argv[i + 1];
     else if (!std::strcmp(argv[i], "-a")) assigns = argv[i + 1];
+    else bad = true;
   }
-  if (argc - i != 2 || (unit != 10 && unit != 11 && unit != 12 && unit != 14)) {
-    std::fprintf(stderr, "usage: %s [-u 10|11|12|14] [-l line] [-p r1c2d3,...] PUZZLE|FILE OUT.png\n",
-                 argv[0]);
+  const PanelLayout* layout = layout_for(unit);
+  if (bad || argc - i != 2 || !layout || line < 1) {
+    std::fprintf(stderr, USAGE, argv[0]);
     return 2;
   }
-  g_cell_unit = unit;
-  layout_for_cell_unit();
+  char cwd[HOME_DIR_SIZE];
+  const std::string here = getcwd(cwd, sizeof cwd) ? cwd : "";
+  const bool text = is_puzzle_text(argv[i]);
+  const std::string input = text ? argv[i] : absolute(argv[i], here);
+  const std::string output = absolute(argv[i + 1], here);
+  if (!text && access(input.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "%s: cannot open %s: %s\n", argv[0], input.c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (!enter_data_dir(argv[0])) return 1;
+  apply_panel_layout(*layout);
   init_view();
+  if (headless_log_text().find("can't open") != std::string::npos) {
+    std::fprintf(stderr, "%s: cannot open the fonts in %s/gfonts\n", argv[0], g_home_dir);
+    return 1;
+  }
   init_colour_ramps(3);
   reset_paths();
   reset_edit_buffer();
-  if (ends_with(argv[i], ".sud")) {
-    if (!load_sud(argv[i], line)) {
-      std::fprintf(stderr, "no record %d in %s\n", line, argv[i]);
+  if (!text && is_puzzle_file(input.c_str())) {
+    if (!load_sud(input.c_str(), line)) {
+      std::fprintf(stderr, "no record %d in %s\n", line, input.c_str());
       return 1;
     }
   } else {
     char puzzle[82];
-    if (!read_puzzle(argv[i], line, puzzle)) {
-      std::fprintf(stderr, "no puzzle in %s\n", argv[i]);
+    if (!read_puzzle(input.c_str(), line, puzzle)) {
+      std::fprintf(stderr, "no puzzle in %s\n", input.c_str());
       return 1;
     }
     load_grid(puzzle);
@@ -210,19 +332,6 @@ int main(int argc, char** argv) {
   }
   if (elims) each_cand(elims, [](int k) { g_logic_marks[k] = 1; });
   if (assigns) each_cand(assigns, [](int k) { g_logic_marks[k] = 4; });
-  // The panel's layout: the board centred in the view region.
-  int px = g_board_px;
-  g_view_x = 0;
-  g_view_y = 0;
-  g_pan_x = 0;
-  g_pan_y = 0;
-  g_layout_opts = g_layout_opts | 0x8000;  // the legend beside the board
-  // Frame places of the view image's board corner, right edge and foot.
-  int vx0 = 685 - px, vy0 = 535 - px, bx = px / 2 - 60, by = px / 2 - 64;
-  g_legend_x = vx0 + bx + px + 20;
-  g_legend_y = vy0 + by - 22;
-  g_caption_x = vx0 + bx;
-  g_caption_y = vy0 + by + px + 16;
   clear_frame_depth();
   fill_frame(g_board_colour);
   clear_cand_colours();
@@ -242,17 +351,20 @@ int main(int argc, char** argv) {
   }
   blit_board();
   blit_view();
-  // The panel draws the board picture at this place of the view image.
+  // The panel draws the view image at (view x, view y + 4) and the board
+  // picture at (view x + px / 2 - 60 - pan x, view y + px / 2 - 60 - pan y).
+  int px = g_board_px, n = g_board_image_size;
+  int bx = px / 2 - 60 - g_pan_x, by = px / 2 - 64 - g_pan_y;
+  std::printf("board %dx%d at (%d,%d) of %dx%d\n", n, n, bx, by, VIEW_WIDTH, VIEW_HEIGHT);
   std::vector<u8> out(g_view_image, g_view_image + VIEW_WIDTH * VIEW_HEIGHT * 3);
-  int n = g_board_image_size;
   for (int y = 0; y < n; y++)
     for (int x = 0; x < n; x++) {
       int vx = bx + x, vy = by + y;
       if (vx < 0 || vy < 0 || vx >= VIEW_WIDTH || vy >= VIEW_HEIGHT) continue;
       std::memcpy(&out[((long)vy * VIEW_WIDTH + vx) * 3], &g_board_copy[((long)y * n + x) * 3], 3);
     }
-  if (!write_png(argv[i + 1], out.data(), VIEW_WIDTH, VIEW_HEIGHT)) {
-    std::fprintf(stderr, "cannot write %s\n", argv[i + 1]);
+  if (!write_png(output.c_str(), out.data(), VIEW_WIDTH, VIEW_HEIGHT)) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], output.c_str(), std::strerror(errno));
     return 1;
   }
   return 0;

@@ -56,7 +56,8 @@ session() {
   openbox >/dev/null 2>&1 &
   local wm=$!
   for _ in $(seq 1 50); do wmctrl -l 2>/dev/null | grep -q "Quelt Linux " && break; sleep 0.1; done
-  wmctrl -c "Quelt Linux "
+  # CLOSE_WITH names a signal to close with in place of the close box.
+  if [ -n "${CLOSE_WITH:-}" ]; then kill -s "$CLOSE_WITH" "$pid"; else wmctrl -c "Quelt Linux "; fi
   local status=124
   for _ in $(seq 1 100); do
     if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
@@ -82,6 +83,16 @@ error_session() {
   if kill -0 "$p" 2>/dev/null; then kill -9 "$p"; echo 124 >"$h/status.txt"; return; fi
   wait "$p"
   echo $? >"$h/status.txt"
+}
+
+# "r g b" of a pixel of a screenshot.
+pixel() {  # pixel <png> <x> <y>
+  convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+# True when two "r g b" triples differ by at most 3 in each channel.
+near() {
+  awk -v a="$1" -v b="$2" 'BEGIN{split(a,x," ");split(b,y," ");
+    for(i=1;i<=3;i++){d=x[i]-y[i]; if(d<-3||d>3) exit 1} exit 0}'
 }
 
 # Inside the X server this script runs again with --session <home>.
@@ -115,6 +126,15 @@ eval "$(grep -E '^(X|Y)=' "$home/geometry.txt")"
 board_dark "$home/shot.png" "$X" "$Y" || fail "board region shows no grid"
 grep -v '^ *$' "$home/err.txt" | grep -v 'CSS loaded successfully' && fail "unexpected standard error"
 
+# One background: the panel beside the view, the view round the board and the
+# board's light boxes show the frame colour (the board's with blue's two low
+# bits cleared).
+panel_px=$(pixel "$home/shot.png" $((X + 152)) $((Y + 28 + 64)))
+view_px=$(pixel "$home/shot.png" $((X + 200)) $((Y + 28 + 30)))
+board_px=$(pixel "$home/shot.png" $((X + 282)) $((Y + 28 + 82)))
+near "$panel_px" "$view_px" || fail "panel ($panel_px) and view ($view_px) differ"
+near "$panel_px" "$board_px" || fail "panel ($panel_px) and board ($board_px) differ"
+
 # Settings saved at exit: the record's tag at 208.
 [ "$(od -An -tx4 -j208 -N4 "$home/quelt.dfs" | tr -d ' ')" = c43a53e6 ] || fail "no tag at 208"
 
@@ -129,6 +149,29 @@ timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$simple"
 [ "$(cat "$simple/status.txt")" = 0 ] || fail "simple interface: exit status $(cat "$simple/status.txt")"
 [ "$(od -An -tx2 -j2 -N2 "$simple/quelt.dfs" | tr -d ' ')" = 0801 ] || fail "layout word not 0x0801"
 grep -q "wx assertion failed" "$simple/out.txt" && { cat "$simple/out.txt"; fail "toolkit assertion"; }
+
+# A close signal shuts down as the close box does: the engine stopped and
+# joined, the settings saved, status 0.
+for sig in TERM INT HUP; do
+  h=$work/sig_$sig
+  make_home "$h"
+  CLOSE_WITH=$sig timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$h" ||
+    fail "session for SIG$sig"
+  [ "$(cat "$h/status.txt")" = 0 ] || { cat "$h/out.txt"; fail "SIG$sig: exit status $(cat "$h/status.txt")"; }
+  [ "$(stat -c %s "$h/quelt.dfs" 2>/dev/null)" = 808 ] || fail "SIG$sig: quelt.dfs not written"
+  grep -q "wx assertion failed" "$h/out.txt" && { cat "$h/out.txt"; fail "SIG$sig: toolkit assertion"; }
+  grep -q "did not stop" "$h/out.txt" && fail "SIG$sig: engine not joined"
+  grep -q "gthread rabcode() called" "$h/out.txt" || fail "SIG$sig: engine never stopped"
+  rm -rf "$h"
+done
+
+# A settings save that fails at exit says so on standard error.
+nosave=$work/nosave
+make_home "$nosave"
+mkdir "$nosave/quelt.dfs"
+timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$nosave" || fail "nosave session"
+[ "$(cat "$nosave/status.txt")" = 0 ] || fail "failed save: exit status $(cat "$nosave/status.txt")"
+grep -q "Can't save defs file" "$nosave/err.txt" || { cat "$nosave/err.txt"; fail "failed save not on standard error"; }
 
 # Each required directory missing in turn: its start-up text, then status 0.
 check_error() {  # check_error <what to remove> <expected text>
