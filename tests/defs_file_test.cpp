@@ -48,7 +48,7 @@ TEST_F(DefsFile, SaveWritesTheRecordWithTagAndZeroTail) {
   EXPECT_EQ(get_i32(&out[716]), 150);
   EXPECT_EQ(get_u16(&out[2]), 0x1234);
   EXPECT_EQ(log(), "");
-  EXPECT_FALSE(file_exists(home + "/___temp.tmp"));
+  EXPECT_TRUE(temp_files_in(home).empty());
 }
 
 TEST_F(DefsFile, LoadAdjustsOptionsAndCopiesTheGlobals) {
@@ -111,6 +111,11 @@ struct BadDefs {
   const char* log;
 };
 
+// ctest lists a case by its field instead of its bytes.
+void PrintTo(const BadDefs& c, std::ostream* os) {
+  *os << "offset " << c.offset << " value " << c.value;
+}
+
 class DefsRange : public DefsFile, public ::testing::WithParamInterface<BadDefs> {};
 
 TEST_P(DefsRange, OutOfRangeTakesTheDefault) {
@@ -140,7 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDefs{735, 1, 0, "Defs: shs_new_cands_link 0 out of range, set to 1\n"},
                       BadDefs{736, 2, 2001, "Defs: shs_perm_max 2001 out of range, set to 2000\n"},
                       BadDefs{738, 2, -1, "Defs: shs_perm_min -1 out of range, set to 3\n"},
-                      BadDefs{726, 2, 4, "Defs: truth type 4 out of range, set to 0\n"}));
+                      BadDefs{726, 2, 4, "Defs: truth type 4 out of range, set to 0\n"},
+                      BadDefs{2, 2, 0x1010, "Defs: layout options 0x1010 has unknown bits, set to 0x10\n"},
+                      BadDefs{2, 2, -1, "Defs: layout options 0xffff has unknown bits, set to 0x10\n"}),
+    [](const ::testing::TestParamInfo<BadDefs>& i) {
+      const BadDefs& d = i.param;
+      return "At" + std::to_string(d.offset) + "_" +
+             (d.value < 0 ? "Minus" + std::to_string(-d.value) : std::to_string(d.value));
+    });
 
 static int failing_rename(const char*, const char*) {
   errno = EACCES;
@@ -156,7 +168,18 @@ TEST_F(DefsFile, FailedSaveKeepsTheOldFile) {
   save_defs();
   EXPECT_EQ(read_bytes(defs()), in);
   EXPECT_EQ(log(), "Rename failed, quelt.dfs unchanged: Permission denied\nCan't save defs file\n");
-  EXPECT_FALSE(file_exists(home + "/___temp.tmp"));
+  EXPECT_TRUE(temp_files_in(home).empty());
+  // The logic settings are not written after a failed defs save.
+  EXPECT_FALSE(file_exists(home + "/xlogic.set"));
+}
+
+TEST_F(DefsFile, EveryKnownLayoutBitIsKept) {
+  std::vector<u8> in = default_bytes();
+  put_u16(&in[2], 0xEFBD);  // all but 0x1000 and the two that load clears
+  write_bytes(defs(), in);
+  ASSERT_EQ(load_defs(), 1);
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(g_layout_opts.load(), 0xEFBDu);
 }
 
 TEST_F(DefsFile, ShippedDefaultsLoadCleanly) {

@@ -34,7 +34,7 @@ TEST_F(DumpFiles, CreationFailureIsLoggedOnceAndLaterWritesDoNothing) {
   EXPECT_EQ(dump_text("abc", 1), -1);
   EXPECT_EQ(g_dump_fd, -1);
   EXPECT_EQ(dump_text("abc", 1), -1);
-  EXPECT_EQ(log(), "Can't open dumpfile\n");
+  EXPECT_EQ(log(), "Can't open dumpfile\nxdump.txt: Is a directory\n");
   EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
 }
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -31,6 +33,18 @@ inline void write_bytes(const std::string& path, const std::vector<u8>& b) {
 }
 
 inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Names of the rewrites' temporary files left in dir (none after any rewrite,
+// failed or not).
+inline std::vector<std::string> temp_files_in(const std::string& dir) {
+  std::vector<std::string> left;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strncmp(e->d_name, "___temp", 7) == 0) left.push_back(e->d_name);
+    closedir(d);
+  }
+  return left;
+}
 
 // Puts every global the settings block stores back to its start value.
 inline void reset_settings_globals() {
@@ -114,6 +128,7 @@ class FileTest : public ::testing::Test {
     headless_reset();
     g_io_pwrite = [](int fd, const void* b, size_t n, off_t off) { return ::pwrite(fd, b, n, off); };
     g_io_rename = [](const char* a, const char* b) { return ::rename(a, b); };
+    g_io_mkstemp = [](char* t) { return ::mkostemp(t, O_CLOEXEC); };
     g_io_new_id = test_counter_id;
     g_test_next_id = 1000;
     g_puzzle_count = 0;

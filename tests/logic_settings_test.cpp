@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -79,6 +82,15 @@ class LogicSettings : public ::testing::Test {
       g_selector_user2[i] = (u16)(((i + 100) & 255) << 6 | (i % 4 == 3 ? 9 : 0));
     }
   }
+  // Temporary files of the rewrite left in the directory.
+  int temp_files() const {
+    int n = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d)) n += std::strncmp(e->d_name, "___temp", 7) == 0;
+      closedir(d);
+    }
+    return n;
+  }
   static u16 table(int t, int i) {
     switch (t) {
       case 0: return g_selector_default[i];
@@ -116,7 +128,7 @@ TEST_F(LogicSettings, SaveWritesTheLayoutAndLoadRestoresTheTables) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(temp_files(), 0);
 
   std::vector<u16> saved[4];
   for (int t = 0; t < 4; t++)
@@ -217,14 +229,21 @@ std::vector<u8> old_content() {
 
 TEST_F(LogicSettings, FailedOpenOfTheTemporaryKeepsTheOldFile) {
   write_file(path, old_content());
-  ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0700), 0);  // the temporary cannot be created
+  // The temporary cannot be created.
+  g_io_mkstemp = [](char*) {
+    errno = EMFILE;
+    return -1;
+  };
   distinct_selectors();
-  EXPECT_EQ(save_logic_settings(path.c_str()), 0);
+  int ok = save_logic_settings(path.c_str());
+  g_io_mkstemp = [](char* t) { return ::mkostemp(t, O_CLOEXEC); };
+  EXPECT_EQ(ok, 0);
   EXPECT_EQ(read_file(path), old_content());
   std::vector<LogLine> log = headless_log();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].text, "can't save settings file\n");
-  EXPECT_EQ(log[0].flags, 4100);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].text, "Can't create temporary file for " + path + ": Too many open files\n");
+  EXPECT_EQ(log[1].text, "can't save settings file\n");
+  EXPECT_EQ(log[1].flags, 4100);
 }
 
 TEST_F(LogicSettings, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
@@ -242,8 +261,9 @@ TEST_F(LogicSettings, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
   std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(read_file(path), old_content());
-  EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
-  EXPECT_EQ(headless_log_text(), "can't save settings file\n");
+  EXPECT_EQ(temp_files(), 0);
+  EXPECT_EQ(headless_log_text(),
+            "Write failed, " + path + " unchanged: File too large\ncan't save settings file\n");
 }
 
 TEST_F(LogicSettings, FailedRenameKeepsTheTarget) {
@@ -253,14 +273,16 @@ TEST_F(LogicSettings, FailedRenameKeepsTheTarget) {
   distinct_selectors();
   EXPECT_EQ(save_logic_settings(path.c_str()), 0);
   EXPECT_EQ(read_file(path + "/keep"), (std::vector<u8>{1, 2, 3}));
-  EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
-  EXPECT_EQ(headless_log_text(), "can't save settings file\n");
+  EXPECT_EQ(temp_files(), 0);
+  EXPECT_EQ(headless_log_text(),
+            "Not a regular file, left unchanged: " + path + "\ncan't save settings file\n");
 }
 
 TEST_F(LogicSettings, MissingDirectoryFailsCleanly) {
   std::string nowhere = dir + "/no/such/xlogic.set";
   EXPECT_EQ(save_logic_settings(nowhere.c_str()), 0);
-  EXPECT_EQ(headless_log_text(), "can't save settings file\n");
+  EXPECT_EQ(headless_log_text(), "Can't lock " + nowhere +
+                                     ".lock: No such file or directory\ncan't save settings file\n");
 }
 
 }  // namespace

@@ -66,6 +66,18 @@ TEST_F(PuzzleClipboard, PastePastTheEndAppends) {
   EXPECT_EQ(paste_puzzles(-1), 0);
 }
 
+TEST_F(PuzzleClipboard, PastingAnEmptyClipboardChangesNoFile) {
+  write_puzzle_file(clip(), 0, 900, "C");
+  write_puzzle_file(path(), 3, 100, "F");
+  std::vector<u8> before = read_bytes(path());
+  std::vector<u8> clip_before = read_bytes(clip());
+  // A rewrite would have renewed the ids of the records before the position.
+  EXPECT_EQ(paste_puzzles(2), 0);
+  EXPECT_EQ(read_bytes(path()), before);
+  EXPECT_EQ(read_bytes(clip()), clip_before);
+  EXPECT_EQ(log(), "");
+}
+
 TEST_F(PuzzleClipboard, PasteOverTheLimitChangesNothing) {
   write_puzzle_file(clip(), 2, 900, "C");
   write_puzzle_file(path(), 1999, 100, "F");
@@ -73,7 +85,7 @@ TEST_F(PuzzleClipboard, PasteOverTheLimitChangesNothing) {
   EXPECT_EQ(paste_puzzles(0), 0);
   EXPECT_EQ(log(), "File limit: 2000 puzzles\n");
   EXPECT_EQ(read_bytes(path()), before);
-  EXPECT_FALSE(file_exists(puzzle_dir + "/___temp.tmp"));
+  EXPECT_TRUE(temp_files_in(puzzle_dir).empty());
   write_puzzle_file(clip(), 1, 900, "C");
   EXPECT_EQ(paste_puzzles(0), 1);  // exactly 2000 is allowed
 }
@@ -81,7 +93,7 @@ TEST_F(PuzzleClipboard, PasteOverTheLimitChangesNothing) {
 TEST_F(PuzzleClipboard, PasteWithoutAClipboard) {
   write_puzzle_file(path(), 1, 100, "F");
   EXPECT_EQ(paste_puzzles(0), 0);
-  EXPECT_EQ(log(), "Can't open copy file5\n");
+  EXPECT_EQ(log(), "Can't open copy file5\n" + clip() + ": No such file or directory\n");
   write_bytes(clip(), {});
   headless_reset();
   EXPECT_EQ(paste_puzzles(0), 0);  // empty: nothing, silently
@@ -118,14 +130,16 @@ TEST_F(PuzzleClipboard, BackupAndRestoreLeaveThePuzzleFilesAlone) {
   EXPECT_EQ(read_bytes(path()), file_before);
   unlink((home + "/puzzle.bak").c_str());
   EXPECT_EQ(load_puzzle(0, name, 3), 0);
-  EXPECT_EQ(log(), "Can't open restore file\n");
+  EXPECT_EQ(log(), "Can't open restore file\n" + home + "/puzzle.bak: No such file or directory\n");
 }
 
 TEST_F(PuzzleClipboard, BackupThatCannotBeWrittenKeepsTheFlagClear) {
   snprintf(g_home_dir, sizeof g_home_dir, "%s", "/nonexistent/home");
   backup_puzzle();
   EXPECT_EQ(g_orig_load.haveorgiload, 0);
-  EXPECT_EQ(log(), "Can't open backup file\n");
+  EXPECT_EQ(log(),
+            "Can't lock /nonexistent/home/puzzle.bak.lock: No such file or directory\n"
+            "Can't open backup file\n");
 }
 
 TEST_F(PuzzleClipboard, SaveLastRemembersAndRetitles) {

@@ -160,17 +160,21 @@ TEST_F(PuzzleFile, AppendUpToTheLimitThenRefuse) {
   EXPECT_STREQ(g_case_names[1999], "Last");
 }
 
-TEST_F(PuzzleFile, CountOverTheLimitIsReportedAndNamesKept) {
+TEST_F(PuzzleFile, CountOverTheLimitIsReadAsDamage) {
   make_file(2);
-  ASSERT_EQ(read_puzzle_index(), 2);
   std::vector<u8> b = read_bytes(path());
   put_i32(&b[0], 2001);
   write_bytes(path(), b);
-  headless_reset();
-  EXPECT_EQ(read_puzzle_index(), 2000);
-  EXPECT_EQ(g_puzzle_count, 2001);
+  // Never a list of 2000 names the file does not hold.
+  EXPECT_EQ(read_puzzle_index(), 0);
+  EXPECT_EQ(g_puzzle_count, 0);
   EXPECT_EQ(log(), "Too many puzzles in file\n");
-  EXPECT_STREQ(g_case_names[1], "R1");
+  char name[300];
+  headless_reset();
+  EXPECT_EQ(load_puzzle(0, name, 1), 0);
+  EXPECT_EQ(log(), "Puzzle file damaged or truncated, left unchanged: " + path() + "\n");
+  EXPECT_EQ(save_puzzle(-1, "x"), 0);
+  EXPECT_EQ(read_bytes(path()), b);
 }
 
 TEST_F(PuzzleFile, LoadWritesTheDefaultIndexAndAssignsAMissingId) {
@@ -201,12 +205,16 @@ TEST_F(PuzzleFile, LoadWritesTheDefaultIndexAndAssignsAMissingId) {
 }
 
 struct LoadFailure {
+  const char* label;
   int index;
   int count;
   i32 magic;
   const char* log;
   const char* name;
 };
+
+// ctest lists a case by its label instead of its bytes.
+void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.label; }
 
 class LoadFailures : public PuzzleFile, public ::testing::WithParamInterface<LoadFailure> {};
 
@@ -235,10 +243,11 @@ TEST_P(LoadFailures, RefusesWithItsMessageAndKeepsTheGrid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadFailures,
-    ::testing::Values(LoadFailure{-1, 2, 99998, "", "test case<0."},
-                      LoadFailure{0, 0, 99998, "", ""},
-                      LoadFailure{2, 2, 99998, "Too many puzzles\n", ""},
-                      LoadFailure{0, 2, 12345, "Invalid file entry\n", ""}));
+    ::testing::Values(LoadFailure{"NegativeIndex", -1, 2, 99998, "", "test case<0."},
+                      LoadFailure{"EmptyFile", 0, 0, 99998, "", ""},
+                      LoadFailure{"IndexAtTheCount", 2, 2, 99998, "Too many puzzles\n", ""},
+                      LoadFailure{"WrongMagic", 0, 2, 12345, "Invalid file entry\n", ""}),
+    [](const ::testing::TestParamInfo<LoadFailure>& i) { return std::string(i.param.label); });
 
 TEST_F(PuzzleFile, InvalidRecordIsListedAsNoPuzzle) {
   make_file(2);
@@ -263,9 +272,11 @@ TEST_F(PuzzleFile, MissingFileMessages) {
   EXPECT_EQ(delete_puzzle(0), 0);
   const u16 one[1] = {0};
   EXPECT_EQ(delete_puzzles(one, 1, 0), -2);
-  EXPECT_EQ(log(),
-            "Can't load puzzle-2\nNo puzzle file\nCan't open outfile-2\n"
-            "Can't open insert file-2\nCan't delete puzzle-3\nCan't delete puzzle file\n");
+  // Each message is followed by the file and the reason.
+  const std::string why = puzzle_dir + "/absent.sud: No such file or directory\n";
+  EXPECT_EQ(log(), "Can't load puzzle-2\n" + why + "No puzzle file\n" + why +
+                       "Can't open outfile-2\n" + why + "Can't open insert file-2\n" + why +
+                       "Can't delete puzzle-3\n" + why + "Can't delete puzzle file\n" + why);
   EXPECT_EQ(headless_log()[0].flags, LOG_FILE_ERROR);
   EXPECT_EQ(verify_puzzle_index(nullptr, 0), -2);
   EXPECT_EQ(find_puzzle_by_id(nullptr, 1), -2);
@@ -377,12 +388,15 @@ TEST_F(PuzzleFile, DeleteOneRecord) {
 }
 
 struct MultiDelete {
+  const char* label;
   std::vector<u16> cut;
   int current;
   int result;
   int new_case;
   int new_count;
 };
+
+void PrintTo(const MultiDelete& c, std::ostream* os) { *os << c.label; }
 
 class DeleteSeveral : public PuzzleFile, public ::testing::WithParamInterface<MultiDelete> {};
 
@@ -397,12 +411,14 @@ TEST_P(DeleteSeveral, ResultAndDefaultIndex) {
   EXPECT_EQ(log(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DeleteSeveral,
-                         ::testing::Values(MultiDelete{{3, 1}, 4, 2, 1, 3},
-                                           MultiDelete{{1}, 1, -1, 1, 4},
-                                           MultiDelete{{4, 3}, 0, 0, 2, 3},
-                                           MultiDelete{{0, 1, 2, 3, 4}, 2, -1, 0, 0},
-                                           MultiDelete{{}, 3, 3, 0, 5}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeleteSeveral,
+    ::testing::Values(MultiDelete{"TwoOutOfOrder", {3, 1}, 4, 2, 1, 3},
+                      MultiDelete{"TheCurrentOne", {1}, 1, -1, 1, 4},
+                      MultiDelete{"TheLastTwo", {4, 3}, 0, 0, 2, 3},
+                      MultiDelete{"All", {0, 1, 2, 3, 4}, 2, -1, 0, 0},
+                      MultiDelete{"None", {}, 3, 3, 0, 5}),
+    [](const ::testing::TestParamInfo<MultiDelete>& i) { return std::string(i.param.label); });
 
 TEST_F(PuzzleFile, DeleteSeveralBeyondTheEndChangesNothing) {
   make_file(3);
@@ -446,7 +462,8 @@ TEST_F(PuzzleFile, DamagedFileIsRefusedAndLeftUnchanged) {
   EXPECT_EQ(insert_puzzle(0, "x"), 0);
   EXPECT_EQ(delete_puzzle(0), 0);
   EXPECT_EQ(paste_puzzles(0), 0);  // no clipboard: refused before the file
-  EXPECT_EQ(log(), damaged + damaged + damaged + "Can't open copy file5\n");
+  EXPECT_EQ(log(), damaged + damaged + damaged + "Can't open copy file5\n" + home +
+                       "/__temp__.cbf: No such file or directory\n");
   char name[300];
   headless_reset();
   EXPECT_EQ(load_puzzle(1, name, 1), 0);
@@ -455,7 +472,7 @@ TEST_F(PuzzleFile, DamagedFileIsRefusedAndLeftUnchanged) {
   b[4] = 0;  // what that load wrote back
   std::vector<u8> after = read_bytes(path());
   EXPECT_EQ(after, b);
-  EXPECT_FALSE(file_exists(puzzle_dir + "/___temp.tmp"));
+  EXPECT_TRUE(temp_files_in(puzzle_dir).empty());
 }
 
 TEST_F(PuzzleFile, NegativeCountIsDamage) {
@@ -487,6 +504,8 @@ struct Fault {
   const char* why;
 };
 
+void PrintTo(const Fault& c, std::ostream* os) { *os << (c.rename ? "rename" : "write"); }
+
 class FaultInjection : public PuzzleFile, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(FaultInjection, EveryRewriteLeavesTheFileUnchanged) {
@@ -509,8 +528,8 @@ TEST_P(FaultInjection, EveryRewriteLeavesTheFileUnchanged) {
   EXPECT_EQ(copy_puzzles(two, 1), 0);
   EXPECT_EQ(read_bytes(path()), before);
   EXPECT_EQ(read_bytes(home + "/__temp__.cbf"), clip);
-  EXPECT_FALSE(file_exists(puzzle_dir + "/___temp.tmp"));
-  EXPECT_FALSE(file_exists(home + "/___temp.tmp"));
+  EXPECT_TRUE(temp_files_in(puzzle_dir).empty());
+  EXPECT_TRUE(temp_files_in(home).empty());
   std::string first = headless_log()[0].text;
   std::string want = std::string(GetParam().rename ? "Rename failed, " : "Write failed, ") +
                      path() + " unchanged: " + GetParam().why + "\n";
@@ -519,9 +538,13 @@ TEST_P(FaultInjection, EveryRewriteLeavesTheFileUnchanged) {
   EXPECT_EQ(g_puzzle_id, 0);  // nothing of a failed save is taken
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FaultInjection,
-                         ::testing::Values(Fault{true, "Invalid cross-device link"},
-                                           Fault{false, "No space left on device"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, FaultInjection,
+    ::testing::Values(Fault{true, "Invalid cross-device link"},
+                      Fault{false, "No space left on device"}),
+    [](const ::testing::TestParamInfo<Fault>& i) {
+      return std::string(i.param.rename ? "FailedRename" : "ShortWrite");
+    });
 
 TEST_F(PuzzleFile, TemplateCopiesUpTo9500Bytes) {
   std::vector<u8> t(9500);
@@ -544,7 +567,15 @@ TEST_F(PuzzleFile, OverlongPathIsRefusedWithTheOpenMessage) {
   snprintf(g_puzzle_file, sizeof g_puzzle_file, "%s", std::string(40, 'f').c_str());
   EXPECT_EQ(read_puzzle_index(), 0);
   EXPECT_EQ(save_puzzle(-1, "x"), 0);
-  EXPECT_EQ(log(), "No puzzle file\nCan't open outfile-2\n");
+  std::vector<LogLine> lines = headless_log();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].text, "No puzzle file\n");
+  EXPECT_EQ(lines[2].text, "Can't open outfile-2\n");
+  // The reason keeps the end of the path and its own line end.
+  for (int i : {1, 3}) {
+    EXPECT_EQ(lines[i].text.substr(0, 3), "...");
+    EXPECT_TRUE(lines[i].text.ends_with("fffff: File name too long\n")) << lines[i].text;
+  }
   EXPECT_EQ(create_puzzle_file(dir.c_str(), std::string(40, 'f').c_str()), 0);
 }
 
@@ -566,8 +597,15 @@ TEST_F(PuzzleFile, RenameUrlAndDefaultCase) {
   rename_puzzle("x", nullptr, -1);
   rename_puzzle("x", nullptr, 2);
   rename_puzzle("x", "/nonexistent/file", 0);
-  EXPECT_EQ(log(), "Bad index entry\nBeyond end of pfile\nCan't open puzzle file\n");
+  EXPECT_EQ(log(),
+            "Bad index entry\nBeyond end of pfile\nCan't open puzzle file\n"
+            "/nonexistent/file: No such file or directory\n");
   g_cur_case = 1;
+  EXPECT_EQ(set_default_case(), 1);
+  EXPECT_EQ(case_num, 1);
+  EXPECT_EQ(get_i32(&read_bytes(path())[4]), 1);
+  // A puzzle of no record leaves the default index alone.
+  g_cur_case = -1;
   EXPECT_EQ(set_default_case(), 1);
   EXPECT_EQ(case_num, 1);
   EXPECT_EQ(get_i32(&read_bytes(path())[4]), 1);
@@ -612,7 +650,7 @@ TEST_F(FileTest, ShippedTemplateStartsAFreshHome) {
 namespace {
 
 TEST_F(FileTest, ReadOnlyPuzzleFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  // The permission bits decide, even for root.
   write_puzzle_file(path(), 2, 100, "R");
   ASSERT_EQ(chmod(path().c_str(), 0400), 0);
   std::vector<u8> before = read_bytes(path());

@@ -103,6 +103,13 @@ TEST_F(Fuzz, PuzzleReadersSurviveMutatedFiles) {
       ASSERT_LE(g_saved_row_count, 100);
       ASSERT_GE(g_chaos_start_set, 0);
       ASSERT_LT(g_chaos_start_set, 326);
+      // Option words hold only bits that mean something.
+      ASSERT_EQ(g_view_flags & ~0x1Fu, 0u) << "round " << round;
+      ASSERT_EQ(g_view_opts & ~0x4BFEAFFEu, 0u) << "round " << round;
+      ASSERT_EQ(g_logic_opts & ~0x3F6BBF10u, 0u) << "round " << round;
+      ASSERT_EQ(g_digit_filter & ~0x7FC7u, 0u) << "round " << round;
+      ASSERT_EQ(g_render_opts & ~0x4u, 0u) << "round " << round;
+      ASSERT_EQ(g_truth_sizes & ~0x1FEu, 0u) << "round " << round;
       char givens[82];
       compare_givens(givens);
       decode_givens();

@@ -18,7 +18,7 @@ class SettingsBlock : public ::testing::Test {
 // Gives every stored global a value of its own.
 void set_distinct_values() {
   g_settings_legacy = {0x11111111, 0x22222222, 0x3333, 0x4444, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA};
-  g_view_flags = 0x0BADF00D;
+  g_view_flags = 0x19;  // board mode, board at the bottom, perspective
   g_link_view_opts = 0x21;
   g_perm_view_opts = 0x22;
   g_truth_sizes = 0x01FE;
@@ -34,14 +34,14 @@ void set_distinct_values() {
   g_edit_base_bits.bytes[41] = g_edit_cover_bits.bytes[41] = g_saved_base_bits.bytes[41] = g_saved_cover_bits.bytes[41] = 0x3f;
   g_edit_base_bits.bytes[40] = g_edit_cover_bits.bytes[40] = g_saved_base_bits.bytes[40] = g_saved_cover_bits.bytes[40] = 0x3f;
   g_logic_opacity = 0.25f;
-  g_logic_opts = 0x12345678;
+  g_logic_opts = 0x1228B610;
   g_digit_filter = 0x7FC3;
   for (int i = 0; i < 81; i++) g_cell_colours[i] = (u8)(i % 10);
   g_view_angle_x = -1.225f;
   g_view_angle_y = -0.5f;
   g_view_angle_z = 0.125f;
   g_cur_path = 4321;
-  g_render_opts = 0xCAFE0004;
+  g_render_opts = 0x4;
   g_view_opts = 0x00300200;
   snprintf(g_puzzle_url, sizeof g_puzzle_url, "%s", "http://example.org/puzzle");
   g_cursor_x = -321;
@@ -83,12 +83,12 @@ TEST_F(SettingsBlock, EveryFieldAtItsOffset) {
   encode_puzzle_settings(b);
   float fl;
   const Field fields[] = {
-      {16, 4, 0x11111111}, {20, 4, 0x22222222}, {28, 4, 0x0BADF00D}, {34, 1, 0x21},
+      {16, 4, 0x11111111}, {20, 4, 0x22222222}, {28, 4, 0x19}, {34, 1, 0x21},
       {36, 1, 0x22}, {38, 2, 0x3333}, {40, 2, 0x4444}, {42, 2, 0x01FE}, {44, 4, 0},
       {48, 4, 100000001}, {72, 4, 700000007}, {76, 2, 0x1232}, {78, 1, 1}, {119, 1, 0x3f},
-      {120, 4, 800000008}, {132, 4, 0x12345678}, {136, 4, 0x7FC3}, {140, 1, 0x55},
+      {120, 4, 800000008}, {132, 4, 0x1228B610}, {136, 4, 0x7FC3}, {140, 1, 0x55},
       {145, 1, 0xAA}, {159, 1, 0}, {239, 1, 0}, {168, 1, 9}, {252, 4, 4321},
-      {256, 4, 0xCAFE0004}, {260, 4, 0x00300200}, {272, 1, 'h'}, {372, 1, 3}, {414, 1, 4},
+      {256, 4, 0x4}, {260, 4, 0x00300200}, {272, 1, 'h'}, {372, 1, 3}, {414, 1, 4},
       {468, 2, (u16)-321}, {470, 2, 654}, {472, 1, 2}, {514, 4, 0x40000421}, {518, 4, 123456},
       {522, 4, 654321}, {526, 2, 1500}, {528, 2, 40000}, {530, 2, 30}, {532, 2, 31},
       {534, 2, (u16)-3}, {536, 2, 700}, {538, 2, 12}, {540, 2, 300}, {542, 1, 2},
@@ -221,6 +221,11 @@ struct BadField {
   const char* log;
 };
 
+// ctest lists a case by its field instead of its bytes.
+void PrintTo(const BadField& c, std::ostream* os) {
+  *os << "offset " << c.offset << " value " << c.value;
+}
+
 class SettingsRange : public SettingsBlock, public ::testing::WithParamInterface<BadField> {};
 
 TEST_P(SettingsRange, OutOfRangeTakesItsDefault) {
@@ -264,7 +269,93 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{470, 2, -1000, "Settings: cursor y -1000 out of range, set to 0\n"},
         BadField{76, 2, 0x15, "Settings: virtual-set count 5 out of range, set to 1\n"},
         BadField{128, 4, (i32)kNaN, "Settings: logic opacity not a number, set to 1\n"},
-        BadField{240, 4, (i32)kNaN, "Settings: first camera angle not a number, set to 0\n"}));
+        BadField{240, 4, (i32)kNaN, "Settings: first camera angle not a number, set to 0\n"},
+        // Option words with a bit that means nothing take their start value.
+        BadField{28, 4, 0x20, "Settings: view flags 0x20 out of range, set to 0x5\n"},
+        BadField{28, 4, 0xD, "Settings: view flags 0xd out of range, set to 0x5\n"},
+        BadField{28, 4, -1, "Settings: view flags 0xffffffff out of range, set to 0x5\n"},
+        BadField{132, 4, 0x40008000,
+                 "Settings: logic options 0x40008000 has unknown bits, set to 0x8000\n"},
+        BadField{136, 4, 0x8004, "Settings: digit filter 0x8004 has unknown bits, set to 0x4\n"},
+        BadField{136, 4, 0x38, "Settings: digit filter 0x38 has unknown bits, set to 0x4\n"},
+        BadField{256, 4, 0x8, "Settings: render options 0x8 has unknown bits, set to 0x0\n"},
+        BadField{260, 4, 0x1, "Settings: view options 0x1 has unknown bits, set to 0x0\n"},
+        BadField{260, 4, (i32)0x80000200,
+                 "Settings: view options 0x80000200 has unknown bits, set to 0x0\n"}),
+    [](const ::testing::TestParamInfo<BadField>& i) {
+      const BadField& f = i.param;
+      return "At" + std::to_string(f.offset) + "_" +
+             (f.value < 0 ? "Minus" + std::to_string(-(i64)f.value) : std::to_string(f.value));
+    });
+
+TEST_F(SettingsBlock, TruthSizesBeyondEightTakeTheirStartValue) {
+  u8 b[1033];
+  encode_puzzle_settings(b);
+  put_u16(b + 42, 0x0201);  // sizes 0 and 9 do not exist
+  decode_puzzle_settings(b);
+  EXPECT_EQ(headless_log_text(), "Settings: truth sizes 0x201 has unknown bits, set to 0xe\n");
+  EXPECT_EQ(g_truth_sizes.load(), 0x000Eu);
+}
+
+// Every bit that means something survives a load, so that nothing a user set
+// is lost to the check.
+TEST_F(SettingsBlock, EveryKnownOptionBitIsKept) {
+  struct Word {
+    int offset;
+    u32 value;
+  };
+  const Word words[] = {{28, 0x1F & ~0x8u}, {28, 0x1F & ~0x4u}, {42, 0x1FE},
+                        {132, 0x3F6BBF10}, {136, 0x7FC7}, {256, 0x4}, {260, 0x4BFEAFFE}};
+  for (const Word& w : words) {
+    headless_reset();
+    reset_settings_globals();
+    u8 b[1033];
+    encode_puzzle_settings(b);
+    if (w.offset == 42)
+      put_u16(b + w.offset, (u16)w.value);
+    else
+      put_u32(b + w.offset, w.value);
+    decode_puzzle_settings(b);
+    EXPECT_EQ(headless_log_text(), "") << w.offset;
+    u8 out[1033];
+    encode_puzzle_settings(out);
+    u32 got = w.offset == 42 ? get_u16(out + w.offset) : get_u32(out + w.offset);
+    EXPECT_EQ(got, w.value) << w.offset;
+  }
+}
+
+TEST_F(SettingsBlock, FocusCandidateNoneIsLegal) {
+  g_chaos_cand_1 = 999;
+  g_chaos_cand_n = 999;
+  u8 b[1033];
+  encode_puzzle_settings(b);
+  g_chaos_cand_1 = g_chaos_cand_n = 5;
+  decode_puzzle_settings(b);
+  EXPECT_EQ(headless_log_text(), "");
+  EXPECT_EQ(g_chaos_cand_1, 999);
+  EXPECT_EQ(g_chaos_cand_n, 999);
+  // Next to it, 998 and 1000 are still damage.
+  put_i16(b + 534, 998);
+  put_i16(b + 536, 1000);
+  decode_puzzle_settings(b);
+  EXPECT_EQ(headless_log_text(),
+            "Settings: chaos focus candidate 998 out of range, set to 0\n"
+            "Settings: chaos focus candidates 1000 out of range, set to 0\n");
+}
+
+TEST_F(SettingsBlock, CursorWithOnePartOutOfRangeLoadsAtTheOrigin) {
+  const i16 cases[][2] = {{1000, 5}, {5, -1000}, {-1000, 1000}};
+  for (const auto& c : cases) {
+    g_cursor_x = c[0];
+    g_cursor_y = c[1];
+    u8 b[1033];
+    encode_puzzle_settings(b);
+    g_cursor_x = g_cursor_y = 7;
+    decode_puzzle_settings(b);
+    EXPECT_EQ(g_cursor_x, 0) << c[0] << "," << c[1];
+    EXPECT_EQ(g_cursor_y, 0) << c[0] << "," << c[1];
+  }
+}
 
 TEST_F(SettingsBlock, SavedDiagramWithAnUnknownSetIsCleared) {
   g_saved_row_count = 2;
@@ -349,7 +440,7 @@ TEST_F(SettingsBlock, ResetSavedSets) {
   EXPECT_EQ(g_diag_mode, 0);
   EXPECT_EQ(g_saved_row_count, 0);
   EXPECT_EQ(g_diag_cmp, 0);
-  EXPECT_EQ(g_logic_opts.load(), (0x12345678u & ~0x2C000000u) | 0x8000u);
+  EXPECT_EQ(g_logic_opts.load(), (0x1228B610u & ~0x2C000000u) | 0x8000u);
   EXPECT_EQ(g_edit_base_bits.bytes[0], 1);
 }
 

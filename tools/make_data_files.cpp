@@ -114,16 +114,22 @@ bool make_template(const std::string& dir) {
   return set_default_case() == 1;
 }
 
+// The shipped defs record, written straight from its encoder: save_defs
+// would also write xlogic.set, which a fresh home does without.
 bool make_defs(const std::string& dir) {
-  defs_set_defaults(g_defs);
-  g_image_dir[0] = 0;
-  g_image_colour = g_defs.image_colour;
-  g_gen_opts = g_defs.gen_opts;
-  g_highlight_intensity = g_defs.highlight_intensity;
-  g_layout_opts = g_defs.g_layout_opts;
-  if (chdir(dir.c_str()) != 0) return false;
-  save_defs();
-  return rename("quelt.dfs", "queltbak.dfs") == 0;
+  DefsRecord d;
+  defs_set_defaults(d);
+  u8 bytes[DEFS_SIZE];
+  encode_defs(d, bytes);
+  std::string path = dir + "/queltbak.dfs";
+  return replace_file(path.c_str(), bytes, DEFS_SIZE) == REPLACE_OK;
+}
+
+// The generator is the only writer of its output: the lock files of its
+// rewrites do not belong to the data set.
+void remove_lock_files(const std::string& dir) {
+  unlink((dir + "/queltbak.dfs.lock").c_str());
+  unlink((dir + "/puzzle/__xnew__.su_.lock").c_str());
 }
 
 }  // namespace
@@ -134,17 +140,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string data = argv[1];
+  // Nothing may land beside the program or in the working directory.
+  snprintf(g_home_dir, sizeof g_home_dir, "%s", data.c_str());
   mkdir((data + "/puzzle").c_str(), 0755);
-  if (!make_template(data + "/puzzle")) {
-    fprintf(stderr, "cannot write %s/puzzle/__xnew__.su_\n", data.c_str());
-    return 1;
-  }
-  if (!make_defs(data)) {
+  bool ok = make_template(data + "/puzzle");
+  if (!ok) fprintf(stderr, "cannot write %s/puzzle/__xnew__.su_\n", data.c_str());
+  if (ok && !make_defs(data)) {
     fprintf(stderr, "cannot write %s/queltbak.dfs\n", data.c_str());
-    return 1;
+    ok = false;
   }
+  remove_lock_files(data);
+  if (!ok) return 1;
   // Shipped files are read by whoever runs the program.
-  chmod("queltbak.dfs", 0644);
-  chmod("puzzle/__xnew__.su_", 0644);
+  chmod((data + "/queltbak.dfs").c_str(), 0644);
+  chmod((data + "/puzzle/__xnew__.su_").c_str(), 0644);
   return 0;
 }

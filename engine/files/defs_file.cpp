@@ -1,10 +1,9 @@
 #include "engine/files/defs_file.h"
 
-#include "engine/files/logic_settings.h"
-
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/option_bits.h"
 #include "engine/files/file_io.h"
 #include "engine/files/le_bytes.h"
 #include "engine/files/logic_settings.h"
@@ -13,10 +12,18 @@
 
 DefsRecord g_defs;
 
+// Every layout bit has a meaning but 0x1000 (the high byte's image-export
+// option is the thumbnail bit).
+static const u32 LAYOUT_KNOWN =
+    LAYOUT_SIMPLE | LAYOUT_NO_ASSIGN_SINGLES | LAYOUT_SOLVE_SINGLES | LAYOUT_FREEZE_3D |
+    LAYOUT_WARN_ERRORS | LAYOUT_CUSTOM_COLOUR | LAYOUT_VISUALIZER | LAYOUT_SHOW_SOLUTION |
+    LAYOUT_AXIS_LABELS | LAYOUT_GRID_SIZE_LO | LAYOUT_THUMBNAILS | LAYOUT_LARGE |
+    LAYOUT_GRID_SIZE_HI | LAYOUT_CLASS_TRACE | LAYOUT_LEGEND;
+
 void defs_set_defaults(DefsRecord& d) {
   std::memset(&d, 0, sizeof d);
   d.g_image_index = 0;
-  d.g_layout_opts = 0x0010;  // warn on errors
+  d.g_layout_opts = LAYOUT_WARN_ERRORS;
   d.image_colour = 0xCCCCC8;
   d.tag = DEFS_TAG;
   d.gen_opts = 0;
@@ -127,6 +134,11 @@ void check_defs(DefsRecord& d) {
   bound(d.shs_new_cands_link, 1, 5, def.shs_new_cands_link, "shs_new_cands_link");
   bound(d.shs_perm_max, 1, 2000, def.shs_perm_max, "shs_perm_max");
   bound(d.shs_perm_min, 1, 50, def.shs_perm_min, "shs_perm_min");
+  if (d.g_layout_opts & ~LAYOUT_KNOWN) {
+    log_fmt(LOG_NOTICE, "Defs: layout options 0x%x has unknown bits, set to 0x%x\n",
+            d.g_layout_opts, def.g_layout_opts);
+    d.g_layout_opts = def.g_layout_opts;
+  }
   u16 radio = d.shs_truth_select & 0xf;
   if (radio > 3) {
     log_fmt(LOG_NOTICE, "Defs: truth type %d out of range, set to 0\n", radio);
@@ -173,8 +185,11 @@ void save_defs() {
   d.g_layout_opts = (u16)g_layout_opts.load();
   u8 buf[DEFS_SIZE];
   encode_defs(d, buf);
-  if (replace_file(DEFS_NAME, buf, DEFS_SIZE) != REPLACE_OK)
+  if (replace_file(DEFS_NAME, buf, DEFS_SIZE) != REPLACE_OK) {
+    // The two files go together: a failed defs save writes neither.
     log_text("Can't save defs file\n", LOG_ERROR);
+    return;
+  }
   char path[FILE_PATH_MAX + 1];
   if (join_path(path, g_home_dir, LOGIC_SETTINGS_NAME)) save_logic_settings(path);
 }

@@ -1,9 +1,11 @@
 #include "engine/files/dump_files.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/files/file_io.h"
 #include "engine/host.h"
 
 i32 g_dump_fd;
@@ -12,10 +14,12 @@ i32 g_solver_dump_fd;
 static int open_fresh(i32& fd, const char* name, const char* fail_msg) {
   if (fd == 0) {
     unlink(name);
-    fd = open(name, O_RDWR | O_CREAT | O_APPEND, 0600);
+    fd = open(name, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
+      int err = errno;
       fd = -1;
       log_text(fail_msg, LOG_ERROR);
+      log_file_reason(name, err);
     }
   }
   return fd;

@@ -1,6 +1,9 @@
-// Checked file access shared by the puzzle, settings and backup files. The
-// write and rename calls go through replaceable pointers so that tests can
-// make them fail; a failed rewrite never replaces the file it was meant for.
+// Checked file access shared by the puzzle, settings and backup files. Every
+// rewrite goes through a temporary file of its own beside the target, renamed
+// over it only when every byte is written, while an advisory lock on the
+// target's lock file ("<target>.lock") keeps other writers, in this or another
+// process, out of the read-modify-write. The write, rename and temporary-file
+// calls go through replaceable pointers so that tests can make them fail.
 #pragma once
 #include <cstddef>
 #include <sys/types.h>
@@ -12,24 +15,56 @@ enum : int { FILE_PATH_MAX = 499 };
 
 extern ssize_t (*g_io_pwrite)(int fd, const void* buf, size_t n, off_t off);
 extern int (*g_io_rename)(const char* from, const char* to);
+extern int (*g_io_mkstemp)(char* name_template);
 // Source of fresh record ids: the tick counter as a sign-extended 32-bit value.
 extern i64 (*g_io_new_id)();
 i64 tick_record_id();
 
-// "%s/%s" of dir and name into out (FILE_PATH_MAX + 1 bytes); false when too long.
+// "%s/%s" of dir and name into out (FILE_PATH_MAX + 1 bytes); false, with
+// errno ENAMETOOLONG and the cut path in out, when too long.
 bool join_path(char* out, const char* dir, const char* name);
 // Reads up to n bytes at off, retrying short reads; bytes read or -1.
 long read_at(int fd, void* buf, size_t n, long off);
 // Writes all n bytes at off; false on any error or short write.
 bool write_at(int fd, const void* buf, size_t n, long off);
 long file_length(int fd);
-// Reads a whole file (at most cap bytes) into buf; its length, or -1 when it
+// Reads a file's first cap bytes into buf; its length (at most cap), or -1
+// with errno set when it cannot be opened. *larger, when given, tells whether
+// the file holds more than cap bytes.
+long read_file(const char* path, u8* buf, long cap, bool* larger = nullptr);
+
+// The log line that names a file and the reason a call on it failed.
+void log_file_reason(const char* path, int err);
+// A file without any write permission bit, or one this process may not write.
+bool file_read_only(const char* path);
+
+// Holds the advisory lock of a target for a read-modify-write. The lock file
+// belongs to the file a symbolic link points at, so every name of one file
+// shares one lock. It waits for the writer that holds it (a rewrite takes a
+// fraction of a second); ok() is false, after a log line, when the lock file
 // cannot be opened.
-long read_file(const char* path, u8* buf, long cap);
+class TargetLock {
+ public:
+  explicit TargetLock(const char* path);
+  ~TargetLock();
+  TargetLock(const TargetLock&) = delete;
+  TargetLock& operator=(const TargetLock&) = delete;
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
 
 enum ReplaceResult : int { REPLACE_OK = 0, REPLACE_NO_TEMP = 1, REPLACE_FAILED = 2 };
-// Writes data into "___temp.tmp" beside path, flushes it and renames it over
-// path. REPLACE_NO_TEMP: the temporary file could not be created (the caller
-// logs its own message); REPLACE_FAILED: a write or the rename failed (logged
-// here). In both cases path is untouched and the temporary file removed.
+// Writes data into a fresh temporary file beside the file path names (through
+// a symbolic link), gives it the old file's permission bits, flushes it and
+// renames it over the old file. REPLACE_NO_TEMP: the temporary file could not
+// be created; REPLACE_FAILED: the file is read-only or not a regular file, or a
+// write or the rename failed. Every failure is logged here with the file and
+// the reason; the caller adds its own message. In all failure cases the file
+// is untouched and the temporary file removed. The caller holds a TargetLock
+// on path around its read and this call.
+int replace_file_locked(const char* path, const u8* data, long n);
+// The same for a whole-file write that reads nothing first: takes the lock
+// (REPLACE_NO_TEMP when the lock file cannot be opened).
 int replace_file(const char* path, const u8* data, long n);

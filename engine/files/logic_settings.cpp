@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/files/file_io.h"
 #include "engine/host.h"
 #include "engine/solver/method_catalogue.h"
 
@@ -63,17 +64,6 @@ static int read_all(int fd, u8* buf, int size, bool* failed) {
   return got;
 }
 
-static bool write_all(int fd, const u8* buf, int size) {
-  int put = 0;
-  while (put < size) {
-    ssize_t n = write(fd, buf + put, (size_t)(size - put));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    put += (int)n;
-  }
-  return true;
-}
-
 int load_logic_settings(const char* path) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -123,12 +113,6 @@ int load_logic_settings(const char* path) {
 }
 
 int save_logic_settings(const char* path) {
-  char tmp[LOGIC_SETTINGS_PATH_MAX];
-  int len = snprintf(tmp, sizeof tmp, "%s.tmp", path);
-  if (len < 0 || len >= (int)sizeof tmp) {
-    log_text("can't save settings file\n", LOG_NOTICE);
-    return 0;
-  }
   u8 buf[LOGIC_SETTINGS_SIZE];
   std::memset(buf, 0, sizeof buf);
   put_i32(buf, 0, g_logic_count);
@@ -136,18 +120,9 @@ int save_logic_settings(const char* path) {
   for (int t = 0; t < TABLE_COUNT; t++)
     for (int i = 0; i < SELECTOR_SLOTS; i++)
       put_u16(buf, LOGIC_SETTINGS_TABLES + t * TABLE_BYTES + 2 * i, table_slot(t, i));
-
-  // A failed write must not cost the old file: write aside, then rename.
-  int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  if (ok) {
-    ok = write_all(fd, buf, LOGIC_SETTINGS_SIZE);
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(tmp, path) != 0) ok = false;
-    if (!ok) unlink(tmp);
-  }
-  if (!ok) {
+  // Two copies of the program may share the file: the common rewrite keeps
+  // their saves apart and never costs the old file.
+  if (replace_file(path, buf, LOGIC_SETTINGS_SIZE) != REPLACE_OK) {
     log_text("can't save settings file\n", LOG_NOTICE);
     return 0;
   }

@@ -8,7 +8,6 @@
 enum : int {
   LOGIC_SETTINGS_SIZE = 2056,
   LOGIC_SETTINGS_TABLES = 8,  // offset of the first selector table
-  LOGIC_SETTINGS_PATH_MAX = 1024,
 };
 
 // Reads the selectors from path. 1: the whole file was read and every slot
@@ -17,8 +16,8 @@ enum : int {
 // taken, the rest keeps its value, and a log line says what was wrong.
 int load_logic_settings(const char* path);
 
-// Writes g_logic_count, a zero and the four selectors to path through a
-// temporary file in the same directory, renamed over path only when every
-// write succeeded. 1 on success; 0 after logging "can't save settings file\n",
-// with the old file left as it was.
+// Writes g_logic_count, a zero and the four selectors to path through the
+// common locked rewrite (a temporary file of its own beside path, renamed
+// over it only when every write succeeded). 1 on success; 0 after the reason
+// and "can't save settings file\n", with the old file left as it was.
 int save_logic_settings(const char* path);

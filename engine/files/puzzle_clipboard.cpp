@@ -1,6 +1,8 @@
 #include "engine/files/puzzle_clipboard.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 #include <unistd.h>
 
@@ -33,10 +35,12 @@ int copy_puzzles(const u16* indices, int n) {
   long len = current_puzzle_path(path) ? read_puzzle_image(path, g_puzzle_image) : -1;
   if (len < 0) {
     log_text("Can't open puzzle file4\n", LOG_ERROR);
+    log_file_reason(path, errno);
     return 0;
   }
   if (!home_path(clip, CLIPBOARD_NAME)) {
     log_text("Can't open copy file4\n", LOG_ERROR);
+    log_file_reason(clip, ENAMETOOLONG);
     return 0;
   }
   if (len >= PUZZLE_HEADER_SIZE) check_file_version(g_puzzle_image);
@@ -69,21 +73,41 @@ int paste_puzzles(int position) {
   if (position < 0) return 0;
   std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1], clip[FILE_PATH_MAX + 1];
-  long len = current_puzzle_path(path) ? read_puzzle_image(path, g_puzzle_image) : -1;
+  // A missing file is reported below, without a lock file made for it.
+  bool have_path = current_puzzle_path(path) && access(path, F_OK) == 0;
+  std::optional<TargetLock> file_lock;
+  if (have_path) {
+    file_lock.emplace(path);
+    if (!file_lock->ok()) {
+      log_text("Can't open puzzle file5\n", LOG_ERROR);
+      return 0;
+    }
+  }
+  bool larger = false;
+  long len = have_path ? read_puzzle_image(path, g_puzzle_image, &larger) : -1;
   if (len < 0) {
     log_text("Can't open puzzle file5\n", LOG_ERROR);
+    log_file_reason(path, errno);
     return 0;
   }
   long clen = home_path(clip, CLIPBOARD_NAME) ? read_puzzle_image(clip, s_clip_image) : -1;
   if (clen < 0) {
     log_text("Can't open copy file5\n", LOG_ERROR);
+    log_file_reason(clip, errno);
     return 0;
   }
   if (clen < PUZZLE_HEADER_SIZE) return 0;
+  if (larger) {
+    log_fmt(LOG_ERROR, "Puzzle file too large (over %d bytes), left unchanged: %s\n",
+            PUZZLE_IMAGE_SIZE, path);
+    return 0;
+  }
   if (!puzzle_image_intact(g_puzzle_image, len, path)) return 0;
   if (!puzzle_image_intact(s_clip_image, clen, clip)) return 0;
   const u8* img = g_puzzle_image;
   int count = (int)header_count(img), ccount = (int)header_count(s_clip_image);
+  // Nothing to paste: a rewrite would only renew the ids before the position.
+  if (ccount == 0) return 0;
   check_file_version(img);
   if (count + ccount > MAX_PUZZLES) {
     report_file_limit();
@@ -105,7 +129,7 @@ int paste_puzzles(int position) {
   int new_case = p < total ? p : total - 1;
   put_i32(out, total);
   put_i32(out + 4, new_case);
-  int r = replace_file(path, out, end);
+  int r = replace_file_locked(path, out, end);
   if (r == REPLACE_NO_TEMP) log_text("Can't open out file5\n", LOG_ERROR);
   if (r != REPLACE_OK) return 0;
   case_num = new_case;

@@ -1,8 +1,10 @@
 #include "engine/files/puzzle_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 #include "engine/core/grid.h"
@@ -63,7 +65,30 @@ static void report_damaged(const char* path) {
   log_fmt(LOG_ERROR, "Puzzle file damaged or truncated, left unchanged: %s\n", path);
 }
 
-long read_puzzle_image(const char* path, u8* buf) { return read_file(path, buf, PUZZLE_IMAGE_SIZE); }
+long read_puzzle_image(const char* path, u8* buf, bool* larger) {
+  return read_file(path, buf, PUZZLE_IMAGE_SIZE, larger);
+}
+
+// An operation's own message, then the file and the reason.
+static void report_open_failure(const char* msg, int level, const char* path, int err) {
+  log_text(msg, level);
+  log_file_reason(path, err);
+}
+
+enum : int { OPEN_NO_LOCK = -2 };
+
+// Opens path for an in-place edit under its lock. A missing file is reported
+// as such (-1, errno) without making a lock file for it; OPEN_NO_LOCK when the
+// lock cannot be had (logged). The file is opened again once the lock is held,
+// since a rewrite may have replaced it meanwhile.
+static int open_locked(const char* path, int flags, std::optional<TargetLock>& hold) {
+  int fd = open(path, flags | O_CLOEXEC);
+  if (fd < 0) return -1;
+  close(fd);
+  hold.emplace(path);
+  if (!hold->ok()) return OPEN_NO_LOCK;
+  return open(path, flags | O_CLOEXEC);
+}
 
 bool puzzle_image_intact(const u8* img, long len, const char* path) {
   int count = len >= PUZZLE_HEADER_SIZE ? get_i32(img + H_COUNT) : -1;
@@ -106,26 +131,30 @@ void build_puzzle_record(u8* rec, const char* name, u32 flags, i64 id) {
 int create_puzzle_file(const char* dir, const char* name) {
   char path[FILE_PATH_MAX + 1];
   if (!join_path(path, dir, name)) {
-    log_text("Can't open new puzzle file\n", LOG_ERROR);
+    report_open_failure("Can't open new puzzle file\n", LOG_ERROR, path, ENAMETOOLONG);
     return 0;
   }
   if (access(path, F_OK) == 0) {
     log_text("Puzzle file exists.\n", LOG_ERROR);
     return 0;
   }
-  int fd = open(path, O_RDWR | O_CREAT | O_EXCL, 0600);
+  int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
-    log_text("Can't open new puzzle file\n", LOG_ERROR);
+    report_open_failure("Can't open new puzzle file\n", LOG_ERROR, path, errno);
     return 0;
   }
   u8 header[PUZZLE_HEADER_SIZE] = {};
   put_i32(header + H_VERSION, PUZZLE_FILE_VERSION);
   bool ok = write_at(fd, header, sizeof header, 0);
-  if (close(fd) != 0) ok = false;
+  int err = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
   if (!ok) {
     // A file without its header would read as damaged: do not leave it.
     unlink(path);
-    log_text("Can't open new puzzle file\n", LOG_ERROR);
+    report_open_failure("Can't open new puzzle file\n", LOG_ERROR, path, err);
     return 0;
   }
   g_puzzle_count = 0;
@@ -153,7 +182,7 @@ int read_puzzle_index() {
   char path[FILE_PATH_MAX + 1];
   long len = current_puzzle_path(path) ? read_puzzle_image(path, g_puzzle_image) : -1;
   if (len < 0) {
-    log_text("No puzzle file\n", LOG_ERROR);
+    report_open_failure("No puzzle file\n", LOG_ERROR, path, errno);
     return 0;
   }
   if (len < PUZZLE_HEADER_SIZE) {
@@ -164,11 +193,14 @@ int read_puzzle_index() {
   const u8* img = g_puzzle_image;
   check_file_version(img);
   int count = get_i32(img + H_COUNT);
-  g_puzzle_count = count;
+  // A count past the limit is damage: listing 2000 records of it would show
+  // names that are not there.
   if (count > MAX_PUZZLES) {
     log_text("Too many puzzles in file\n", LOG_ERROR);
-    return MAX_PUZZLES;
+    g_puzzle_count = 0;
+    return 0;
   }
+  g_puzzle_count = count;
   if (!puzzle_image_intact(img, len, path)) {
     g_puzzle_count = 0;
     return 0;
@@ -212,7 +244,7 @@ static int restore_backup() {
   u8 buf[BACKUP_FILE_SIZE];
   long len = join_path(path, g_home_dir, "puzzle.bak") ? read_file(path, buf, sizeof buf) : -1;
   if (len < 0) {
-    log_text("Can't open restore file\n", LOG_ERROR);
+    report_open_failure("Can't open restore file\n", LOG_ERROR, path, errno);
     return 0;
   }
   if (len < BACKUP_FILE_SIZE) {
@@ -234,17 +266,23 @@ int load_puzzle(int index, char* name_out, int mode) {
     return 0;
   }
   char path[FILE_PATH_MAX + 1];
-  int fd = -1;
-  if (current_puzzle_path(path)) {
-    fd = open(path, O_RDWR);
-    // A read-only file still loads; only its write-backs are lost.
-    if (fd < 0) fd = open(path, O_RDONLY);
+  int fd = -1, err = ENAMETOOLONG;
+  bool have_path = current_puzzle_path(path);
+  // The write-backs (default index, a first id) are a read-modify-write like
+  // any rewrite; a read-only file still loads, without them.
+  bool writable = false;
+  std::optional<TargetLock> file_lock;
+  if (have_path) {
+    if (!file_read_only(path)) fd = open_locked(path, O_RDWR, file_lock);
+    writable = fd >= 0;
+    if (fd < 0) fd = open(path, O_RDONLY | O_CLOEXEC);
+    err = errno;
   }
   if (fd < 0) {
     printf("XXXXXXXXXXXX Can't load puzzle -2 %s\n", path);
     printf("XXXXXXXXXXXX Can't load puzzle -3 [%s] [%s]\n", g_puzzle_dir, g_puzzle_file);
     fflush(stdout);
-    log_text("Can't load puzzle-2\n", LOG_FILE_ERROR);
+    report_open_failure("Can't load puzzle-2\n", LOG_FILE_ERROR, path, err);
     return 0;
   }
   u8 header[PUZZLE_HEADER_SIZE];
@@ -256,6 +294,11 @@ int load_puzzle(int index, char* name_out, int mode) {
   }
   check_file_version(header);
   int count = get_i32(header + H_COUNT);
+  if (count < 0 || count > MAX_PUZZLES) {
+    close(fd);
+    report_damaged(path);
+    return 0;
+  }
   g_puzzle_count = count;
   if (count == 0) {
     close(fd);
@@ -287,7 +330,7 @@ int load_puzzle(int index, char* name_out, int mode) {
     g_puzzle_id = g_io_new_id();
     put_i64(rec + PUZZLE_ID_OFFSET, g_puzzle_id);
     put_u32(rec + R_FLAGS, PUZZLE_ID_VALID);
-    wrote = write_at(fd, rec, PUZZLE_HEAD_SIZE, off);
+    if (writable) wrote = write_at(fd, rec, PUZZLE_HEAD_SIZE, off);
   }
   g_cur_case_has_url = (get_u32(rec + R_FLAGS) & PUZZLE_HAS_URL) ? 1 : 0;
   std::memcpy(g_grid, rec + PUZZLE_GRID_OFFSET, NCANDS);
@@ -296,9 +339,10 @@ int load_puzzle(int index, char* name_out, int mode) {
   if (lv != 0) fix_loaded_settings(lv);
   case_num = index;
   put_i32(header + H_CASE, index);
-  wrote = write_at(fd, header, sizeof header, 0) && wrote;
+  if (writable) wrote = write_at(fd, header, sizeof header, 0) && wrote;
+  err = errno;
   close(fd);
-  if (!wrote) log_fmt(LOG_FILE_ERROR, "Can't update puzzle file %s\n", path);
+  if (!wrote) log_fmt(LOG_FILE_ERROR, "Can't update puzzle file %s: %s\n", path, strerror(err));
   g_logic_restored = 1;
   reset_path_display();
   if (g_pfe_kind == 0 && lv <= 62) log_fmt(LOG_INFO, "Puzzle Version %d\n", popcount9(lv));
@@ -307,12 +351,20 @@ int load_puzzle(int index, char* name_out, int mode) {
 
 // ---- Saving and rewriting ---------------------------------------------------
 
-// Reads the current file whole; logs open_msg when it cannot be opened and
-// refuses a damaged file. Returns the length, or -1.
-static long read_current(char* path, const char* open_msg) {
-  long len = current_puzzle_path(path) ? read_puzzle_image(path, g_puzzle_image) : -1;
+// Reads the current file whole for a rewrite; the caller holds its lock.
+// Logs open_msg (and why) when it cannot be opened, and refuses a damaged file
+// or one longer than the image, whose tail a rewrite would lose. Returns the
+// length, or -1.
+static long read_current(const char* path, const char* open_msg) {
+  bool larger = false;
+  long len = read_puzzle_image(path, g_puzzle_image, &larger);
   if (len < 0) {
-    log_text(open_msg, LOG_ERROR);
+    report_open_failure(open_msg, LOG_ERROR, path, errno);
+    return -1;
+  }
+  if (larger) {
+    log_fmt(LOG_ERROR, "Puzzle file too large (over %d bytes), left unchanged: %s\n",
+            PUZZLE_IMAGE_SIZE, path);
     return -1;
   }
   if (len >= PUZZLE_HEADER_SIZE) check_file_version(g_puzzle_image);
@@ -324,9 +376,29 @@ static long read_current(char* path, const char* open_msg) {
   return len;
 }
 
+// The current file's path, locked for a rewrite; false after open_msg and the
+// reason when the path is too long or the lock cannot be had.
+static bool lock_current(char* path, std::optional<TargetLock>& hold, const char* open_msg) {
+  if (!current_puzzle_path(path)) {
+    report_open_failure(open_msg, LOG_ERROR, path, ENAMETOOLONG);
+    return false;
+  }
+  // A missing file is reported as such, without a lock file made for it.
+  if (access(path, F_OK) != 0) {
+    report_open_failure(open_msg, LOG_ERROR, path, errno);
+    return false;
+  }
+  hold.emplace(path);
+  if (!hold->ok()) {
+    log_text(open_msg, LOG_ERROR);
+    return false;
+  }
+  return true;
+}
+
 // Replaces the file; false when it stays as it was (the reason is logged).
 static bool commit_rewrite(const char* path, const u8* data, long len, const char* temp_msg) {
-  int r = replace_file(path, data, len);
+  int r = replace_file_locked(path, data, len);
   if (r == REPLACE_NO_TEMP) log_text(temp_msg, LOG_ERROR);
   return r == REPLACE_OK;
 }
@@ -334,6 +406,8 @@ static bool commit_rewrite(const char* path, const u8* data, long len, const cha
 int save_puzzle(int index, const char* name) {
   std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1];
+  std::optional<TargetLock> file_lock;
+  if (!lock_current(path, file_lock, "Can't open outfile-2\n")) return 0;
   long len = read_current(path, "Can't open outfile-2\n");
   if (len < 0) return 0;
   u8* img = g_puzzle_image;
@@ -379,6 +453,8 @@ int save_puzzle(int index, const char* name) {
 int insert_puzzle(int index, const char* name) {
   std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1];
+  std::optional<TargetLock> file_lock;
+  if (!lock_current(path, file_lock, "Can't open insert file-2\n")) return 0;
   long len = read_current(path, "Can't open insert file-2\n");
   if (len < 0) return 0;
   const u8* img = g_puzzle_image;
@@ -409,6 +485,8 @@ int insert_puzzle(int index, const char* name) {
 int delete_puzzle(int index) {
   std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1];
+  std::optional<TargetLock> file_lock;
+  if (!lock_current(path, file_lock, "Can't delete puzzle-3\n")) return 0;
   long len = read_current(path, "Can't delete puzzle-3\n");
   if (len < 0) return 0;
   const u8* img = g_puzzle_image;
@@ -430,6 +508,8 @@ int delete_puzzle(int index) {
 int delete_puzzles(const u16* indices, int n, int current) {
   std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1];
+  std::optional<TargetLock> file_lock;
+  if (!lock_current(path, file_lock, "Can't delete puzzle file\n")) return -2;
   long len = read_current(path, "Can't delete puzzle file\n");
   if (len < 0) return -2;
   const u8* img = g_puzzle_image;
@@ -506,18 +586,21 @@ int verify_puzzle_index(const char* path, int index) {
 // ---- Offered operations -----------------------------------------------------
 
 // Opens a record for the head edits; fd and its head, or -1 after the message.
-static int open_record(const char* path, int index, u8* head) {
+static int open_record(const char* path, int index, u8* head, std::optional<TargetLock>& hold) {
   char cur[FILE_PATH_MAX + 1];
   if (index < 0) {
     log_text("Bad index entry\n", LOG_NOTICE);
     return -1;
   }
-  if (!path) path = current_puzzle_path(cur) ? cur : nullptr;
-  int fd = path ? open(path, O_RDWR) : -1;
-  if (fd < 0) {
-    log_text("Can't open puzzle file\n", LOG_FILE_ERROR);
+  if (!path && !current_puzzle_path(cur)) {
+    report_open_failure("Can't open puzzle file\n", LOG_FILE_ERROR, cur, ENAMETOOLONG);
     return -1;
   }
+  if (!path) path = cur;
+  int fd = open_locked(path, O_RDWR, hold);
+  if (fd == OPEN_NO_LOCK) log_text("Can't open puzzle file\n", LOG_FILE_ERROR);
+  if (fd == -1) report_open_failure("Can't open puzzle file\n", LOG_FILE_ERROR, path, errno);
+  if (fd < 0) return -1;
   u8 header[PUZZLE_HEADER_SIZE];
   int count = read_at(fd, header, sizeof header, 0) == PUZZLE_HEADER_SIZE
                   ? get_i32(header + H_COUNT)
@@ -540,7 +623,8 @@ static int open_record(const char* path, int index, u8* head) {
 
 void rename_puzzle(const char* name, const char* path, int index) {
   u8 head[PUZZLE_HEAD_SIZE];
-  int fd = open_record(path, index, head);
+  std::optional<TargetLock> file_lock;
+  int fd = open_record(path, index, head, file_lock);
   if (fd < 0) return;
   u8 field[PUZZLE_NAME_MAX + 1] = {};
   cut_name((char*)field, name);
@@ -551,7 +635,8 @@ void rename_puzzle(const char* name, const char* path, int index) {
 
 void access_puzzle_url(char* url, const char* path, int index, int write) {
   u8 head[PUZZLE_HEAD_SIZE];
-  int fd = open_record(path, index, head);
+  std::optional<TargetLock> file_lock;
+  int fd = open_record(path, index, head, file_lock);
   if (fd < 0) return;
   long field = record_offset(index) + PUZZLE_URL_OFFSET;
   bool ok = true;
@@ -574,21 +659,22 @@ void access_puzzle_url(char* url, const char* path, int index, int write) {
 
 int set_default_case() {
   char path[FILE_PATH_MAX + 1];
-  int fd = current_puzzle_path(path) ? open(path, O_RDWR) : -1;
-  if (fd < 0) {
-    log_text("Can't set default case\n", LOG_ERROR);
-    return 0;
-  }
+  std::optional<TargetLock> file_lock;
+  int fd = current_puzzle_path(path) ? open_locked(path, O_RDWR, file_lock) : -1;
+  if (fd == OPEN_NO_LOCK) log_text("Can't set default case\n", LOG_ERROR);
+  if (fd == -1) report_open_failure("Can't set default case\n", LOG_ERROR, path, errno);
+  if (fd < 0) return 0;
   u8 header[PUZZLE_HEADER_SIZE];
   if (read_at(fd, header, sizeof header, 0) == PUZZLE_HEADER_SIZE) {
     check_file_version(header);
     int cur = g_cur_case;
-    if (cur < get_i32(header + H_COUNT)) {
+    // A puzzle of no record (-1) has no index to remember.
+    if (cur >= 0 && cur < get_i32(header + H_COUNT)) {
       put_i32(header + H_CASE, cur);
       if (write_at(fd, header, sizeof header, 0))
         case_num = cur;
       else
-        log_text("Can't set default case\n", LOG_ERROR);
+        report_open_failure("Can't set default case\n", LOG_ERROR, path, errno);
     }
   }
   close(fd);

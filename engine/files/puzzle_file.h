@@ -78,7 +78,8 @@ extern std::mutex g_puzzle_image_lock;
 extern u8 g_puzzle_image[PUZZLE_IMAGE_SIZE];
 extern u8 g_puzzle_out[PUZZLE_IMAGE_SIZE];
 // Reads a puzzle file into buf; its length, or -1 when it cannot be opened.
-long read_puzzle_image(const char* path, u8* buf);
+// *larger, when given, tells a file longer than the image (its tail not read).
+long read_puzzle_image(const char* path, u8* buf, bool* larger = nullptr);
 // True when the image holds its header and every record its count names (the
 // last may lack its reserved tail); otherwise logs that the file is damaged.
 bool puzzle_image_intact(const u8* img, long len, const char* path);

@@ -7,6 +7,7 @@
 
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
+#include "engine/core/option_bits.h"
 #include "engine/files/file_io.h"
 #include "engine/files/le_bytes.h"
 #include "engine/files/puzzle_file.h"
@@ -20,6 +21,33 @@ SettingsLegacy g_settings_legacy = {0, 1, 0, 323, 1, 15, 1, 0, 10, 1};
 // Sets beyond the last set index must never be seen by a set loop.
 static const int SETBITS_USED = 326;
 static const i32 GIVENS_ROW_MAX = 999999999;
+static const int CURSOR_MAX = 999;
+
+// The bits of each stored option word that some part of the program reads or
+// sets, and the word's start value; any other bit set means damage.
+// The view-flags field also holds the load mode: 2 is a short load.
+static const u32 VFLAG_LOAD_MODE_SHORT = 0x2;
+static const u32 VFLAG_KNOWN =
+    VFLAG_BOARD | VFLAG_LOAD_MODE_SHORT | VFLAG_BOARD_TOP | VFLAG_BOARD_BOTTOM | VFLAG_PERSPECTIVE;
+// Bit n: truths of n candidates, n = 1..8.
+static const u32 TRUTH_SIZES_KNOWN = 0x1FE;
+static const u32 TRUTH_SIZES_INITIAL = 0x000E;
+static const u32 LOGIC_KNOWN =
+    LOGIC_LOG_EDITS | LOGIC_LOG_PATHS | LOGIC_USE_VSET | LOGIC_VSET_TRUTH | LOGIC_CLEARED_AT_START |
+    LOGIC_LINKS_TO_ELIMS | LOGIC_RELAX | LOGIC_TRUTH_ENTRY | LOGIC_CHAOS_SAVED_START |
+    LOGIC_CHAOS_SAVED_CHEAP | LOGIC_STRONG_LINKS | LOGIC_CLEARED_AT_LOAD | LOGIC_USE_URS |
+    LOGIC_RATE_COUNTS | LOGIC_FINDER_LOOPS | LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS |
+    LOGIC_SKIP_SINGLES | LOGIC_AUTO;
+// Low three bits the filter kind (with bit 2: none), bits 6..14 digits 1..9.
+static const u32 DIGIT_FILTER_KNOWN = 0x7 | 0x1FF << 6;
+static const u32 DIGIT_FILTER_INITIAL = 4;
+static const u32 RENDER_KNOWN = RENDER_LIT_FACES;
+static const u32 VIEW_KNOWN =
+    VIEW_CANDS_3D | VIEW_LINK_ZONES | VIEW_MARK_LOGIC | VIEW_PERSPECTIVE | VIEW_ASSIGNED_3D |
+    VIEW_HIDE_DIAG_ELIMS | VIEW_TRUTH_ZONES | VIEW_ALS_HIGHLIGHT | VIEW_BOARD_LID |
+    VIEW_BACK_WALL | VIEW_HIDE_LOGIC | VIEW_SIZE_LARGE | VIEW_SIZE_SMALL | VIEW_LITE_ASSIGNED |
+    VIEW_BAR_STYLES | VIEW_LINK_CANDS | VIEW_HIDE_ASSIGNED | VIEW_KILL_MARKS |
+    VIEW_CAND_LABELS | VIEW_CHECK | VIEW_CELL_TILES;
 
 static void put_setbits(u8* p, const u8* bits) { std::memcpy(p, bits, SETBITS_BYTES); }
 
@@ -126,6 +154,49 @@ static void check_range(std::atomic<T>& field, long lo, long hi, long fallback, 
   }
 }
 
+// A focus candidate: a candidate index, a digit as its one's complement, or
+// none.
+template <class T>
+static void check_focus_cand(T& field, const char* what) {
+  long v = (long)field.load();
+  if (v != CHAOS_NO_CAND && (v < -9 || v > NCANDS - 1)) {
+    out_of_range(what, v, 0);
+    field.store(0);
+  }
+}
+
+// An option word keeps only bits that mean something; a word with any other
+// bit set is damage and takes its start value whole.
+static void check_bits(std::atomic<u32>& word, u32 known, u32 fallback, const char* what) {
+  u32 v = word.load();
+  if (v & ~known) {
+    log_fmt(LOG_NOTICE, "Settings: %s 0x%x has unknown bits, set to 0x%x\n", what, v, fallback);
+    word.store(fallback);
+  }
+}
+
+static void check_bits(u32& word, u32 known, u32 fallback, const char* what) {
+  if (word & ~known) {
+    log_fmt(LOG_NOTICE, "Settings: %s 0x%x has unknown bits, set to 0x%x\n", what, word, fallback);
+    word = fallback;
+  }
+}
+
+static void check_option_words() {
+  u32 vf = g_view_flags.load();
+  bool top_and_bottom = (vf & VFLAG_BOARD_TOP) && (vf & VFLAG_BOARD_BOTTOM);
+  if ((vf & ~VFLAG_KNOWN) || top_and_bottom) {
+    log_fmt(LOG_NOTICE, "Settings: view flags 0x%x out of range, set to 0x%x\n", vf,
+            (u32)VFLAG_INITIAL);
+    g_view_flags = VFLAG_INITIAL;
+  }
+  check_bits(g_truth_sizes, TRUTH_SIZES_KNOWN, TRUTH_SIZES_INITIAL, "truth sizes");
+  check_bits(g_logic_opts, LOGIC_KNOWN, LOGIC_TRUTH_ENTRY, "logic options");
+  check_bits(g_digit_filter, DIGIT_FILTER_KNOWN, DIGIT_FILTER_INITIAL, "digit filter");
+  check_bits(g_render_opts, RENDER_KNOWN, 0, "render options");
+  check_bits(g_view_opts, VIEW_KNOWN, 0, "view options");
+}
+
 static void check_float(float& f, float fallback, const char* what) {
   if (!std::isfinite(f)) {
     log_fmt(LOG_NOTICE, "Settings: %s not a number, set to %g\n", what, (double)fallback);
@@ -156,11 +227,16 @@ static void check_loaded_settings() {
   check_range(g_diag_mode, 0, 2, 0, "diagram size mode");
   check_range(g_chaos_start_set, 0, NSETS - 1, 0, "chaos start set");
   check_range(g_chaos_end_set, 0, NSETS - 1, 0, "chaos end set");
-  check_range(g_chaos_cand_1, -9, NCANDS - 1, 0, "chaos focus candidate");
-  check_range(g_chaos_cand_n, -9, NCANDS - 1, 0, "chaos focus candidates");
+  check_focus_cand(g_chaos_cand_1, "chaos focus candidate");
+  check_focus_cand(g_chaos_cand_n, "chaos focus candidates");
   check_range(g_chaos_retrace_mode, 0, 3, 0, "retrace mode");
-  check_range(g_cursor_x, -999, 999, 0, "cursor x");
-  check_range(g_cursor_y, -999, 999, 0, "cursor y");
+  // The cursor is one position: either part out of range puts it at (0, 0).
+  bool cursor_bad = g_cursor_x < -CURSOR_MAX || g_cursor_x > CURSOR_MAX ||
+                    g_cursor_y < -CURSOR_MAX || g_cursor_y > CURSOR_MAX;
+  check_range(g_cursor_x, -CURSOR_MAX, CURSOR_MAX, 0, "cursor x");
+  check_range(g_cursor_y, -CURSOR_MAX, CURSOR_MAX, 0, "cursor y");
+  if (cursor_bad) g_cursor_x = g_cursor_y = 0;
+  check_option_words();
   u32 vr = g_vset_rank.load();
   if ((vr & 0xf) > 4) {
     out_of_range("virtual-set count", (long)(vr & 0xf), 1);
