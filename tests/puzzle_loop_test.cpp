@@ -45,8 +45,13 @@ TEST_F(PuzzleLoop, CaseOutsideTheFileKeepsTheBuffer) {
   std::memset(g_grid, 2, sizeof g_grid);
   g_grid[0] = 1;
   start_engine();
-  EXPECT_EQ(log(), "Restore puzzle no.\n");
-  EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
+  // Start-up may report the search memory first; the puzzle loop adds
+  // exactly one line.
+  const std::vector<LogLine> lines = headless_log();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().text, "Restore puzzle no.\n");
+  EXPECT_EQ(lines.back().flags, LOG_ERROR);
+  EXPECT_EQ(log().find("Restore puzzle no.\n"), log().size() - lines.back().text.size());
   EXPECT_EQ(g_grid[0], 1);
   EXPECT_EQ(g_last_load.havelastload, 0);
 }

@@ -156,6 +156,17 @@ VekPanel::~VekPanel() {
     m_panel = nullptr;
     g_log_window_closed = true;
   }
+  // The panel's controls go with it: no global may keep pointing at them.
+  auto forget = [this](auto*& ctrl) {
+    if (ctrl && ctrl->GetParent() == this) ctrl = nullptr;
+  };
+  for (int i = 0; i < STATUS_ROWS; i++) {
+    forget(g_status_label_ctrls[i]);
+    forget(g_status_value_ctrls[i]);
+  }
+  forget(g_visibility_slider);
+  forget(g_visibility_caption);
+  forget(g_log_caption);
   wxLog::SetActiveTarget(m_prev_log_target);
   delete m_log_target;
 }
