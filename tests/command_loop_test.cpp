@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <string>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -16,6 +19,17 @@ struct RequestCase {
   int code;
   u32 left;  // what stays in the word after the call
 };
+
+void PrintTo(const RequestCase& c, std::ostream* os) {
+  *os << "word 0x" << std::hex << c.word << " -> " << std::dec << c.code;
+}
+
+// Test names: the request word and the code it gives, e.g. "W100020_1009".
+std::string request_case_name(const ::testing::TestParamInfo<RequestCase>& info) {
+  char name[40];
+  std::snprintf(name, sizeof name, "W%X_%d", info.param.word, info.param.code);
+  return name;
+}
 
 class TranslateRequestA : public ::testing::TestWithParam<RequestCase> {};
 
@@ -40,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{0x8000000, 27, 0x8000000},
                       RequestCase{0x40000000, 27, 0x40000000},
                       RequestCase{0x2000000, 1008, 0}, RequestCase{0x10, 0, 0},
-                      RequestCase{0x40000, 0, 0}));
+                      RequestCase{0x40000, 0, 0}),
+    request_case_name);
 
 class TranslateRequestB : public ::testing::TestWithParam<RequestCase> {};
 
@@ -61,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{0x8000, 1008, 0}, RequestCase{2, 1001, 0},
                       RequestCase{0x800, 1008, 0}, RequestCase{0x2000, 1008, 0},
                       RequestCase{0x1000, 1008, 0}, RequestCase{0x4000, 0, 0},
-                      RequestCase{0x80000, 0, 0}, RequestCase{0, 0, 0}));
+                      RequestCase{0x80000, 0, 0}, RequestCase{0, 0, 0}),
+    request_case_name);
 
 TEST(TranslateRequestB, LeavingEntryModesSelectsTruthEntry) {
   g_logic_opts = 0x4000000 | 0x8000000 | 1;
