@@ -285,6 +285,10 @@ struct OracleCase {
   int puzzles;
 };
 
+void PrintTo(const OracleCase& c, std::ostream* os) {
+  *os << c.name << " up to " << c.max_size << " truths over " << c.puzzles << " puzzles";
+}
+
 class FinderOracle : public FastFinders, public ::testing::WithParamInterface<OracleCase> {};
 
 TEST_P(FinderOracle, NoTrueCandidateIsEverEliminated) {
