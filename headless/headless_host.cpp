@@ -132,9 +132,9 @@ void load_case_dialog(int arg) { record("load_case_dialog", {arg}); }
 void fill_puzzle_list(int mode) { record("fill_puzzle_list", {mode}); }
 void leave_cover_group_if_active(int bits) {
   record("leave_cover_group_if_active", {bits});
-  if (g_logic_opts & 0x8000000) {
+  if (g_logic_opts & LOGIC_COVER_GROUPS) {
     g_request_b = (u32)bits;
-    g_logic_opts.fetch_and(~(u32)0x20000000);
+    g_logic_opts.fetch_and(~(u32)LOGIC_AUTO);
   }
 }
 void relayout_board() { record("relayout_board", {}); }

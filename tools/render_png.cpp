@@ -56,7 +56,7 @@ static const PanelLayout* layout_for(int unit) {
 
 // The words the panel's layout sets, with the legend beside the board.
 static void apply_panel_layout(const PanelLayout& l) {
-  g_layout_opts = l.layout_bits | 0x8000;
+  g_layout_opts = l.layout_bits | LAYOUT_LEGEND;
   g_cell_unit = l.unit;
   layout_for_cell_unit();
   const int* c = l.c;
@@ -212,7 +212,7 @@ static bool is_puzzle_file(const char* path) {
 static void first_pass() {
   accept_grid(0);
   rebuild_model();
-  if (g_solution_count != 0 && basic_check((g_layout_opts & 4) ? 0xf : 0)) rebuild_model();
+  if (g_solution_count != 0 && basic_check((g_layout_opts & LAYOUT_SOLVE_SINGLES) ? 0xf : 0)) rebuild_model();
 }
 
 // Loads record `line` of a copy of a .sud file into the grid.
@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
     rebuild_model();
   }
   if (path_list) {
-    g_logic_opts = 0x4000000;
+    g_logic_opts = LOGIC_CAND_ENTRY;
     mark_path(path_list);
   }
   // The shown path: the record's saved logic, or the sets given here.

@@ -167,7 +167,7 @@ int load_defs() {
   g_gen_opts = g_defs.gen_opts;
   g_highlight_intensity = g_defs.highlight_intensity;
   g_defs.shs_options |= 0x0001;
-  g_defs.g_layout_opts &= (u16)~(0x0040 | 0x0002);
+  g_defs.g_layout_opts &= (u16)~(LAYOUT_VISUALIZER | LAYOUT_NO_ASSIGN_SINGLES);
   g_defs.shs_truth_select &= 0xFF0F;
   g_layout_opts = g_defs.g_layout_opts;
   if (join_path(path, g_home_dir, LOGIC_SETTINGS_NAME)) load_logic_settings(path);

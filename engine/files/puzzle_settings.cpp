@@ -327,8 +327,8 @@ int load_settings_by_mode(const u8* b) {
   if (mode == 0 || mode == 2) {
     decode_short_settings(b);
     g_short_load_mode = mode == 0 ? 1 : 2;
-    g_logic_opts.fetch_and(~(u32)(0x04000000 | 0x08000000));
-    g_logic_opts.fetch_or(0x8000);
+    g_logic_opts.fetch_and(~(u32)(LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS));
+    g_logic_opts.fetch_or(LOGIC_TRUTH_ENTRY);
     return 1;
   }
   decode_puzzle_settings(b);
@@ -363,7 +363,7 @@ int read_puzzle_settings(int fd) {
 
 void fix_loaded_settings(i32 v) {
   if (!(g_logic_opacity > 0.0f && g_logic_opacity <= 1.0f)) g_logic_opacity = 1.0f;
-  if (g_logic_opts & 0x80000) log_text("Allow Strong Links=On\n", LOG_NOTICE);
+  if (g_logic_opts & LOGIC_STRONG_LINKS) log_text("Allow Strong Links=On\n", LOG_NOTICE);
   if (v <= 62) {
     log_text("fix file\n", LOG_DETAIL);
     SettingsLegacy& L = g_settings_legacy;
@@ -372,18 +372,18 @@ void fix_loaded_settings(i32 v) {
     L.h = 0;
     L.i = 10;
     L.j = 1;
-    g_logic_opts.fetch_and(~(u32)(0x04000000 | 0x08000000 | 0x8000));
-    g_logic_opts.fetch_or(0x8000);
+    g_logic_opts.fetch_and(~(u32)LOGIC_EDIT_MODES);
+    g_logic_opts.fetch_or(LOGIC_TRUTH_ENTRY);
   }
   if (g_cursor_x < -999 || g_cursor_x > 999 || g_cursor_y < -999 || g_cursor_y > 999)
     g_cursor_x = g_cursor_y = 0;
   g_settings_legacy.e = 1;
-  g_logic_opts.fetch_and(~(u32)(0x10000000 | 0x00200000 | 0x400 | 0x100));
-  g_logic_opts.fetch_or(0x1000);
+  g_logic_opts.fetch_and(~(u32)(LOGIC_SKIP_SINGLES | LOGIC_CLEARED_AT_LOAD | LOGIC_VSET_TRUTH | LOGIC_LOG_PATHS));
+  g_logic_opts.fetch_or(LOGIC_LINKS_TO_ELIMS);
   u32 vr = g_vset_rank.load();
   if ((vr & 0xf) < 1 || (vr & 0xf) > 4) g_vset_rank = (vr & ~0xfu) | 1;
-  g_view_opts.fetch_and(~(u32)(0x01000000 | 0x00200000 | 0x00080000 | 0x00040000));
-  g_view_opts.fetch_or(0x02000000 | 0x00100000 | 0x200);
+  g_view_opts.fetch_and(~(u32)(VIEW_KILL_MARKS | VIEW_BARS_BLENDED | VIEW_BARS_UNBLENDED | VIEW_BARS_PLAIN));
+  g_view_opts.fetch_or(VIEW_CAND_LABELS | VIEW_BARS_OUTLINED | VIEW_BOARD_LID);
 }
 
 void fix_settings_for_version(i32 v) {
@@ -396,8 +396,8 @@ void reset_saved_sets() {
   g_diag_mode = 0;
   g_saved_row_count = g_saved_col_count = 0;
   g_diag_cmp = 0;
-  g_logic_opts.fetch_and(~(u32)(0x04000000 | 0x08000000 | 0x20000000));
-  g_logic_opts.fetch_or(0x8000);
+  g_logic_opts.fetch_and(~(u32)(LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS | LOGIC_AUTO));
+  g_logic_opts.fetch_or(LOGIC_TRUTH_ENTRY);
 }
 
 static int placed_digit(int r, int c) {

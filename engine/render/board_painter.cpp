@@ -67,7 +67,7 @@ void draw_cand_glyph(int digit, int col, int row, int slot, u32 colour, u32 cell
   cand_slot_position(col, row, slot, &x, &y);
   int ch = '0' + digit;
   if (slot == 0 || slot >= 10) {
-    if (g_layout_opts & 0x200) {
+    if (g_layout_opts & LAYOUT_GRID_SIZE_LO) {
       y -= 2;
       x += 1;
     } else {
@@ -100,7 +100,7 @@ void draw_cand_glyph(int digit, int col, int row, int slot, u32 colour, u32 cell
   }
   if (colour == g_colour_ink) {
     u32 fg = 0x505053;
-    if (g_view_opts & 0x8000000) {
+    if (g_view_opts & VIEW_CHECK) {
       u8 b = g_grid[row * 81 + col * 9 + (digit - 1 >= 0 && digit - 1 < 9 ? digit - 1 : 0)];
       fg = (b & GRID_CHECK_B) ? 0x0000F3 : (b & GRID_CHECK_A) ? 0xF30003 : 0xFFFFFF;
     }
@@ -234,7 +234,7 @@ static bool set_cells(int set, int* c0, int* r0, int* c1, int* r1) {
 }
 
 void outline_set(int set) {
-  if (g_view_opts & 0x40000000) return;
+  if (g_view_opts & VIEW_CELL_TILES) return;
   int c0, r0, c1, r1;
   if (!set_cells(set, &c0, &r0, &c1, &r1)) return;
   bool sunken = (g_sets[set].highlight & 0x04) != 0;
@@ -257,7 +257,7 @@ void outline_marked_sets() {
       if (g_sets[s].highlight & 0x0C) outline_set(s);
 }
 
-static bool use_image_palette() { return (g_layout_opts & 0x20) || g_pfe_kind != 0; }
+static bool use_image_palette() { return (g_layout_opts & LAYOUT_CUSTOM_COLOUR) || g_pfe_kind != 0; }
 
 static u32 box_shade(int row, int col) {
   return ((row / 3) % 2 == (col / 3) % 2) ? g_shade_light.load() : g_shade_dark.load();
@@ -365,8 +365,8 @@ static u32 user_colour_of(int ci) {
 void paint_board() {
   int mode = filter_mode();
   u32 digits = (g_digit_filter >> 5) & 0x3FE;  // digit d as bit d
-  bool check_view = (g_view_opts & 0x8000000) != 0;
-  bool cand_entry = (g_logic_opts & 0x4000000) != 0;
+  bool check_view = (g_view_opts & VIEW_CHECK) != 0;
+  bool cand_entry = (g_logic_opts & LOGIC_CAND_ENTRY) != 0;
   bool hatch[NCELLS] = {};
   if (mode == 1) {
     for (int cell = 0; cell < NCELLS; cell++) {
@@ -377,7 +377,7 @@ void paint_board() {
         if (k / 9 == r || k % 9 == c || box_of(k / 9, k % 9) == box_of(r, c)) hatch[k] = true;
     }
   }
-  if (g_view_opts & 0x1000000) draw_dead_marks();
+  if (g_view_opts & VIEW_KILL_MARKS) draw_dead_marks();
   bool image = use_image_palette();
   if (image) restore_board_palette(1);
   bool vset = vset_in_search();
@@ -387,7 +387,7 @@ void paint_board() {
       int cell = row * 9 + col;
       int ci = col * 9 + row;  // cell layers run column by row
       u32 bg = box_shade(row, col);
-      if (g_layout_opts & 0x10) {
+      if (g_layout_opts & LAYOUT_WARN_ERRORS) {
         u8 cm = g_check_marks[ci];
         if (cm & 0xC0) {
           bg = g_cell_pattern_colours[cm & 0x0F];
@@ -420,7 +420,7 @@ void paint_board() {
         }
         if (fill != bg) fill_cell_inner(col, row, fill);
         int als = g_als_cell_number[ci];
-        if ((g_view_opts & 0x100) && !check_view && als)
+        if ((g_view_opts & VIEW_ALS_HIGHLIGHT) && !check_view && als)
           fill_cell_inner(col, row, g_digit_colours[(als - 1) % NDIGIT_COLOURS]);
         if (user) draw_cell_colour(col, row, user);
         if (cell_selected) draw_selected_cell(col, row, bg);
@@ -456,7 +456,7 @@ void paint_board() {
             }
           } else {
             if ((g_check_marks[ci] & 0x80) && solution_digit(cell) == d) colour = COLOUR_SHADOWED;
-            if ((g_view_opts & 0x08) && (g_logic_marks[k] & 0x08)) colour = mark_colour(13);
+            if ((g_view_opts & VIEW_MARK_LOGIC) && (g_logic_marks[k] & 0x08)) colour = mark_colour(13);
           }
           if (!check_view && mode == 2 && (digits & (1u << d)))
             draw_cand_box(col, row, d, g_cand_box_colours[d - 1]);
@@ -477,7 +477,7 @@ void paint_board() {
       } else {
         if (cell_selected)
           draw_selected_cell(col, row, bg);
-        else if (g_view_opts & 0x40000000)
+        else if (g_view_opts & VIEW_CELL_TILES)
           draw_cell_bevel(col, row, 1, 2);
         int k = row * 81 + col * 9 + placed - 1;
         int cc = g_cand_colours[k];
@@ -487,11 +487,11 @@ void paint_board() {
           draw_cand_glyph(placed, col, row, 0, COLOUR_SHADOWED, bg);
           continue;
         }
-        if (g_view_opts & 0x800000) continue;
+        if (g_view_opts & VIEW_HIDE_ASSIGNED) continue;
         if (cc > 0 && cc < NMARK_COLOURS)
           colour = mark_colour(cc);
         else
-          colour = (g_view_opts & 0x20000) ? 0x606061 : g_colour_grey.load();
+          colour = (g_view_opts & VIEW_LITE_ASSIGNED) ? 0x606061 : g_colour_grey.load();
         if (mode == 1 && hatch[cell])
           fill_cell_inner(col, row,
                           (digits & (1u << placed)) ? g_filter_digit_colours[placed - 1] : 0x404041);
@@ -631,7 +631,7 @@ static void draw_legend() {
   for (int k = 0; k < NCANDS; k++)
     if (g_cand_colours[k] < NMARK_COLOURS) used[g_cand_colours[k]] = true;
   bool zone = false;
-  if (g_view_opts & 0x08)
+  if (g_view_opts & VIEW_MARK_LOGIC)
     for (int k = 0; k < NCANDS && !zone; k++)
       zone = !(g_grid[k] & GRID_LIVE) && (g_logic_marks[k] & 0x08);
   bool fam_truth[4] = {}, fam_link[4] = {};
@@ -702,8 +702,8 @@ void paint_view(int fill) {
   if (fill) draw_board_grid(1);
   paint_board();
   set_board_in_frame();
-  if (!(g_layout_opts & 0x8000) || g_spinning) return;
+  if (!(g_layout_opts & LAYOUT_LEGEND) || g_spinning) return;
   if (g_path_count <= 0 && !g_set_entry_legend) return;
-  if (g_cell_unit >= 12 && (g_layout_opts & 0x800)) return;
+  if (g_cell_unit >= 12 && (g_layout_opts & LAYOUT_LARGE)) return;
   draw_legend();
 }

@@ -86,7 +86,7 @@ static void put_ur_result(int slot) {
 }
 
 static void put_cover_group(int slot) {
-  if (!(g_logic_opts & 0x8000000)) {
+  if (!(g_logic_opts & LOGIC_COVER_GROUPS)) {
     put_text(slot, "--");
   } else if (g_cover_group_count == 0) {
     put_text(slot, "None");
@@ -145,7 +145,7 @@ void format_ticks(char* out, double ticks) {
 }
 
 void path_count_caption() {
-  const char* fmt = (g_layout_opts & 0x800) ? "%d" : "Paths %d";
+  const char* fmt = (g_layout_opts & LAYOUT_LARGE) ? "%d" : "Paths %d";
   std::snprintf(g_status_bar_texts[0], STATUS_BAR_TEXT_SIZE, fmt, g_path_count);
 }
 
@@ -169,7 +169,7 @@ static void bar_append_group(char* out, const i16* sets, int n, int flags) {
 void path_caption(int path, const i16* links, int link_count) {
   if (path < 0 || path >= g_path_count || path >= MAX_PATHa) return;
   const PathRecord& p = g_paths[path];
-  bool large = (g_layout_opts & 0x800) != 0;
+  bool large = (g_layout_opts & LAYOUT_LARGE) != 0;
   std::snprintf(g_status_bar_texts[0], STATUS_BAR_TEXT_SIZE, large ? "%d/%d" : "Path %d/%d",
                 path + 1, g_path_count);
   char rank_ch = '?';

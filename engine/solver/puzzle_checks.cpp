@@ -473,10 +473,10 @@ void undo_pop_light() {
 
 void refresh_display() {
   // Placed digits stay visible whatever view option bit 23 says.
-  u32 saved = g_view_opts.fetch_and(~(u32)0x800000);
+  u32 saved = g_view_opts.fetch_and(~(u32)VIEW_HIDE_ASSIGNED);
   select_draw_target(1);
   draw_board_grid(1);
   paint_board();
   blit_board();
-  if (saved & 0x800000) g_view_opts.fetch_or(0x800000);
+  if (saved & VIEW_HIDE_ASSIGNED) g_view_opts.fetch_or(VIEW_HIDE_ASSIGNED);
 }

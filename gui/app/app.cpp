@@ -241,7 +241,7 @@ bool MyApp::OnInit() {
   reset_toolbar_buttons(0);
   make_filter_buttons(m_panel.load());
   update_filter_buttons();
-  g_interface_level = (g_layout_opts & 0x1) ? 0 : 3;
+  g_interface_level = (g_layout_opts & LAYOUT_SIMPLE) ? 0 : 3;
   SetTopWindow(frame);
   // The menu bar and its initial item states join with the menu commands.
   {
@@ -259,7 +259,7 @@ bool MyApp::OnInit() {
   m_panel.load()->Refresh(true);
   frame->Refresh(true);
   if (g_interface_level == 0) {
-    g_layout_opts.fetch_or(0x800);
+    g_layout_opts.fetch_or(LAYOUT_LARGE);
     relayout_frame(0);
   }
   return true;

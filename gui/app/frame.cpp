@@ -237,7 +237,7 @@ void sync_controls_with_options(int mode) {
   (void)mode;
   // The menu bar's full resynchronisation joins with the menus; the slider
   // already follows the layout.
-  if (g_visibility_slider && !(g_layout_opts & 0x800)) {
+  if (g_visibility_slider && !(g_layout_opts & LAYOUT_LARGE)) {
     g_visibility_slider->SetValue((int)(g_logic_opacity * 100.0f + 0.5f));
     g_visibility_slider->Show();
   }
@@ -304,7 +304,7 @@ void relayout_frame(int mode) {
     VekFrame* frame = g_main_frame;
     VekPanel* panel = m_panel.load();
     if (!frame || !panel) return;
-    const bool shown = !(g_layout_opts & 0x800);
+    const bool shown = !(g_layout_opts & LAYOUT_LARGE);
     g_frame_layout_state |= 4;
     wxPoint pos = frame->GetPosition();
     compute_board_layout();

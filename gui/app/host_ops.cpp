@@ -57,9 +57,9 @@ void update_board_cursor(int mode) {
       bool custom = false;
       if (g_engine_keys) id = (g_key_mods & 1) ? wxCURSOR_SPRAYCAN : wxCURSOR_CROSS;
       else if (g_pick_state == 1) id = wxCURSOR_HAND;
-      else if (g_logic_opts & 0x8000000) id = wxCURSOR_MAGNIFIER;
-      else if (g_logic_opts & 0x4000000) id = wxCURSOR_RIGHT_ARROW;
-      else if ((g_view_opts & 0x8000800) == 0x8000800) id = wxCURSOR_PENCIL;
+      else if (g_logic_opts & LOGIC_COVER_GROUPS) id = wxCURSOR_MAGNIFIER;
+      else if (g_logic_opts & LOGIC_CAND_ENTRY) id = wxCURSOR_RIGHT_ARROW;
+      else if ((g_view_opts & VIEW_HIDE_ALL) == VIEW_HIDE_ALL) id = wxCURSOR_PENCIL;
       else if (g_cursor_mode) custom = true;
       if (custom && g_board_cursor.IsOk()) panel->SetCursor(g_board_cursor);
       else panel->SetCursor(wxCursor(id));
@@ -233,11 +233,11 @@ void fill_puzzle_list(int mode) {
 
 void leave_cover_group_if_active(int bits) {
   run_on_gui([bits]() {
-    if (!(g_logic_opts & 0x8000000)) return;
+    if (!(g_logic_opts & LOGIC_COVER_GROUPS)) return;
     g_request_b = (u32)bits;
     for (int id : {61, 62, 63, 64}) enable_menu_item(id, true);
     for (int id : {31, 30, 32}) enable_menu_item(id, false);
-    g_logic_opts.fetch_and(~(u32)0x20000000);
+    g_logic_opts.fetch_and(~(u32)LOGIC_AUTO);
   });
 }
 

@@ -223,7 +223,7 @@ void apply_layout_metrics() {
   g_combo_x = c[10];
   g_combo_width = c[11];
   g_combo_widen = 265 - c[11];
-  g_toolbar_right_offset = (g_layout_opts & 0x800) ? 57 : c[11] - 18;
+  g_toolbar_right_offset = (g_layout_opts & LAYOUT_LARGE) ? 57 : c[11] - 18;
 }
 
 void VekPanel::DrawBacking(wxDC& dc) {
@@ -262,7 +262,7 @@ void paint_view_image() {
     update_status_bar_texts();
     g_status_dirty.fetch_and(~4);
   }
-  if (g_layout_opts & 0x800) return;
+  if (g_layout_opts & LAYOUT_LARGE) return;
   if (g_status_dirty & 2) {
     for (int i = 0; i < STATUS_ROWS; i++) {
       char text[40];
