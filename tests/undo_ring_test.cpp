@@ -396,7 +396,9 @@ TEST_P(GuiEntryPoints, BusyEngineMeansNoChange) {
   int r = c.call();
   EXPECT_NE(r, ENGINE_BUSY);
   EXPECT_GE(r, 0);
-  if (c.changes) EXPECT_NE(engine_state(), before);
+  if (c.changes) {
+    EXPECT_NE(engine_state(), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

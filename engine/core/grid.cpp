@@ -13,6 +13,7 @@ CandidateRecord g_cands[NCANDS];
 u16 g_set_live_mask[NSETS];
 i32 g_grid_cand_count;
 i32 g_shown_perm;
+char g_solution[NCELLS];
 
 void init_set_cands() {
   for (int x = 0; x < 9; x++) {

@@ -55,6 +55,9 @@ extern SetRecord g_sets[NSETS];
 extern CandidateRecord g_cands[NCANDS];
 extern u16 g_set_live_mask[NSETS];
 extern i32 g_grid_cand_count;
+// The puzzle's solution, one digit per cell, once it is known to be unique,
+// else zeros (the puzzle checks fill it; undo states keep it).
+extern char g_solution[NCELLS];
 // Index of the permutation the cube view shows; reset by each rebuild.
 extern i32 g_shown_perm;
 

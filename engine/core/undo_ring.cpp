@@ -7,7 +7,6 @@
 #include "engine/core/marks.h"
 #include "engine/core/path_store.h"
 #include "engine/host.h"
-#include "engine/solver/puzzle_checks.h"
 
 u8 g_grid_slots[GRID_SLOTS][NCANDS];
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 
+#include "engine/core/grid.h"
 #include "engine/core/types.h"
 
 // Outcome of the last basic check (the command loop reads it in every pass),
@@ -13,7 +14,6 @@ enum : i32 { CODE_EMPTY_SET = 256, CODE_TWO_DIGITS = 512, CODE_SOLVED = 2048 };
 extern u32 g_check_result;
 extern i32 g_check_code;
 extern i32 g_solution_count;
-extern char g_solution[81];
 extern i32 g_nasa;
 extern i32 g_report_cands;
 extern char g_clue_digits[81];
