@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/fast_fixture.h"
 
 namespace {
 
@@ -61,23 +62,6 @@ std::vector<Puzzle> thinned(int clues, int count, double* clue_avg) {
   return out;
 }
 
-void to_solver(const std::string& text) {
-  for (int i = 0; i < 81; i++) {
-    g_fast_digits[i] = (char)(text[i] - '0');
-    g_fast_masks[i] = 0;
-  }
-  for (int i = 0; i < 81; i++) {
-    if (g_fast_digits[i]) continue;
-    int r = i / 9, c = i % 9, used = 0;
-    for (int j = 0; j < 81; j++) {
-      int rj = j / 9, cj = j % 9;
-      if ((rj == r || cj == c || (rj / 3 == r / 3 && cj / 3 == c / 3)) && g_fast_digits[j])
-        used |= 1 << (g_fast_digits[j] - 1);
-    }
-    g_fast_masks[i] = (u16)(0x1ff & ~used);
-  }
-}
-
 struct RateTotals {
   long puzzles = 0, skipped = 0, steps = 0, hardest_sum = 0;
 };
@@ -92,7 +76,7 @@ int rate_like(const Puzzle& p, RateTotals& t) {
   g_finder_single_digit = 0;
   g_pstep_group_links = g_pstep_internal_loops = g_pstep_overlap_truths = 0;
   g_singles_pending = 0;
-  to_solver(p.givens);
+  solver_from_text(p.givens.c_str());
   compress_candidates(0);
   g_finder_truth_sizes = 60;
   int r = fast_singles();
@@ -177,7 +161,7 @@ void sweep(benchmark::State& state, int kernel) {
   g_finder_steps = 0;
   for (auto _ : state) {
     for (const Puzzle& p : list) {
-      to_solver(p.givens);
+      solver_from_text(p.givens.c_str());
       compress_candidates(0);
       if (fast_singles() < 0 || compress_candidates(COMPRESS_NODES) < 0) continue;
       for (int i = 0; i < g_fast_count; i++) {
@@ -220,7 +204,7 @@ BENCHMARK(BM_FpermSweep)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_CompressWithNodes(benchmark::State& state) {
   init_fast_tables();
   std::vector<Puzzle> list = corpus_17(1);
-  to_solver(list[0].givens);
+  solver_from_text(list[0].givens.c_str());
   compress_candidates(0);
   fast_singles();
   long nodes = 0, cands = 0;
