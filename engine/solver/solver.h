@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/core.h"
 #include "engine/solver/backtrack.h"
+#include "engine/solver/classifier.h"
 #include "engine/solver/method_catalogue.h"
 #include "engine/solver/puzzle_checks.h"
 #include "engine/solver/random_grid.h"
