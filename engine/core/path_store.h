@@ -39,6 +39,9 @@ enum : u32 {
   PATH_DUP_TEST = 0x1 | 0x2,
   PATH_KEYED = 0x200,
   PATH_CHAIN = 0x10000,
+  // The rank is known (the classifier's rank computation sets it). Not the
+  // class bit of uncovered candidates, which has the same value in class_bits.
+  PATH_RANK_KNOWN = 0x40000,
   PATH_KEEP = 0x80000,
   PATH_CLASSIFIED = 0x100000,
   PATH_BAD_ASSUMPTION = 0x200000,

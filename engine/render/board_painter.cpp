@@ -13,6 +13,7 @@
 #include "engine/render/palette.h"
 #include "engine/render/raster.h"
 #include "engine/render/shared_counters.h"
+#include "engine/solver/classifier.h"
 
 int g_spread_layout;
 int g_cand_style = 1;

@@ -12,7 +12,6 @@ std::atomic<i32> g_spinning{0};
 i32 g_select_rect[4];
 u8 g_cell_sel[NCELLS];
 i32 g_pick_active;
-u8 g_als_cell_number[NCELLS];
 u8 g_cand_scores[NCANDS];
 float g_score_scale = 1.0f;
 i32 g_set_entry_legend;

@@ -27,8 +27,6 @@ extern i32 g_select_rect[4];
 // pick.
 extern u8 g_cell_sel[NCELLS];
 extern i32 g_pick_active;
-// ALS cover numbering of the shown step (index column*9 + row).
-extern u8 g_als_cell_number[NCELLS];
 // Chaotic search: per-candidate scores and their heat scale.
 extern u8 g_cand_scores[NCANDS];
 extern float g_score_scale;

@@ -13,6 +13,7 @@
 #include "engine/render/raster.h"
 #include "engine/render/shared_counters.h"
 #include "engine/search/exact_cover.h"
+#include "engine/solver/classifier.h"
 
 char g_status_labels[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
 char g_status_values[NSTATUS_SLOTS][STATUS_TEXT_SIZE];

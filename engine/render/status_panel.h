@@ -16,8 +16,6 @@ enum : int {
 };
 
 // g_status_dirty bits.
-// Path flag: the rank is known.
-enum : u32 { PATH_RANK_KNOWN = 0x40000 };
 
 enum : i32 { STATUS_VALUES = 1, STATUS_LABELS = 2, STATUS_BAR = 4 };
 

@@ -7,6 +7,7 @@
 #include "engine/render/shared_counters.h"
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
+#include "engine/solver/classifier.h"
 
 i32 d_rows;
 i32 d_cols;
@@ -42,7 +43,6 @@ i16* g_als_sol_start[MAX_ALS_SOLS];
 u8 g_als_sol_len[MAX_ALS_SOLS];
 
 char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
-char g_logic_name[PATH_NAME_SIZE];
 
 // The stop request's value as the last stopped run read it.
 static i32 s_stop_value;
