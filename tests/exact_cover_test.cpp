@@ -703,3 +703,103 @@ TEST_F(ExactCover, AlsCoverStorageLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ring in order, the eliminations and assignments in list order, all
+// folded into one hash.
+u64 ring_hash(u64 h) {
+  auto mix = [&h](u64 v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  for (u32 i = g_perm_head; i != g_perm_tail; i = perm_next(i))
+    for (int q = 0; q < CANDBITS_QWORDS; q++) mix(g_perm_ring[i].q[q]);
+  mix((u64)d_perms);
+  mix((u64)g_kill);
+  for (int k = 0; k < g_kill; k++) mix((u64)g_elim_list[k]);
+  mix((u64)g_assign_count);
+  for (int k = 1; k <= g_assign_count; k++) mix((u64)g_assign_list[k]);
+  return h;
+}
+
+// Cells on the diagonal with widths[i] digits as truths, each row's first
+// digit as a cover with one candidate outside.
+void diagonal_logic(const std::vector<int>& widths) {
+  std::memset(g_grid, 0, sizeof g_grid);
+  int n = (int)widths.size();
+  for (int i = 0; i < n; i++) {
+    for (int d = 0; d < widths[i]; d++) g_grid[81 * i + 9 * i + d] = 2;
+    g_grid[81 * i + 9 * ((i + 4) % 9)] = 2;
+  }
+  rebuild_model();
+  reset_paths();
+  PathRecord& p = g_paths[0];
+  std::memset(&p, 0, sizeof p);
+  p.base_list = PATH_LIST_START;
+  p.cover_list = PATH_LIST_START;
+  p.base_count = (i16)n;
+  p.cover_count = (i16)n;
+  for (int i = 0; i < n; i++) {
+    g_base_lists[PATH_LIST_START + i] = (i16)(162 + 9 * i + i);
+    g_cover_lists[PATH_LIST_START + i] = (i16)(9 * i);
+    g_set_flags[9 * i] |= SETF_COVER;
+  }
+}
+
+}  // namespace
+
+TEST_F(ExactCover, RingKeepsItsOrderOnFixedLogics) {
+  struct Case {
+    const char* name;
+    std::vector<int> widths;
+    u64 hash;
+  };
+  const Case diagonals[] = {
+      {"1,024", {4, 4, 4, 4, 4}, 0xf4eb76521ebfae81ull},
+      {"102,400", {4, 4, 4, 4, 4, 4, 5, 5}, 0xf7828d996cda7c01ull},
+  };
+  for (const Case& c : diagonals) {
+    diagonal_logic(c.widths);
+    ASSERT_EQ(evaluate_path(0, 9), 0) << c.name;
+    EXPECT_EQ(ring_hash(1469598103934665603ull), c.hash) << c.name;
+  }
+  // Random logics near each other, the ring of each folded in turn.
+  u64 rng = 2027;
+  auto draw = [&](u32 n) {
+    rng = rng * 6364136223846793005ull + 1;
+    return (u32)(rng >> 33) % n;
+  };
+  u64 h = 1469598103934665603ull;
+  int evaluated = 0;
+  for (int logic = 0; logic < 300; logic++) {
+    std::vector<int> live;
+    for (int c = 0; c < NCANDS; c++)
+      if (draw(100) < 45) live.push_back(c);
+    grid_of(live);
+    if (g_bit_count > MAX_CANDS || g_bit_count == 0) continue;
+    std::vector<int> truths, covers;
+    int nt = 2 + (int)draw(7), nc = (int)draw(9);
+    int r0 = (int)draw(9), d0 = (int)draw(9);
+    for (int k = 0; k < nt; k++)
+      truths.push_back(k % 2 ? col_set((r0 + k) % 9, d0) : row_set((r0 + k) % 9, d0));
+    for (int k = 0; k < nc; k++) covers.push_back(243 + 9 * (int)draw(9) + d0);
+    std::sort(covers.begin(), covers.end());
+    covers.erase(std::unique(covers.begin(), covers.end()), covers.end());
+    std::vector<int> kept;
+    for (int s : covers)
+      if (std::find(truths.begin(), truths.end(), s) == truths.end()) kept.push_back(s);
+    reset_paths();
+    path_of(truths, kept);
+    std::memset(g_set_role, 0, sizeof g_set_role);
+    i32 r = evaluate_path(0, 2);
+    h ^= (u64)(u32)r;
+    h *= 1099511628211ull;
+    if (r == 0) {
+      h = ring_hash(h);
+      evaluated++;
+    }
+  }
+  EXPECT_EQ(h, 0x11aa901083659c29ull);
+  EXPECT_GT(evaluated, 50);
+}

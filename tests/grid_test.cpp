@@ -59,6 +59,79 @@ TEST(CandidateGrid, RowAndBoxPairHoldsTwoLinksRowFirst) {
   EXPECT_EQ(g_cands[18].links[0], &g_cands[0]);
 }
 
+// The all-pairs scan the link table replaced, kept as the reference.
+void reference_build_links() {
+  for (int a = 0; a < NCANDS - 1; a++) {
+    if (!(g_grid[a] & 2)) continue;
+    const CandidateRecord& A = g_cands[a];
+    for (int b = a + 1; b < NCANDS; b++) {
+      if (!(g_grid[b] & 2)) continue;
+      const CandidateRecord& B = g_cands[b];
+      if (A.row == B.row && A.digit == B.digit) makelink(a, b, A.row, A.digit, 0);
+      if (A.col == B.col && A.digit == B.digit) makelink(a, b, A.col, A.digit, 1);
+      if (A.row == B.row && A.col == B.col) makelink(a, b, A.row, A.col, 2);
+      if (A.box == B.box && A.digit == B.digit) makelink(a, b, A.box, A.digit, 3);
+    }
+  }
+}
+
+struct LinkState {
+  u16 count[NCANDS];
+  i16 partner[NCANDS][MAXLINK];
+  i16 set[NCANDS][MAXLINK];
+};
+
+void capture_links(LinkState& out) {
+  std::memset(&out, 0, sizeof out);
+  for (int k = 0; k < NCANDS; k++) {
+    const CandidateRecord& cr = g_cands[k];
+    out.count[k] = cr.link_count;
+    for (int i = 0; i < cr.link_count && i < MAXLINK; i++) {
+      out.partner[k][i] = cr.links[i]->cand;
+      out.set[k][i] = cr.link_sets[i];
+    }
+  }
+}
+
+TEST(CandidateGrid, LinkTableMakesTheAllPairsLinksInTheSameOrder) {
+  static LinkState fast, slow;
+  u32 seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  // Empty, solved, one flagged pair, then random grids of rising density
+  // with flag bits on some live bytes.
+  for (int round = 0; round < 40; round++) {
+    if (round == 0) {
+      fill_grid(2);
+    } else if (round == 1) {
+      solved_grid();
+    } else if (round == 2) {
+      fill_grid(0);
+      g_grid[0] = 0x22;
+      g_grid[9] = 2;
+      g_grid[18] = 0xf6;
+    } else {
+      int live = round * 100 / 40;
+      for (int k = 0; k < NCANDS; k++) {
+        u32 r = next();
+        g_grid[k] = (int)(r % 100) < live ? 2 : (r & 0x100) ? 1 : 0;
+        if (g_grid[k] == 2 && (r & 0x600) == 0x600) g_grid[k] |= 0x50;
+      }
+    }
+    rebuild_model();
+    capture_links(fast);
+    u8 saved[NCANDS];
+    std::memcpy(saved, g_grid, sizeof saved);
+    init_cand_records();
+    reference_build_links();
+    capture_links(slow);
+    ASSERT_EQ(std::memcmp(saved, g_grid, sizeof saved), 0);
+    ASSERT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << "round " << round;
+  }
+}
+
 TEST(CandidateGrid, LinksAreOrderedByPartnerThenFamily) {
   fill_grid(2);
   rebuild_model();

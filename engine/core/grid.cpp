@@ -108,17 +108,67 @@ void makelink(int a, int b, int x, int y, int family) {
   }
 }
 
+// Each candidate's higher partners in increasing order, with the families
+// (bit f: R, C, N, B) of the sets they share; at most 28 per candidate.
+enum : int { MAX_PARTNERS = 28 };
+
+struct PartnerTable {
+  u16 count[NCANDS];
+  i16 partner[NCANDS][MAX_PARTNERS];
+  u8 families[NCANDS][MAX_PARTNERS];
+  i16 set[NCANDS][4];
+};
+
+static PartnerTable s_partners;
+
+static bool fill_partner_table() {
+  PartnerTable& t = s_partners;
+  for (int a = 0; a < NCANDS; a++) {
+    int ra = cand_row(a), ca = cand_col(a), da = cand_digit(a), ba = box_of(ra, ca);
+    t.set[a][0] = (i16)(9 * ra + da);
+    t.set[a][1] = (i16)(81 + 9 * ca + da);
+    t.set[a][2] = (i16)(162 + 9 * ra + ca);
+    t.set[a][3] = (i16)(243 + 9 * ba + da);
+    int n = 0;
+    for (int b = a + 1; b < NCANDS; b++) {
+      int rb = cand_row(b), cb = cand_col(b), db = cand_digit(b), bb = box_of(rb, cb);
+      u8 f = 0;
+      if (ra == rb && da == db) f |= 1;
+      if (ca == cb && da == db) f |= 2;
+      if (ra == rb && ca == cb) f |= 4;
+      if (ba == bb && da == db) f |= 8;
+      if (!f) continue;
+      t.partner[a][n] = (i16)b;
+      t.families[a][n] = f;
+      n++;
+    }
+    t.count[a] = (u16)n;
+  }
+  return true;
+}
+
+static const PartnerTable& partner_table() {
+  static const bool filled = fill_partner_table();
+  (void)filled;
+  return s_partners;
+}
+
+// The pairs of the all-pairs scan, in its order: a ascending, b ascending,
+// families R, C, N, B.
 void build_links() {
+  const PartnerTable& t = partner_table();
   for (int a = 0; a < NCANDS - 1; a++) {
     if (!(g_grid[a] & 2)) continue;
-    const CandidateRecord& A = g_cands[a];
-    for (int b = a + 1; b < NCANDS; b++) {
+    const int n = t.count[a];
+    for (int i = 0; i < n; i++) {
+      int b = t.partner[a][i];
       if (!(g_grid[b] & 2)) continue;
-      const CandidateRecord& B = g_cands[b];
-      if (A.row == B.row && A.digit == B.digit) makelink(a, b, A.row, A.digit, 0);
-      if (A.col == B.col && A.digit == B.digit) makelink(a, b, A.col, A.digit, 1);
-      if (A.row == B.row && A.col == B.col) makelink(a, b, A.row, A.col, 2);
-      if (A.box == B.box && A.digit == B.digit) makelink(a, b, A.box, A.digit, 3);
+      u8 f = t.families[a][i];
+      for (int family = 0; family < 4; family++) {
+        if (!(f & (1 << family))) continue;
+        int set = t.set[a][family];
+        makelink(a, b, set % 81 / 9, set % 9, family);
+      }
     }
   }
 }
