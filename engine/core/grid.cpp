@@ -108,68 +108,58 @@ void makelink(int a, int b, int x, int y, int family) {
   }
 }
 
-// Each candidate's higher partners in increasing order, with the families
-// (bit f: R, C, N, B) of the sets they share; at most 28 per candidate.
-enum : int { MAX_PARTNERS = 28 };
+// Every candidate's links on an empty grid, in the order the pairwise scan
+// (a ascending, b ascending, families R, C, N, B) gives them: partners
+// ascending, each partner's shared families in order. A candidate's list on
+// any grid is this list with the dead partners left out, so each record is
+// filled on its own, front to back.
+enum : int { EMPTY_GRID_LINKS = 32 };
 
-struct PartnerTable {
-  u16 count[NCANDS];
-  i16 partner[NCANDS][MAX_PARTNERS];
-  u8 families[NCANDS][MAX_PARTNERS];
-  i16 set[NCANDS][4];
+struct LinkTable {
+  i16 partner[NCANDS][EMPTY_GRID_LINKS];
+  i16 set[NCANDS][EMPTY_GRID_LINKS];
 };
 
-static PartnerTable s_partners;
+static LinkTable s_link_table;
 
-static bool fill_partner_table() {
-  PartnerTable& t = s_partners;
+static bool fill_link_table() {
   for (int a = 0; a < NCANDS; a++) {
     int ra = cand_row(a), ca = cand_col(a), da = cand_digit(a), ba = box_of(ra, ca);
-    t.set[a][0] = (i16)(9 * ra + da);
-    t.set[a][1] = (i16)(81 + 9 * ca + da);
-    t.set[a][2] = (i16)(162 + 9 * ra + ca);
-    t.set[a][3] = (i16)(243 + 9 * ba + da);
+    const int sets[4] = {9 * ra + da, 81 + 9 * ca + da, 162 + 9 * ra + ca, 243 + 9 * ba + da};
     int n = 0;
-    for (int b = a + 1; b < NCANDS; b++) {
+    for (int b = 0; b < NCANDS; b++) {
+      if (b == a) continue;
       int rb = cand_row(b), cb = cand_col(b), db = cand_digit(b), bb = box_of(rb, cb);
-      u8 f = 0;
-      if (ra == rb && da == db) f |= 1;
-      if (ca == cb && da == db) f |= 2;
-      if (ra == rb && ca == cb) f |= 4;
-      if (ba == bb && da == db) f |= 8;
-      if (!f) continue;
-      t.partner[a][n] = (i16)b;
-      t.families[a][n] = f;
-      n++;
+      const bool shared[4] = {ra == rb && da == db, ca == cb && da == db, ra == rb && ca == cb,
+                              ba == bb && da == db};
+      for (int f = 0; f < 4; f++) {
+        if (!shared[f]) continue;
+        s_link_table.partner[a][n] = (i16)b;
+        s_link_table.set[a][n] = (i16)sets[f];
+        n++;
+      }
     }
-    t.count[a] = (u16)n;
   }
   return true;
 }
 
-static const PartnerTable& partner_table() {
-  static const bool filled = fill_partner_table();
-  (void)filled;
-  return s_partners;
-}
-
-// The pairs of the all-pairs scan, in its order: a ascending, b ascending,
-// families R, C, N, B.
 void build_links() {
-  const PartnerTable& t = partner_table();
-  for (int a = 0; a < NCANDS - 1; a++) {
+  static const bool filled = fill_link_table();
+  (void)filled;
+  for (int a = 0; a < NCANDS; a++) {
     if (!(g_grid[a] & 2)) continue;
-    const int n = t.count[a];
-    for (int i = 0; i < n; i++) {
-      int b = t.partner[a][i];
+    CandidateRecord& ra = g_cands[a];
+    const i16* partner = s_link_table.partner[a];
+    const i16* set = s_link_table.set[a];
+    int n = 0;
+    for (int i = 0; i < EMPTY_GRID_LINKS; i++) {
+      int b = partner[i];
       if (!(g_grid[b] & 2)) continue;
-      u8 f = t.families[a][i];
-      for (int family = 0; family < 4; family++) {
-        if (!(f & (1 << family))) continue;
-        int set = t.set[a][family];
-        makelink(a, b, set % 81 / 9, set % 9, family);
-      }
+      ra.links[n] = &g_cands[b];
+      ra.link_sets[n] = set[i];
+      n++;
     }
+    ra.link_count = (u16)n;
   }
 }
 
