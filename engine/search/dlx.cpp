@@ -44,9 +44,14 @@ static inline void track_count(DlxMatrix* m, DlxHeader* row, i32* dead) {
 
 // Picks column col once; branch is the row branched on (only its count is
 // read, for the hint). Returns 1 when some live row lost its last node.
+// kColumns keeps the column list: forced picks and searches with a column
+// filter read it; a plain search never does. A row the pick satisfies keeps
+// the picked column's node: the row is out of the list until the pick is
+// undone, and nothing reads its nodes meanwhile.
+template <bool kColumns>
 static i32 dlx_cover_row(DlxMatrix* m, DlxHeader* branch, DlxHeader* col, i32 hint) {
-  m->hint_count = hint && branch ? branch->count + 1 : 0;
-  m->hint_row = nullptr;
+  i32 hint_count = hint && branch ? branch->count + 1 : 0;
+  DlxHeader* hint_row = nullptr;
   i32 dead = 0;
   bool must_go = --col->value == 0;
   for (DlxNode* x = col->down; x != col; x = x->down) {
@@ -60,30 +65,46 @@ static i32 dlx_cover_row(DlxMatrix* m, DlxHeader* branch, DlxHeader* col, i32 hi
       for (DlxNode* z = y->down; z != y; z = z->down) {
         if (z == other) continue;
         unlink_horizontal(z);
-        track_count(m, z->row, &dead);
+        DlxHeader* r = z->row;
+        if (--r->count == 0) dead = 1;
+        if (r->count < hint_count) {
+          hint_count = r->count;
+          hint_row = r;
+        }
       }
-      unlink_horizontal(other);
+      if (kColumns) unlink_horizontal(other);
     }
     must_go = true;
   }
   if (must_go) {
-    unlink_horizontal(col);
+    if (kColumns) unlink_horizontal(col);
     for (DlxNode* x = col->down; x != col; x = x->down) {
+      DlxHeader* row = x->row;
+      if (row->value == 0) continue;
       unlink_horizontal(x);
-      x->row->count--;
+      row->count--;
     }
   }
+  m->hint_count = hint_count;
+  m->hint_row = hint_row;
   return dead;
 }
 
-// The exact mirror of dlx_cover_row, in reverse order.
-static void dlx_uncover_row(DlxMatrix*, DlxHeader* col) {
-  if (!col_live(col)) {
+// The exact mirror of dlx_cover_row, in reverse order. The column went when
+// its last pick was used or the pick satisfied a row (a row in it at 0: no
+// other row of the column can be at 0, or the column would have gone before).
+template <bool kColumns>
+static void dlx_uncover_row(DlxHeader* col) {
+  bool gone = col->value == 0;
+  for (DlxNode* x = col->down; !gone && x != col; x = x->down) gone = x->row->value == 0;
+  if (gone) {
     for (DlxNode* x = col->up; x != col; x = x->up) {
+      DlxHeader* row = x->row;
+      if (row->value == 0) continue;
       relink_horizontal(x);
-      x->row->count++;
+      row->count++;
     }
-    relink_horizontal(col);
+    if (kColumns) relink_horizontal(col);
   }
   for (DlxNode* x = col->up; x != col; x = x->up) {
     DlxHeader* row = x->row;
@@ -95,7 +116,7 @@ static void dlx_uncover_row(DlxMatrix*, DlxHeader* col) {
     for (DlxNode* y = x->left; y != x; y = y->left) {
       if (y == row) continue;
       DlxHeader* other = y->col;
-      relink_horizontal(other);
+      if (kColumns) relink_horizontal(other);
       for (DlxNode* z = y->up; z != y; z = z->up) {
         if (z == other) continue;
         relink_horizontal(z);
@@ -314,7 +335,7 @@ i32 dlx_force_col(DlxMatrix* m, i32 col) {
   m->solution[m->forced_count] = col;
   m->chosen[m->forced_count] = nullptr;
   m->forced_count++;
-  dlx_cover_row(m, nullptr, h, 0);
+  dlx_cover_row<true>(m, nullptr, h, 0);
   m->ready = 0;
   return 0;
 }
@@ -323,7 +344,7 @@ i32 dlx_unforce_col(DlxMatrix* m) {
   if (m->started) return DLX_EBUSY;
   if (m->forced_count == 0) return DLX_ENOENT;
   m->forced_count--;
-  dlx_uncover_row(m, m->col_table[m->solution[m->forced_count]]);
+  dlx_uncover_row<true>(m->col_table[m->solution[m->forced_count]]);
   if (m->forced_count == 0) m->ready = 1;
   return 0;
 }
@@ -362,15 +383,23 @@ static DlxHeader* fewest_nodes_row(DlxMatrix* m) {
   return best;
 }
 
-const i32* dlx_next_solution(DlxMatrix* m, i32* out_length) {
-  if (m->busy) return nullptr;
+// kColumns: the search has a column filter (and keeps the column list).
+template <bool kColumns>
+static const i32* next_solution(DlxMatrix* m, i32* out_length) {
   m->busy = 1;
   const i32 base = m->forced_count;
+  const DlxRowFilter row_filter = m->row_filter;
+  const i32 hint_switch = m->hint_switch;
+  i32* const solution = m->solution;
+  DlxNode** const chosen = m->chosen;
+  DlxHeader* const root = &m->root;
   i32 n;
+  i32 low;
   DlxNode* p;
   DlxHeader* row;
   if (m->started) {
     n = m->last_length;
+    low = n;
     goto backtrack;
   }
   m->ready = 0;
@@ -378,23 +407,25 @@ const i32* dlx_next_solution(DlxMatrix* m, i32* out_length) {
   m->filter_bounds[base] = 0;
   m->hint_row = nullptr;
   n = base;
+  low = 0;
 
 level:
-  if (m->row_filter && !m->row_filter(m->row_filter_data, n, m->solution)) goto backtrack;
+  if (row_filter && !row_filter(m->row_filter_data, n, solution)) goto backtrack;
   if (g_dlx_depth_limit != 0 && g_dlx_depth_limit < n) goto backtrack;
-  if (m->root.down == &m->root) {
+  if (root->down == root) {
     m->last_length = n;
+    m->changed_from = low;
     *out_length = n;
     m->busy = 0;
-    return m->solution;
+    return solution;
   }
   // Only columns that may be picked more than once can make a branch this
   // deep; the level arrays hold C entries.
   if (n >= m->col_capacity) goto backtrack;
-  if (n > base && m->chosen[n - 1]->row->value > 0) {
+  if (n > base && chosen[n - 1]->row->value > 0) {
     // A row that needs several picks keeps them in list order, so each
     // combination comes once.
-    p = m->chosen[n - 1];
+    p = chosen[n - 1];
     row = p->row;
     if (!in_row(p)) {
       p = p->right;
@@ -410,22 +441,22 @@ level:
 
 try_node:
   for (; p != p->row; p = p->right) {
-    m->solution[n] = p->col->index;
-    m->chosen[n] = p;
-    if (!dlx_cover_row(m, p->row, p->col, m->hint_switch)) goto chosen;
-    dlx_uncover_row(m, p->col);
+    solution[n] = p->col->index;
+    chosen[n] = p;
+    if (!dlx_cover_row<kColumns>(m, p->row, p->col, hint_switch)) goto chosen;
+    dlx_uncover_row<kColumns>(p->col);
   }
   goto backtrack;
 
 chosen:
   n++;
-  if (m->col_filter) {
+  if (kColumns) {
     i32 top = m->filter_bounds[n - 1];
     i32 dead = 0;
     DlxNode* next;
-    for (DlxNode* c = m->root.right; c != &m->root; c = next) {
+    for (DlxNode* c = root->right; c != root; c = next) {
       next = c->right;
-      if (m->col_filter(m->col_filter_data, n, m->solution, c->col->index)) continue;
+      if (m->col_filter(m->col_filter_data, n, solution, c->col->index)) continue;
       if (top >= m->col_capacity) break;
       dead |= remove_filtered_col(m, c->col);
       m->removed_cols[top++] = c->col;
@@ -442,12 +473,18 @@ backtrack:
     m->busy = 0;
     return nullptr;
   }
-  if (m->col_filter) dlx_restore_filtered(m, n);
+  if (kColumns) dlx_restore_filtered(m, n);
   n--;
-  p = m->chosen[n];
-  dlx_uncover_row(m, p->col);
+  if (n < low) low = n;
+  p = chosen[n];
+  dlx_uncover_row<kColumns>(p->col);
   p = p->right;
   goto try_node;
+}
+
+const i32* dlx_next_solution(DlxMatrix* m, i32* out_length) {
+  if (m->busy) return nullptr;
+  return m->col_filter ? next_solution<true>(m, out_length) : next_solution<false>(m, out_length);
 }
 
 i32 dlx_abort(DlxMatrix* m) {
@@ -455,8 +492,12 @@ i32 dlx_abort(DlxMatrix* m) {
   if (!m->started) return 0;
   const i32 base = m->forced_count;
   for (i32 n = m->last_length; n > base; n--) {
-    if (m->col_filter) dlx_restore_filtered(m, n);
-    dlx_uncover_row(m, m->chosen[n - 1]->col);
+    if (m->col_filter) {
+      dlx_restore_filtered(m, n);
+      dlx_uncover_row<true>(m->chosen[n - 1]->col);
+    } else {
+      dlx_uncover_row<false>(m->chosen[n - 1]->col);
+    }
   }
   m->started = 0;
   if (base == 0) m->ready = 1;

@@ -45,6 +45,9 @@ struct DlxMatrix {
   i32 started;
   i32 busy;
   i32 last_length;
+  // Lowest solution index that differs from the solution returned before
+  // (0 for the first of a search).
+  i32 changed_from;
   i32* solution;            // C; the forced columns come first
   i32 row_capacity;
   i32 forced_count;

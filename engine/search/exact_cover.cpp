@@ -211,6 +211,46 @@ static void solution_bits(const i32* sol, i32 len) {
   }
 }
 
+// Each column's candidate bit as a qword index and mask (mask 0: slack or
+// outside the build), made once per run; and the OR of the solution's first
+// i columns, redone only from the first index the matrix changed.
+struct ColumnBit {
+  u32 qword;
+  u64 mask;
+};
+static ColumnBit s_col_bit[DLX_MAX_COLS + 1];
+static CandBits s_prefix_bits[DLX_MAX_COLS + 1];
+
+static void column_bits() {
+  s_col_bit[0] = {0, 0};
+  for (i32 col = 1; col <= DLX_MAX_COLS; col++) {
+    int bit = col <= d_cans ? cand_bit_of(g_dlx_col_cand[col - 1]) : -1;
+    s_col_bit[col] = bit >= 0 ? ColumnBit{(u32)(bit >> 6), 1ull << (bit & 63)} : ColumnBit{0, 0};
+  }
+  cb_zero(s_prefix_bits[0]);
+}
+
+static inline void prefix_solution_bits(const i32* sol, i32 len, i32 from,
+                                        u64 (&acc)[CANDBITS_QWORDS]) {
+  if (len > DLX_MAX_COLS) {
+    solution_bits(sol, len);
+    for (int q = 0; q < CANDBITS_QWORDS; q++) acc[q] = g_sol_bits.q[q];
+    return;
+  }
+  // Kept in registers: reading back a prefix just stored a word at a time
+  // would stall on every solution.
+  for (int q = 0; q < CANDBITS_QWORDS; q++) acc[q] = s_prefix_bits[from].q[q];
+  for (i32 i = from; i < len; i++) {
+    i32 col = sol[i];
+    if (col >= 1 && col <= DLX_MAX_COLS) {
+      const ColumnBit& cb = s_col_bit[col];
+      for (int q = 0; q < CANDBITS_QWORDS; q++) acc[q] |= q == (int)cb.qword ? cb.mask : 0;
+    }
+    for (int q = 0; q < CANDBITS_QWORDS; q++) s_prefix_bits[i + 1].q[q] = acc[q];
+  }
+  for (int q = 0; q < CANDBITS_QWORDS; q++) g_sol_bits.q[q] = acc[q];
+}
+
 i32 DLX_run(DlxMatrix* m, int run_flags) {
   g_dlx_depth_limit = 0;
   g_ur_kept_count = 0;
@@ -231,6 +271,9 @@ i32 DLX_run(DlxMatrix* m, int run_flags) {
   i32 count = 0;
   i32 len = 0;
   const i32* sol;
+  column_bits();
+  // The prefix ORs hold only while every solution passes through them.
+  i32 valid_prefix = 0;
   while ((sol = dlx_next_solution(m, &len)) != nullptr) {
     count++;
     g_dlx_sol = sol;
@@ -240,7 +283,10 @@ i32 DLX_run(DlxMatrix* m, int run_flags) {
       s_stop_value = stop;
       return DLX_RESULT_STOPPED;
     }
-    solution_bits(sol, len);
+    i32 from = m->changed_from < valid_prefix ? m->changed_from : valid_prefix;
+    u64 bits[CANDBITS_QWORDS];
+    prefix_solution_bits(sol, len, from, bits);
+    valid_prefix = len <= DLX_MAX_COLS ? len : 0;
     // A solution that completes a deadly pattern is no perm of a unique
     // puzzle; it is kept apart so that evaluation can tell what the
     // rectangles changed.
@@ -253,7 +299,7 @@ i32 DLX_run(DlxMatrix* m, int run_flags) {
       continue;
     }
     CandBits& slot = g_perm_ring[g_perm_tail];
-    for (int q = 0; q < CANDBITS_QWORDS; q++) slot.q[q] = g_sol_bits.q[q] & g_truth_footprint.q[q];
+    for (int q = 0; q < CANDBITS_QWORDS; q++) slot.q[q] = bits[q] & g_truth_footprint.q[q];
     if (vfilter) {
       CandBits x;
       for (int q = 0; q < CANDBITS_QWORDS; q++) x.q[q] = slot.q[q] & V.q[q];
