@@ -171,6 +171,14 @@ const Fixture FIXTURES[] = {
      34,
      0x2840,
      1},
+    {"two string kite",
+     {{1, 2, {1, 4}}, {1, 6, {1, 4}}, {3, 1, {1, 4}}, {7, 1, {1, 4}}, {7, 6, {1, 4}}},
+     {"R11", "C11"},
+     {"B11", "C61", "R71"},
+     "Two String Kite",
+     26,
+     0x2840,
+     1},
     {"xy-wing",
      {{1, 1, {1, 2}}, {1, 5, {1, 3}}, {5, 1, {2, 3}}, {5, 5, {3, 4}}},
      {"N11", "N15", "N51"},
@@ -287,6 +295,8 @@ TEST_F(Classifier, TraceLogsRecognisersAndStatistics) {
   grid_of(f.cells);
   EXPECT_EQ(classify(f.truths, f.links, 1), 1);
   EXPECT_STREQ(g_logic_name, "XY-Wing");
+  // Three truths: the class value is lowered by the bivalue cell truths.
+  EXPECT_EQ(g_paths[0].class_value, -3);
   std::string all = headless_log_text();
   EXPECT_NE(all.find("class_rank1\n"), std::string::npos);
   EXPECT_NE(all.find("L=[0,0,3,0,0,0,0,0,0]\n"), std::string::npos);
