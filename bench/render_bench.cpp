@@ -21,6 +21,19 @@ static double view_checksum() {
   return (double)sum;
 }
 
+static double board_copy_checksum() {
+  u64 sum = 0;
+  for (long i = 0; i < (long)g_board_image_size * g_board_image_size * 3; i++)
+    sum = sum * 31 + g_board_copy[i];
+  return (double)(sum % 1000000007ull);
+}
+
+static double frame_checksum() {
+  u64 sum = 0;
+  for (long i = 0; i < (long)FRAME_PIXELS * 3; i++) sum = sum * 31 + g_frame_rgb[i];
+  return (double)(sum % 1000000007ull);
+}
+
 static void BM_BlitViewShaded(benchmark::State& state) {
   fill_test_frame();
   g_spinning = 0;
@@ -43,8 +56,10 @@ BENCHMARK(BM_BlitViewPlain)->Unit(benchmark::kMillisecond);
 static void BM_BlitBoard(benchmark::State& state) {
   g_cell_unit = 14;
   layout_for_cell_unit();
+  for (int i = 0; i < BOARD_ALPHA_SIZE * 3; i++) g_board_rgb[i] = (u8)(i * 7 + i / 1000);
   for (auto _ : state) blit_board();
   state.counters["pixels"] = (double)g_board_image_size * g_board_image_size;
+  state.counters["checksum"] = board_copy_checksum();
 }
 BENCHMARK(BM_BlitBoard)->Unit(benchmark::kMillisecond);
 
@@ -79,6 +94,7 @@ static void BM_PaintView(benchmark::State& state) {
   for (int k = 0; k < 729; k++) g_grid[k] = 2;
   for (auto _ : state) paint_view(1);
   state.counters["candidates"] = 729;
+  state.counters["checksum"] = frame_checksum();
 }
 BENCHMARK(BM_PaintView)->Unit(benchmark::kMillisecond);
 
@@ -113,6 +129,7 @@ static void BM_PaintViewWithPath(benchmark::State& state) {
   std::memset(g_logic_marks, 0, sizeof g_logic_marks);
   reset_paths();
   state.counters["candidates"] = 729;
+  state.counters["checksum"] = frame_checksum();
   state.counters["coloured"] = coloured;
   state.counters["eliminations"] = marked;
 }

@@ -177,6 +177,21 @@ TEST_F(ViewHandover, ViewWaitsForTheImageLock) {
   EXPECT_EQ(headless_call_count("gui_callback"), 1);
 }
 
+TEST_F(ViewHandover, BoardCopyOfEverySizeSwapsEveryPixelAndNothingBeyond) {
+  // Sizes whose pixel counts leave every tail length of the five-pixel steps.
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 11, 432, 505}) {
+    g_board_image_size = n;
+    for (int i = 0; i < BOARD_ALPHA_SIZE * 3; i++) g_board_rgb[i] = (u8)(i * 7 + n);
+    std::memset(g_board_copy, 0xEE, sizeof g_board_copy);
+    blit_board();
+    for (int i = 0; i < n * n; i++)
+      for (int c = 0; c < 3; c++)
+        ASSERT_EQ(g_board_copy[i * 3 + c], g_board_rgb[i * 3 + 2 - c]) << n << " " << i;
+    for (int i = n * n * 3; i < BOARD_ALPHA_SIZE * 3; i++) ASSERT_EQ(g_board_copy[i], 0xEE) << n;
+  }
+  g_board_image_size = 433;
+}
+
 TEST_F(ViewHandover, BoardCopyIsRedGreenBlue) {
   g_board_image_size = 433;
   const int n = 433;

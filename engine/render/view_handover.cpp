@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/core/engine_lock.h"
 #include "engine/host.h"
@@ -36,30 +39,66 @@ static void view_origin(int* x0, int* y0) {
   *y0 = clamp_int(535 + g_pan_y - g_board_px, 1, FRAME_HEIGHT - VIEW_HEIGHT - 1);
 }
 
-static void copy_row_plain(const u8* src, u8* dst) {
-  for (int x = 0; x < VIEW_WIDTH; x++, src += 3, dst += 3) {
+// Red and blue swapped over a run of pixels. The SSSE3 form shuffles five
+// pixels per 16-byte load (the 16th byte is rewritten by the next step); any
+// x86-64 without it takes the byte loop.
+static void swap_rb_bytes(const u8* src, u8* dst, long pixels) {
+  for (long i = 0; i < pixels; i++, src += 3, dst += 3) {
     dst[0] = src[2];
     dst[1] = src[1];
     dst[2] = src[0];
   }
 }
 
+#if defined(__x86_64__)
+__attribute__((target("ssse3"))) static void swap_rb_ssse3(const u8* src, u8* dst, long pixels) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  long i = 0;
+  for (; i + 6 <= pixels; i += 5) {
+    __m128i v = _mm_loadu_si128((const __m128i*)(src + 3 * i));
+    _mm_storeu_si128((__m128i*)(dst + 3 * i), _mm_shuffle_epi8(v, order));
+  }
+  swap_rb_bytes(src + 3 * i, dst + 3 * i, pixels - i);
+}
+
+static void swap_rb(const u8* src, u8* dst, long pixels) {
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3)
+    swap_rb_ssse3(src, dst, pixels);
+  else
+    swap_rb_bytes(src, dst, pixels);
+}
+#else
+static void swap_rb(const u8* src, u8* dst, long pixels) { swap_rb_bytes(src, dst, pixels); }
+#endif
+
+static void copy_row_plain(const u8* src, u8* dst) { swap_rb(src, dst, VIEW_WIDTH); }
+
 static inline u8 scale_channel(int v, double f) {
   int s = (int)(v * f);
   return (u8)(s < 255 ? s : 255);  // f > 0, so never below 0
 }
 
-// True when the row and its two neighbours, one pixel beyond the region on
-// each side, are one colour: every factor is then exactly 1.
-static bool flat_rows(const u8* frame_row) {
+// Per frame row of the view (and the rows above and below it): whether its
+// pixels from one left of the region to one right of it are one colour.
+static u8 s_row_uniform[VIEW_HEIGHT + 2];
+
+static void mark_uniform_rows(const u8* origin) {
   const long stride = FRAME_WIDTH * 3;
   const long n = (VIEW_WIDTH + 2) * 3;
-  const u8* rows[3] = {frame_row - stride - 3, frame_row - 3, frame_row + stride - 3};
-  for (const u8* r : rows) {
-    if (std::memcmp(r, rows[1], 3) != 0) return false;
-    if (std::memcmp(r, r + 3, n - 3) != 0) return false;
+  for (int i = 0; i < VIEW_HEIGHT + 2; i++) {
+    const u8* r = origin + (i - 1) * stride - 3;
+    s_row_uniform[i] = std::memcmp(r, r + 3, n - 3) == 0;
   }
-  return true;
+}
+
+// True when view row y and its two neighbours are one colour: every factor
+// is then exactly 1.
+static bool flat_rows(const u8* frame_row, int y) {
+  const long stride = FRAME_WIDTH * 3;
+  if (!s_row_uniform[y] || !s_row_uniform[y + 1] || !s_row_uniform[y + 2]) return false;
+  const u8* mid = frame_row - 3;
+  return std::memcmp(mid - stride, mid, 3) == 0 && std::memcmp(mid + stride, mid, 3) == 0;
 }
 
 // Relief of one row: each pixel against the sum of its eight neighbours. The
@@ -70,12 +109,13 @@ static void shade_row(const u8* frame_row, u8* dst) {
   static int col_sum[VIEW_WIDTH + 2];
   static int own[VIEW_WIDTH];
   static double factor[VIEW_WIDTH];
+  // Byte columns first (a straight loop), then three bytes to a pixel.
+  static u16 byte_sum[(VIEW_WIDTH + 2) * 3];
   const u8* p = frame_row - 3;
-  for (int i = 0; i < VIEW_WIDTH + 2; i++, p += 3) {
-    const u8* up = p - stride;
-    const u8* down = p + stride;
-    col_sum[i] = up[0] + up[1] + up[2] + p[0] + p[1] + p[2] + down[0] + down[1] + down[2];
-  }
+  for (int i = 0; i < (VIEW_WIDTH + 2) * 3; i++)
+    byte_sum[i] = (u16)(p[i - stride] + p[i] + p[i + stride]);
+  for (int i = 0; i < VIEW_WIDTH + 2; i++)
+    col_sum[i] = byte_sum[3 * i] + byte_sum[3 * i + 1] + byte_sum[3 * i + 2];
   const u8* src = frame_row;
   for (int x = 0; x < VIEW_WIDTH; x++, src += 3) own[x] = src[0] + src[1] + src[2];
   for (int x = 0; x < VIEW_WIDTH; x++) {
@@ -86,19 +126,15 @@ static void shade_row(const u8* frame_row, u8* dst) {
     double f = 1.0 + 0.2 * (1.0 - (double)q * 0.125);
     factor[x] = std::min(std::max(f, 0.5), 1.5);
   }
-  src = frame_row;
-  for (int x = 0; x < VIEW_WIDTH; x++, src += 3, dst += 3) {
-    double f = factor[x];
-    if (f == 1.0) {  // a flat neighbourhood: the plain copy is the same
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-      continue;
-    }
-    dst[0] = scale_channel(src[2], f);
-    dst[1] = scale_channel(src[1], f);
-    dst[2] = scale_channel(src[0], f);
-  }
+  // The swapped row scaled byte by byte, each byte by its pixel's factor: one
+  // straight loop the compiler vectorises. A factor of exactly 1 gives the
+  // plain copy, so no pixel needs a branch.
+  static u8 plain[VIEW_ROW_BYTES];
+  static double byte_factor[VIEW_ROW_BYTES];
+  swap_rb(frame_row, plain, VIEW_WIDTH);
+  for (int x = 0; x < VIEW_WIDTH; x++)
+    byte_factor[3 * x] = byte_factor[3 * x + 1] = byte_factor[3 * x + 2] = factor[x];
+  for (int i = 0; i < VIEW_ROW_BYTES; i++) dst[i] = scale_channel(plain[i], byte_factor[i]);
 }
 
 void blit_view() {
@@ -108,10 +144,11 @@ void blit_view() {
   bool still = g_spinning == 0;
   {
     std::lock_guard<std::mutex> hold(g_image_lock);
+    if (still) mark_uniform_rows(origin);
     for (int y = 0; y < VIEW_HEIGHT; y++) {
       const u8* src = origin + (long)y * FRAME_WIDTH * 3;
       u8* dst = g_view_image + (long)y * VIEW_ROW_BYTES;
-      if (!still || y == 0 || flat_rows(src))
+      if (!still || y == 0 || flat_rows(src, y))
         copy_row_plain(src, dst);
       else
         shade_row(src, dst);
@@ -131,13 +168,7 @@ void blit_board() {
   int n = clamp_int(g_board_image_size, 0, BOARD_IMAGE_MAX);
   {
     std::lock_guard<std::mutex> hold(g_image_lock);
-    const u8* src = g_board_rgb;
-    u8* dst = g_board_copy;
-    for (long i = 0; i < (long)n * n; i++, src += 3, dst += 3) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-    }
+    swap_rb(g_board_rgb, g_board_copy, (long)n * n);
   }
   g_board_posted = 1;
   gui_callback(102, 3);
