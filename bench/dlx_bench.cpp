@@ -33,6 +33,7 @@ static void BM_DisjointRowsAllSolutions(benchmark::State& state) {
     total += last;
   }
   benchmark::DoNotOptimize(check);
+  state.counters["checksum"] = (double)(check / (i64)state.iterations());
   state.counters["solutions"] = (double)last;
   state.counters["solutions_per_s"] = benchmark::Counter((double)total, benchmark::Counter::kIsRate);
   dlx_free(m);
@@ -77,6 +78,7 @@ static void BM_EmptySudokuFirstSolutions(benchmark::State& state) {
     dlx_abort(m);
   }
   benchmark::DoNotOptimize(check);
+  state.counters["checksum"] = (double)(check / (i64)state.iterations());
   state.counters["solutions"] = (double)found;
   state.counters["solutions_per_s"] =
       benchmark::Counter((double)found * (double)state.iterations(), benchmark::Counter::kIsRate);
@@ -108,3 +110,51 @@ static void BM_BuildAndFree330x700(benchmark::State& state) {
   state.counters["entries"] = (double)entries;
 }
 BENCHMARK(BM_BuildAndFree330x700)->Unit(benchmark::kMicrosecond);
+
+// The matrix path evaluation builds for an 800,000-perm logic: nine cell
+// truths of 4 or 5 candidates, nine links of one candidate and a slack column
+// each (18 rows, 50 columns).
+static DlxMatrix* evaluation_matrix() {
+  const int widths[9] = {4, 4, 4, 4, 5, 5, 5, 5, 5};
+  DlxMatrix* m = dlx_new(20, 52);
+  if (!m) return nullptr;
+  int col = 0, first[9];
+  for (int i = 0; i < 9; i++) {
+    dlx_decl_row(m, i + 1, 1);
+    for (int d = 0; d < widths[i]; d++) {
+      dlx_decl_col(m, ++col, 1);
+      if (d == 0) first[i] = col;
+      dlx_add_entry(m, i + 1, col);
+    }
+  }
+  for (int i = 0; i < 9; i++) {
+    dlx_decl_row(m, 10 + i, 1);
+    dlx_add_entry(m, 10 + i, first[i]);
+  }
+  for (int i = 0; i < 9; i++) {
+    dlx_decl_col(m, ++col, 1);
+    dlx_add_entry(m, 10 + i, col);
+  }
+  return m;
+}
+
+static void BM_EvaluationMatrixAllSolutions(benchmark::State& state) {
+  DlxMatrix* m = evaluation_matrix();
+  if (!m) {
+    state.SkipWithError("dlx_new failed");
+    return;
+  }
+  i64 last = 0, check = 0;
+  for (auto _ : state) {
+    i32 len = 0;
+    last = 0;
+    for (const i32* s; (s = dlx_next_solution(m, &len));) {
+      check += s[len - 1] + len;
+      last++;
+    }
+  }
+  state.counters["checksum"] = (double)(check / (i64)state.iterations());
+  state.counters["solutions"] = (double)last;
+  dlx_free(m);
+}
+BENCHMARK(BM_EvaluationMatrixAllSolutions)->Unit(benchmark::kMillisecond);
