@@ -165,41 +165,50 @@ struct PaintedState {
   u32 view_flags;
   u32 check_result;
   i32 check_code;
+  i32 spinning;
 };
 static PaintedState s_painted;
 
-// The flat board's part of showing the current path: its lists, set-line
-// routes, candidate colours and set outlines. Once shown, a loaded puzzle's
-// logic is an ordinary path: later passes must not store it again.
-static void show_flat_path(PathRecord* p) {
-  g_logic_restored = 0;
-  GBg(p, 0);
-  route_clear();
-  route_path_sets(p);
-  mark_path_routes(p);
-  mark_path_colours();
+static int clamp_view(int v, int hi) { return v < 1 ? 1 : (v > hi ? hi : v); }
+
+// Frame position of the logic diagram: its mode marker and cell area then
+// sit at the panel points the diagram's mouse handling expects.
+static void diagram_origin(int* x, int* y) {
+  int x0 = clamp_view(685 + g_pan_x - g_board_px, FRAME_WIDTH - VIEW_WIDTH - 1);
+  int y0 = clamp_view(535 + g_pan_y - g_board_px, FRAME_HEIGHT - VIEW_HEIGHT - 1);
+  *x = x0 + 175 - g_view_x;
+  *y = y0 + 36 - g_view_y - 4;
+}
+
+// The board image laid flat on the board level of the tilted cube.
+static void draw_board_plane() {
+  float h = (float)(g_board_px / 2);
+  Vec3 q[4] = {{-h, h, 0}, {h, h, 0}, {h, -h, 0}, {-h, -h, 0}};
+  draw_3d_quad(&q[0], &q[1], &q[2], &q[3], 0, FILL_BOARD);
 }
 
 static void view_paint(int mode) {
-  (void)mode;
-  if (g_cur_path >= 0 && g_cur_path < g_path_count) g_cur_mask = g_paths[g_cur_path].cand_mask;
+  bool shown = g_cur_path >= 0 && g_cur_path < g_path_count;
+  if (shown) g_cur_mask = g_paths[g_cur_path].cand_mask;
   clear_cand_colours();
   no_paths_caption();
-  bool shown = g_cur_path >= 0 && g_cur_path < g_path_count;
+  camera_update_frame();
+  clear_frame(g_frame_rgb, g_frame_depth, g_board_colour);
+  draw_candidate_cubes();
   if (shown)
-    show_flat_path(&g_paths[g_cur_path]);
+    show_path(g_cur_path, mode);
   else
     g_spread_layout = 0;
-  clear_frame_depth();
-  fill_frame(g_board_colour);
-  if (!g_spinning) {
-    paint_view(1);
+  paint_view(1);
+  if (g_spinning)
+    draw_board_plane();
+  else
     blit_board();
-  }
-  if (shown) {
-    const PathRecord& p = g_paths[g_cur_path];
-    bool ok = p.cover_list >= 0 && p.cover_list + p.cover_count <= COVER_LISTS_SIZE;
-    path_caption(g_cur_path, ok ? g_cover_lists + p.cover_list : nullptr, ok ? p.cover_count : 0);
+  if (mode == 0 && !(g_layout_opts & LAYOUT_LARGE)) {
+    int x, y;
+    diagram_origin(&x, &y);
+    set_draw_target(g_frame_rgb, FRAME_WIDTH);
+    draw_diagram(x, y);
   }
   draw_progress_segments();
   blit_view();
@@ -210,13 +219,15 @@ static void view_paint(int mode) {
   s_painted.view_flags = g_view_flags;
   s_painted.check_result = g_check_result;
   s_painted.check_code = g_check_code;
+  s_painted.spinning = g_spinning;
   g_status_dirty.fetch_or(STATUS_BAR);
 }
 
 static bool view_changed() {
   return g_redraw_request != 0 || g_mouse_x != s_painted.mouse_x ||
          g_mouse_y != s_painted.mouse_y || g_view_flags != s_painted.view_flags ||
-         g_check_result != s_painted.check_result || g_check_code != s_painted.check_code;
+         g_check_result != s_painted.check_result || g_check_code != s_painted.check_code ||
+         g_spinning != s_painted.spinning || g_mouse_rotate || (g_spinning && g_auto_rotate);
 }
 
 static int leave_view_loop(int code) {
@@ -241,6 +252,7 @@ static void take_key() {
 
 int view_loop(int mode) {
   g_redraw_request = 1;
+  g_view_angle_z = 0.0f;
   g_view_flags_req = g_view_flags.load();
   bool paint = true;
   for (;;) {

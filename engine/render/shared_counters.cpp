@@ -8,7 +8,6 @@ double g_best_rating = -1.0;
 double g_solve_ticks;
 i32 g_shs_list_mark = -1;
 int g_edit_mode;
-std::atomic<i32> g_spinning{0};
 i32 g_select_rect[4];
 u8 g_cell_sel[NCELLS];
 i32 g_pick_active;

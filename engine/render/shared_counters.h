@@ -6,6 +6,7 @@
 
 #include "engine/core/path_store.h"
 #include "engine/core/types.h"
+#include "engine/render/camera.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
@@ -19,7 +20,6 @@ extern double g_best_rating;
 extern double g_solve_ticks;
 extern i32 g_shs_list_mark;
 extern int g_edit_mode;
-extern std::atomic<i32> g_spinning;
 // Rubber-band box in frame pixels: x0, x1, y0, y1.
 extern i32 g_select_rect[4];
 

@@ -23,7 +23,7 @@
 
 char g_library_root[ROOT_PATH_SIZE];
 char g_puzzle_root[PUZZLE_ROOT_SIZE];
-i32 g_interface_level = 3;
+
 
 BEGIN_EVENT_TABLE(MyApp, wxApp)
   EVT_KEY_DOWN(MyApp::OnKeyDown)

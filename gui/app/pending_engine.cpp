@@ -3,4 +3,3 @@
 #include "gui/app/pending_engine.h"
 
 i32 g_status_hold = 0;             // engine/render/status_panel.cpp
-float g_chaos_visibility = 1.0f;   // engine/render/cube_view.cpp

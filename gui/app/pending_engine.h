@@ -7,5 +7,3 @@
 
 // engine/render/status_panel.h: non-zero while a temporary path is evaluated.
 extern i32 g_status_hold;
-// engine/render/cube_view.h: logic visibility while the chaotic search colours.
-extern float g_chaos_visibility;

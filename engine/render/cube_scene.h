@@ -1,0 +1,108 @@
+// The cube scene: live candidates as small cubes in the 9x9x9 cube, the
+// truths and links of the shown path as bars and slabs, eliminations and
+// assignments as coloured cubes, unique rectangles as boxes and highlighted
+// houses. While the view is flat the same routines draw the board's overlays
+// in the pencil-mark layout. show_path prepares a stored path for display.
+//
+// The 3D hit test reads g_cand_screen_x / g_cand_screen_y: the frame-relative
+// position (no 625/475 offset, no perspective) of each candidate cube's
+// centre, recorded by draw_scene_box. Entries of candidates not drawn in the
+// last scene hold NOT_DRAWN in g_cand_screen_x.
+#pragma once
+#include "engine/core/grid.h"
+#include "engine/core/path_store.h"
+#include "engine/core/types.h"
+
+enum : int {
+  NOT_DRAWN = 21845,
+  // Links the shown-links list of a path keeps.
+  MAX_SHOWN_LINKS = 160,
+  // Flat house bars drawn once per frame, per set.
+  HOUSE_DONE_SIZE = 320,
+  // Bytes of the set-line routing store cleared for each shown path (81 x 81).
+  ROUTE_STORE_SIZE = 6561,
+};
+
+// draw_scene_box flags (with the fill and box bits of raster3d.h).
+enum : int {
+  SCENE_STEM = 0x20,        // while tilted: a stem up to the top level
+  SCENE_PENCIL = 0x80,      // flat view: the candidate's pencil-mark place
+  SCENE_RECORD = 0x800,     // with BOX_INDEX: record the screen position
+};
+
+// draw_set_span family masks: 0x100 << family index.
+enum : int {
+  FAM_ROW = 0x100,
+  FAM_COL = 0x200,
+  FAM_CELL = 0x400,
+  FAM_BOX = 0x800,
+  FAM_VIRTUAL = 0x1000,
+  // Cell and box sets: every pair of consecutive members gets its own span.
+  FAM_CELL_BOX = FAM_CELL | FAM_BOX,
+};
+
+// Display codes the scene writes into g_cand_colours.
+enum : u8 {
+  SHOW_TRUTH = 1,
+  SHOW_MARKED = 2,
+  SHOW_ELIM = 3,
+  SHOW_ASSIGN = 4,
+  SHOW_UR = 6,
+  SHOW_VTRUTH = 7,
+  SHOW_SOLUTION = 9,
+  SHOW_PERM = 10,
+};
+
+// show_path flags.
+enum : int { SHOW_PATH_DRAW_ONLY = 0x2 };
+
+extern i16 g_cand_screen_x[NCANDS];
+extern i16 g_cand_screen_y[NCANDS];
+extern u8 g_marker_done[NCANDS];
+extern u8 g_house_done[HOUSE_DONE_SIZE];
+extern float g_box_digit_mean;
+extern int g_path_mono;
+// Non-zero hides the selection and pick markers.
+extern i32 g_hide_markers;
+// Heat colouring of truths by chain position (toggled by a key).
+extern i32 g_heat_on;
+// Span orientation switch of box bars.
+extern i32 g_span_swap;
+// Non-zero while a search shows its intermediate paths.
+extern i32 g_search_display;
+// Set by the solver window when the user picks a step or path line;
+// show_path clears it when a fresh display starts.
+extern i32 g_list_pick_pending;
+// The path evaluated and the path selected last by show_path (-1: none).
+extern i32 g_last_evaluated_path;
+extern i32 g_last_selected_path;
+// Number of re-evaluations show_path has run.
+extern i32 g_show_path_evals;
+// Asks run_path_solvers for mode 3 on the next re-evaluation.
+extern i32 g_path_solver_request;
+// The links the shown path drew, for its caption.
+extern i16 g_shown_links[MAX_SHOWN_LINKS];
+extern int g_shown_link_count;
+extern const u32 g_truth_colours[5];
+extern const u32 g_link_colours[5];
+extern const u32 g_house_colours[5];
+extern const u32 g_ur_colours[8];
+
+void draw_scene_box(int x, int y, int z, int w, int h, int d, u32 colour, int flags);
+void draw_candidate_cubes();
+void draw_logic_cells(PathRecord* path, int draw);
+void draw_set_span(int r0, int c0, int d0, int r1, int c1, int d1, int size, u32 colour,
+                   int flags, int family_mask);
+void draw_set_around(int cand, int set, u32 colour, int flags);
+void draw_set_member_box(int cand, int set, u32 colour, int flags);
+void draw_cell_post(int row, int col, int flags, u32 colour);
+void draw_truth_set(PathRecord* path, int set, int chain_pos, int truth_count, int draw);
+void draw_house(int set, int flags);
+void draw_house_if_shown(int set, int flags);
+void draw_ur_boxes();
+void draw_path_scene(PathRecord* path, int draw);
+void show_path(int path, int flags);
+void highlight_set(int set, int size, int cube_size, int dark);
+void box_digit_mean(PathRecord* path, int truth_count, const i16* covers, int cover_count);
+// A small 3D bar of the legend at frame pixel (x, y), flat, in colour.
+void draw_legend_swatch_3d(int x, int y, u32 colour);
