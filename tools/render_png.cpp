@@ -4,7 +4,7 @@
 //
 //   quelt_render_png [-u 10|11|12|14] [-l line] [-p r1c2d3,...] [-t R17,C27,...]
 //                    [-k R17,C27,...] [-e r1c2d3,...] [-a r1c2d3,...]
-//                    PUZZLE|FILE OUT.png
+//                    [-c ax,ay] [-d 0|1|2] PUZZLE|FILE OUT.png
 //
 // PUZZLE is 81 characters (digits, '.' or '0' for empty); FILE holds such
 // lines, -l picks one (1-based). A puzzle file of the program (found by its
@@ -15,8 +15,10 @@
 // mark as the shown path, drawn in candidate entry mode. -t and -k give the
 // shown path's truths and links as set names; -e and -a the candidates its
 // logic eliminates and assigns. -u is the cell unit (12 by default; 14 is
-// the program's own). The fonts are read from gfonts/ beside the executable,
-// or else from the working directory.
+// the program's own). -c tilts the view into the cube by the two camera
+// angles (radians); -d draws the logic diagram in that size mode. With -c or
+// -d the shown path is evaluated and named as the program does. The fonts are
+// read from gfonts/ beside the executable, or else from the working directory.
 #include <png.h>
 #include <unistd.h>
 
@@ -32,7 +34,7 @@
 
 static const char USAGE[] =
     "usage: %s [-u 10|11|12|14] [-l line] [-p r1c2d3,...] [-t R17,C27,...] [-k R17,C27,...]\n"
-    "       [-e r1c2d3,...] [-a r1c2d3,...] PUZZLE|FILE OUT.png\n";
+    "       [-e r1c2d3,...] [-a r1c2d3,...] [-c ax,ay] [-d 0|1|2] PUZZLE|FILE OUT.png\n";
 
 // The main panel's layout for each cell unit (its layout table's normal rows):
 // layout bits, board origin, view place, frame size, legend and caption places.
@@ -268,6 +270,8 @@ int main(int argc, char** argv) {
   int unit = 12, line = 1;
   const char* path_list = nullptr;
   const char *truths = nullptr, *links = nullptr, *elims = nullptr, *assigns = nullptr;
+  const char* tilt = nullptr;
+  int diagram = -1;
   int i = 1;
   bool bad = false;
   for (; i + 1 < argc && argv[i][0] == '-' && !is_puzzle_text(argv[i]); i += 2) {
@@ -278,9 +282,14 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "-k")) links = argv[i + 1];
     else if (!std::strcmp(argv[i], "-e")) elims = argv[i + 1];
     else if (!std::strcmp(argv[i], "-a")) assigns = argv[i + 1];
+    else if (!std::strcmp(argv[i], "-c")) tilt = argv[i + 1];
+    else if (!std::strcmp(argv[i], "-d")) diagram = std::atoi(argv[i + 1]);
     else bad = true;
   }
   const PanelLayout* layout = layout_for(unit);
+  float ax = 0, ay = 0;
+  if (tilt && std::sscanf(tilt, "%f,%f", &ax, &ay) != 2) bad = true;
+  if (diagram > 2) bad = true;
   if (bad || argc - i != 2 || !layout || line < 1) {
     std::fprintf(stderr, USAGE, argv[0]);
     return 2;
@@ -330,20 +339,48 @@ int main(int argc, char** argv) {
     if (truths) put_sets(truths, g_base_bits);
     if (links) put_sets(links, g_cover_bits);
   }
+  bool shown = g_cur_path >= 0 && g_cur_path < g_path_count;
+  const bool cube = tilt || diagram >= 0;
+  if (cube) {
+    g_view_flags = VFLAG_BOARD_TOP;
+    g_view_angle_x = ax;
+    g_view_angle_y = ay;
+    update_spin_state();
+    g_view_opts.fetch_or(VIEW_CANDS_3D | VIEW_BOARD_LID | VIEW_BARS_PLAIN);
+    g_render_opts |= RENDER_LIT_FACES;
+    camera_update_frame();
+    if (shown) {
+      GBg(&g_paths[g_cur_path], SETF_COVER);
+      reevaluate_path(g_cur_path, 0);
+      classify_path(g_cur_path, RANK_UNRATED, 1);
+      std::printf("logic: %s\n", g_logic_name);
+    }
+  }
   if (elims) each_cand(elims, [](int k) { g_logic_marks[k] = 1; });
   if (assigns) each_cand(assigns, [](int k) { g_logic_marks[k] = 4; });
-  clear_frame_depth();
-  fill_frame(g_board_colour);
+  clear_frame(g_frame_rgb, g_frame_depth, g_board_colour);
   clear_cand_colours();
-  bool shown = g_cur_path >= 0 && g_cur_path < g_path_count;
+  draw_candidate_cubes();
   if (shown) {
     PathRecord* p = &g_paths[g_cur_path];
-    GBg(p, 0);
+    GBg(p, cube ? SETF_COVER : 0);
     route_clear();
     route_path_sets(p);
-    mark_path_colours();
+    if (cube)
+      draw_path_scene(p, 1);
+    else
+      mark_path_colours();
   }
   paint_view(1);
+  if (g_spinning) draw_board_plane();
+  if (diagram >= 0 && shown) {
+    g_diag_mode = diagram;
+    diagram_build(&g_paths[g_cur_path]);
+    int dx, dy;
+    diagram_frame_origin(&dx, &dy);
+    set_draw_target(g_frame_rgb, FRAME_WIDTH);
+    draw_diagram(dx, dy);
+  }
   if (shown) {
     const PathRecord& p = g_paths[g_cur_path];
     path_caption(g_cur_path, g_cover_lists + p.cover_list, p.cover_count);
@@ -357,7 +394,7 @@ int main(int argc, char** argv) {
   int bx = px / 2 - 60 - g_pan_x, by = px / 2 - 64 - g_pan_y;
   std::printf("board %dx%d at (%d,%d) of %dx%d\n", n, n, bx, by, VIEW_WIDTH, VIEW_HEIGHT);
   std::vector<u8> out(g_view_image, g_view_image + VIEW_WIDTH * VIEW_HEIGHT * 3);
-  for (int y = 0; y < n; y++)
+  for (int y = 0; y < n && !g_spinning; y++)
     for (int x = 0; x < n; x++) {
       int vx = bx + x, vy = by + y;
       if (vx < 0 || vy < 0 || vx >= VIEW_WIDTH || vy >= VIEW_HEIGHT) continue;

@@ -169,24 +169,6 @@ struct PaintedState {
 };
 static PaintedState s_painted;
 
-static int clamp_view(int v, int hi) { return v < 1 ? 1 : (v > hi ? hi : v); }
-
-// Frame position of the logic diagram: its mode marker and cell area then
-// sit at the panel points the diagram's mouse handling expects.
-static void diagram_origin(int* x, int* y) {
-  int x0 = clamp_view(685 + g_pan_x - g_board_px, FRAME_WIDTH - VIEW_WIDTH - 1);
-  int y0 = clamp_view(535 + g_pan_y - g_board_px, FRAME_HEIGHT - VIEW_HEIGHT - 1);
-  *x = x0 + 175 - g_view_x;
-  *y = y0 + 36 - g_view_y - 4;
-}
-
-// The board image laid flat on the board level of the tilted cube.
-static void draw_board_plane() {
-  float h = (float)(g_board_px / 2);
-  Vec3 q[4] = {{-h, h, 0}, {h, h, 0}, {h, -h, 0}, {-h, -h, 0}};
-  draw_3d_quad(&q[0], &q[1], &q[2], &q[3], 0, FILL_BOARD);
-}
-
 static void view_paint(int mode) {
   bool shown = g_cur_path >= 0 && g_cur_path < g_path_count;
   if (shown) g_cur_mask = g_paths[g_cur_path].cand_mask;
@@ -206,7 +188,7 @@ static void view_paint(int mode) {
     blit_board();
   if (mode == 0 && !(g_layout_opts & LAYOUT_LARGE)) {
     int x, y;
-    diagram_origin(&x, &y);
+    diagram_frame_origin(&x, &y);
     set_draw_target(g_frame_rgb, FRAME_WIDTH);
     draw_diagram(x, y);
   }

@@ -1,5 +1,7 @@
 #include "engine/render/board_painter.h"
 
+#include "engine/render/cube_scene.h"
+
 #include "engine/core/grid.h"
 #include "engine/core/marks.h"
 #include "engine/core/path_store.h"
@@ -690,6 +692,7 @@ static void draw_legend() {
     y += 18;
     for (int i = 0; i < n; i++) {
       if (!fams[i].on) continue;
+      draw_legend_swatch_3d(x + 2, y + 3, fams[i].colour);
       draw_text(x + 20, y, fams[i].text, fams[i].colour, COLOUR_TRANSPARENT, 0);
       y += 16;
     }

@@ -223,7 +223,7 @@ void draw_set_span(int r0, int c0, int d0, int r1, int c1, int d1, int size, u32
   int v = size - 1;
   bool t = tilted();
   u32 vo = g_view_opts;
-  bool cell_box = family & FAM_CELL_BOX;
+  bool cell_box = family & SPAN_FAM_CELL_BOX;
   if (t && size <= g_cube_set_size) {
     if ((vo & VIEW_BARS_UNBLENDED) && !(flags & FILL_BLEND)) v = 2;
     if (vo & VIEW_BARS_OUTLINED) {
@@ -238,7 +238,7 @@ void draw_set_span(int r0, int c0, int d0, int r1, int c1, int d1, int size, u32
   }
   if (!t && (flags & SCENE_PENCIL)) {
     int top = top_level();
-    if (d0 == d1 || family == FAM_VIRTUAL) {
+    if (d0 == d1 || family == SPAN_FAM_VIRTUAL) {
       pencil_offset(d0, &x0, &y0);
       pencil_offset(d1, &x1, &y1);
       size -= 5;
@@ -252,11 +252,11 @@ void draw_set_span(int r0, int c0, int d0, int r1, int c1, int d1, int size, u32
     }
     if (!(flags & FILL_BLEND)) {
       flags &= ~FILL_OUTLINE;
-      z0 = family == FAM_BOX ? top - 10 : top - 5;
+      z0 = family == SPAN_FAM_BOX ? top - 10 : top - 5;
       z1 = z0 - 5;
       v = size;
     } else {
-      v = (family & (FAM_ROW | FAM_COL | FAM_VIRTUAL)) ? v - 3 : v - 1;
+      v = (family & (SPAN_FAM_ROW | SPAN_FAM_COL | SPAN_FAM_VIRTUAL)) ? v - 3 : v - 1;
     }
   }
   if (v < 0) v = 0;
@@ -265,11 +265,11 @@ void draw_set_span(int r0, int c0, int d0, int r1, int c1, int d1, int size, u32
     int len = t ? 25 : 18;
     if (t) g_draw_alpha = 0.87f;
     int ex = v, ey = v, ez = v;
-    if (family == FAM_ROW)
+    if (family == SPAN_FAM_ROW)
       ex += len;
-    else if (family == FAM_COL)
+    else if (family == SPAN_FAM_COL)
       ey += len;
-    else if (family == FAM_CELL)
+    else if (family == SPAN_FAM_CELL)
       ez += len;
     else {
       ex = ey = v + (t ? 14 : 11);
@@ -290,7 +290,7 @@ void draw_set_span(int r0, int c0, int d0, int r1, int c1, int d1, int size, u32
     }
   }
   bool y_first = false;
-  if (family == FAM_BOX && x0 != x1 && y0 != y1 && g_span_swap) {
+  if (family == SPAN_FAM_BOX && x0 != x1 && y0 != y1 && g_span_swap) {
     int d = d0;
     int xf = route_load(c0, r0, d, c1, r0, d, ROUTE_HORIZONTAL) +
              route_load(c1, r0, d, c1, r1, d, ROUTE_VERTICAL);
@@ -378,7 +378,7 @@ static void draw_set_shape(int set, const int* m, int n, int size, u32 colour, i
       draw_set_member_box(m[0], set, colour, flags);
     return;
   }
-  if (fam & FAM_CELL_BOX) {
+  if (fam & SPAN_FAM_CELL_BOX) {
     if (cell && !tilted()) {
       draw_cell_post(cand_row(m[0]), cand_col(m[0]), flags, colour);
       return;
@@ -682,7 +682,7 @@ static void draw_link(int set, const i16* truths, int nt, int draw) {
     draw_set_member_box(m[0], set, colour, flags);
   } else if (kept > 1) {
     int fm = family_mask(set);
-    if (fm & FAM_CELL_BOX) {
+    if (fm & SPAN_FAM_CELL_BOX) {
       if (fam == 2 && !t) {
         draw_cell_post(cand_row(m[0]), cand_col(m[0]), flags, colour);
       } else {
@@ -834,6 +834,12 @@ void highlight_set(int set, int size, int cube_size, int dark) {
     }
   g_view_opts = vo;
   g_draw_alpha = saved;
+}
+
+void draw_board_plane() {
+  float h = (float)half_board();
+  Vec3 q[4] = {{-h, h, 0}, {h, h, 0}, {h, -h, 0}, {-h, -h, 0}};
+  draw_3d_quad(&q[0], &q[1], &q[2], &q[3], 0, FILL_BOARD);
 }
 
 void draw_legend_swatch_3d(int x, int y, u32 colour) {

@@ -32,13 +32,13 @@ enum : int {
 
 // draw_set_span family masks: 0x100 << family index.
 enum : int {
-  FAM_ROW = 0x100,
-  FAM_COL = 0x200,
-  FAM_CELL = 0x400,
-  FAM_BOX = 0x800,
-  FAM_VIRTUAL = 0x1000,
+  SPAN_FAM_ROW = 0x100,
+  SPAN_FAM_COL = 0x200,
+  SPAN_FAM_CELL = 0x400,
+  SPAN_FAM_BOX = 0x800,
+  SPAN_FAM_VIRTUAL = 0x1000,
   // Cell and box sets: every pair of consecutive members gets its own span.
-  FAM_CELL_BOX = FAM_CELL | FAM_BOX,
+  SPAN_FAM_CELL_BOX = SPAN_FAM_CELL | SPAN_FAM_BOX,
 };
 
 // Display codes the scene writes into g_cand_colours.
@@ -104,5 +104,7 @@ void draw_path_scene(PathRecord* path, int draw);
 void show_path(int path, int flags);
 void highlight_set(int set, int size, int cube_size, int dark);
 void box_digit_mean(PathRecord* path, int truth_count, const i16* covers, int cover_count);
+// The board image laid flat on the board level of the tilted cube.
+void draw_board_plane();
 // A small 3D bar of the legend at frame pixel (x, y), flat, in colour.
 void draw_legend_swatch_3d(int x, int y, u32 colour);

@@ -11,7 +11,9 @@
 #include "engine/render/palette.h"
 #include "engine/render/raster.h"
 #include "engine/render/raster3d.h"
+#include "engine/render/view_handover.h"
 #include "engine/search/perms.h"
+#include "engine/solver/classifier.h"
 
 i16 g_diag_rows[DIAG_MAX];
 i32 g_diag_row_count;
@@ -22,7 +24,6 @@ u8 g_diag_letters[NCANDS + 1];
 u8 g_diag_spans[DIAG_MAX][DIAG_MAX];
 i32 g_diag_generation;
 i32 g_diag_set_stamp[NSETS];
-u8 g_als_set_number[NSETS];
 
 i16 g_saved_rows[DIAG_SAVED_MAX];
 i16 g_saved_cols[DIAG_SAVED_MAX];
@@ -53,6 +54,9 @@ static int s_base_count;
 static const int MARK_X0 = 163, MARK_X1 = 214, MARK_Y0 = 37, MARK_Y1 = 65;
 static const int CELLS_X = 215, CELLS_Y = 66;
 static const u8 LAST_LETTER = '~';
+
+// ALS number of a set in the classified logic (the virtual sets have none).
+static int als_of(int set) { return set >= 0 && set < NHOUSES ? g_als_set_number[set] : 0; }
 
 static int cell_w() { return g_diag_mode == 2 ? 16 : 8; }
 static int cell_h() { return g_diag_mode == 2 ? 16 : 8; }
@@ -116,13 +120,13 @@ static bool placed(int set) { return set >= 0 && set < NSETS && g_diag_set_stamp
 // Index of the unplaced list set with the largest overlap with u, or -1.
 static int best_overlap(const i16* base, int count, const CandBits& u, int position) {
   int best = -1, best_n = 0;
-  int prev_als = position > 0 ? g_als_set_number[g_diag_rows[position - 1]] : 0;
+  int prev_als = position > 0 ? als_of(g_diag_rows[position - 1]) : 0;
   for (int i = 0; i < count; i++) {
     int s = base[i];
     if (s < 0 || s >= NSETS || placed(s)) continue;
     int n = overlap(g_set_bits[s], u);
     if (n <= 0) continue;
-    bool als_tie = n == best_n && position > 0 && prev_als != 0 && g_als_set_number[s] == prev_als;
+    bool als_tie = n == best_n && position > 0 && prev_als != 0 && als_of(s) == prev_als;
     if (n > best_n || als_tie) {
       best = i;
       best_n = n;
@@ -501,7 +505,7 @@ void draw_diagram_frame(int cols, int rows, int x, int y) {
     fill_rect(x - 4, y - 4, right, bottom, 0xE0DDD4);
     if (g_view_opts & VIEW_ALS_HIGHLIGHT)
       for (int r = 0; r < rows && r < g_diag_row_count; r++) {
-        int s = g_diag_rows[r], n = (s >= 0 && s < NSETS) ? g_als_set_number[s] : 0;
+        int n = als_of(g_diag_rows[r]);
         u32 c = n ? g_digit_soft[(n - 1) % NDIGIT_COLOURS].load() : 0xE0DDD4;
         int top = y + 32 + r * cell_h();
         fill_rect(x + 39, top, right - 14, top + cell_h() - 2, c);
@@ -626,6 +630,15 @@ static void draw_marker(int x, int y) {
     draw_glyph('[', x, y + 4, 3, COLOUR_TRANSPARENT, 3);
     draw_glyph(']', x + 20, y + 4, 3, COLOUR_TRANSPARENT, 3);
   }
+}
+
+void diagram_frame_origin(int* x, int* y) {
+  // The view image shows the frame from this corner, at panel (view x, view y + 4).
+  auto clamp = [](int v, int hi) { return v < 1 ? 1 : (v > hi ? hi : v); };
+  int x0 = clamp(685 + g_pan_x - g_board_px, FRAME_WIDTH - VIEW_WIDTH - 1);
+  int y0 = clamp(535 + g_pan_y - g_board_px, FRAME_HEIGHT - VIEW_HEIGHT - 1);
+  *x = x0 + 175 - g_view_x;
+  *y = y0 + 36 - g_view_y - 4;
 }
 
 void draw_diagram(int x, int y) {

@@ -54,7 +54,6 @@ extern u8 g_diag_letters[NCANDS + 1];
 extern u8 g_diag_spans[DIAG_MAX][DIAG_MAX];
 extern i32 g_diag_generation;
 extern i32 g_diag_set_stamp[NSETS];
-extern u8 g_als_set_number[NSETS];
 
 // Saved reference, kept in the puzzle's settings block.
 extern i16 g_saved_rows[DIAG_SAVED_MAX];
@@ -87,6 +86,9 @@ void diagram_compare_state();
 void recompare_diagram();
 int save_diagram();
 void draw_diagram(int x, int y);
+// Frame point where the view loop draws the diagram: its mode marker and
+// cell area then lie at the panel points diagram_drag tests.
+void diagram_frame_origin(int* x, int* y);
 void draw_diagram_frame(int cols, int rows, int x, int y);
 int diagram_drag(int release);
 int diagram_row_letter_count(int mark, int row);
