@@ -176,12 +176,12 @@ TEST_F(Diagram, SaveUpToOneHundredAndRefuseMore) {
 TEST_F(Diagram, DragColumnThreeOntoOneMovesItsCellsAndComparesAsSameSets) {
   small_diagram();
   ASSERT_EQ(save_diagram(), 1);
-  g_mouse_x = 215 + 3 * 16 + 5;
-  g_mouse_y = 66 + 1 * 16 + 5;
+  g_mouse_x = (DIAG_PANEL_X + 40) + 3 * 16 + 5;
+  g_mouse_y = (DIAG_PANEL_Y + 30) + 1 * 16 + 5;
   ASSERT_EQ(diagram_drag(0), 1);
-  g_mouse_x = 215 + 1 * 16 + 5;
+  g_mouse_x = (DIAG_PANEL_X + 40) + 1 * 16 + 5;
   set_draw_target(g_frame_rgb, FRAME_WIDTH);
-  draw_diagram(175, 36);
+  draw_diagram(DIAG_PANEL_X, DIAG_PANEL_Y);
   diagram_drag(1);
   const i16 want[] = {81, 84, 82, 83};
   for (int c = 0; c < 4; c++) EXPECT_EQ(g_diag_cols[c], want[c]) << c;
@@ -201,8 +201,8 @@ TEST_F(Diagram, DragColumnThreeOntoOneMovesItsCellsAndComparesAsSameSets) {
 
 TEST_F(Diagram, ModeMarkerPressAndTheLargeLayoutIgnoringPresses) {
   small_diagram();
-  g_mouse_x = 180;
-  g_mouse_y = 40;
+  g_mouse_x = DIAG_PANEL_X + 5;
+  g_mouse_y = DIAG_PANEL_Y + 4;
   EXPECT_EQ(diagram_drag(0), 2);
   g_layout_opts = LAYOUT_LARGE;
   EXPECT_EQ(diagram_drag(0), 0);
@@ -236,7 +236,7 @@ TEST_F(Diagram, CraftedSettingsWithOneHundredFiftySavedSetsAreBounded) {
   diagram_compare_state();
   recompare_diagram();
   set_draw_target(g_frame_rgb, FRAME_WIDTH);
-  draw_diagram(175, 36);
+  draw_diagram(DIAG_PANEL_X, DIAG_PANEL_Y);
   EXPECT_EQ(g_diag_cols[3], 84);
 }
 
@@ -246,8 +246,8 @@ TEST_F(Diagram, EveryModeDrawsInsideTheFrame) {
   for (int mode = 0; mode < 3; mode++) {
     g_diag_mode = mode;
     clear_frame(g_frame_rgb, g_frame_depth, 0x102030);
-    draw_diagram(175, 36);
-    const u8* p = g_frame_rgb + ((36 + 2) * FRAME_WIDTH + 175 + 2) * 3;
+    draw_diagram(DIAG_PANEL_X, DIAG_PANEL_Y);
+    const u8* p = g_frame_rgb + ((DIAG_PANEL_Y + 2) * FRAME_WIDTH + DIAG_PANEL_X + 2) * 3;
     EXPECT_NE(p[0] | p[1] << 8 | p[2] << 16, 0x102030) << mode;
   }
 }

@@ -51,8 +51,9 @@ static const i16* s_base;
 static int s_base_count;
 
 // Panel coordinates of the diagram's mode marker and cell area.
-static const int MARK_X0 = 163, MARK_X1 = 214, MARK_Y0 = 37, MARK_Y1 = 65;
-static const int CELLS_X = 215, CELLS_Y = 66;
+static const int MARK_X0 = DIAG_PANEL_X - 12, MARK_X1 = DIAG_PANEL_X + 39;
+static const int MARK_Y0 = DIAG_PANEL_Y + 1, MARK_Y1 = DIAG_PANEL_Y + 29;
+static const int CELLS_X = DIAG_PANEL_X + 40, CELLS_Y = DIAG_PANEL_Y + 30;
 static const u8 LAST_LETTER = '~';
 
 // ALS number of a set in the classified logic (the virtual sets have none).
@@ -637,8 +638,8 @@ void diagram_frame_origin(int* x, int* y) {
   auto clamp = [](int v, int hi) { return v < 1 ? 1 : (v > hi ? hi : v); };
   int x0 = clamp(685 + g_pan_x - g_board_px, FRAME_WIDTH - VIEW_WIDTH - 1);
   int y0 = clamp(535 + g_pan_y - g_board_px, FRAME_HEIGHT - VIEW_HEIGHT - 1);
-  *x = x0 + 175 - g_view_x;
-  *y = y0 + 36 - g_view_y - 4;
+  *x = x0 + DIAG_PANEL_X - g_view_x;
+  *y = y0 + DIAG_PANEL_Y - g_view_y - 4;
 }
 
 void draw_diagram(int x, int y) {

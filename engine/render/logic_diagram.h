@@ -23,6 +23,10 @@ enum : int {
   DIAG_CAND_COL = 0x1000,
   // Row label number.
   DIAG_ROW_LABEL_NUMBER = 48,
+  // Panel point of the diagram's corner: the mode marker is pressed within
+  // x - 12 .. x + 39, y + 1 .. y + 29, and the cells start at (x + 40, y + 30).
+  DIAG_PANEL_X = 175,
+  DIAG_PANEL_Y = 40,
 };
 
 // g_diag_spans bits.
