@@ -18,14 +18,23 @@ struct Recorded {
   std::vector<int> elims;
 };
 
-std::vector<Recorded> g_recorded;
-int g_hook_reply = 1;
+// The paths recorded so far, read back from the path store: the target, the
+// finder's flags, the step text and the eliminations FIND keeps per path.
+std::vector<Recorded> recorded() {
+  std::vector<Recorded> out;
+  for (int n = 0; n < g_path_count && n < LISTED_PATHS; n++) {
+    const PathRecord& p = g_paths[n];
+    Recorded r{p.chain_tail, p.flags & PATH_FINDER_BITS, g_path_texts[n], {}};
+    for (int x = 0; x < NCANDS; x++)
+      if (p.cand_result[x] & KILL_OUTSIDE) r.elims.push_back(x);
+    out.push_back(r);
+  }
+  return out;
+}
 
-int record_hook(int target, u32 flags, int, int, int, int) {
-  Recorded r{target, flags, g_step_text, {}};
-  for (int i = 0; i < g_kill; i++) r.elims.push_back(g_elim_list[i]);
-  g_recorded.push_back(r);
-  return g_hook_reply;
+void clear_recorded() {
+  g_path_count = 0;
+  g_cur_path = 0;
 }
 
 u64 g_fake_ticks;
@@ -53,15 +62,17 @@ class FastFinders : public ::testing::Test {
     g_solve_step = 0;
     saved_path_count_ = g_path_count;
     g_path_count = 0;
-    g_recorded.clear();
-    g_hook_reply = 1;
-    g_record_path_hook = record_hook;
+    // Paths are recorded as FIND records them, without refinement.
+    g_find_mode = 1;
+    g_rank0_only = 0;
+    g_stage_id = STAGE_IDLE;
+    clear_recorded();
     g_finder_clock = read_tick;
     std::memset(g_fast_digits, 0, sizeof g_fast_digits);
     std::memset(g_fast_masks, 0, sizeof g_fast_masks);
   }
   void TearDown() override {
-    g_record_path_hook = nullptr;
+    g_find_mode = 0;
     g_finder_clock = read_tick;
     g_path_count = saved_path_count_;
     g_finder_mode = 0;
@@ -120,11 +131,11 @@ TEST_F(FastFinders, PeersThatEmptyASetAreFoundWithOneTruth) {
   live({rcd(1, 1, 5), rcd(2, 2, 5), rcd(2, 3, 5)});
   int n0 = g_finder_status_count.load();
   EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 5)], 1, 1), 1);
-  ASSERT_EQ(g_recorded.size(), 1u);
-  EXPECT_EQ(g_recorded[0].target, rcd(1, 1, 5));
-  EXPECT_EQ(g_recorded[0].flags, REPORT_OWN_RESULT);
-  EXPECT_EQ(g_recorded[0].text, "r1c1 <> 5 =  5r2{c23,-,-}");
-  EXPECT_EQ(g_recorded[0].elims, (std::vector<int>{rcd(1, 1, 5)}));
+  ASSERT_EQ(recorded().size(), 1u);
+  EXPECT_EQ(recorded()[0].target, rcd(1, 1, 5));
+  EXPECT_EQ(recorded()[0].flags, REPORT_OWN_RESULT);
+  EXPECT_EQ(recorded()[0].text, "r1c1 <> 5 =  5r2{c23,-,-}");
+  EXPECT_EQ(recorded()[0].elims, (std::vector<int>{rcd(1, 1, 5)}));
   EXPECT_EQ(g_finder_truths[0], 9 * 1 + 4);
   EXPECT_EQ(g_finder_truths[1], rcd(1, 1, 5));
   // The budget ran out: no status line.
@@ -134,15 +145,15 @@ TEST_F(FastFinders, PeersThatEmptyASetAreFoundWithOneTruth) {
 TEST_F(FastFinders, EveryKernelFindsTheOneTruthPath) {
   for (int kernel : {FINDER_PRANK, FINDER_PSTEP, FINDER_FPERM}) {
     live({rcd(1, 2, 3), rcd(2, 1, 3), rcd(2, 3, 3), rcd(5, 1, 3)});
-    g_recorded.clear();
+    clear_recorded();
     int t = g_fast_index[rcd(1, 2, 3)];
     int r = kernel == FINDER_PRANK ? search_prank(t, 1, 1)
                                    : kernel == FINDER_PSTEP ? search_pstep(t, 1, 1) : search_fperm(t, 1, 1);
     EXPECT_EQ(r, 1) << kernel;
-    ASSERT_FALSE(g_recorded.empty()) << kernel;
-    EXPECT_EQ(g_recorded[0].text.rfind("r1c2 <> 3 = ", 0), 0u) << g_recorded[0].text;
-    EXPECT_EQ(g_recorded[0].text.back(), '}') << g_recorded[0].text;
-    EXPECT_EQ(g_recorded[0].elims.front(), rcd(1, 2, 3)) << kernel;
+    ASSERT_FALSE(recorded().empty()) << kernel;
+    EXPECT_EQ(recorded()[0].text.rfind("r1c2 <> 3 = ", 0), 0u) << recorded()[0].text;
+    EXPECT_EQ(recorded()[0].text.back(), '}') << recorded()[0].text;
+    EXPECT_EQ(recorded()[0].elims.front(), rcd(1, 2, 3)) << kernel;
   }
 }
 
@@ -157,19 +168,21 @@ TEST_F(FastFinders, AForcedLinkLeadsToTheSecondTruth) {
                 "PSTEP  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d P %-5d Q %-3d\n", 1, 0,
                 "r1c1 <> 1", 0, 0, 1, g_kill, g_assign_count, g_fperm_max_final, g_fperm_max_index, g_dlx_perm_max);
   EXPECT_STREQ(g_finder_status, expected);
-  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_TRUE(recorded().empty());
   EXPECT_EQ(search_pstep(t, 2, 1), 2);
-  ASSERT_EQ(g_recorded.size(), 1u);
-  EXPECT_EQ(g_recorded[0].text, "r1c1 <> 1 =  1c5{r1,-,r5} - 1c8{r5,r1,-}");
+  ASSERT_EQ(recorded().size(), 1u);
+  EXPECT_EQ(recorded()[0].text, "r1c1 <> 1 =  1c5{r1,-,r5} - 1c8{r5,r1,-}");
   EXPECT_EQ(g_finder_link_cand[0], g_fast_index[rcd(5, 5, 1)]);
-  // A larger budget finds the mirrored path too and then reports exhaustion.
-  g_recorded.clear();
+  // A larger budget finds the mirrored path too, which the store refuses as
+  // the same truths, and then reports exhaustion.
+  clear_recorded();
   EXPECT_EQ(search_pstep(t, 2, 5), 2);
-  ASSERT_EQ(g_recorded.size(), 2u);
-  EXPECT_EQ(g_recorded[1].text, "r1c1 <> 1 =  1c8{r1,-,r5} - 1c5{r5,r1,-}");
+  ASSERT_EQ(recorded().size(), 1u);
+  EXPECT_STREQ(g_step_text, "r1c1 <> 1 =  1c8{r1,-,r5} - 1c5{r5,r1,-}");
   EXPECT_EQ(g_finder_status_count.load(), n0 + 2);
   EXPECT_EQ(std::string(g_finder_status).substr(0, 38), "PSTEP  L2  step 0  r1c1 <> 1(  0,  0) ");
-  EXPECT_EQ(std::string(g_finder_status).substr(38, 8), "find 3  ");
+  // Of the budget of 5 only the stored path was used.
+  EXPECT_EQ(std::string(g_finder_status).substr(38, 8), "find 4  ");
 }
 
 TEST_F(FastFinders, PermutationsProveTheTwoColumnLogic) {
@@ -177,21 +190,26 @@ TEST_F(FastFinders, PermutationsProveTheTwoColumnLogic) {
   int t = g_fast_index[rcd(1, 1, 1)];
   EXPECT_EQ(search_fperm(t, 1, 1), 0);
   EXPECT_EQ(search_fperm(t, 2, 1), 2);
-  ASSERT_EQ(g_recorded.size(), 1u);
-  EXPECT_EQ(g_recorded[0].elims, (std::vector<int>{rcd(1, 1, 1)}));
-  EXPECT_EQ(g_recorded[0].flags, REPORT_OWN_RESULT);
+  ASSERT_EQ(recorded().size(), 1u);
+  EXPECT_EQ(recorded()[0].elims, (std::vector<int>{rcd(1, 1, 1)}));
+  EXPECT_EQ(recorded()[0].flags, REPORT_OWN_RESULT);
   EXPECT_EQ(g_fperm_final_perms, 2);
-  EXPECT_EQ(g_recorded[0].text, "r1c1 <> 1 =  1c5{r1,-,r5} : 1c8{r5,r1,-}");
+  EXPECT_EQ(recorded()[0].text, "r1c1 <> 1 =  1c5{r1,-,r5} : 1c8{r5,r1,-}");
   EXPECT_EQ(std::string(g_finder_status).substr(0, 5), "FPERM");
 }
 
 TEST_F(FastFinders, ARejectedPathKeepsTheBudget) {
   two_columns();
-  g_hook_reply = 0;
+  int t = g_fast_index[rcd(1, 1, 1)];
+  // Stored once: both orders of the two columns are refused from then on.
+  EXPECT_EQ(search_pstep(t, 2, 1), 2);
+  ASSERT_EQ(g_path_count, 1);
   int n0 = g_finder_status_count.load();
-  EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 1)], 2, 1), 2);
-  EXPECT_EQ(g_recorded.size(), 2u);
+  EXPECT_EQ(search_pstep(t, 2, 1), 2);
+  EXPECT_EQ(g_path_count, 1);
+  // Neither refusal used the budget of 1: the search ran to exhaustion.
   EXPECT_EQ(g_finder_status_count.load(), n0 + 1);
+  EXPECT_STREQ(g_step_text, "r1c1 <> 1 =  1c8{r1,-,r5} - 1c5{r5,r1,-}");
   EXPECT_EQ(report_path(rcd(1, 1, 1), 0), 0);
 }
 
@@ -200,15 +218,17 @@ TEST_F(FastFinders, RatingRunsRecordNothing) {
   g_record_mode = RECORD_RATING;
   g_step_text[0] = 0;
   EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 1)], 2, 1), 2);
-  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_TRUE(recorded().empty());
   EXPECT_STREQ(g_step_text, "");
 }
 
 TEST_F(FastFinders, AFullPathStoreEndsTheCallWithoutAStopRequest) {
   two_columns();
+  // Stored paths of more truths than any found here.
+  for (int n = 0; n <= FINDER_PATH_LIMIT; n++) g_paths[n].base_count = 99;
   g_path_count = FINDER_PATH_LIMIT + 1;
   EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 1)], 2, 10), 2);
-  EXPECT_EQ(g_recorded.size(), 1u);
+  EXPECT_EQ(g_path_count, FINDER_PATH_LIMIT + 2);
   EXPECT_EQ(g_finder_paths_full, 1);
   EXPECT_EQ(g_stop_request.load(), 0);
   g_path_count = 0;
@@ -223,26 +243,24 @@ TEST_F(FastFinders, AStopRequestEndsEveryKernel) {
   EXPECT_EQ(search_pstep(t, 2, 1), 0);
   EXPECT_EQ(search_prank(t, 2, 1), 0);
   EXPECT_EQ(search_fperm(t, 2, 1), 0);
-  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_TRUE(recorded().empty());
   // Stopped after the search: the path text is written but not recorded.
   g_finder_depth = 0;
   g_finder_truths[0] = 117;
   EXPECT_EQ(report_path(rcd(1, 1, 1), 0), 1);
-  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_TRUE(recorded().empty());
 }
 
-TEST_F(FastFinders, ARecordingInterruptedByAStopIsWithdrawn) {
+TEST_F(FastFinders, AFullStoreRefusesThePathAndStopsTheSearch) {
   two_columns();
-  g_record_path_hook = [](int, u32, int, int, int, int) {
-    g_path_count++;
-    g_cur_path = g_path_count - 1;
-    g_stop_request = 1;
-    return 1;
-  };
+  g_path_count = MAX_PATHa;
   g_finder_depth = 0;
   g_finder_truths[0] = 117;
-  EXPECT_EQ(report_path(rcd(1, 1, 1), 0), 1);
-  EXPECT_EQ(g_path_count, 0);
+  EXPECT_EQ(report_path(rcd(1, 1, 1), 0), 0);
+  EXPECT_EQ(g_path_count, MAX_PATHa);
+  EXPECT_EQ(g_stop_request.load(), 1);
+  EXPECT_NE(headless_log_text().find("Paths limit = 4999\n"), std::string::npos);
+  g_path_count = 0;
 }
 
 TEST_F(FastFinders, FpermStopsAtItsOwnTimeCap) {
@@ -251,7 +269,7 @@ TEST_F(FastFinders, FpermStopsAtItsOwnTimeCap) {
   double ticks = g_solve_ticks;
   int n0 = g_finder_status_count.load();
   EXPECT_EQ(search_fperm(g_fast_index[rcd(1, 1, 1)], 2, 1), 0);
-  EXPECT_TRUE(g_recorded.empty());
+  EXPECT_TRUE(recorded().empty());
   EXPECT_EQ(g_finder_status_count.load(), n0 + 1);
   // The caller alone adds to the solve time.
   EXPECT_EQ(g_solve_ticks, ticks);
@@ -310,7 +328,7 @@ TEST_P(FinderOracle, NoTrueCandidateIsEverEliminated) {
     for (int i = 0; i < g_fast_count; i++) {
       int x = g_fast_cand[i];
       for (int L = 1; L <= oc.max_size; L++) {
-        g_recorded.clear();
+        clear_recorded();
         int r = oc.kernel == FINDER_PRANK ? search_prank(i, L, 1)
                 : oc.kernel == FINDER_PSTEP ? search_pstep(i, L, 1)
                                             : search_fperm(i, L, 1);
@@ -318,7 +336,8 @@ TEST_P(FinderOracle, NoTrueCandidateIsEverEliminated) {
         if (is_true(x)) {
           ASSERT_EQ(r, 0) << oc.name << " " << p.givens << " " << cand_elim_text(x) << " L" << L;
         }
-        for (const Recorded& rec : g_recorded) {
+        std::vector<Recorded> found_paths = recorded();
+        for (const Recorded& rec : found_paths) {
           bool has_target = false;
           for (int e : rec.elims) {
             ASSERT_FALSE(is_true(e)) << oc.name << " " << p.givens << " " << rec.text;

@@ -19,6 +19,8 @@
 #include "engine/search/cand_bits.h"
 #include "engine/search/fast_index.h"
 #include "engine/search/perms.h"
+#include "engine/search/chaos_settings.h"
+#include "engine/solver/step_solver.h"
 #include "engine/solver/method_catalogue.h"
 #include "engine/solver/puzzle_checks.h"
 
@@ -371,13 +373,31 @@ static void end_pass() {
   g_pass_count.fetch_add(1);
 }
 
+// FIND, SOLVE and the second solve request.
+static void run_solver_request(u32 w) {
+  set_status_labels(1);
+  g_chaos_mode = 0;
+  if (w & REQA_FIND) {
+    g_solve_kind = 1;
+    solve_driver(0);
+  } else if (w & REQA_SOLVE) {
+    g_solve_kind = 2;
+    solve_driver(1);
+  } else {
+    solve_driver(2);
+  }
+  solver_window_notify();
+}
+
 static void run_pass() {
   rebuild_model();
   if (check_pass()) {
     clean_busets();
     u32 w = g_request_a;
-    if (w & (REQA_CHAOS | REQA_FIND | REQA_SOLVE | REQA_SOLVE_DRIVER_2)) {
-      // Chaotic search, FIND and SOLVE run here.
+    if (w & REQA_CHAOS) {
+      // The chaotic search runs here.
+    } else if (w & (REQA_FIND | REQA_SOLVE | REQA_SOLVE_DRIVER_2)) {
+      run_solver_request(w);
     } else if ((w & REQA_GRID_EDITED) || g_logic_restored) {
       add_edit_path(g_cur_path, g_logic_restored);
     }

@@ -8,6 +8,7 @@
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
 #include "engine/solver/classifier.h"
+#include "engine/solver/path_record.h"
 
 i32 d_rows;
 i32 d_cols;
@@ -41,8 +42,6 @@ i32 g_cover_min_len;
 i16 g_als_sol_items[MAX_ASOLLEN];
 i16* g_als_sol_start[MAX_ALS_SOLS];
 u8 g_als_sol_len[MAX_ALS_SOLS];
-
-char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
 
 // The stop request's value as the last stopped run read it.
 static i32 s_stop_value;

@@ -95,10 +95,6 @@ extern i16 g_als_sol_items[MAX_ASOLLEN];
 extern i16* g_als_sol_start[MAX_ALS_SOLS];
 extern u8 g_als_sol_len[MAX_ALS_SOLS];
 
-// Names of the stored paths, which evaluation writes (defined here until path
-// recording lands).
-extern char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
-
 void dlx_begin(int flag);
 int dlx_add_set(DlxMatrix* m, int set, int kind);
 int add_link_slack(DlxMatrix* m, int set);

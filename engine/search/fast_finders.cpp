@@ -11,6 +11,7 @@
 #include "engine/host.h"
 #include "engine/search/exact_cover.h"
 #include "engine/search/perms.h"
+#include "engine/solver/path_record.h"
 
 i16 g_finder_truths[FINDER_MAX_LEVELS];
 i32 g_finder_depth;
@@ -33,23 +34,6 @@ i32 g_fperm_new_cands;
 i32 g_finder_paths_full;
 i32 g_set_member_counts[4];
 
-i32 g_pstep_group_links;
-i32 g_pstep_internal_loops;
-i32 g_pstep_overlap_truths;
-i32 g_finder_no_complex_links;
-i32 g_finder_no_complex_search;
-i32 g_finder_internal_loops;
-i32 g_finder_new_cands_step;
-i32 g_finder_new_cands_link;
-i32 g_finder_perm_min = 1;
-i32 g_finder_perm_max = 2;
-i32 g_fperm_fish_stage;
-i32 g_fperm_als_stage;
-i32 g_find_mode;
-i32 g_solve_step;
-char g_step_text[STEP_TEXT_SIZE];
-
-RecordPathFn g_record_path_hook;
 u64 (*g_finder_clock)() = read_tick;
 
 // ---- Bitset helpers over the g_fast_words words in use ---------------------
@@ -759,11 +743,8 @@ int report_path(int target, u32 flags) {
   if (g_finder_mode.load() > 3) log_text("methodflag>3)\n", 4099);
   write_step_text(target);
   if (g_stop_request.load()) return 1;
-  int kept = 1;
-  if (g_record_path_hook)
-    kept = g_record_path_hook(target, flags, g_fperm_final_perms, g_report_elims, g_report_assigns, g_fperm_growth);
-  if (!kept) return 0;
-  if (g_stop_request.load() && g_record_path_hook && g_path_count > 0) {
+  if (!record_path(target, flags, g_fperm_final_perms, g_report_elims, g_report_assigns, g_fperm_growth)) return 0;
+  if (g_stop_request.load() && g_path_count > 0) {
     // Stopped while recording: the half-taken path goes again.
     g_path_count--;
     g_cur_path--;

@@ -8,6 +8,7 @@
 
 #include "engine/core/types.h"
 #include "engine/search/fast_index.h"
+#include "engine/solver/step_solver.h"
 
 enum : int {
   FINDER_PRANK = 1,
@@ -18,7 +19,6 @@ enum : int {
   // Levels a path may have before report_path cuts it.
   FINDER_MAX_DEPTH = 254,
   FINDER_STATUS_SIZE = 256,
-  STEP_TEXT_SIZE = 1600,
   STEP_TEXT_MAX = 1591,
   // More stored paths than this end a finder call.
   FINDER_PATH_LIMIT = 99,
@@ -72,29 +72,7 @@ extern i32 g_finder_paths_full;
 // Members written by format_set_members, per slot.
 extern i32 g_set_member_counts[4];
 
-// Finder settings and run words of the step solver (defined here until the
-// step solver lands).
-extern i32 g_pstep_group_links;
-extern i32 g_pstep_internal_loops;
-extern i32 g_pstep_overlap_truths;
-extern i32 g_finder_no_complex_links;
-extern i32 g_finder_no_complex_search;
-extern i32 g_finder_internal_loops;
-extern i32 g_finder_new_cands_step;
-extern i32 g_finder_new_cands_link;
-extern i32 g_finder_perm_min;
-extern i32 g_finder_perm_max;
-extern i32 g_fperm_fish_stage;
-extern i32 g_fperm_als_stage;
-extern i32 g_find_mode;
-extern i32 g_solve_step;
-extern char g_step_text[STEP_TEXT_SIZE];
 
-// Where report_path hands a finished path: the step solver's record_path
-// (target, flags, extra, elims, assigns, count) -> 1 kept, 0 rejected. While
-// it is unset every path counts as kept and nothing is stored.
-using RecordPathFn = int (*)(int target, u32 flags, int extra, int elims, int assigns, int count);
-extern RecordPathFn g_record_path_hook;
 // FPERM's clock for its time cap; the tick counter unless a test sets it.
 extern u64 (*g_finder_clock)();
 

@@ -40,13 +40,6 @@ u8 g_box_line_twin[81];
 std::atomic<i32> g_search_mem_init{0};
 std::atomic<i32> g_search_mem_ready{0};
 
-i32 g_finder_truth_sizes;
-i32 g_finder_truth_exclude;
-i32 g_finder_single_digit;
-i32 g_finder_skip_singles;
-i32 g_finder_loop_mode;
-i32 g_singles_pending;
-i32 g_record_mode;
 
 static u8 relation_code(int x, int y) {
   if (x == y) return REL_SAME;

@@ -8,6 +8,7 @@
 
 #include "engine/core/grid.h"
 #include "engine/core/types.h"
+#include "engine/solver/step_solver.h"
 
 enum : int {
   // Words of one fast bitset; the compressed numbering holds 32 * 10 bits.
@@ -100,15 +101,6 @@ extern u8 g_box_line_twin[81];
 extern std::atomic<i32> g_search_mem_init;
 extern std::atomic<i32> g_search_mem_ready;
 
-// Finder settings and run words of the step solver that this index reads or
-// writes (defined here until the step solver lands).
-extern i32 g_finder_truth_sizes;
-extern i32 g_finder_truth_exclude;
-extern i32 g_finder_single_digit;
-extern i32 g_finder_skip_singles;
-extern i32 g_finder_loop_mode;
-extern i32 g_singles_pending;
-extern i32 g_record_mode;
 
 inline bool fb_test(const u32* b, int i) { return (b[i >> 5] >> (i & 31)) & 1; }
 inline void fb_set(u32* b, int i) { b[i >> 5] |= 1u << (i & 31); }

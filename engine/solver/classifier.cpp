@@ -13,12 +13,12 @@
 #include "engine/search/exact_cover.h"
 #include "engine/search/perms.h"
 #include "engine/solver/class_work.h"
+#include "engine/solver/step_solver.h"
 
 char g_logic_name[LOGIC_NAME_SIZE];
 i32 g_method_id = 0;
 i32 g_class_trace = 0;
 std::atomic<i32> g_shs_defer_limit{24};
-i32 g_rank0_only = 0;
 
 ClassStats g_cs;
 u8 class_set_flags[NSETS];

@@ -1,0 +1,400 @@
+#include "engine/solver/path_record.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/engine_lock.h"
+#include "engine/core/log.h"
+#include "engine/core/marks.h"
+#include "engine/core/undo_ring.h"
+#include "engine/host.h"
+#include "engine/render/shared_counters.h"
+#include "engine/search/cand_bits.h"
+#include "engine/search/fast_finders.h"
+#include "engine/search/fast_index.h"
+#include "engine/search/perms.h"
+#include "engine/solver/classifier.h"
+#include "engine/solver/method_catalogue.h"
+#include "engine/solver/puzzle_checks.h"
+#include "engine/solver/step_solver.h"
+
+char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
+i16 g_path_truth_counts[MAX_PATHa];
+i32 g_path_perm_counts[MAX_PATHa];
+i32 g_path_stage_ids[MAX_PATHa];
+char g_path_texts[LISTED_PATHS][PATH_TEXT_SIZE];
+char g_path_desc[LISTED_PATHS][PATH_DESC_SIZE];
+PathSortKey g_sort_keys[LISTED_PATHS];
+i32 g_shown_count;
+i32 g_recorded_count;
+i32 g_uccc;
+
+static const char* const FINDER_LABEL = "path";
+static const char* const COMPLEX_LOGIC = "Complex Logic";
+
+// Small enough for reduction, exact-cover evaluation and classification.
+bool path_is_small(const PathRecord& p) {
+  if (p.base_count <= 9) return true;
+  return (p.flags & REPORT_OWN_RESULT) && p.base_count <= 14 && !(p.flags & (REPORT_LARGE | REPORT_OVERFLOW));
+}
+
+static void drop_last_path() {
+  if (g_path_count > 0) g_path_count--;
+  g_cur_path = g_path_count > 0 ? g_path_count - 1 : 0;
+}
+
+static void fill_path_tables(int n, const char* name) {
+  const PathRecord& p = g_paths[n];
+  std::snprintf(g_path_names[n], PATH_NAME_SIZE, "%s", name);
+  g_path_truth_counts[n] = p.base_count;
+  g_path_perm_counts[n] = p.finder_limit;
+  g_path_stage_ids[n] = p.stage;
+}
+
+// The current result lists as marks: 1 eliminated, 4 assigned.
+static void marks_from_lists(u8* marks) {
+  std::memset(marks, 0, NCANDS);
+  int kills = g_kill < MAX_ELIM_LIST ? g_kill : MAX_ELIM_LIST;
+  for (int i = 0; i < kills; i++)
+    if (g_elim_list[i] >= 0 && g_elim_list[i] < NCANDS) marks[g_elim_list[i]] = KILL_OUTSIDE;
+  int assigns = g_assign_count < MAX_ASSIGN_LIST ? g_assign_count : MAX_ASSIGN_LIST;
+  for (int i = 1; i <= assigns; i++)
+    if (g_assign_list[i] >= 0 && g_assign_list[i] < NCANDS) marks[g_assign_list[i]] = KILL_ASSIGNED;
+}
+
+static void describe_marks(char* out) {
+  // The compact result text joins here once the clipboard export lands.
+  out[0] = 0;
+}
+
+int record_path(int target, u32 flags, int extra, int elims, int assigns, int count) {
+  (void)target;
+  if (g_path_count >= MAX_PATHa) {
+    log_fmt(LOG_NOTICE, "Paths limit = %d\n", (int)MAX_PATHa);
+    g_stop_request = 1;
+    return 0;
+  }
+  int n = g_path_count;
+  int truths = g_finder_depth + 1;
+  if (truths < 0) truths = 0;
+  if (truths > FINDER_MAX_DEPTH + 1) truths = FINDER_MAX_DEPTH + 1;
+  // The target follows the truths and becomes the chain tail.
+  if (add_path(g_finder_truths, nullptr, truths, 0, flags | PATH_RECORDED, truths + 1) != PATH_STORED) return 0;
+  PathRecord& p = g_paths[n];
+  std::memset(p.cand_result, 0, sizeof p.cand_result);
+  p.elim_count = p.assign_count = 0;
+  p.eval_values[0] = p.eval_values[1] = p.eval_values[2] = 0;
+  p.perm_count = 0;
+  p.key = 0;
+  p.method = 0;
+  p.class_bits = 0;
+  g_cur_path = n;
+  p.stage_short = (i16)g_stage_id;
+  p.stage = g_stage_id;
+  p.finder_limit = count;
+  p.finder_values[0] = (i16)elims;
+  p.finder_values[1] = (i16)assigns;
+  p.finder_extra = (flags & REPORT_OWN_RESULT) ? extra : 0;
+  p.flags |= flags & PATH_FINDER_BITS;
+  g_path_names[n][0] = 0;
+
+  if ((g_record_mode & RECORD_REFINE) && path_is_small(p)) {
+    select_path(&p, 1);
+    if (evaluate_path(n, 9) == DLX_FAILED) return 0;
+    classify_path(n, 99, 2);
+    if (g_finder_mode.load() == 0 && (p.class_bits & CLASS_UNCOVERED)) {
+      drop_last_path();
+      g_uccc++;
+      return 0;
+    }
+    if (g_shs_skip_unchecked.load() && p.method && method_state(p.method) == METHOD_OFF) {
+      drop_last_path();
+      return 0;
+    }
+    if (g_rank0_only && p.rank) {
+      drop_last_path();
+      return 0;
+    }
+    path_rating_key(&p);
+    fill_path_tables(n, g_logic_name);
+  } else {
+    if (g_rank0_only) {
+      drop_last_path();
+      return 0;
+    }
+    fill_path_tables(n, COMPLEX_LOGIC);
+  }
+
+  if (g_find_mode) {
+    if (n < LISTED_PATHS) {
+      std::snprintf(g_path_texts[n], PATH_TEXT_SIZE, "%s", g_step_text);
+      marks_from_lists(g_logic_marks);
+      std::memcpy(p.cand_result, g_logic_marks, NCANDS);
+      describe_marks(g_path_desc[n]);
+    }
+    // The start position was saved when FIND set up, so nothing here may
+    // replace the store by a step's single path.
+    merge_logic_marks();
+  }
+  g_recorded_count++;
+  return 1;
+}
+
+i64 rating_key_of(const PathRecord* path) {
+  int method = path->method;
+  i64 slot = 0;
+  if (method >= 0 && method < METHOD_IDS) slot = g_method_slot[method].load(std::memory_order_acquire);
+  i64 key = (i64)path->base_count * KEY_PER_TRUTH + slot + KEY_BASE;
+  if (g_logic_opts.load() & LOGIC_RATE_COUNTS)
+    key += ((i64)(path->assign_count << 18) & 0x3c0000) | ((i64)(path->elim_count << 11) & 0x3f800);
+  if (method_state(method) == METHOD_PRIORITY) key -= KEY_PRIORITY;
+  return key;
+}
+
+void path_rating_key(PathRecord* path) {
+  path->flags |= PATH_KEYED;
+  i64 key = rating_key_of(path);
+  if (key > 0x7fffffff) key = 0x7fffffff;
+  if (key < -0x7fffffff) key = -0x7fffffff;
+  path->key = (i32)key;
+}
+
+int compare_path_keys(const PathSortKey* a, const PathSortKey* b) {
+  if (a->key != b->key) return a->key < b->key ? -1 : 1;
+  if (a->letters != b->letters) return a->letters < b->letters ? -1 : 1;
+  if (a->target != b->target) return a->target < b->target ? -1 : 1;
+  if (a->path != b->path) return a->path < b->path ? -1 : 1;
+  return 0;
+}
+
+static int compare_keys_qsort(const void* a, const void* b) {
+  return compare_path_keys((const PathSortKey*)a, (const PathSortKey*)b);
+}
+
+int name_letter_code(const char* name) {
+  int a = 0, b = 0;
+  if (name && name[0]) {
+    a = (unsigned char)name[0];
+    b = (unsigned char)name[1];
+  }
+  if (a >= 'a' && a <= 'z') a -= 32;
+  if (b >= 'a' && b <= 'z') b -= 32;
+  return (a * 128 + b) & 0x3fff;
+}
+
+int sort_found_paths() {
+  int n = g_path_count < LISTED_PATHS ? g_path_count : LISTED_PATHS;
+  if (n < 0) n = 0;
+  for (int i = 0; i < n; i++) {
+    const PathRecord& p = g_paths[i];
+    PathSortKey& k = g_sort_keys[i];
+    k.path = (i16)i;
+    k.target = p.chain_tail;
+    k.state = (u16)method_state(p.method);
+    k.key = rating_key_of(&p);
+    k.letters = (u16)name_letter_code(g_path_names[i]);
+  }
+  if (n > 1) std::qsort(g_sort_keys, (size_t)n, sizeof g_sort_keys[0], compare_keys_qsort);
+  g_shown_count = n;
+  if (n > 0 && g_sort_keys[0].path < g_path_count) g_cur_path = g_sort_keys[0].path;
+  return n;
+}
+
+// ---- Rating ------------------------------------------------------------------
+
+static int solution_digit(const char* solution, int cell) {
+  int v = (unsigned char)solution[cell];
+  return v >= '1' && v <= '9' ? v - '0' : v;
+}
+
+static bool fast_grid_empty() {
+  for (int cell = 0; cell < NCELLS; cell++)
+    if (g_fast_masks[cell] & 0x1ff) return false;
+  return true;
+}
+
+// Singles after a step; false on a contradiction or a refused compression.
+static bool rating_singles() {
+  if (fast_singles() < 0) return false;
+  return compress_candidates(0) >= 0;
+}
+
+double rate_puzzle(const char* solution) {
+  if (g_solution_count != 1 || !solution) return 0.0;
+  int histogram[RATING_BINS] = {};
+  int saved_record_mode = g_record_mode;
+  g_pstep_group_links = g_pstep_internal_loops = g_pstep_overlap_truths = 0;
+  g_singles_pending = 0;
+  g_finder_steps = 0;
+  g_stop_request = 0;
+  g_record_mode = RECORD_RATING;
+  double rating = 0.0;
+  init_fast_tables();
+  grid_to_solver();
+  g_finder_truth_exclude = 0;
+  g_finder_single_digit = 0;
+  g_finder_truth_sizes = 60;
+  // Singles need only the cell masks: the index may refuse until they ran.
+  compress_candidates(0);
+  int singles = fast_singles();
+  bool ok = singles >= 0 && singles != NCELLS;
+  if (ok && compress_candidates(0) < 0) {
+    log_text("Rating: too many candidates\n", LOG_NOTICE);
+    ok = false;
+  }
+  g_solve_step = 0;
+  while (ok) {
+    int r = 0, target = -1;
+    for (int s = 1; s <= RATING_MAX_SIZE && !r && ok; s++) {
+      for (int i = 0; i < g_fast_count; i++) {
+        int x = g_fast_cand[i];
+        if (solution_digit(solution, x / 9) == x % 9 + 1) continue;
+        r = search_pstep(i, s, 1);
+        if (g_stop_request.load()) {
+          ok = false;
+          break;
+        }
+        if (r) {
+          target = x;
+          break;
+        }
+      }
+    }
+    if (!ok || !r) {
+      ok = false;
+      break;
+    }
+    histogram[r < RATING_BINS - 1 ? r : RATING_BINS - 1]++;
+    g_singles_pending = 0;
+    remove_candidate(target);
+    if (g_singles_pending && !rating_singles()) {
+      ok = false;
+      break;
+    }
+    if (fast_grid_empty() || g_fast_placed == NCELLS) break;
+    if (++g_solve_step > MAX_SOLVE_STEPS - 1) break;
+  }
+  if (ok) rating = top_n_average(histogram, 1);
+  g_record_mode = saved_record_mode;
+  return rating;
+}
+
+double top_n_average(const int histogram[RATING_BINS], int n) {
+  if (n < 1) return 0.0;
+  int taken = 0;
+  long sum = 0;
+  for (int bin = RATING_BINS - 1; bin >= 1 && taken < n; bin--) {
+    for (int k = 0; k < histogram[bin] && taken < n; k++) {
+      sum += bin;
+      taken++;
+    }
+  }
+  return taken ? (double)sum / taken : 0.0;
+}
+
+// ---- Step panel and the listed paths ---------------------------------------
+
+static void panel_counts(int path, int step) {
+  PathRecord& p = g_paths[path];
+  StepPanel& sp = g_step_panel;
+  int kind = 0;
+  if (p.flags & PATH_SINGLES_STEP) {
+    kind |= 1;
+    p.base_count = 1;
+    p.chain_count = 1;
+  }
+  if (p.flags & PATH_SOLUTION_STEP) {
+    kind |= 2;
+    p.base_count = 0;
+    p.chain_count = 0;
+  }
+  sp.kind = (i16)kind;
+  sp.path_count = (i16)g_path_count;
+  sp.path = (i16)path;
+  if (step != -1) sp.step = (i16)step;
+  sp.state = (i16)method_state(p.method);
+  sp.covers = p.eval_values[1];
+  sp.truths = p.base_count;
+  sp.live = (i16)g_bit_count;
+  sp.placed = (i16)g_placed_count;
+  sp.stage = (u8)(p.stage_short & 0xff);
+  sp.perm_count = g_last_perm_count;
+}
+
+static void cut_description(char* out, size_t size) {
+  char text[1024];
+  describe_marks(text);
+  std::snprintf(out, size, "%.*s", (int)PATH_DESC_MAX, text);
+}
+
+void step_description(int path, int step) {
+  if (path < 0 || path >= MAX_PATHa) path = 0;
+  panel_counts(path, step);
+  const PathRecord& p = g_paths[path];
+  StepPanel& sp = g_step_panel;
+  std::snprintf(sp.title, sizeof sp.title, "%s[%d] %s. ", FINDER_LABEL, p.base_count, g_logic_name);
+  std::snprintf(sp.text, sizeof sp.text, "%s", g_step_text);
+  if ((p.flags & (PATH_ELIMINATES | PATH_CHAIN)) == PATH_CHAIN) marks_from_lists(g_logic_marks);
+  cut_description(sp.description, sizeof sp.description);
+}
+
+// Marked eliminations become 0, assignments 1.
+static void apply_marks(const u8* marks) {
+  for (int i = 0; i < g_bit_count && i < NCANDS; i++) {
+    int c = g_bit_cand[i];
+    if (c < 0 || c >= NCANDS) continue;
+    u8 m = marks[c];
+    if (m & 3)
+      g_grid[c] = 0;
+    else if (m & 4)
+      g_grid[c] = GRID_PLACED;
+  }
+}
+
+void load_path_display(int accumulated) {
+  step_set_top(g_step_shown);
+  int n = g_cur_path;
+  if (n < 0 || n >= MAX_PATHa) n = 0;
+  panel_counts(n, -1);
+  StepPanel& sp = g_step_panel;
+  const PathRecord& p = g_paths[n];
+  if (n < LISTED_PATHS) {
+    std::snprintf(sp.title, sizeof sp.title, "%s[%d] %s. ", FINDER_LABEL, p.base_count, g_path_names[n]);
+    std::snprintf(sp.text, sizeof sp.text, "%s", g_path_texts[n]);
+    std::snprintf(sp.description, sizeof sp.description, "%s", g_path_desc[n]);
+  } else {
+    std::snprintf(sp.title, sizeof sp.title, "%s[%d] *** ", FINDER_LABEL, p.base_count);
+    std::snprintf(sp.text, sizeof sp.text, "%s", " *** ");
+    std::snprintf(sp.description, sizeof sp.description, "%s", " *** ");
+  }
+  step_save_if_enabled(1);
+  apply_marks(accumulated ? g_kill_marks : g_logic_marks);
+  clear_kill_marks();
+  g_assign_count = 0;
+  g_path_count = 0;
+  g_kill = 0;
+  new_path(1);
+}
+
+int have_path_to_show() { return !(g_path_count == 1 && g_paths[0].base_count == 0); }
+
+void apply_path_marks() {
+  apply_marks(g_logic_marks);
+  g_assign_count = 0;
+  g_kill = 0;
+}
+
+int gui_load_path_display(int accumulated) {
+  EngineTryLock hold;
+  if (!hold.owns()) return ENGINE_BUSY;
+  load_path_display(accumulated);
+  return 0;
+}
+
+int gui_apply_path_marks() {
+  EngineTryLock hold;
+  if (!hold.owns()) return ENGINE_BUSY;
+  apply_path_marks();
+  return 0;
+}

@@ -1,0 +1,82 @@
+// Path recording: every path a finder reports is stored, refined, named and
+// given a rating key here; also the order FIND lists its paths in, the puzzle
+// rating, the step panel of a shown step, and the small operations by which
+// the solver window applies a listed path.
+#pragma once
+#include "engine/core/path_store.h"
+#include "engine/core/types.h"
+#include "engine/search/exact_cover.h"
+#include "engine/solver/classifier.h"
+
+enum : int {
+  // Paths of a FIND whose texts are kept and which are sorted and listed.
+  LISTED_PATHS = 100,
+  PATH_DESC_SIZE = 300,
+  PATH_DESC_MAX = 298,
+  PATH_TEXT_SIZE = 1600,
+  RATING_BINS = 32,
+  // Largest truth count the rating's step search tries.
+  RATING_MAX_SIZE = 30,
+  // Method id of the catalogue's "Singles".
+  METHOD_SINGLES = 1,
+};
+
+// Path flags of recorded paths.
+enum : u32 {
+  PATH_FINDER_BITS = 0x7000,
+  PATH_RECORDED = 0x10002,
+  PATH_SINGLES_STEP = 0x20000,
+  PATH_SOLUTION_STEP = 0x800,
+};
+
+// Rating key parts.
+enum : i64 {
+  KEY_PER_TRUTH = 0x2000000,
+  KEY_BASE = 0x1000400,
+  KEY_PRIORITY = 0x400000,
+};
+
+struct PathSortKey {
+  i64 key;
+  u16 letters;
+  i16 path;
+  i16 target;
+  u16 state;
+};
+
+// Per path: its name (the classifier's, or "Complex Logic" when stored
+// without refinement), truths, perm count and stage.
+extern char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
+extern i16 g_path_truth_counts[MAX_PATHa];
+extern i32 g_path_perm_counts[MAX_PATHa];
+extern i32 g_path_stage_ids[MAX_PATHa];
+extern char g_path_texts[LISTED_PATHS][PATH_TEXT_SIZE];
+extern char g_path_desc[LISTED_PATHS][PATH_DESC_SIZE];
+extern PathSortKey g_sort_keys[LISTED_PATHS];
+extern i32 g_shown_count;
+extern i32 g_recorded_count;
+extern i32 g_uccc;
+
+// Stores the path the finder has just built (g_finder_truths up to
+// g_finder_depth, then the target) and refines it; 1 kept, 0 rejected.
+int record_path(int target, u32 flags, int extra, int elims, int assigns, int count);
+// The key as path_rating_key computes it, in 64 bits.
+i64 rating_key_of(const PathRecord* path);
+// Stores the key (clamped to 32 bits) and marks the path rated.
+void path_rating_key(PathRecord* path);
+// The FIND order: key, letter code, target, then path number.
+int compare_path_keys(const PathSortKey* a, const PathSortKey* b);
+// Upper-cased first two letters of a name as one code.
+int name_letter_code(const char* name);
+// Sorts the first LISTED_PATHS paths into g_sort_keys; g_cur_path becomes the
+// first of them. Returns g_shown_count.
+int sort_found_paths();
+double rate_puzzle(const char* solution);
+double top_n_average(const int histogram[RATING_BINS], int n);
+void step_description(int path, int step);
+void load_path_display(int accumulated);
+int have_path_to_show();
+void apply_path_marks();
+// GUI-thread entry points: ENGINE_BUSY while the engine holds its lock, else 0.
+int gui_load_path_display(int accumulated);
+int gui_apply_path_marks();

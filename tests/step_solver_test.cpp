@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "headless/headless_host.h"
+#include "tests/fast_fixture.h"
+#include "tests/test_puzzle.h"
+
+namespace {
+
+class StepSolver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless_reset();
+    init_fast_tables();
+    g_search_mem_ready = 1;
+    defs_set_defaults(g_defs);
+    fill_default_selectors();
+    build_method_index();
+    build_method_order();
+    g_shs_active_options = 0;
+    g_shs_skip_unchecked = 0;
+    g_truth_sizes = TRUTH_SIZES_AUTO;
+    g_solver_open = 1;
+    g_finder_mode = FINDER_PSTEP;
+    step_set_top(0);
+    g_stop_request = 0;
+  }
+  void TearDown() override {
+    g_solver_open = 0;
+    g_finder_mode = 0;
+    g_stop_request = 1;
+    reset_paths();
+  }
+  // Loads the puzzle with its solution known.
+  static void load(const char* givens) {
+    std::memset(g_grid, 0, sizeof g_grid);
+    load_givens(givens);
+    g_solution_count = count_solutions(2);
+    if (g_solution_count == 1)
+      std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
+    else
+      std::memset(g_solution, 0, sizeof g_solution);
+    rebuild_model();
+    step_set_top(0);
+  }
+  static std::string solution_text() {
+    std::string s;
+    for (int i = 0; i < 81; i++) s += (char)('0' + g_solution[i]);
+    return s;
+  }
+  // Live candidates once the givens' singles are placed: above 320 the fast
+  // index refuses the grid.
+  static int live_after_singles(const char* givens) {
+    solver_from_text(givens);
+    fast_singles();
+    int n = 0;
+    for (int c = 0; c < 81; c++) n += __builtin_popcount(g_fast_masks[c] & 0x1ff);
+    return n;
+  }
+  // The saved steps: the last carries the solution flag and the solved grid,
+  // and no step removes a candidate that is true in the solution.
+  static void expect_solved_steps(const std::string& sol, const std::string& what) {
+    ASSERT_GT(g_step_top, 0) << what;
+    int last = g_step_top - 1;
+    EXPECT_TRUE(g_step_panels[last].kind & 2) << what;
+    for (int cell = 0; cell < 81; cell++) {
+      int d = sol[cell] - '1';
+      for (int k = 0; k < 9; k++) {
+        u8 v = g_step_grids[last][9 * cell + k] & 3;
+        ASSERT_EQ(v, k == d ? GRID_PLACED : 0) << what << " cell " << cell;
+      }
+    }
+    for (int s = 0; s + 1 <= last; s++)
+      for (int x = 0; x < NCANDS; x++) {
+        bool was = (g_step_grids[s][x] & 3) != 0, now = (g_step_grids[s + 1][x] & 3) != 0;
+        if (was && !now) ASSERT_NE(sol[x / 9] - '1', x % 9) << what << " step " << s << " removed " << x;
+      }
+  }
+};
+
+const char* const kSolvedGrid = kSolution;
+
+TEST_F(StepSolver, AFullGridReturnsAtOnceAndSavesNothing) {
+  load(kSolvedGrid);
+  int top = g_step_top;
+  EXPECT_EQ(solve_driver(1), 0);
+  EXPECT_EQ(g_step_top, top);
+  EXPECT_EQ(g_solver_busy.load(), 0);
+  EXPECT_EQ(g_stop_request.load(), 1);
+}
+
+TEST_F(StepSolver, ASinglesOnlyPuzzleSavesSinglesThenSolution) {
+  // The solution with a few digits taken out: singles alone finish it.
+  std::string givens = kSolution;
+  for (int cell : {0, 10, 20, 30, 40, 50, 60, 70, 80}) givens[cell] = '0';
+  load(givens.c_str());
+  u8 start[NCANDS];
+  std::memcpy(start, g_grid, NCANDS);
+  solve_driver(1);
+  EXPECT_EQ(g_solve_end, SOLVE_END_SOLUTION);
+  ASSERT_EQ(g_step_top, 2);
+  EXPECT_STREQ(g_step_panels[0].title, "path[1] Singles.... ");
+  EXPECT_TRUE(g_step_panels[0].kind & 1);
+  EXPECT_STREQ(g_step_panels[0].text, "Single assignments");
+  EXPECT_STREQ(g_step_panels[1].title, "path[0] Solution. ");
+  expect_solved_steps(kSolution, "singles");
+  // The display is back at the start.
+  EXPECT_EQ(std::memcmp(g_grid, start, NCANDS), 0);
+  EXPECT_EQ(g_step_shown, 0);
+}
+
+TEST_F(StepSolver, FailedInitialSinglesEndTheRunWithoutASteps) {
+  std::string givens = kSolution;
+  givens[0] = givens[1] = '0';
+  load(givens.c_str());
+  // r1c1 and r1c2 both left with the 9 alone.
+  for (int d = 0; d < 9; d++) {
+    g_grid[d] = d == 8 ? GRID_LIVE : 0;
+    g_grid[9 + d] = d == 8 ? GRID_LIVE : 0;
+  }
+  rebuild_model();
+  solve_driver(1);
+  EXPECT_EQ(g_solve_end, SOLVE_END_SINGLES_FAILED);
+  EXPECT_NE(headless_log_text().find("Fail at Singles\n"), std::string::npos);
+  EXPECT_EQ(g_step_top, 0);
+  EXPECT_EQ(g_solver_busy.load(), 0);
+}
+
+TEST_F(StepSolver, MultiSolutionIsLoggedOnlyForTwoOrMore) {
+  std::string givens = kSolution;
+  givens[0] = givens[40] = '0';
+  struct Case {
+    int count;
+    const char* line;
+    const char* not_line;
+  } cases[] = {{2, "Multi-solution puzzle\n", "Solution unknown\n"},
+               {0, "Solution unknown\n", "Multi-solution puzzle\n"},
+               {1, nullptr, "Multi-solution puzzle\n"}};
+  for (const Case& c : cases) {
+    load(givens.c_str());
+    g_solution_count = c.count;
+    headless_reset();
+    solve_driver(1);
+    std::string log = headless_log_text();
+    if (c.line) EXPECT_NE(log.find(c.line), std::string::npos) << c.count;
+    EXPECT_EQ(log.find(c.not_line), std::string::npos) << c.count;
+    EXPECT_EQ(g_solve_end, SOLVE_END_SOLUTION) << c.count;
+  }
+}
+
+struct CorpusRun {
+  const char* name;
+  int finder;
+  int puzzles;
+};
+
+void PrintTo(const CorpusRun& c, std::ostream* os) { *os << c.name << " over " << c.puzzles << " puzzles"; }
+
+class SolveCorpus : public StepSolver, public ::testing::WithParamInterface<CorpusRun> {};
+
+TEST_P(SolveCorpus, EveryFittingPuzzleIsSolvedSoundly) {
+  const CorpusRun& run = GetParam();
+  std::vector<CorpusPuzzle> corpus = load_corpus(run.puzzles);
+  ASSERT_EQ((int)corpus.size(), run.puzzles);
+  g_finder_mode = run.finder;
+  int solved = 0, refused = 0;
+  for (const CorpusPuzzle& p : corpus) {
+    bool fits = live_after_singles(p.givens.c_str()) <= MAX_FAST_CANDS;
+    load(p.givens.c_str());
+    ASSERT_EQ(solution_text(), p.solution);
+    u8 start[NCANDS];
+    std::memcpy(start, g_grid, NCANDS);
+    headless_reset();
+    solve_driver(1);
+    EXPECT_EQ(std::memcmp(g_grid, start, NCANDS), 0) << p.givens;
+    EXPECT_EQ(g_solver_busy.load(), 0);
+    if (!fits) {
+      EXPECT_EQ(g_solve_end, SOLVE_END_TOO_MANY) << p.givens;
+      EXPECT_NE(headless_log_text().find("Solve: more than 320 live candidates\n"), std::string::npos);
+      refused++;
+      continue;
+    }
+    ASSERT_EQ(g_solve_end, SOLVE_END_SOLUTION) << run.name << " " << p.givens << "\n" << headless_log_text();
+    expect_solved_steps(p.solution, p.givens);
+    solved++;
+  }
+  EXPECT_GE(solved, run.puzzles / 3);
+  std::printf("%s: %d solved, %d refused (more than 320 candidates)\n", run.name, solved, refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SolveCorpus,
+                         ::testing::Values(CorpusRun{"PSTEP", FINDER_PSTEP, 300}, CorpusRun{"FPERM", FINDER_FPERM, 300},
+                                           CorpusRun{"Staged", 0, 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
