@@ -22,6 +22,7 @@
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
 #include "engine/solver/classifier.h"
+#include "engine/solver/path_record.h"
 #include "engine/solver/puzzle_checks.h"
 
 i16 g_cand_screen_x[NCANDS];
