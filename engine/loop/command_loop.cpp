@@ -11,7 +11,9 @@
 #include "engine/core/stopwatch.h"
 #include "engine/core/undo_ring.h"
 #include "engine/files/defs_file.h"
+#include "engine/files/paste.h"
 #include "engine/files/puzzle_clipboard.h"
+#include "engine/files/set_paste.h"
 #include "engine/files/puzzle_file.h"
 #include "engine/files/settings_globals.h"
 #include "engine/host.h"
@@ -406,6 +408,19 @@ static void run_pass() {
   end_pass();
 }
 
+// The paste commands read g_paste_buf, which the GUI filled before it set
+// the request bit.
+static void run_paste(int code) {
+  switch (code) {
+    case CMD_PASTE_GRID: paste_grid_puzzle(); break;
+    case CMD_PASTE_NRCTZ: paste_nrctz(); break;
+    case CMD_PASTE_SETS: paste_sets(0); break;
+    case CMD_PASTE_NICE_LOOP: paste_nice_loop(); break;
+    case CMD_PASTE_RIBBON: paste_ribbon(); break;
+    default: paste_chain(code - CMD_PASTE_CHAIN0); break;
+  }
+}
+
 // Acts on one code; returns false when the puzzle loop must restart.
 static bool dispatch(int code) {
   switch (code) {
@@ -416,6 +431,8 @@ static bool dispatch(int code) {
       g_request_a = REQA_GRID_EDITED;
       return true;
     case CMD_REEVALUATE:
+      g_request_a.fetch_or(REQA_SKIP_CHECK);
+      return true;
     case CMD_PASTE_GRID:
     case CMD_PASTE_NRCTZ:
     case CMD_PASTE_SETS:
@@ -425,6 +442,7 @@ static bool dispatch(int code) {
     case CMD_PASTE_CHAIN0 + 2:
     case CMD_PASTE_CHAIN3:
     case CMD_PASTE_RIBBON:
+      run_paste(code);
       g_request_a.fetch_or(REQA_SKIP_CHECK);
       return true;
     case CMD_GENERATE:

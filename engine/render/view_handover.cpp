@@ -9,6 +9,7 @@
 
 #include "engine/core/engine_lock.h"
 #include "engine/host.h"
+#include "engine/render/image_export.h"
 #include "engine/render/shared_counters.h"
 
 u8 g_view_image[VIEW_WIDTH * VIEW_HEIGHT * 3];
@@ -17,18 +18,6 @@ int g_view_writeback;
 std::atomic<i32> g_board_posted{0};
 i32 g_last_region[4];
 std::mutex g_image_lock;
-
-// The image writer of the image export. This stand-in writes nothing until
-// the export is linked in.
-__attribute__((weak)) int export_image(const char* name, const u8* pixels, int width, int height,
-                                       int stride_px) {
-  (void)name;
-  (void)pixels;
-  (void)width;
-  (void)height;
-  (void)stride_px;
-  return 0;
-}
 
 static int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 

@@ -24,7 +24,6 @@
 char g_library_root[ROOT_PATH_SIZE];
 char g_puzzle_root[PUZZLE_ROOT_SIZE];
 
-
 BEGIN_EVENT_TABLE(MyApp, wxApp)
   EVT_KEY_DOWN(MyApp::OnKeyDown)
   EVT_MOUSEWHEEL(MyApp::OnMouseWheel)

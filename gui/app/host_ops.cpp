@@ -167,19 +167,6 @@ void solver_window_notify() {
   });
 }
 
-void load_case_dialog(int arg) {
-  (void)arg;
-  run_on_gui([]() {
-    long k = wxGetNumberFromUser("", "Case number", "Load Case Number", g_cur_case + 1, 1,
-                                 g_puzzle_count > 0 ? g_puzzle_count : 1, g_main_frame);
-    if (k < 1) return;
-    g_cur_case = (i32)(k - 1);
-    csel_number = (i32)(k - 1);
-    log_text(wxString::Format("loading case %ld\n", k - 1).utf8_str(), 1);
-    fill_puzzle_list(0);
-  });
-}
-
 static void colour_puzzle_list_text() {
   g_puzzle_combo->SetBackgroundColour(csel_number == g_cur_case ? wxColour(238, 238, 238)
                                                                 : wxColour(238, 204, 170));

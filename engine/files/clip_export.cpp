@@ -1,0 +1,477 @@
+#include "engine/files/clip_export.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/grid.h"
+#include "engine/core/log.h"
+#include "engine/core/marks.h"
+#include "engine/core/path_store.h"
+#include "engine/core/set_names.h"
+#include "engine/files/puzzle_file.h"
+#include "engine/files/puzzle_settings.h"
+#include "engine/host.h"
+#include "engine/search/cand_bits.h"
+#include "engine/search/unique_rects.h"
+
+char g_clip_buf[CLIP_BUF_SIZE];
+
+namespace {
+
+int s_append_len;
+u8 s_work_marks[NCANDS];
+
+enum : u8 {
+  MARK_ELIM = KILL_OUTSIDE | KILL_INSIDE,
+  MARK_ASSIGN = KILL_ASSIGNED,
+  MARK_REMOVED = 0x08,
+};
+
+// A text built with bounds: an append that would not fit is dropped whole
+// and sets the overflow flag.
+struct Out {
+  char* buf;
+  int size;
+  int len = 0;
+  bool over = false;
+  Out(char* b, int n) : buf(b), size(n) { buf[0] = 0; }
+  __attribute__((format(printf, 2, 3))) void fmt(const char* f, ...) {
+    if (over) return;
+    va_list ap;
+    va_start(ap, f);
+    int n = std::vsnprintf(buf + len, (size_t)(size - len), f, ap);
+    va_end(ap);
+    if (n < 0 || n >= size - len) {
+      buf[len] = 0;
+      over = true;
+      return;
+    }
+    len += n;
+  }
+  void put(const char* s) { fmt("%s", s); }
+};
+
+bool is_live(int c) { return (g_grid[c] & 3) == GRID_LIVE; }
+
+int set_member(int s, int p) {
+  int f = s / 81, a = s % 81 / 9, b = s % 9;
+  switch (f) {
+    case 0: return a * 81 + p * 9 + b;
+    case 1: return p * 81 + a * 9 + b;
+    case 2: return (s - 162) * 9 + p;
+    default: return (a / 3 * 3 + p / 3) * 81 + (a % 3 * 3 + p % 3) * 9 + b;
+  }
+}
+
+bool set_holds(int s, int c) {
+  if (s < 0 || s >= NHOUSES) return false;
+  for (int p = 0; p < 9; p++)
+    if (set_member(s, p) == c) return true;
+  return false;
+}
+
+// The shown path's truths, in index order.
+int path_truths(int path, i16* out) {
+  if (path < 0 || path >= g_path_count) return 0;
+  const PathRecord& p = g_paths[path];
+  if (p.base_bits < 0 || p.base_bits + SETBITS_BYTES > (int)sizeof g_path_setbits) return 0;
+  const u8* bits = g_path_setbits + p.base_bits;
+  int n = 0;
+  for (int s = 0; s < NSETS; s++)
+    if (setbit_test(bits, s)) out[n++] = (i16)s;
+  return n;
+}
+
+int path_covers(int path, i16* out) {
+  if (path < 0 || path >= g_path_count) return 0;
+  const PathRecord& p = g_paths[path];
+  if (p.cover_bits < 0 || p.cover_bits + SETBITS_BYTES > (int)sizeof g_path_setbits) return 0;
+  const u8* bits = g_path_setbits + p.cover_bits;
+  int n = 0;
+  for (int s = 0; s < NSETS; s++)
+    if (setbit_test(bits, s)) out[n++] = (i16)s;
+  return n;
+}
+
+// Candidates of the shown path's truths.
+void truth_candidates(bool* flagged) {
+  std::memset(flagged, 0, NCANDS);
+  i16 truths[NSETS];
+  int n = path_truths(g_cur_path, truths);
+  for (int i = 0; i < n; i++)
+    if (truths[i] < NHOUSES)
+      for (int p = 0; p < 9; p++) flagged[set_member(truths[i], p)] = true;
+}
+
+// The plain, plus and minus lists of a cell's digits (flagged or not).
+void cell_lists(int cell, const bool* flagged, bool want_flagged, char* out, int* counted) {
+  char plain[10], plus[10], minus[10];
+  int np = 0, nplus = 0, nminus = 0;
+  for (int k = 0; k < 9; k++) {
+    int c = cell * 9 + k;
+    if (flagged[c] != want_flagged) continue;
+    int v = g_grid[c] & 3;
+    u8 m = g_logic_marks[c];
+    if (v != GRID_LIVE && v != GRID_PLACED && !(m & MARK_REMOVED)) continue;
+    char d = (char)('1' + k);
+    if (m & (MARK_ELIM | MARK_REMOVED)) minus[nminus++] = d;
+    else if (m & MARK_ASSIGN) plus[nplus++] = d;
+    else plain[np++] = d;
+  }
+  *counted = np + nplus + nminus;
+  int n = 0;
+  for (int i = 0; i < np; i++) out[n++] = plain[i];
+  if (nplus) {
+    out[n++] = '+';
+    for (int i = 0; i < nplus; i++) out[n++] = plus[i];
+  }
+  if (nminus) {
+    out[n++] = '-';
+    for (int i = 0; i < nminus; i++) out[n++] = minus[i];
+  }
+  out[n] = 0;
+}
+
+void frame_line(Out& o, const int* width) {
+  o.put("+");
+  for (int c = 0; c < 9; c++) {
+    for (int i = 0; i < width[c] + 2; i++) o.put("-");
+    if (c == 2 || c == 5) o.put("+");
+  }
+  o.put("+\r\n");
+}
+
+}  // namespace
+
+int add_cb(const char* text, int newline) {
+  if (!text) {
+    s_append_len = 0;
+    return 0;
+  }
+  int n = (int)std::strlen(text) + (newline ? 1 : 0);
+  if (s_append_len + n > CLIP_BUF_SIZE - 1) {
+    log_text("add_cb:over\n", LOG_ERROR);
+    return 0;
+  }
+  std::memcpy(g_clip_buf + s_append_len, text, std::strlen(text));
+  if (newline) g_clip_buf[s_append_len + n - 1] = '\n';
+  s_append_len += n;
+  g_clip_buf[s_append_len] = 0;
+  return n;
+}
+
+void grid_text(char* out, int mode) {
+  bool flagged[NCANDS];
+  truth_candidates(flagged);
+  char cells[81][40];
+  char puzzle[84];
+  for (int cell = 0; cell < 81; cell++) {
+    char main[16], tl[16];
+    int n1, n2;
+    cell_lists(cell, flagged, false, main, &n1);
+    cell_lists(cell, flagged, true, tl, &n2);
+    if (n2) std::snprintf(cells[cell], sizeof cells[cell], "%s(%s)", main, tl);
+    else std::snprintf(cells[cell], sizeof cells[cell], "%s", main);
+    if (!cells[cell][0]) std::strcpy(cells[cell], ".");
+    char d = '0';
+    for (int k = 0; k < 9; k++)
+      if ((g_grid[cell * 9 + k] & 3) == GRID_PLACED) d = (char)('1' + k);
+    puzzle[cell] = d;
+  }
+  std::memcpy(puzzle + 81, "\r\n", 3);
+  int width[9];
+  for (int c = 0; c < 9; c++) {
+    width[c] = 1;
+    for (int r = 0; r < 9; r++) {
+      int w = (int)std::strlen(cells[r * 9 + c]);
+      if (w > width[c]) width[c] = w;
+    }
+    if (width[c] > GRID_CELL_MAX) width[c] = GRID_CELL_MAX;
+  }
+  static char grid[CLIP_BUF_SIZE];
+  Out g(grid, sizeof grid);
+  for (int r = 0; r < 9; r++) {
+    if (r % 3 == 0) frame_line(g, width);
+    for (int c = 0; c < 9; c++)
+      g.fmt(c % 3 == 0 ? "| %-*s " : " %-*s ", width[c], cells[r * 9 + c]);
+    g.put("|\r\n");
+  }
+  frame_line(g, width);
+  Out o(out, CLIP_BUF_SIZE);
+  switch (mode) {
+    case 1: o.fmt("%s\r\n", puzzle); break;
+    case 2: o.fmt("%s\r\n\r\n", grid); break;
+    case 3: {
+      char orig[82];
+      int missing = compare_givens(orig);
+      bool any = std::strspn(orig, "0") < 81;
+      if (any && missing == 0 && std::strncmp(orig, puzzle, 81) != 0)
+        o.fmt("%s original\r\n%s\r\n%s\r\n\r\n", orig, puzzle, grid);
+      else
+        o.fmt("%s\r\n%s\r\n\r\n", puzzle, grid);
+      break;
+    }
+    default: o.put(grid); break;
+  }
+  if (o.over) {
+    log_text("grid_text: text too long\n", LOG_ERROR);
+    out[0] = 0;
+  }
+}
+
+void grid_text_into(char* out, int mode) { grid_text(out, mode); }
+
+void copy_grid_text(int mode) { grid_text(g_clip_buf, mode); }
+
+int best_mark_group(const u8* image, int mask) {
+  int best = -1, most = 0;
+  for (int s = 0; s < 243; s++) {
+    int n = 0;
+    for (int p = 0; p < 9; p++) {
+      int c = set_member(s, p);
+      if ((image[c] & mask) && is_live(c)) n++;
+    }
+    if (n > most) {
+      most = n;
+      best = s;
+    }
+  }
+  return best;
+}
+
+int compact_result_text(const u8* image, char* out, int flags, int out_size) {
+  std::memcpy(s_work_marks, image, NCANDS);
+  Out o(out, out_size);
+  int total = 0, line_start = 0, elims = 0;
+  for (int pass = 0; pass < 2; pass++) {
+    int mask = pass == 0 ? MARK_ELIM : MARK_ASSIGN;
+    if (!(flags & (pass == 0 ? COMPACT_ELIMS : COMPACT_ASSIGNS))) continue;
+    int marked = 0;
+    for (int c = 0; c < NCANDS; c++) marked += (s_work_marks[c] & mask) && is_live(c);
+    total += marked;
+    if (pass == 0) elims = marked;
+    if (pass == 1 && (flags & COMPACT_BREAKS) && elims > 5 && marked) {
+      o.put("\n     ");
+      line_start = o.len - 5;
+    }
+    const char* sign = pass == 0 ? "<>" : "=";
+    int s;
+    while ((s = best_mark_group(s_work_marks, mask)) >= 0) {
+      char list[10];
+      int n = 0;
+      for (int p = 0; p < 9; p++) {
+        int c = set_member(s, p);
+        if ((s_work_marks[c] & mask) && is_live(c)) {
+          list[n++] = (char)('1' + p);
+          s_work_marks[c] &= (u8)~mask;
+        }
+      }
+      list[n] = 0;
+      int f = s / 81, a = s % 81 / 9 + 1, b = s % 9 + 1;
+      if (f == 0) o.fmt("r%dc%s%s%d, ", a, list, sign, b);
+      else if (f == 1) o.fmt("r%sc%d%s%d, ", list, a, sign, b);
+      else o.fmt("r%dc%d%s%s, ", a, b, sign, list);
+      if ((flags & COMPACT_BREAKS) && o.len - line_start > 65) {
+        o.put("\n     ");
+        line_start = o.len - 5;
+      }
+    }
+  }
+  if (o.over) {
+    log_text("compact_result_text: text too long\n", LOG_ERROR);
+    out[0] = 0;
+    return -1;
+  }
+  // The last ", " near the end loses its comma.
+  for (int i = o.len - 2; i >= 0 && i >= o.len - 5 - 2; i--)
+    if (out[i] == ',' && out[i + 1] == ' ') {
+      out[i] = ' ';
+      break;
+    }
+  if (flags & COMPACT_BREAKS) o.put("\n");
+  if (o.over) {
+    log_text("compact_result_text: text too long\n", LOG_ERROR);
+    out[0] = 0;
+    return -1;
+  }
+  return total;
+}
+
+char* cand_set_list(char* out, int out_size, const i16* links, int nlinks, const i16* truths,
+                    int ntruths, int cand, int bracket) {
+  Out o(out, out_size);
+  o.put(bracket ? "[" : "(");
+  bool any = false;
+  for (int i = 0; i < ntruths; i++)
+    if (set_holds(truths[i], cand)) {
+      o.fmt("%s%s", any ? "*" : "", set_name_dh(truths[i]));
+      any = true;
+    }
+  for (int i = 0; i < nlinks; i++)
+    if (set_holds(links[i], cand)) {
+      o.fmt("%s%s", any ? "*" : "", link_name_dh(links[i]));
+      any = true;
+    }
+  o.put(bracket ? "] => " : ") => ");
+  if (o.over) {
+    out[0] = 0;
+    return nullptr;
+  }
+  return out + o.len;
+}
+
+void copy_set_solution(int path, const i16* links, int nlinks, int long_form) {
+  if (path < 0 || path >= g_path_count) return;
+  const PathRecord& rec = g_paths[path];
+  i16 truths[NSETS], covers[NSETS];
+  int ntruths = path_truths(path, truths);
+  if (!links) {
+    nlinks = path_covers(path, covers);
+    links = covers;
+  }
+  int ncands = 0;
+  for (u32 w : rec.cand_mask) ncands += __builtin_popcount(w);
+  static char text[CLIP_BUF_SIZE];
+  static char second[CLIP_BUF_SIZE];
+  Out o(text, sizeof text);
+  o.fmt(nlinks >= ntruths ? "E    [%d,%d] %d Candidates, \n     %d Truths = "
+                          : "E    [%d,%d] %d Candidates \n     %d Truths = ",
+        g_placed_count, g_bit_count, ncands, ntruths);
+  const char* name = nullptr;
+  int sel = csel_number;
+  if (sel >= 0 && sel < g_puzzle_count && sel < MAX_PUZZLES) name = g_case_names[sel];
+  for (int i = 0; i < 4; i++) {
+    char c = name ? name[i] : 0;
+    if (!c) name = nullptr;
+    text[i] = c ? c : '.';
+  }
+  char group[2400];
+  if (write_set_group(truths, ntruths, group, sizeof group, 0) >= 0) o.put(group);
+  o.fmt("\n     %d Links = ", nlinks);
+  if (write_set_group(links, nlinks, group, sizeof group, GROUP_LOWER) >= 0) o.put(group);
+  if (g_ur_count > 1) {
+    o.fmt("\n     %d AURs = ", g_ur_count);
+    for (int i = 0; i < g_ur_count && i < MAX_URS; i++) {
+      const UrRecord& u = g_ur_records[i];
+      o.fmt("(%d%d)R%d%dC%d%d%c ", u.digits[0] + 1, u.digits[1] + 1, u.rows[0] + 1, u.rows[1] + 1,
+            u.cols[0] + 1, u.cols[1] + 1, i + 1 < g_ur_count ? ',' : ' ');
+      if (i % 6 == 5) o.put("\n    ");
+    }
+  } else if (g_ur_count == 1) {
+    int kind = g_ur_result & 0xff;
+    if (kind == 3) o.fmt("\n     %d Permiable XUG => ", g_ur_count);
+    else if (kind == 2) o.fmt("\n     %d H/N MUG => ", g_ur_count);
+  }
+  if (g_ur_count > 0) {
+    o.put("\n     AUR points {aur ");
+    int k = 0;
+    for (int c = 0; c < NCANDS; c++)
+      if ((g_grid[c] & (GRID_USER | GRID_LIVE)) == (GRID_USER | GRID_LIVE)) {
+        o.fmt("%dr%dc%d ", cand_digit(c) + 1, cand_row(c) + 1, cand_col(c) + 1);
+        if (++k % 10 == 0) o.put("\n    ");
+      }
+    o.put("}");
+  }
+  int elims = 0, assigns = 0;
+  for (int c = 0; c < NCANDS; c++) {
+    if (!is_live(c)) continue;
+    if (g_logic_marks[c] & MARK_ELIM) elims++;
+    else if (g_logic_marks[c] & MARK_ASSIGN) assigns++;
+  }
+  if (elims) {
+    o.fmt("\n     %d Elimination%s", elims, elims == 1 ? "" : "s");
+    if (assigns) o.fmt(", %d Assignment%s", assigns, assigns == 1 ? "" : "s");
+  } else {
+    o.fmt("\n     %d Assignment%s", assigns, assigns == 1 ? "" : "s");
+  }
+  Out o2(second, sizeof second);
+  if (elims || assigns) {
+    o.put(" --> ");
+    if (!long_form) {
+      static char compact[COMPACT_TEXT_MAX];
+      if (compact_result_text(g_logic_marks, compact, 7) >= 0) o.put(compact);
+    } else {
+      int na = 0, ne = 0;
+      char item[400];
+      for (int c = 0; c < NCANDS; c++) {
+        if (!is_live(c)) continue;
+        int r = cand_row(c) + 1, col = cand_col(c) + 1, d = cand_digit(c) + 1;
+        if (g_logic_marks[c] & MARK_ELIM) {
+          char* end = cand_set_list(item, sizeof item, links, nlinks, truths, ntruths, c, 0);
+          if (!end) continue;
+          std::snprintf(end, (size_t)(sizeof item - (end - item)),
+                        ne % 6 == 5 ? "\n     r%dc%d<>%d,    " : "r%dc%d<>%d, ", r, col, d);
+          ne++;
+          if (o2.len + (int)std::strlen(item) < o2.size - 1) o2.put(item);
+        } else if (g_logic_marks[c] & MARK_ASSIGN) {
+          char* end = cand_set_list(item, sizeof item, links, nlinks, truths, ntruths, c, 1);
+          if (!end) continue;
+          std::snprintf(end, (size_t)(sizeof item - (end - item)),
+                        na % 6 == 5 ? "\n     r%dc%d=%d,   " : "r%dc%d=%d, ", r, col, d);
+          na++;
+          if (o.len + (int)std::strlen(item) < o.size - 1) o.put(item);
+        }
+      }
+    }
+  }
+  if (o.over) {
+    log_text("copy_set_solution: text too long\n", LOG_ERROR);
+    return;
+  }
+  // A trailing comma goes.
+  for (int i = o.len - 1; i >= 0 && (text[i] == ' ' || text[i] == ','); i--)
+    if (text[i] == ',') {
+      text[i] = ' ';
+      break;
+    }
+  add_cb(nullptr, 0);
+  g_clip_buf[0] = 0;
+  if (!add_cb(text, 0)) {
+    g_clip_buf[0] = 0;
+    return;
+  }
+  if (long_form && o2.len) add_cb(second, 1);
+}
+
+void copy_layer() {
+  u32 f = g_digit_filter;
+  u32 digits = (f >> 6) & 0x1FF;
+  int digit = -1;
+  if (__builtin_popcount(digits) == 1 || (digits && !(f & 4))) digit = __builtin_ctz(digits);
+  if (digit < 0) return;
+  bool flagged[NCANDS];
+  truth_candidates(flagged);
+  static char grid[CLIP_BUF_SIZE];
+  Out o(grid, sizeof grid);
+  const char* frame = " --------------.--------------.-------------- \r\n";
+  for (int r = 0; r < 9; r++) {
+    if (r % 3 == 0) o.put(frame);
+    o.put("| ");
+    for (int c = 0; c < 9; c++) {
+      int cand = r * 81 + c * 9 + digit;
+      u8 m = g_logic_marks[cand];
+      char cell[5] = "    ";
+      cell[0] = (m & 0x02) ? '=' : (m & 0x04) ? '+' : (m & 0x01) ? '-' : ' ';
+      int v = g_grid[cand] & 3;
+      cell[1] = v ? (char)('1' + digit) : (g_grid[cand] & GRID_CHECK_A) ? '?' : '.';
+      if (flagged[cand]) cell[2] = '*';
+      o.put(cell);
+      if (c == 2 || c == 5) o.put(" + ");
+    }
+    o.put(" |\r\n");
+  }
+  o.put(frame);
+  Out b(g_clip_buf, CLIP_BUF_SIZE);
+  b.fmt("%s\n", grid);
+  if (o.over || b.over) {
+    log_text("copy_layer: text too long\n", LOG_ERROR);
+    g_clip_buf[0] = 0;
+    return;
+  }
+  log_text("Copy layer\n", LOG_PLAIN);
+}
+
+void copy_set_matrix() {}
+
+void copy_logic_diagram(int style) { (void)style; }

@@ -1,0 +1,320 @@
+#include "engine/render/image_export.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/files/defs_file.h"
+#include "engine/files/dump_files.h"
+#include "engine/files/settings_globals.h"
+#include "engine/host.h"
+#include "engine/render/palette.h"
+#include "engine/render/view_handover.h"
+
+std::atomic<i32> g_movie_mode{0};
+i32 g_image_url_on = 1;
+char g_image_host[64] = "i.imgur.com";
+int (*g_image_unlink)(const char* path) = unlink;
+
+namespace {
+
+const u32 kBackgrounds[4] = {0xECEAE0, 0xFFFFFC, 0xEFEFEC, 0xDEE3E8};
+u32 s_last_background;
+bool s_have_background;
+
+void put16(u8* b, int v) {
+  b[0] = (u8)v;
+  b[1] = (u8)(v >> 8);
+}
+void put32(u8* b, u32 v) {
+  for (int i = 0; i < 4; i++) b[i] = (u8)(v >> (8 * i));
+}
+u32 get32(const u8* b) { return b[0] | b[1] << 8 | b[2] << 16 | (u32)b[3] << 24; }
+u16 get16(const u8* b) { return (u16)(b[0] | b[1] << 8); }
+
+int row_bytes(int width) { return (width * 3 + 3) & ~3; }
+
+void bmp_header(u8* h, int width, int height) {
+  std::memset(h, 0, BMP_HEADER_SIZE);
+  h[0] = 'B';
+  h[1] = 'M';
+  put32(h + 2, (u32)(BMP_HEADER_SIZE + row_bytes(width) * height));
+  put32(h + 10, BMP_HEADER_SIZE);
+  put32(h + 14, 40);
+  put32(h + 18, (u32)width);
+  put32(h + 22, (u32)height);
+  put16(h + 26, 1);
+  put16(h + 28, 24);
+}
+
+bool write_all(int fd, const void* data, size_t n) {
+  const u8* p = (const u8*)data;
+  while (n) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= (size_t)w;
+  }
+  return true;
+}
+
+bool file_exists(const char* path) { return access(path, F_OK) == 0; }
+
+// The palette the image is painted with, and the words it replaces.
+struct SavedPalette {
+  u32 board, board_dark, shade_light, shade_dark;
+};
+
+SavedPalette image_palette_on() {
+  SavedPalette s{g_board_colour, g_board_colour_dark, g_shade_light, g_shade_dark};
+  u32 c;
+  int bg = g_defs.image_background;
+  if (bg >= 0 && bg < 4) c = kBackgrounds[bg];
+  else c = s_have_background ? s_last_background : kBackgrounds[0];
+  s_last_background = c;
+  s_have_background = true;
+  g_board_colour = c;
+  g_shade_light = c;
+  g_board_colour_dark = colour_sub(c, 0x080808);
+  g_shade_dark = colour_sub(c, 0x080808);
+  g_view_writeback = 1;
+  rabcode(3);
+  return s;
+}
+
+void image_palette_off(const SavedPalette& s) {
+  g_board_colour = s.board;
+  g_board_colour_dark = s.board_dark;
+  g_shade_light = s.shade_light;
+  g_shade_dark = s.shade_dark;
+  g_view_writeback = 0;
+}
+
+// Thumbnail BMP: the thumb itself, or centred on the equal square.
+bool write_thumb(int fd, const u8* thumb, int tw, int th, int trow, bool equal, u32 background) {
+  int ow = equal ? EQUAL_THUMB_SIDE : tw, oh = equal ? EQUAL_THUMB_SIDE : th;
+  int orow = row_bytes(ow);
+  u8 header[BMP_HEADER_SIZE];
+  bmp_header(header, ow, oh);
+  if (!write_all(fd, header, sizeof header)) return false;
+  u8* line = (u8*)std::calloc((size_t)orow, 1);
+  if (!line) return false;
+  int left = (ow - tw) / 2, bottom = (oh - th) / 2;
+  bool ok = true;
+  for (int y = 0; y < oh && ok; y++) {
+    std::memset(line, 0, (size_t)orow);
+    if (equal)
+      for (int x = 0; x < ow; x++) {
+        line[x * 3] = (u8)background;
+        line[x * 3 + 1] = (u8)(background >> 8);
+        line[x * 3 + 2] = (u8)(background >> 16);
+      }
+    int ty = y - bottom;
+    if (ty >= 0 && ty < th) {
+      for (int x = 0; x < ow; x++) {
+        int tx = x - left;
+        if (tx < 0 || tx >= tw) continue;
+        const u8* q = thumb + (long)ty * trow + tx * 3;
+        // The first and last rows and columns have no full neighbourhood.
+        if (ty == 0 || ty == th - 1 || tx == 0 || tx == tw - 1) std::memcpy(line + x * 3, q, 3);
+        else sharpen_pixel(line + x * 3, q, trow);
+      }
+    }
+    ok = write_all(fd, line, (size_t)orow);
+  }
+  std::free(line);
+  return ok;
+}
+
+// "%s/%s<suffix>" into out, refused when it would not fit.
+bool image_path(char* out, const char* dir, const char* name, const char* suffix) {
+  int n = std::snprintf(out, IMAGE_PATH_MAX, "%s/%s%s", dir, name, suffix);
+  return n > 0 && n < IMAGE_PATH_MAX;
+}
+
+}  // namespace
+
+int thumb_block_mean(const u8* p, int row_size) {
+  int sum = 0;
+  for (int y = 0; y < 3; y++)
+    for (int x = 0; x < 3; x++) sum += p[y * row_size + x * 3];
+  return sum / 9;
+}
+
+void sharpen_pixel(u8* out, const u8* q, int S) {
+  int n = q[-S - 1] + q[-S + 3] + q[-1] + q[0] + q[2] + q[3] + q[S - 1] + q[S + 3] +
+          2 * (q[-S] + q[-S + 2] + q[1] + q[S] + q[S + 2]) + 3 * (q[-S + 1] + q[S + 1]);
+  int c = q[0] + q[1] + q[2];
+  if (c == 0) {
+    out[0] = out[1] = out[2] = 0;
+    return;
+  }
+  float ratio = (float)n / (float)c;
+  float factor = (float)(1.0 + 1.5 * (1.0 - ratio * 0.125));
+  if (factor < 0.3f) factor = 0.3f;
+  for (int i = 0; i < 3; i++) {
+    int v = (int)(q[i] * factor);
+    out[i] = (u8)(v > 255 ? 255 : v);
+  }
+}
+
+int bmp_to_png(const char* bmp_path, const char* png_path) {
+  FILE* in = std::fopen(bmp_path, "rb");
+  if (!in) {
+    std::fprintf(stderr, "Cannot open BMP file: %s\n", bmp_path);
+    return 0;
+  }
+  u8 h[BMP_HEADER_SIZE];
+  if (std::fread(h, 1, sizeof h, in) != sizeof h || h[0] != 'B' || h[1] != 'M' ||
+      get16(h + 28) != 24 || get32(h + 30) != 0) {
+    std::fprintf(stderr, "Invalid or unsupported BMP: %s\n", bmp_path);
+    std::fclose(in);
+    return 0;
+  }
+  i32 width = (i32)get32(h + 18), height = (i32)get32(h + 22);
+  if (height < 0) height = -height;
+  if (width <= 0 || height <= 0 || width > 100000 || height > 100000) {
+    std::fprintf(stderr, "Invalid or unsupported BMP: %s\n", bmp_path);
+    std::fclose(in);
+    return 0;
+  }
+  int row = row_bytes(width);
+  size_t total = (size_t)row * (size_t)height;
+  u8* pixels = (u8*)std::malloc(total);
+  if (!pixels || std::fread(pixels, 1, total, in) != total) {
+    std::fprintf(stderr, "Failed to read BMP pixels: %s\n", bmp_path);
+    std::free(pixels);
+    std::fclose(in);
+    return 0;
+  }
+  std::fclose(in);
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      u8* p = pixels + (size_t)y * row + x * 3;
+      u8 t = p[0];
+      p[0] = p[2];
+      p[2] = t;
+    }
+  FILE* out = std::fopen(png_path, "wb");
+  if (!out) {
+    std::fprintf(stderr, "Cannot open PNG file: %s\n", png_path);
+    std::free(pixels);
+    return 0;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = png && info;
+  // libpng reports its errors by a long jump back here.
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, out);
+    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = height - 1; y >= 0; y--) png_write_row(png, pixels + (size_t)y * row);
+    png_write_end(png, info);
+  } else {
+    ok = false;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  std::free(pixels);
+  if (std::fclose(out) != 0) ok = false;
+  if (!ok) {
+    std::fprintf(stderr, "Failed to write PNG file: %s\n", png_path);
+    unlink(png_path);
+    return 0;
+  }
+  return 1;
+}
+
+int export_image(const char* name, const u8* pixels, int width, int height, int stride_px) {
+  if (!name || !pixels || width <= 0 || height <= 0 || stride_px < width) return 0;
+  char bmp[IMAGE_PATH_MAX], png[IMAGE_PATH_MAX], tbmp[IMAGE_PATH_MAX], tpng[IMAGE_PATH_MAX];
+  if (!image_path(bmp, g_image_dir, name, ".bmp") || !image_path(png, g_image_dir, name, ".png") ||
+      !image_path(tbmp, g_image_dir, name, "t.bmp") || !image_path(tpng, g_image_dir, name, "t.png")) {
+    log_text("export_image: image path too long\n", LOG_ERROR);
+    return 0;
+  }
+  if (g_movie_mode == 0 && file_exists(png) && !confirm_overwrite(png)) return 0;
+  bool thumbs = (g_layout_opts & LAYOUT_THUMBNAILS) != 0;
+  int fd = open(bmp, O_CREAT | O_RDWR | O_TRUNC, 0600);
+  if (fd < 0) {
+    log_text("Can't open output, check image directory setting\n", LOG_ERROR);
+    return 0;
+  }
+  int tfd = -1;
+  if (thumbs) {
+    tfd = open(tbmp, O_CREAT | O_RDWR | O_TRUNC, 0600);
+    if (tfd < 0) {
+      log_text("Can't open output, check image directory setting\n", LOG_ERROR);
+      close(fd);
+      unlink(bmp);
+      return 0;
+    }
+  }
+  SavedPalette saved = image_palette_on();
+  u32 background = g_board_colour;
+  int row = row_bytes(width);
+  int tw = width / 3, th = height / 3, trow = row_bytes(tw);
+  u8* thumb = (u8*)std::calloc((size_t)trow * (size_t)th + THUMB_SLACK, 1);
+  u8* rows = (u8*)std::calloc((size_t)row * 3, 1);
+  bool ok = thumb && rows;
+  if (!ok) log_text("can't malloc thumb\n", LOG_ERROR);
+  if (ok) {
+    u8 header[BMP_HEADER_SIZE];
+    bmp_header(header, width, height);
+    ok = write_all(fd, header, sizeof header);
+  }
+  for (int i = 0; ok && i < height; i++) {
+    int y = height - 1 - i;
+    u8* buf = rows + (size_t)(i % 3) * row;
+    std::memcpy(buf, pixels + (long)y * stride_px * 3, (size_t)width * 3);
+    ok = write_all(fd, buf, (size_t)row);
+    if (ok && i % 3 == 2 && width >= 3) {
+      // Thumbnail rows are bottom-up too: row i / 3 from the bottom.
+      u8* t = thumb + (size_t)(i / 3) * trow;
+      for (int x = 0; x < tw; x++)
+        for (int ch = 0; ch < 3; ch++) t[x * 3 + ch] = (u8)thumb_block_mean(rows + x * 9 + ch, row);
+    }
+  }
+  if (ok && thumbs && tw > 0 && th > 0)
+    ok = write_thumb(tfd, thumb, tw, th, trow, (g_defs.interface_opts & INTERFACE_EQUAL_THUMBS) != 0,
+                     background);
+  if (close(fd) != 0) ok = false;
+  if (tfd >= 0 && close(tfd) != 0) ok = false;
+  g_redraw_request = 0;
+  std::free(thumb);
+  std::free(rows);
+  rabcode(4);
+  bool thumb_written = thumbs && tw > 0 && th > 0;
+  if (ok) {
+    int converted = bmp_to_png(bmp, png);
+    int tconverted = thumb_written ? bmp_to_png(tbmp, tpng) : 0;
+    char line[3 * IMAGE_PATH_MAX];
+    const char* host = g_interface_level < 3 ? "ROOT" : g_image_host;
+    int n;
+    if (g_image_url_on) {
+      if (thumb_written)
+        n = std::snprintf(line, sizeof line, "[url=http://%s/%s.png][img]http://%s/%st.png[/img][/url]\n",
+                          host, name, host, name);
+      else
+        n = std::snprintf(line, sizeof line, "[img]http://%s/%s.png[/img]", host, name);
+      for (char* p = line; *p; p++)
+        if (*p == '\\') *p = '/';
+    } else {
+      n = std::snprintf(line, sizeof line, "%s%s%s", converted ? png : "",
+                        converted && tconverted ? "\n" : "", tconverted ? tpng : "");
+    }
+    if (n > 0 && n < (int)sizeof line && (converted || !g_image_url_on)) dump_text(line, 1);
+  }
+  g_image_unlink(bmp);
+  if (thumbs) g_image_unlink(tbmp);
+  image_palette_off(saved);
+  return ok ? 1 : 0;
+}

@@ -1,0 +1,42 @@
+// Image export: a region of the render frame as a 24-bit BMP (with a
+// one-third thumbnail), each converted to PNG through libpng, the BMPs
+// removed, and a BBCode line linking the PNGs appended to the dump file.
+#pragma once
+#include <atomic>
+
+#include "engine/core/types.h"
+
+enum : int {
+  IMAGE_PATH_MAX = 300,
+  BMP_HEADER_SIZE = 54,
+  // "Equal Thumb Size": every thumbnail on a square of this side.
+  EQUAL_THUMB_SIDE = 168,
+  // Room past the thumbnail rows.
+  THUMB_SLACK = 2000,
+};
+
+// Equal Thumb Size: bit 1 of the defs byte at +722, in the interface word.
+enum : u32 { INTERFACE_EQUAL_THUMBS = 0x20000 };
+
+// 0 off, 1 on with no frame saved yet, 2 a movie is being saved.
+extern std::atomic<i32> g_movie_mode;
+// 0 simple interface, 3 full interface (defined with the logic diagram).
+extern i32 g_interface_level;
+// The BBCode line names the image host (1) or lists the PNG paths (0).
+extern i32 g_image_url_on;
+// The image host the BBCode line names at the full interface level.
+extern char g_image_host[64];
+
+// Removes the BMP files after their conversion; tests replace it to keep them.
+extern int (*g_image_unlink)(const char* path);
+
+// Writes pixels (B, G, R, rows top down, stride_px pixels a row) as the image
+// name in the image directory. 1 written, 0 not.
+int export_image(const char* name, const u8* pixels, int width, int height, int stride_px);
+// A 24-bit BMP as an RGB PNG. 1 converted; 0 failed, leaving no PNG.
+int bmp_to_png(const char* bmp_path, const char* png_path);
+// One sharpened thumbnail pixel from its centre q in a store of row_size
+// bytes a row.
+void sharpen_pixel(u8* out, const u8* q, int row_size);
+// Mean of one channel over the 3 x 3 pixel block at p.
+int thumb_block_mean(const u8* p, int row_size);

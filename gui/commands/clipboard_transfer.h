@@ -1,0 +1,30 @@
+// Clipboard transfer and image saving: texts between the engine's buffers
+// and the system clipboard, the image-name dialog and movie frames, and the
+// case-number dialog. GUI thread only.
+#pragma once
+#include <string>
+
+#include "engine/core/types.h"
+
+class wxWindow;
+
+// Longest pasted text in UTF-8 bytes; a longer one is refused.
+enum : int { PASTE_TEXT_MAX = 2998, IMAGE_NAME_MAX = 199 };
+// save_grid_image flags: the image type in bits 0-3, a movie frame without
+// dialog.
+enum : int { IMAGE_TYPE_MASK = 0xF, IMAGE_MOVIE_FRAME = 0x1000 };
+
+// Mode 1 the 81-digit puzzle, 2 the pencil-mark grid, 3 both. Returns 0.
+int copy_puzzle_to_clipboard(int mode);
+// Type 1 or 2 the short or long truth/link solution, 3 the set matrix, 5-7
+// the logic diagram styles.
+void copy_logic_to_clipboard(int type);
+// Clipboard text into g_paste_buf after the user's OK: its length + 1, or 0
+// when nothing was pasted.
+int paste_from_clipboard();
+void save_grid_image(wxWindow* window, int flags);
+// The default image name: four characters of the selected puzzle's name
+// (each outside [A-Za-z0-9_-], blank or missing as '_') and the image index.
+std::string default_image_name();
+// Blocks the key mailbox while a dialog is open.
+void block_key_input(int on);
