@@ -11,7 +11,7 @@ if [ "$(id -u)" = 0 ]; then
   apt-get update -qq
   apt-get install -y -qq cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev \
     libwxgtk3.2-dev libgtk-3-dev libx11-dev xdg-utils xvfb xauth xdotool openbox wmctrl \
-    imagemagick >/dev/null
+    imagemagick xclip >/dev/null
 fi
 cmake -S . -B build-test -DQUELT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-test -j"$(nproc)"

@@ -578,7 +578,8 @@ void apply_keywords(const Text& in, Text& out) {
         break;
       case 3: {
         bool bracket = false;
-        while (i < n && t[i] != '(' && !is_digit19(t[i])) bracket = bracket || t[i++] == '[';
+        for (; i < n && t[i] != '(' && !is_digit19(t[i]); i++)
+          if (t[i] == '[') bracket = true;
         while (i < n) {
           bool opened = false;
           if (t[i] == '(') {

@@ -11,6 +11,7 @@
 #include "gui/app/bridge.h"
 #include "gui/app/panel.h"
 #include "gui/app/pending_engine.h"
+#include "gui/commands/clipboard_transfer.h"
 
 VekFrame* g_main_frame = nullptr;
 BmpBut* g_toolbar_buttons[TOOLBAR_BUTTON_COUNT];
@@ -146,6 +147,7 @@ VekFrame::VekFrame(wxWindow* parent, const wxString& title, const wxPoint& pos,
   csel_number = g_cur_case.load();
   if (csel_number >= 0 && csel_number < (int)g_puzzle_combo->GetCount())
     g_puzzle_combo->SetSelection(csel_number);
+  install_clipboard_keys(this);
 }
 
 VekFrame::~VekFrame() {

@@ -201,3 +201,21 @@ void load_case_dialog(int arg) {
     block_key_input(0);
   });
 }
+
+
+void install_clipboard_keys(wxWindow* frame) {
+  // The frame sees every key first; a dialog of its own gets none of these.
+  frame->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+    int key = event.GetKeyCode();
+    if (event.GetModifiers() == wxMOD_CONTROL && (key == 'C' || key == 'V')) {
+      if (key == 'C') {
+        copy_puzzle_to_clipboard(3);
+      } else if (paste_from_clipboard()) {
+        // The text is in g_paste_buf before the request is stored.
+        g_request_a = REQA_PASTE_GRID;
+      }
+      return;
+    }
+    event.Skip();
+  });
+}

@@ -28,3 +28,7 @@ void save_grid_image(wxWindow* window, int flags);
 std::string default_image_name();
 // Blocks the key mailbox while a dialog is open.
 void block_key_input(int on);
+
+// Ctrl-C (copy the pencil-mark grid and puzzle) and Ctrl-V (paste a grid or
+// puzzle) on the frame until the menu bar carries them.
+void install_clipboard_keys(wxWindow* frame);
