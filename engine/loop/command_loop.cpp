@@ -17,9 +17,11 @@
 #include "engine/files/puzzle_file.h"
 #include "engine/files/settings_globals.h"
 #include "engine/host.h"
+#include "engine/loop/path_ops.h"
 #include "engine/render/render.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/fast_index.h"
+#include "engine/search/cover_groups.h"
 #include "engine/search/perms.h"
 #include "engine/search/chaos_settings.h"
 #include "engine/solver/step_solver.h"
@@ -44,6 +46,13 @@ static const int POLL_IDLE_MS = 50;
 
 // Check mask of the pass: kept across passes, cleared for a new puzzle.
 static u32 s_check_mask;
+
+// A path operation started by a request word, with the busy flag around it.
+static void busy_path_operation(int op) {
+  g_engine_busy = 1;
+  path_operation(op);
+  g_engine_busy = 0;
+}
 
 int translate_request_a() {
   u32 w = g_request_a.exchange(0);
@@ -76,12 +85,12 @@ int translate_request_a() {
     return CMD_AGAIN;
   }
   if (w & REQA_TRUTHS_TO_LINKS) {
-    // Path operation 1 joins here, with g_engine_busy around it.
+    busy_path_operation(PATH_OP_REDUCE_TRUTHS);
     g_redraw_request = 1;
     return CMD_PASS;
   }
   if (w & REQA_COVER_GROUPS) {
-    // Path operation 5 joins here, with g_engine_busy around it.
+    busy_path_operation(PATH_OP_LINKS_THEN_GROUPS);
     return CMD_NONE;
   }
   if (w & REQA_PICK) {
@@ -120,13 +129,15 @@ int translate_request_b() {
     redo();
     code = CMD_REEVALUATE;
   } else if (w & REQB_FIND_SETS) {
-    // Path operation 2 joins here, with g_engine_busy around it.
+    busy_path_operation(PATH_OP_ALL_AS_TRUTHS);
     code = CMD_PASS;
   } else if (w & REQB_GENERATE) {
     g_blank_view = 1;
     code = CMD_GENERATE;
   } else if (w & (REQB_EDIT_GROUP | REQB_EDIT_ALL_GROUPS)) {
     undo_push(1, 1);
+    if (g_path_count > 0 && g_cur_path >= 0 && g_cur_path < g_path_count)
+      apply_cover_groups(g_cur_path, g_cover_group_cur, w);
     code = CMD_PASS;
   } else if (w & REQB_LEAVE_GROUPS) {
     g_logic_opts.fetch_and(~(u32)LOGIC_EDIT_MODES);
@@ -134,9 +145,9 @@ int translate_request_b() {
     update_board_cursor(0);
     code = CMD_PASS;
   } else if (w & REQB_REMOVE_LINKS) {
-    // Path operation 4 joins here; the bit still outranks the ones below.
+    busy_path_operation(PATH_OP_REDUCE_LINKS);
   } else if (w & REQB_FIND_ELIMS) {
-    // Path operation 7 joins here.
+    busy_path_operation(PATH_OP_REDUCE_LOGIC);
   } else if (w & REQB_CLEAN_EDIT) {
     clean_edit_buffer();
   }
@@ -181,6 +192,7 @@ static void view_paint(int mode) {
   camera_update_frame();
   clear_frame(g_frame_rgb, g_frame_depth, g_board_colour);
   draw_candidate_cubes();
+  if (shown) run_short_load_solvers();
   if (shown)
     show_path(g_cur_path, mode);
   else
@@ -282,6 +294,7 @@ static void start_puzzle() {
   g_restart = 0;
   std::memset(g_logic_marks, 0, sizeof g_logic_marks);
   clear_kill_marks();
+  clear_cand_scores();
   g_check_result = 0;
   g_pick_state = 0;
   g_pick_request = 0;

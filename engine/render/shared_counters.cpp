@@ -1,6 +1,5 @@
 #include "engine/render/shared_counters.h"
 
-i32 g_cover_group_count;
 i32 g_cover_group_cur;
 i32 g_gen_iterations;
 i32 g_gen_improvements;
@@ -11,7 +10,6 @@ int g_edit_mode;
 i32 g_select_rect[4];
 u8 g_cell_sel[NCELLS];
 i32 g_pick_active;
-u8 g_cand_scores[NCANDS];
 float g_score_scale = 1.0f;
 i32 g_set_entry_legend;
 char g_chain_text[CHAIN_TEXT_SIZE];

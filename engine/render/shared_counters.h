@@ -8,11 +8,11 @@
 #include "engine/core/types.h"
 #include "engine/render/camera.h"
 #include "engine/search/cand_bits.h"
+#include "engine/search/cover_groups.h"
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
 #include "engine/solver/puzzle_checks.h"
 
-extern i32 g_cover_group_count;
 extern i32 g_cover_group_cur;
 extern i32 g_gen_iterations;
 extern i32 g_gen_improvements;
@@ -27,8 +27,7 @@ extern i32 g_select_rect[4];
 // pick.
 extern u8 g_cell_sel[NCELLS];
 extern i32 g_pick_active;
-// Chaotic search: per-candidate scores and their heat scale.
-extern u8 g_cand_scores[NCANDS];
+// Chaotic search: the heat scale of its per-candidate scores.
 extern float g_score_scale;
 // Set entry shows the legend even without a stored path.
 extern i32 g_set_entry_legend;

@@ -38,13 +38,6 @@ i16 g_assign_list[MAX_ASSIGN_LIST + 1];
 i32 g_npo;
 CandBits g_link_elims;
 
-i32 g_chaos_kind;
-i32 g_chaos_target;
-i16 g_chaos_sets[NSETS];
-i32 g_chaos_set_count;
-i16 g_chaos_kept[NSETS];
-i32 g_chaos_kept_count;
-CandBits g_chaos_excluded;
 
 static int usable_bits() { return g_bit_count > MAX_CANDS ? MAX_CANDS : g_bit_count; }
 

@@ -6,6 +6,7 @@
 #include "engine/core/marks.h"
 #include "engine/core/types.h"
 #include "engine/search/cand_bits.h"
+#include "engine/search/cover_search.h"
 
 enum : u32 {
   MAXPERMS = 0x800000,
@@ -65,16 +66,6 @@ extern i16 g_assign_list[MAX_ASSIGN_LIST + 1];
 extern i32 g_npo;
 extern CandBits g_link_elims;
 
-// Words of the chaotic search that the engine reads (defined here until the
-// search lands): its kind and target count, its recorded and kept set lists,
-// and the candidates it excludes from a mask.
-extern i32 g_chaos_kind;
-extern i32 g_chaos_target;
-extern i16 g_chaos_sets[NSETS];
-extern i32 g_chaos_set_count;
-extern i16 g_chaos_kept[NSETS];
-extern i32 g_chaos_kept_count;
-extern CandBits g_chaos_excluded;
 
 // Index after i in the ring.
 inline u32 perm_next(u32 i) { return i < PERM_LAST ? i + 1 : g_perm_wrap; }

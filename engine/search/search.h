@@ -9,5 +9,8 @@
 #include "engine/search/perms.h"
 #include "engine/search/chaos_settings.h"
 #include "engine/search/exact_cover.h"
+#include "engine/search/cover_groups.h"
+#include "engine/search/cover_search.h"
+#include "engine/search/reduction.h"
 #include "engine/search/fast_index.h"
 #include "engine/search/fast_finders.h"
