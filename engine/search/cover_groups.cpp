@@ -15,6 +15,7 @@ i32 g_groups_stored;
 i32 g_cover_group_count;
 i32 g_pbc_found;
 i32 g_pbc_max_steps = PBC_DEFAULT_MAX_STEPS;
+i32 g_pbc_pushes;
 
 namespace {
 
@@ -117,6 +118,7 @@ int pbc_search(const i16* covers, int n, int size, int max) {
   const CandBits& foot = g_truth_footprint;
   int found = 0, best = PBC_NO_GROUP - 1, sp = 0;
   long pushes = 0;
+  g_pbc_pushes = 0;
   int base_stored = g_groups_stored;
   CoverGroup chosen{};
   CandBits covered{};
@@ -140,7 +142,8 @@ int pbc_search(const i16* covers, int n, int size, int max) {
           e.chosen = chosen;
           e.cover = (i16)j;
           e.depth = (i16)depth;
-          if (++pushes >= g_pbc_max_steps) {
+          g_pbc_pushes = (i32)++pushes;
+          if (pushes >= g_pbc_max_steps) {
             report_limit(W, (int)pushes);
             g_pbc_found = PBC_FAILED;
             return PBC_FAILED;

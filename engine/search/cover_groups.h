@@ -42,8 +42,9 @@ extern i32 g_groups_stored;
 extern i32 g_cover_group_count;
 // Groups the last call of a variant stored; negative when it failed.
 extern i32 g_pbc_found;
-// Pushes one search may make before it gives up.
+// Pushes one search may make before it gives up, and those the last made.
 extern i32 g_pbc_max_steps;
+extern i32 g_pbc_pushes;
 
 inline bool cover_group_has(const CoverGroup& g, int i) { return (g.w[i >> 6] >> (i & 63)) & 1; }
 
