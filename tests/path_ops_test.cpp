@@ -17,7 +17,10 @@ int cell_set(int r, int c) { return 162 + 9 * r + c; }
 
 class PathOps : public ::testing::Test {
  protected:
+  // The operations run on the engine thread, which holds the engine lock
+  // (they release it while they sleep): the test thread stands in for it.
   void SetUp() override {
+    g_engine_lock.lock();
     headless_reset();
     g_stop_request = 1;
     g_logic_opts = LOGIC_TRUTH_ENTRY;
@@ -39,6 +42,7 @@ class PathOps : public ::testing::Test {
     std::memset(g_set_role, 0, sizeof g_set_role);
     std::memset(g_grid, 2, sizeof g_grid);
     reset_paths();
+    g_engine_lock.unlock();
   }
   static void grid_of(const std::vector<int>& live) {
     std::memset(g_grid, 0, sizeof g_grid);
