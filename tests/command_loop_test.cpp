@@ -31,7 +31,16 @@ std::string request_case_name(const ::testing::TestParamInfo<RequestCase>& info)
   return name;
 }
 
-class TranslateRequestA : public ::testing::TestWithParam<RequestCase> {};
+// The translators run on the engine thread, which holds the engine lock
+// (some commands sleep with it released): the test thread stands in for it.
+template <class Base>
+class HoldsEngineLock : public Base {
+ protected:
+  void SetUp() override { g_engine_lock.lock(); }
+  void TearDown() override { g_engine_lock.unlock(); }
+};
+
+class TranslateRequestA : public HoldsEngineLock<::testing::TestWithParam<RequestCase>> {};
 
 TEST_P(TranslateRequestA, PriorityAndLeftBits) {
   const RequestCase& c = GetParam();
@@ -57,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{0x40000, 0, 0}),
     request_case_name);
 
-class TranslateRequestB : public ::testing::TestWithParam<RequestCase> {};
+class TranslateRequestB : public HoldsEngineLock<::testing::TestWithParam<RequestCase>> {};
 
 TEST_P(TranslateRequestB, PriorityClearsWordAndAsksRedraw) {
   const RequestCase& c = GetParam();
