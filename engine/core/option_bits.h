@@ -249,6 +249,14 @@ enum : u32 {
   VFLAG_INITIAL = VFLAG_BOARD | VFLAG_BOARD_TOP,
 };
 
+// g_gen_opts: the puzzle generator's settings.
+enum : u32 {
+  GEN_TARGET_MASK = 0xFFFF,   // target rating level
+  GEN_SYMMETRIC = 0x10000,    // "Make Symetrical Puzzles"
+  GEN_TEMPLATE = 0x20000,     // "Use Current Puzzle as Template"
+  GEN_MINIMAL = 0x40000,      // "Make Minimal Puzzles"
+};
+
 // g_chaos_flags: the navigator's check boxes and radio buttons, read by
 // the chaotic search and the permutation engine.
 enum : u32 {

@@ -23,9 +23,11 @@
 #include "engine/search/fast_index.h"
 #include "engine/search/cover_groups.h"
 #include "engine/search/perms.h"
+#include "engine/search/chaos_search.h"
 #include "engine/search/chaos_settings.h"
 #include "engine/solver/step_solver.h"
 #include "engine/solver/method_catalogue.h"
+#include "engine/solver/generator.h"
 #include "engine/solver/puzzle_checks.h"
 
 i32 g_pick_state;
@@ -410,7 +412,9 @@ static void run_pass() {
     clean_busets();
     u32 w = g_request_a;
     if (w & REQA_CHAOS) {
-      // The chaotic search runs here.
+      set_status_labels(1);
+      chaos_run();
+      step_set_top(0);
     } else if (w & (REQA_FIND | REQA_SOLVE | REQA_SOLVE_DRIVER_2)) {
       run_solver_request(w);
     } else if ((w & REQA_GRID_EDITED) || g_logic_restored) {
@@ -459,7 +463,12 @@ static bool dispatch(int code) {
       g_request_a.fetch_or(REQA_SKIP_CHECK);
       return true;
     case CMD_GENERATE:
+      set_status_labels(2);
+      generate_puzzle();
+      clear_set_bits(3);
+      reset_paths();
       g_request_a = REQA_GRID_EDITED;
+      set_status_labels(0);
       return true;
     case CMD_UNDO_PUSH:
       undo_push(1, 1);

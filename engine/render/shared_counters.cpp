@@ -1,9 +1,6 @@
 #include "engine/render/shared_counters.h"
 
 i32 g_cover_group_cur;
-i32 g_gen_iterations;
-i32 g_gen_improvements;
-double g_best_rating = -1.0;
 double g_solve_ticks;
 i32 g_shs_list_mark = -1;
 int g_edit_mode;

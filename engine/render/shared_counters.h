@@ -11,12 +11,10 @@
 #include "engine/search/cover_groups.h"
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
+#include "engine/solver/generator.h"
 #include "engine/solver/puzzle_checks.h"
 
 extern i32 g_cover_group_cur;
-extern i32 g_gen_iterations;
-extern i32 g_gen_improvements;
-extern double g_best_rating;
 extern double g_solve_ticks;
 extern i32 g_shs_list_mark;
 extern int g_edit_mode;

@@ -15,6 +15,7 @@
 #include "engine/render/view_handover.h"
 #include "engine/search/perms.h"
 #include "engine/solver/backtrack.h"
+#include "engine/solver/generator.h"
 
 u32 g_check_result;
 i32 g_check_code;
@@ -29,7 +30,6 @@ i16 g_placed_list[81];
 i32 g_placed_list_count;
 i16 g_live_list[729];
 i32 g_live_list_count;
-double g_last_rating;
 std::atomic<i32> g_saved_solutions{0};
 
 // A grid byte is read by its value bits; the flags above them do not count.

@@ -24,8 +24,6 @@ extern i16 g_placed_list[81];
 extern i32 g_placed_list_count;
 extern i16 g_live_list[729];
 extern i32 g_live_list_count;
-// The generator's last rating, shown in the report of a new puzzle.
-extern double g_last_rating;
 // Solutions stored as paths by the last saving backtrack count; read
 // from other threads while the engine runs.
 extern std::atomic<i32> g_saved_solutions;

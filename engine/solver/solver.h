@@ -4,6 +4,7 @@
 #include "engine/solver/backtrack.h"
 #include "engine/solver/classifier.h"
 #include "engine/solver/finder_schedule.h"
+#include "engine/solver/generator.h"
 #include "engine/solver/method_catalogue.h"
 #include "engine/solver/path_record.h"
 #include "engine/solver/puzzle_checks.h"
