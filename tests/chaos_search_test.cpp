@@ -113,11 +113,14 @@ TEST_F(ChaosSearch, SetSearchResultsAgreeWithTheSolution) {
     EXPECT_GE(g_chaos_steps, 0);
     EXPECT_LE(g_chaos_elim_count, CHAOS_MAX_ELIMS);
     for (int b = 0; b < g_bit_count; b++) {
-      if (cb_test(g_chaos_elim_mask, b)) EXPECT_FALSE(true_in_solution(g_bit_cand[b])) << s;
-      if (g_chaos_assign_count && cb_test(g_chaos_assign_mask, b))
+      if (cb_test(g_chaos_elim_mask, b)) {
+        EXPECT_FALSE(true_in_solution(g_bit_cand[b])) << s;
+      }
+      if (g_chaos_assign_count && cb_test(g_chaos_assign_mask, b)) {
         EXPECT_TRUE(true_in_solution(g_bit_cand[b])) << s;
+      }
     }
-    int target = g_chaos_kind == 1 ? g_chaos_assign_count : g_chaos_elim_count;
+    int target = g_chaos_kind == 0 ? g_chaos_elim_count : g_chaos_assign_count;
     EXPECT_EQ(g_chaos_target, target);
   }
   EXPECT_GT(found, 0);
@@ -279,6 +282,8 @@ TEST_F(ChaosSearch, RetracedKeptListStillYieldsItsTarget) {
   load(easy_puzzle());
   g_chaos_flags = CHAOS_TMARKS | CHAOS_MULTI_PICK;
   g_chaos_mode = CHAOS_MODE_SCAN;
+  // "Use 1st Node": each retrace proves the first target candidate.
+  g_chaos_retrace_mode = 1;
   chaos_search(0, 80, 1);
   ASSERT_GT(g_chaos_result_count, 0);
   chaos_results_pick();
@@ -287,16 +292,16 @@ TEST_F(ChaosSearch, RetracedKeptListStillYieldsItsTarget) {
   for (int i = 0; i < g_chaos_pick_count && retraced < 3; i++) {
     ChaosResult* r = chaos_result_load(i);
     ASSERT_NE(r, nullptr);
-    int target = g_chaos_target;
     if (trace_set_list(r->set_count) != 0) continue;
-    ASSERT_EQ(backtrack_min_sets(r->set_count, (int)g_chaos_retrace_nodes), RETRACE_DONE);
+    ASSERT_EQ(backtrack_min_sets(r->set_count, 0), RETRACE_DONE);
     retraced++;
     EXPECT_GT(g_chaos_kept_count, 0);
     EXPECT_LE(g_chaos_kept_count, r->set_count);
     ASSERT_EQ(perms_from_set_list(g_chaos_kept, g_chaos_kept_count), 0);
-    EXPECT_EQ(count_perm_results(1), target);
-    for (int b = 0; b < g_bit_count; b++)
+    EXPECT_TRUE(chaos_yields_target(0));
+    for (int b = 0; b < g_bit_count; b++) {
       if (cb_test(g_perm_missed, b)) EXPECT_FALSE(true_in_solution(g_bit_cand[b]));
+    }
   }
   EXPECT_GT(retraced, 0);
 }

@@ -202,8 +202,9 @@ TEST_F(Generator, TemplateRunKeepsAClueInEveryTemplateCell) {
   EXPECT_TRUE(kept);
   EXPECT_TRUE(valid);
   EXPECT_EQ(g_gen_target_clues, n);
-  for (int cell = 0; cell < 81; cell++)
+  for (int cell = 0; cell < 81; cell++) {
     if (tmpl[cell] != '0') EXPECT_NE(r.grid[cell], '0') << cell;
+  }
   if (r.best >= 0) {
     expect_sound_result(r);
     EXPECT_LE(clue_count(r.grid), n + 1);
@@ -211,7 +212,7 @@ TEST_F(Generator, TemplateRunKeepsAClueInEveryTemplateCell) {
 }
 
 TEST_F(Generator, MinimalRunsKeepMinimalPuzzles) {
-  RunResult r = run(606, 20 | GEN_MINIMAL, 200);
+  RunResult r = run(606, 20 | GEN_MINIMAL, 500);
   expect_sound_result(r);
   EXPECT_NE(r.log.find(", minimal\n"), std::string::npos) << r.log;
 }

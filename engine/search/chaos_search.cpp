@@ -122,7 +122,7 @@ bool key_escape() {
 
 int chaos_cand_score(int perms, int steps) {
   double v = perms * 0.01 + steps;
-  return v > CHAOS_SCORE_MAX ? CHAOS_SCORE_MAX : (int)v;
+  return v > (double)CHAOS_SCORE_MAX ? (int)CHAOS_SCORE_MAX : (int)v;
 }
 
 int chaos_store_result(int steps, int start) {
@@ -220,7 +220,7 @@ int set_search(int start_set, u32 opts) {
   } else {
     g_chaos_kind = 0;
   }
-  g_chaos_target = g_chaos_kind == 1 ? g_chaos_assign_count : g_chaos_elim_count;
+  g_chaos_target = g_chaos_kind == 0 ? g_chaos_elim_count : g_chaos_assign_count;
   if (g_chaos_assign_step < 0) g_chaos_assign_step = g_chaos_elim_step + 1;
   return CHAOS_FOUND;
 }
@@ -469,6 +469,34 @@ int match_prev_perm(int i) {
   return 0;
 }
 
+// The target candidates of the retraced node: every target in the node mask
+// for "Get All Nodes", else the node-th target.
+static CandBits node_targets(int node) {
+  const CandBits& all = g_chaos_kind == 0 ? g_chaos_current.elim_mask : g_chaos_current.assign_mask;
+  CandBits out;
+  cb_zero(out);
+  int k = 0;
+  for (int b = next_bit(&all, 0); b >= 0 && b < g_bit_count; b = next_bit(&all, b + 1), k++) {
+    bool take = g_chaos_retrace_mode == 0 ? (k < MAX_NODES && ((u32)node >> k & 1)) : k == node;
+    if (take) cb_set(out, b);
+  }
+  return out;
+}
+
+bool chaos_yields_target(int node) {
+  count_perm_results(0);
+  if (g_perm_head == g_perm_tail) return false;
+  CandBits want = node_targets(node);
+  const CandBits& got = g_chaos_kind == 0 ? g_perm_missed : g_perm_inter;
+  bool any = false;
+  for (int q = 0; q < CANDBITS_QWORDS; q++) {
+    if (want.q[q] & ~got.q[q]) return false;
+    any = any || want.q[q];
+  }
+  return any;
+}
+
+
 int backtrack_min_sets(int count, int node) {
   u32 flags = g_chaos_flags;
   if (node != g_chaos_traced_node) {
@@ -477,7 +505,9 @@ int backtrack_min_sets(int count, int node) {
     g_chaos_traced_node = node;
   }
   int n = g_chaos_set_count;
-  if (n <= 0) return RETRACE_REPLAY_FAILED;
+  if (n <= 0 || n > MAX_SET_LIST) return RETRACE_REPLAY_FAILED;
+  i16 replayed[MAX_SET_LIST];
+  std::memcpy(replayed, g_chaos_sets, (size_t)n * sizeof(i16));
   // The new ring starts behind the replayed perms, which match_prev_perm reads.
   g_perm_head = g_perm_prev_head = g_perm_tail;
   cb_zero(g_perm_ring[g_perm_tail]);
@@ -520,11 +550,20 @@ int backtrack_min_sets(int count, int node) {
   }
   (void)used;
   if (perms_from_set_list(g_chaos_kept, g_chaos_kept_count)) return RETRACE_NO_REBUILD;
-  int found = count_perm_results(0);
+  bool found = chaos_yields_target(node);
   if (!found && (flags & CHAOS_RECHECK)) {
     if (recheck_sets()) return CHAOS_NO_SET;
     if (perms_from_set_list(g_chaos_kept, g_chaos_kept_count)) return RETRACE_NO_REBUILD;
-    count_perm_results(0);
+    found = chaos_yields_target(node);
+  }
+  if (!found) {
+    // The walk back dropped a needed set: keep the whole replayed list, which
+    // proves the result, rather than a list that does not.
+    std::memcpy(g_chaos_kept, replayed, (size_t)n * sizeof(i16));
+    g_chaos_kept_count = n;
+    int rc = perms_from_set_list(g_chaos_kept, g_chaos_kept_count);
+    if (rc) return RETRACE_NO_REBUILD;
+    if (!chaos_yields_target(node)) return RETRACE_NO_REBUILD;
   }
   std::memcpy(g_chaos_sets, g_chaos_kept, (size_t)g_chaos_kept_count * sizeof(i16));
   g_chaos_set_count = g_chaos_kept_count;

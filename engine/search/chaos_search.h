@@ -94,6 +94,9 @@ void improve_by_cands_sn();
 int trace_set_list(int count);
 int match_prev_perm(int i);
 int backtrack_min_sets(int count, int node);
+// Counts the ring's results; true when it eliminates (kind 0) or assigns
+// every target candidate of the retraced node.
+bool chaos_yields_target(int node);
 void chaos_scan_cands(int first, int last);
 void draw_chaos_graph(int start, u32 colour);
 // "***" for 0, the set name of ~start for a negative start, else the

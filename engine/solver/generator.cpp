@@ -28,6 +28,8 @@ double g_last_rating;
 char g_best_clues[81];
 i32 g_gen_iterations;
 i32 g_gen_improvements;
+i32 g_gen_ratings;
+u64 g_gen_rating_ticks;
 i32 g_gen_target_clues;
 void (*g_gen_iteration_hook)();
 
@@ -371,7 +373,10 @@ static bool rate_current(double* rating) {
   u32 saved_layout = g_layout_opts.fetch_and(~(u32)LAYOUT_VISUALIZER);
   undo_push_light();
   g_solution_count = 1;
+  u64 t0 = read_tick();
   *rating = rate_puzzle(solution);
+  g_gen_rating_ticks += read_tick() - t0;
+  g_gen_ratings++;
   undo_pop_light();
   g_solution_count = saved_count;
   if (saved_layout & LAYOUT_VISUALIZER) g_layout_opts.fetch_or(LAYOUT_VISUALIZER);
@@ -447,6 +452,8 @@ int generate_puzzle() {
   build_partners();
   g_gen_mode = GEN_MODE_FREE;
   g_gen_improvements = 0;
+  g_gen_ratings = 0;
+  g_gen_rating_ticks = 0;
   s_repainted_best = false;
   new_grid();
 

@@ -28,6 +28,9 @@ extern char g_best_clues[81];
 // Shown in the status panel while a run goes on.
 extern i32 g_gen_iterations;
 extern i32 g_gen_improvements;
+// Ratings made by the run and the ticks they took (benchmarks read them).
+extern i32 g_gen_ratings;
+extern u64 g_gen_rating_ticks;
 // The target clue count of the running (or last) run.
 extern i32 g_gen_target_clues;
 // Called at the end of every iteration, before the stop test (tests and
