@@ -158,3 +158,45 @@ static void BM_EvaluationMatrixAllSolutions(benchmark::State& state) {
   dlx_free(m);
 }
 BENCHMARK(BM_EvaluationMatrixAllSolutions)->Unit(benchmark::kMillisecond);
+
+// Twelve queens: ranks and files exactly once, each diagonal at most once
+// through a slack column of its own (14,200 solutions).
+static DlxMatrix* queens(int n) {
+  int diags = 2 * n - 1;
+  int rows = 2 * n + 2 * diags, cols = n * n + 2 * diags;
+  DlxMatrix* m = dlx_new(rows, cols);
+  if (!m) return nullptr;
+  for (i32 r = 0; r < rows; r++) dlx_decl_row(m, r, 1);
+  for (i32 c = 0; c < cols; c++) dlx_decl_col(m, c, 1);
+  for (int r = 0; r < n; r++)
+    for (int c = 0; c < n; c++) {
+      int k = r * n + c;
+      dlx_add_entry(m, r, k);
+      dlx_add_entry(m, n + c, k);
+      dlx_add_entry(m, 2 * n + r + c, k);
+      dlx_add_entry(m, 2 * n + diags + r - c + n - 1, k);
+    }
+  for (int d = 0; d < 2 * diags; d++) dlx_add_entry(m, 2 * n + d, n * n + d);
+  return m;
+}
+
+static void BM_Queens12AllSolutions(benchmark::State& state) {
+  DlxMatrix* m = queens(12);
+  if (!m) {
+    state.SkipWithError("dlx_new failed");
+    return;
+  }
+  i64 last = 0, check = 0;
+  for (auto _ : state) {
+    i32 len = 0;
+    last = 0;
+    for (const i32* s; (s = dlx_next_solution(m, &len));) {
+      check += s[len - 1] + len;
+      last++;
+    }
+  }
+  state.counters["checksum"] = (double)(check / (i64)state.iterations());
+  state.counters["solutions"] = (double)last;
+  dlx_free(m);
+}
+BENCHMARK(BM_Queens12AllSolutions)->Unit(benchmark::kMillisecond);

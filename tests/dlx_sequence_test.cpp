@@ -16,6 +16,8 @@ struct Sequence {
   u64 hash = 1469598103934665603ull;
   i64 solutions = 0;
   i64 nodes = 0;
+  // Hash of the changed_from values, checked between the two runs.
+  u64 changes = 1469598103934665603ull;
 };
 
 void mix(Sequence& s, i64 v) {
@@ -28,29 +30,48 @@ i32 count_node(void* data, i32, const i32*) {
   return 1;
 }
 
+// Each changed_from must lie at or below the first index where the solution
+// differs from the one before.
+void check_change(Sequence& s, const DlxMatrix* m, const i32* sol, i32 len,
+                  std::vector<i32>& prev) {
+  i32 first = 0;
+  while (first < len && first < (i32)prev.size() && prev[first] == sol[first]) first++;
+  if (s.solutions == 0) first = 0;
+  EXPECT_LE(m->changed_from, first) << "solution " << s.solutions;
+  s.changes ^= (u64)m->changed_from;
+  s.changes *= 1099511628211ull;
+  prev.assign(sol, sol + len);
+}
+
 // Enumerates up to cap solutions (0: all), hashing each in order; then the
 // same search again with a filter that accepts everything, to count the
-// nodes. Both runs must give the same solutions.
+// nodes. Both runs must give the same solutions and the same changed_from
+// values.
 Sequence run(DlxMatrix* m, i64 cap = 0) {
   Sequence s;
   i32 len = 0;
+  std::vector<i32> prev;
   for (const i32* sol; (cap == 0 || s.solutions < cap) && (sol = dlx_next_solution(m, &len));) {
     mix(s, len);
     for (i32 i = 0; i < len; i++) mix(s, sol[i]);
+    check_change(s, m, sol, len, prev);
     s.solutions++;
   }
   EXPECT_EQ(dlx_abort(m), 0);
   i64 nodes = 0;
   EXPECT_EQ(dlx_set_row_filter(m, count_node, &nodes), 0);
   Sequence again;
+  prev.clear();
   for (const i32* sol; (cap == 0 || again.solutions < cap) && (sol = dlx_next_solution(m, &len));) {
     mix(again, len);
     for (i32 i = 0; i < len; i++) mix(again, sol[i]);
+    check_change(again, m, sol, len, prev);
     again.solutions++;
   }
   EXPECT_EQ(dlx_abort(m), 0);
   EXPECT_EQ(dlx_set_row_filter(m, nullptr, nullptr), 0);
   EXPECT_EQ(again.hash, s.hash);
+  EXPECT_EQ(again.changes, s.changes);
   s.nodes = nodes;
   return s;
 }

@@ -202,6 +202,7 @@ i32 dlx_clear(DlxMatrix* m) {
   m->started = 0;
   m->busy = 0;
   m->last_length = 0;
+  m->leaf = 0;
   m->forced_count = 0;
   m->hint_row = nullptr;
   m->hint_count = 0;
@@ -400,10 +401,19 @@ static const i32* next_solution(DlxMatrix* m, i32* out_length) {
   if (m->started) {
     n = m->last_length;
     low = n;
+    if (m->leaf) {
+      n--;
+      low = n;
+      p = chosen[n]->right;
+      row = p->row;
+      if (p != row) goto leaf;
+      m->leaf = 0;
+    }
     goto backtrack;
   }
   m->ready = 0;
   m->started = 1;
+  m->leaf = 0;
   m->filter_bounds[base] = 0;
   m->hint_row = nullptr;
   n = base;
@@ -437,6 +447,14 @@ level:
     else
       row = fewest_nodes_row(m);
     p = row->right;
+    // The last row needing one pick: every column still in it covers it and
+    // touches nothing else, so each is a solution without a cover.
+    if (!kColumns && !row_filter && row->value == 1 && row->down == root && root->down == row &&
+        (g_dlx_depth_limit == 0 || g_dlx_depth_limit > n)) {
+      if (p == row) goto backtrack;
+      m->leaf = 1;
+      goto leaf;
+    }
   }
 
 try_node:
@@ -466,6 +484,15 @@ chosen:
   }
   goto level;
 
+leaf:
+  solution[n] = p->col->index;
+  chosen[n] = p;
+  m->last_length = n + 1;
+  m->changed_from = low;
+  *out_length = n + 1;
+  m->busy = 0;
+  return solution;
+
 backtrack:
   if (n == base) {
     m->started = 0;
@@ -491,7 +518,10 @@ i32 dlx_abort(DlxMatrix* m) {
   if (m->busy) return DLX_EBUSY;
   if (!m->started) return 0;
   const i32 base = m->forced_count;
-  for (i32 n = m->last_length; n > base; n--) {
+  // A pick in the last row was never covered.
+  i32 top = m->leaf ? m->last_length - 1 : m->last_length;
+  m->leaf = 0;
+  for (i32 n = top; n > base; n--) {
     if (m->col_filter) {
       dlx_restore_filtered(m, n);
       dlx_uncover_row<true>(m->chosen[n - 1]->col);

@@ -45,6 +45,8 @@ struct DlxMatrix {
   i32 started;
   i32 busy;
   i32 last_length;
+  // The last solution's final pick was taken from the only row left, uncovered.
+  i32 leaf;
   // Lowest solution index that differs from the solution returned before
   // (0 for the first of a search).
   i32 changed_from;
