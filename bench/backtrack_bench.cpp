@@ -63,6 +63,35 @@ static void BM_Solve17Clue(benchmark::State& state) {
 }
 BENCHMARK(BM_Solve17Clue)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The same puzzles through the counting search (as the clue tests of the
+// generator call it); the checksum equals BM_Solve17Clue's.
+static void BM_Count17Clue(benchmark::State& state) {
+  const std::vector<std::string>& list = puzzles();
+  if (list.empty()) {
+    state.SkipWithError("puzzles-17clue.txt not found");
+    return;
+  }
+  size_t n = state.range(0) ? (size_t)state.range(0) : list.size();
+  if (n > list.size()) n = list.size();
+  long unique = 0;
+  u64 checksum = 0;
+  for (auto _ : state) {
+    unique = 0;
+    checksum = 0;
+    for (size_t i = 0; i < n; i++) {
+      for (int c = 0; c < 81; c++) g_clue_digits[c] = (char)(list[i][c] - '0');
+      if (count_solutions_clues() == 1) unique++;
+      for (int c = 0; c < 81; c++) checksum += (u64)(c + 1) * (u64)g_bt_solutions[0][c];
+    }
+  }
+  state.counters["puzzles"] = (double)n;
+  state.counters["unique"] = (double)unique;
+  state.counters["checksum"] = (double)checksum;
+  state.counters["puzzles_per_s"] =
+      benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Count17Clue)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond);
+
 static void BM_RandomGrid(benchmark::State& state) {
   seed_random(1);
   long grids = 0, attempts = 0;

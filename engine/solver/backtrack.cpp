@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/stopwatch.h"
 #include "engine/host.h"
+#include "engine/solver/count_kernel.h"
 
 i32 g_box_start_of_cell[81];
 i32 g_box_of_cell[81];
@@ -261,13 +262,14 @@ static bool load_text(const char* text) {
   return true;
 }
 
-int bt_solve_string(const char* text) {
-  bt_reset();
+// Loads the text and the masks its digits leave; false (with the log line of
+// caller) for anything but a puzzle.
+static bool load_puzzle(const char* text, const char* caller) {
   if (!load_text(text)) {
     std::memset(g_bt_digits, 0, sizeof g_bt_digits);
     std::memset(g_bt_masks, 0, sizeof g_bt_masks);
-    log_text("bt_solve_string: not a puzzle of 81 digits\n", LOG_ERROR);
-    return 0;
+    log_fmt(LOG_ERROR, "%s: not a puzzle of 81 digits\n", caller);
+    return false;
   }
   u32 row[9] = {}, col[9] = {}, box[9] = {};
   for (int cell = 0; cell < 81; cell++) {
@@ -282,6 +284,12 @@ int bt_solve_string(const char* text) {
                          : (u16)(ALL_DIGITS & ~(row[cell / 9] | col[cell % 9] |
                                                 box[g_box_of_cell[cell]]));
   }
+  return true;
+}
+
+int bt_solve_string(const char* text) {
+  bt_reset();
+  if (!load_puzzle(text, "bt_solve_string")) return 0;
   bt_solve(1, 2, 0);
   return g_bt_solution_count;
 }
@@ -319,7 +327,9 @@ int bt_check_file(const char* path) {
     }
     if (puzzles % BT_REPORT_EVERY == 0) log_fmt(LOG_INFO, "puzzle %d+\n", puzzles);
     puzzles++;
-    if (bt_solve_string(line) != 1) {
+    bt_reset();
+    load_puzzle(line, "bt_check_file");
+    if (bt_count(2) != 1) {
       log_text("ret!=1\n", LOG_ERROR);
     } else {
       unique++;

@@ -15,6 +15,7 @@
 #include "engine/render/view_handover.h"
 #include "engine/search/perms.h"
 #include "engine/solver/backtrack.h"
+#include "engine/solver/count_kernel.h"
 #include "engine/solver/generator.h"
 
 u32 g_check_result;
@@ -169,8 +170,7 @@ int grid_to_backtrack(const u8* grid) {
 int count_solutions(int limit) {
   bt_reset();
   if (grid_to_backtrack(g_grid)) return 0;
-  bt_solve(1, limit, 0);
-  return g_bt_solution_count;
+  return bt_count(limit);
 }
 
 int count_solutions_clues() {
@@ -195,8 +195,7 @@ int count_solutions_clues() {
     if (!m) return 0;
     g_bt_masks[cell] = m;
   }
-  bt_solve(1, 2, 0);
-  return g_bt_solution_count;
+  return bt_count(2);
 }
 
 int list_clues(int min) {

@@ -1,0 +1,9 @@
+// Solution count up to a limit, with more propagation than bt_solve.
+#pragma once
+
+// Counts the solutions of g_bt_digits/g_bt_masks up to limit (1 to 99).
+// g_bt_solution_count and g_bt_solutions come out as bt_solve leaves them: a
+// unique grid's solution is stored, and a grid with several is searched again
+// by bt_solve for them in its order. Without that second search g_bt_digits
+// and g_bt_masks keep what they held.
+int bt_count(int limit);

@@ -1,0 +1,180 @@
+// The counting search against bt_solve: the same count for every limit, the
+// same stored solutions in the same order, on unique, open and dead grids.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/solver/count_kernel.h"
+#include "headless/headless_host.h"
+
+namespace {
+
+std::string data_file(const char* name) {
+  const std::string dirs[] = {QUELT_SHARED_DATA, std::string(QUELT_SOURCE_DIR) + "/../../shared/data"};
+  for (const std::string& d : dirs) {
+    std::string p = d + "/" + name;
+    if (std::ifstream(p).good()) return p;
+  }
+  return "";
+}
+
+std::vector<std::string> read_puzzles(const std::string& path) {
+  std::vector<std::string> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() == 81) out.push_back(line);
+  }
+  return out;
+}
+
+struct Loaded {
+  char digits[81];
+  u16 masks[81];
+};
+
+// Both searches from the same loaded state; the stored solutions must agree.
+void expect_same(const Loaded& in, int limit, const std::string& what) {
+  bt_reset();
+  std::memcpy(g_bt_digits, in.digits, 81);
+  std::memcpy(g_bt_masks, in.masks, sizeof in.masks);
+  bt_solve(1, limit, 0);
+  int want = g_bt_solution_count;
+  std::vector<std::string> sols;
+  for (int i = 0; i < want; i++) sols.emplace_back(g_bt_solutions[i], 81);
+
+  std::memset(g_bt_solutions, 0x55, sizeof g_bt_solutions);
+  std::memcpy(g_bt_digits, in.digits, 81);
+  std::memcpy(g_bt_masks, in.masks, sizeof in.masks);
+  int got = bt_count(limit);
+  ASSERT_EQ(got, want) << what << " limit " << limit;
+  ASSERT_EQ(g_bt_solution_count, want) << what;
+  for (int i = 0; i < want; i++)
+    ASSERT_EQ(std::string(g_bt_solutions[i], 81), sols[i]) << what << " solution " << i;
+}
+
+// Masks as bt_solve_string leaves them, minus the removed candidates.
+Loaded load(const std::string& text, const std::vector<std::pair<int, int>>& removed = {}) {
+  EXPECT_GE(bt_solve_string(text.c_str()), 0);
+  Loaded l;
+  std::memcpy(l.digits, g_bt_digits, 81);
+  std::memcpy(l.masks, g_bt_masks, sizeof l.masks);
+  for (const auto& [cell, digit] : removed)
+    if (!l.digits[cell]) l.masks[cell] &= (u16)~(1u << digit);
+  return l;
+}
+
+class CountKernel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless_reset();
+    std::string pf = data_file("puzzles-17clue.txt");
+    if (!pf.empty()) puzzles_ = read_puzzles(pf);
+  }
+  std::vector<std::string> puzzles_;
+};
+
+TEST_F(CountKernel, SeventeenCluePuzzlesCountOneWithTheSameSolution) {
+  if (puzzles_.empty()) GTEST_SKIP() << "shared puzzle data not found";
+  int checked = 0;
+  for (size_t i = 0; i < puzzles_.size(); i += 41) {
+    Loaded in = load(puzzles_[i]);
+    bt_reset();
+    std::memcpy(g_bt_digits, in.digits, 81);
+    std::memcpy(g_bt_masks, in.masks, sizeof in.masks);
+    ASSERT_EQ(bt_count(2), 1) << "puzzle " << i;
+    std::string mine(g_bt_solutions[0], 81);
+    ASSERT_EQ(bt_solve_string(puzzles_[i].c_str()), 1);
+    ASSERT_EQ(mine, std::string(g_bt_solutions[0], 81)) << "puzzle " << i;
+    checked++;
+  }
+  EXPECT_GT(checked, 1000);
+}
+
+// Clues taken away (many solutions), wrong clues added (often none) and
+// candidates struck out, at the limits the callers use.
+TEST_F(CountKernel, OpenAndBrokenGridsMatchTheStoredSolutionSearch) {
+  if (puzzles_.empty()) GTEST_SKIP() << "shared puzzle data not found";
+  std::mt19937 rng(27);
+  int several = 0, none = 0;
+  for (int trial = 0; trial < 240; trial++) {
+    std::string p = puzzles_[rng() % puzzles_.size()];
+    int kind = trial % 3;
+    std::vector<std::pair<int, int>> removed;
+    if (kind == 0) {
+      for (int k = 0; k < 2 + trial % 5; k++) {
+        int cell = (int)(rng() % 81);
+        p[cell] = '0';
+      }
+    } else if (kind == 1) {
+      for (int k = 0; k < 1 + trial % 3; k++) {
+        int cell = (int)(rng() % 81);
+        if (p[cell] == '0') p[cell] = (char)('1' + rng() % 9);
+      }
+    } else {
+      p[rng() % 81] = '0';
+      for (int k = 0; k < 30; k++) removed.push_back({(int)(rng() % 81), (int)(rng() % 9)});
+    }
+    Loaded in = load(p, removed);
+    for (int limit : {2, 3, 99}) expect_same(in, limit, p);
+    bt_reset();
+    std::memcpy(g_bt_digits, in.digits, 81);
+    std::memcpy(g_bt_masks, in.masks, sizeof in.masks);
+    int n = bt_count(3);
+    several += n > 1;
+    none += n == 0;
+  }
+  EXPECT_GT(several, 40);
+  EXPECT_GT(none, 20);
+}
+
+TEST_F(CountKernel, EdgeGridsAndLimits) {
+  const std::string solved =
+      "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+  const std::string empty(81, '0');
+  std::string clash = solved;
+  clash[1] = clash[0];  // two equal digits in a row
+  std::string hole = solved;
+  hole[0] = '0';
+  for (const std::string& g : {solved, empty, clash, hole})
+    for (int limit : {-1, 0, 1, 2, 99, 500}) expect_same(load(g), limit, g);
+  EXPECT_EQ(headless_log_text(), "");
+}
+
+// The file check counts through the kernel: a unique puzzle, an open one and
+// a clash among the lines.
+TEST_F(CountKernel, FileCheckCountsTheUniqueLines) {
+  if (puzzles_.empty()) GTEST_SKIP() << "shared puzzle data not found";
+  std::string open = puzzles_[0];
+  for (char& ch : open)
+    if (ch != '0') {
+      ch = '0';
+      break;
+    }
+  std::string clash = puzzles_[1];
+  for (int c = 0; c < 9; c++)
+    if (clash[c] != '0') {
+      for (int k = 0; k < 9; k++)
+        if (k != c && clash[k] == '0') {
+          clash[k] = clash[c];
+          break;
+        }
+      break;
+    }
+  std::string path = testing::TempDir() + "count_kernel_lines.txt";
+  {
+    std::ofstream out(path);
+    out << puzzles_[0] << "\n" << open << "\r\n" << clash << "\n" << puzzles_[2] << "\n";
+  }
+  EXPECT_EQ(bt_check_file(path.c_str()), 2);
+  std::remove(path.c_str());
+}
+
+}  // namespace
