@@ -315,6 +315,21 @@ enum : u32 {
   CHAOS_OPT_KEEP_MARKED = 0x200000,
 };
 
+// g_gen_opts: the puzzle maker's options, kept in the defs file.
+enum : u32 {
+  GEN_LEVEL_MASK = 0xffff,     // the maker level (the target rating)
+  GEN_SYMMETRIC = 0x10000,     // "Make Symetrical Puzzles"
+  GEN_TEMPLATE = 0x20000,      // "Use Current Puzzle as Template"
+  GEN_MINIMAL = 0x40000,       // "Make Minimal Puzzles"
+};
+
+// interface_opts of the defs record (set_router.h names 0x40000, the
+// non-overlapping tracks).
+enum : u32 {
+  INTERFACE_SLOW_VISUALIZER = 0x10000,  // "Run Visualizer on Slow Steps"
+  INTERFACE_EQUAL_THUMBS = 0x20000,     // "Equal Thumb Size"
+};
+
 // Two names on one bit of a word would pass every test that sets one of
 // them; the build refuses it instead.
 constexpr bool option_bits_distinct(std::initializer_list<u32> bits) {

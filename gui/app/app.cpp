@@ -20,6 +20,7 @@
 #include "gui/app/panel.h"
 #include "gui/app/pending_engine.h"
 #include "gui/app/resources.h"
+#include "gui/commands/menu_table.h"
 
 char g_library_root[ROOT_PATH_SIZE];
 char g_puzzle_root[PUZZLE_ROOT_SIZE];
@@ -240,9 +241,9 @@ bool MyApp::OnInit() {
   reset_toolbar_buttons(0);
   make_filter_buttons(m_panel.load());
   update_filter_buttons();
-  g_interface_level = (g_layout_opts & LAYOUT_SIMPLE) ? 0 : 3;
+  g_interface_level = (g_layout_opts & LAYOUT_SIMPLE) ? INTERFACE_SIMPLE : INTERFACE_FULL;
   SetTopWindow(frame);
-  // The menu bar and its initial item states join with the menu commands.
+  build_menu_bar(0);
   {
     wxLogNull quiet;
     wxIcon icon;

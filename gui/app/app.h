@@ -31,7 +31,6 @@ enum : int {
 
 extern char g_library_root[ROOT_PATH_SIZE];
 extern char g_puzzle_root[PUZZLE_ROOT_SIZE];
-extern i32 g_interface_level;
 
 // Clamps a saved frame position to the screen (each coordinate at least 0,
 // at most the screen size - 40).

@@ -12,6 +12,9 @@
 #include "gui/app/panel.h"
 #include "gui/app/pending_engine.h"
 #include "gui/commands/clipboard_transfer.h"
+#include "gui/commands/control_state.h"
+#include "gui/commands/frame_services.h"
+#include "gui/commands/menu_table.h"
 
 VekFrame* g_main_frame = nullptr;
 BmpBut* g_toolbar_buttons[TOOLBAR_BUTTON_COUNT];
@@ -21,14 +24,14 @@ wxOwnerDrawnComboBox* g_puzzle_combo = nullptr;
 int g_status_fields = 0;
 i32 g_button_mods = 0;
 u32 g_frame_colour = 0xd8eaec;
-u32 g_toolbar_enable_mask = TOOLBAR_DEFAULT_MASK;
 // Bit 0x1 after the engine's first layout, 0x2 after an iconise, 0x4 while
 // relayout_frame runs.
-static int g_frame_layout_state = 0;
+int g_frame_layout_state = 0;
 
 BEGIN_EVENT_TABLE(VekFrame, wxFrame)
   EVT_CLOSE(VekFrame::OnClose)
   EVT_ERASE_BACKGROUND(VekFrame::OnEraseBackground)
+#include "gui/commands/frame_events.inc"
 END_EVENT_TABLE()
 
 BEGIN_EVENT_TABLE(BmpBut, wxBitmapButton)
@@ -165,25 +168,6 @@ void store_frame_position(int x, int y) {
   g_defs.main_frame_y = (i16)y;
 }
 
-void VekFrame::OnClose(wxCloseEvent& event) {
-  (void)event;
-  if (!IsIconized()) {
-    wxPoint p = GetPosition();
-    store_frame_position(p.x, p.y);
-  }
-  if (wxTheClipboard) wxTheClipboard->Flush();
-  if (g_puzzle_combo) {
-    wxEvtHandler* h = g_puzzle_combo->PopEventHandler();
-    delete h;
-  }
-  if (GetEventHandler() != this) {
-    wxEvtHandler* h = PopEventHandler();
-    delete h;
-  }
-  rabcode(2);
-  Destroy();
-}
-
 void VekFrame::OnEraseBackground(wxEraseEvent& event) {
   (void)event;
   {
@@ -233,28 +217,6 @@ void update_status_bar_texts() {
     g_status_bar->SetStatusText(wxString::FromUTF8(text), i);
   }
   g_status_bar->Refresh();
-}
-
-void sync_controls_with_options(int mode) {
-  (void)mode;
-  // The menu bar's full resynchronisation joins with the menus; the slider
-  // already follows the layout.
-  if (g_visibility_slider && !(g_layout_opts & LAYOUT_LARGE)) {
-    g_visibility_slider->SetValue((int)(g_logic_opacity * 100.0f + 0.5f));
-    g_visibility_slider->Show();
-  }
-}
-
-void set_toolbar_enable(u32 mask) {
-  for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++) {
-    BmpBut* b = g_toolbar_buttons[i];
-    if (!b) continue;
-    bool want = (mask >> i) & 1;
-    if (b->IsEnabled() != want) {
-      b->Enable(want);
-      b->Refresh();
-    }
-  }
 }
 
 // ---- Frame services the engine calls ----------------------------------------
@@ -338,11 +300,19 @@ void relayout_frame(int mode) {
       int x = g_toolbar_right_offset + 496 + 29 * (k - 17) - ((shown && k < 19) ? 3 : 0);
       if (g_toolbar_buttons[k]) g_toolbar_buttons[k]->Move(x, 2);
     }
+    set_menu_titles(shown ? 0 : 1);
     for (BmpBut* b : g_filter_buttons)
       if (b) b->Show(shown);
     with_engine([] { layout_for_cell_unit(); });
     if (mode == 1) g_frame_layout_state |= 1;
     frame->Show();
     g_frame_layout_state &= ~4;
+    if (shown) {
+      enable_region_image_item();
+      menu_enable(171, true);
+    } else {
+      menu_enable(172, false);
+      menu_enable(171, false);
+    }
   });
 }

@@ -16,6 +16,22 @@ class VekFrame : public wxFrame {
   ~VekFrame() override;
   void OnClose(wxCloseEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
+  // Menu commands, toolbar buttons and frame services (gui/commands).
+  void OnCommand(wxCommandEvent& event);
+  void OnFileCommand(wxCommandEvent& event);
+  void OnExplorer(wxCommandEvent& event);
+  void OnChaoticSearch(wxCommandEvent& event);
+  void OnSolverWindow(wxCommandEvent& event);
+  void OnSettingsCommand(wxCommandEvent& event);
+  void OnHelp(wxCommandEvent& event);
+  void OnSetImageDirectory(wxCommandEvent& event);
+  void OnSetImageIndex(wxCommandEvent& event);
+  void OnAbout(wxCommandEvent& event);
+  void OnExit(wxCommandEvent& event);
+  void OnContextHelp(wxCommandEvent& event);
+  void OnChooseColour(wxCommandEvent& event);
+  void OnMaximize(wxMaximizeEvent& event);
+  void OnSize(wxSizeEvent& event);
 
  private:
   DECLARE_EVENT_TABLE()
@@ -62,7 +78,6 @@ extern wxOwnerDrawnComboBox* g_puzzle_combo;
 extern int g_status_fields;
 extern i32 g_button_mods;
 extern u32 g_frame_colour;
-extern u32 g_toolbar_enable_mask;
 
 // g_frame_colour (0xBBGGRR: red in the low byte) as a toolkit colour.
 wxColour frame_colour_rgb();
@@ -76,8 +91,6 @@ void apply_colour_scheme();
 int toolbar_slot_x(int slot);
 void show_startup_error(int index);
 void update_status_bar_texts();
-void sync_controls_with_options(int mode);
-void set_toolbar_enable(u32 mask);
 // Positions of the frame saved in the settings record.
 void read_saved_frame_position(int* x, int* y);
 void store_frame_position(int x, int y);

@@ -14,28 +14,9 @@
 #include "gui/app/panel.h"
 #include "gui/app/pending_engine.h"
 #include "gui/app/resources.h"
-
-enum : int { TOP_MENU_COUNT = 11 };
+#include "gui/commands/control_state.h"
 
 static i32 g_cursor_hold = 0;
-
-static void enable_menu_item(int id, bool on) {
-  wxMenuBar* bar = g_main_frame ? g_main_frame->GetMenuBar() : nullptr;
-  if (bar && bar->FindItem(id)) bar->Enable(id, on);
-}
-
-static void set_button_bitmap(BmpBut* b, int index) {
-  if (!b || index < 0 || index >= BITMAP_COUNT || !g_toolbar_bitmaps[index]) return;
-  if (g_toolbar_bitmaps[index]->IsOk()) b->SetBitmapLabel(*g_toolbar_bitmaps[index]);
-  b->Refresh();
-}
-
-static void enable_button(int slot, bool on) {
-  BmpBut* b = g_toolbar_buttons[slot];
-  if (!b) return;
-  b->Enable(on);
-  b->Refresh();
-}
 
 void update_board_cursor(int mode) {
   run_on_gui([mode]() {
@@ -69,109 +50,6 @@ void update_board_cursor(int mode) {
   });
 }
 
-void enable_top_menus(int mask, int values) {
-  run_on_gui([mask, values]() {
-    wxMenuBar* bar = g_main_frame ? g_main_frame->GetMenuBar() : nullptr;
-    if (!bar) return;
-    for (int i = 0; i < TOP_MENU_COUNT && i < (int)bar->GetMenuCount(); i++)
-      if ((mask >> i) & 1) bar->EnableTop(i, (values >> i) & 1);
-  });
-}
-
-void enable_candidate_editor_items(int editing) {
-  run_on_gui([editing]() {
-    enable_menu_item(54, editing == 0);
-    enable_menu_item(55, editing == 0);
-    enable_menu_item(57, editing != 0);
-    enable_menu_item(58, editing != 0);
-    enable_menu_item(56, editing != 0);
-  });
-}
-
-void reset_toolbar_buttons(int mode) {
-  run_on_gui([mode]() {
-    g_digit_filter = 0;
-    g_filter_digit = 0;
-    for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++) {
-      set_button_bitmap(g_toolbar_buttons[i], toolbar_button_table[i].bitmap_normal);
-      toolbar_button_table[i].state = 0;
-    }
-    u32 mask = (u32)mode;
-    if (mask == 0) {
-      g_toolbar_enable_mask = TOOLBAR_DEFAULT_MASK;
-      mask = TOOLBAR_DEFAULT_MASK;
-    }
-    set_toolbar_enable(mask);
-  });
-}
-
-void enable_toolbar_buttons(int mask) {
-  run_on_gui([mask]() {
-    for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++)
-      if (((u32)mask >> i) & 1) enable_button(i, true);
-  });
-}
-
-void disable_toolbar_buttons(int mask) {
-  run_on_gui([mask]() {
-    for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++)
-      if (((u32)mask >> i) & 1) enable_button(i, false);
-  });
-}
-
-void update_filter_buttons() {
-  run_on_gui([]() {
-    for (int i = 0; i < FILTER_BUTTON_COUNT; i++)
-      set_button_bitmap(g_filter_buttons[i], filter_button_table[i].bitmap_normal);
-  });
-}
-
-void update_maker_button() {
-  run_on_gui([]() {
-    static const int by_level[16] = {92, 93, 94, 95, 96, 97, 98, 98,
-                                     99, 99, 92, 92, 92, 92, 92, 92};
-    u32 level = g_gen_opts & 0xffff;
-    int bmp = level >= 16 ? 100 : by_level[level];
-    toolbar_button_table[11].bitmap_normal = (i16)bmp;
-    set_button_bitmap(g_toolbar_buttons[11], bmp);
-  });
-}
-
-void enable_undo(int on) {
-  run_on_gui([on]() {
-    enable_menu_item(245, on != 0);
-    enable_button(19, on != 0);
-  });
-}
-
-void enable_redo(int on) {
-  run_on_gui([on]() {
-    enable_menu_item(246, on != 0);
-    enable_button(20, on != 0);
-  });
-}
-
-void enable_region_image_item() {
-  // The stored region joins with the region-image command; none is stored yet.
-  run_on_gui([]() { enable_menu_item(172, false); });
-}
-
-void refresh_tool_windows() {
-  // No tool window exists yet; each refreshes itself here once it lands.
-  run_on_gui([]() {});
-}
-
-void solver_window_notify() {
-  run_on_gui([]() {
-    if (g_solver_open) shs_notify('k', 1, 1);
-  });
-}
-
-static void colour_puzzle_list_text() {
-  g_puzzle_combo->SetBackgroundColour(csel_number == g_cur_case ? wxColour(238, 238, 238)
-                                                                : wxColour(238, 204, 170));
-  g_puzzle_combo->Refresh(false);
-}
 
 static void set_puzzle_list_text(int n) {
   int index = (g_cur_case >= 0 && g_cur_case < n) ? (int)g_cur_case : (int)csel_number;
@@ -216,29 +94,6 @@ void fill_puzzle_list(int mode) {
     g_puzzle_combo->Show();
     set_puzzle_list_text(n);
   });
-}
-
-void leave_cover_group_if_active(int bits) {
-  run_on_gui([bits]() {
-    if (!(g_logic_opts & LOGIC_COVER_GROUPS)) return;
-    g_request_b = (u32)bits;
-    for (int id : {61, 62, 63, 64}) enable_menu_item(id, true);
-    for (int id : {31, 30, 32}) enable_menu_item(id, false);
-    g_logic_opts.fetch_and(~(u32)LOGIC_AUTO);
-  });
-}
-
-void relayout_board() {
-  run_on_gui([]() {
-    compute_board_layout();
-    with_engine([] { layout_for_cell_unit(); });
-  });
-}
-
-void open_popup_menu(int flags, int cell) {
-  // The board context menus join with their commands.
-  (void)flags;
-  (void)cell;
 }
 
 int shs_notify(int kind, int value, int flag) {

@@ -9,6 +9,7 @@
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
 #include "gui/app/pending_engine.h"
+#include "gui/commands/menu_sync.h"
 #include "gui/app/resources.h"
 
 std::atomic<VekPanel*> m_panel{nullptr};

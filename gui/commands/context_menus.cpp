@@ -1,0 +1,337 @@
+#include "gui/commands/context_menus.h"
+
+#include <wx/wx.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "gui/app/bridge.h"
+#include "gui/app/frame.h"
+#include "gui/app/pending_engine.h"
+
+i32 g_menu_open = 0;
+
+BEGIN_EVENT_TABLE(SxMenu, wxMenu)
+  EVT_MENU_HIGHLIGHT_ALL(SxMenu::OnMenuHighlight)
+  EVT_MENU_OPEN(SxMenu::OnMenuOpen)
+  EVT_MENU_CLOSE(SxMenu::OnMenuClose)
+  EVT_RIGHT_DOWN(SxMenu::OnMouse)
+  EVT_LEFT_DOWN(SxMenu::OnMouse)
+  EVT_MENU_RANGE(250, 280, SxMenu::OnCommand)
+  EVT_MENU_RANGE(282, 297, SxMenu::OnCommand)
+  EVT_MENU_RANGE(303, 314, SxMenu::OnCommand)
+  EVT_MENU_RANGE(407, 415, SxMenu::OnCommand)
+  EVT_MENU_RANGE(438, 448, SxMenu::OnCommand)
+  EVT_MENU_RANGE(539, 548, SxMenu::OnCommand)
+  EVT_MENU_RANGE(560, 569, SxMenu::OnCommand)
+END_EVENT_TABLE()
+
+SxMenu::~SxMenu() {}
+
+static const char* const g_house_labels[5] = {"Row", "Column", "Cell", "Box", "Clear All"};
+static const char* const g_truth_toggle_help[5] = {
+    "Toggle a row truth set to selected candidate.",
+    "Toggle a column truth set to selected candidate.",
+    "Toggle a row cell truth set to selected candidate.",
+    "Toggle a row box truth set to selected candidate.",
+    "Remove all truth sets containing selected candidate."};
+static const char* const g_link_toggle_help[5] = {
+    "Toggle a row (R) link set to selected candidate.",
+    "Toggle a column (C) link set to selected candidate.",
+    "Toggle a cell (N) link set to selected candidate.",
+    "Toggle a box (B) link set to selected candidate.",
+    "Remove all link sets containing selected candidate."};
+static const char* const g_link_mark_help[5] = {
+    "Mark a (row) link set with this candidate for various analytic operations.",
+    "Mark a (column) link set with this candidate for various analytic operations..",
+    "Mark a (cell) link set with this candidate for various analytic operations.",
+    "Mark a (box) link set with this candidate for various analytic operations.",
+    "Unmark (all) link sets that are marked for analysis."};
+static const char* const g_plane_labels[4] = {"Add a Row Col (RC) plane", "Add Row Col Box (RCB) plane",
+                                              "Add Row Cell (RN) plane", "Add Col Cell (CN) plane"};
+static const char* const g_plane_help[4] = {
+    "Set all (row)(col) truths in the RC plane containing selected candidate.",
+    "Set all (row)(col)(box) truths in the RCB plane containing selected candidate.",
+    "Set all (row)(cell) truths in the RN plane containing selected candidate.",
+    "Set all (column)(cell) truths in the CN plane containing selected candidate."};
+static const char* const g_colour_labels[5] = {"Red", "Green", "Purple", "Yellow", "Blue"};
+
+enum : int {
+  TRUTH_FIRST = 250, LINK_FIRST = 255, ANALYSIS_FIRST = 260, PLANE_FIRST = 270,
+  DIGIT_FIRST = 539, CAND_FIRST = 560, HATCH_FIRST = 407, MARK_CELL_FIRST = 306,
+  // Grid byte bits of the clicked candidate and the pick cell mask.
+  STATE_LIVE = 0x2,
+};
+
+static wxString digit_label(int d) { return wxString::Format("Digit %d", d + 1); }
+static wxString assign_digit_help(int d) {
+  return wxString::Format("Set candidate  %d  as given, other candidates are removed.", d + 1);
+}
+static wxString remove_given_help(int d) {
+  return wxString::Format("Remove assigned digit  %d  and set as candidate %d.", d + 1, d + 1);
+}
+static wxString add_cand_help(int d) {
+  return wxString::Format("Add candidate  %d  to this cell.", d + 1);
+}
+
+static bool cube_shown() { return !(g_view_flags & VFLAG_BOARD); }
+
+static std::string candidate_code() {
+  char code[16] = {0};
+  cand_code(code, g_pick_cand, 0, 0);
+  return code;
+}
+
+// Appends an item that is disabled at once when off is set.
+static void add_item(wxMenu* m, int id, const char* label, const char* help, bool off) {
+  m->Append(id, wxString::FromUTF8(label), wxString::FromUTF8(help));
+  if (off) {
+    if (wxMenuItem* it = m->FindItem(id)) it->Enable(false);
+  }
+}
+
+static void add_sub(PopupMenus& p, int which, wxMenu* sub, int id, const char* label,
+                    const char* help, bool off) {
+  wxMenuItem* it = p.main->Append(id, wxString::FromUTF8(label), sub, wxString::FromUTF8(help));
+  p.attached[which] = true;
+  if (off && it) it->Enable(false);
+}
+
+enum : int { SUB_COLOUR, SUB_TRUTH, SUB_DIGIT, SUB_CAND, SUB_LINK, SUB_PLANE, SUB_ANALYSIS };
+
+static void build_candidate_editor(PopupMenus& p, int n_cands) {
+  const u32 t = g_logic_opts;
+  const bool groups = t & LOGIC_COVER_GROUPS;
+  const bool many = n_cands > 1;
+  SxMenu* m = p.main;
+  add_item(m, 292, "Set Candidate", "Assign the selected candidate as a given.", groups || many);
+  if (!many)
+    add_item(m, 282, "Clear Candidate", "Remove the selected candidate from the cell.", groups);
+  else
+    add_item(m, 283, "Clear Candidates", "Remove the selected candidates from the cell", groups);
+  if (delete_logic_cands(0) != 0 && g_solution_count != 0)
+    add_item(m, 284, "Clear Eliminations", "", groups);
+  add_item(m, 288, many ? "Toggle candidate marks" : "Toggle candidate mark",
+           "When candidates are set, logic search is restricted to set candidate(s)", false);
+  m->AppendSeparator();
+  const bool links_off = !((t & LOGIC_TRUTH_ENTRY) && !(t & LOGIC_AUTO));
+  if (!many) {
+    add_sub(p, SUB_TRUTH, p.truth, 21, "Add/Sub Truth",
+            "Toggle a truth for selected candidate. Select truth type in the submenu.", groups);
+    add_sub(p, SUB_LINK, p.link, 22, "Add/Sub Link",
+            "Toggle a link for selected candidate. Select link type in the submenu.", links_off);
+    add_sub(p, SUB_PLANE, p.plane, 23, "Add/Sub Plane of Truths",
+            "Add all truths in an RC, RCB, RN, or CC plane containing the selected digit.",
+            !(t & LOGIC_TRUTH_ENTRY));
+    add_sub(p, SUB_ANALYSIS, p.analysis, 24, "Mark Link Set for Analysis",
+            "Mark a link set for various analytic operations, or unmark all.", false);
+  } else {
+    add_sub(p, SUB_TRUTH, p.truth, 21, "Add/Sub Multiple Truths",
+            "Add or remove (toggle) truths for the selected candidate. Select truth type in the "
+            "submenu.",
+            groups);
+    add_sub(p, SUB_LINK, p.link, 22, "Add/Sub Multiple Links",
+            "Add or remove (toggle) links for selected candidate. Select link type in the "
+            "submenu.",
+            links_off);
+  }
+  m->AppendSeparator();
+  static const char VSET_HELP[] =
+      "When set: use Assume Menu > \"Apply virtual set to logic\" to force candidate true.";
+  if (!many) add_item(m, 286, "Toggle candidate in Virtual Set", VSET_HELP, false);
+  else add_item(m, 291, "Build Virtual Set", VSET_HELP, false);
+  add_item(m, 287, many ? "Clear the Virtual Set" : "Clear candidates in Virtual Set",
+           "Clears all virtual candidates in the virtual set.", false);
+  m->AppendSeparator();
+  add_item(m, 289, many ? "Toggle AUR Corners" : "Toggle AUR Corner",
+           "Toggle cand. as 1 AUR corner. Used to build AURs. Activate with Assume Menu > Apply "
+           "AURs.",
+           false);
+  add_item(m, 290, "Clear AUR Corners", "Clear all current AUR corners.", false);
+  m->AppendSeparator();
+  add_item(m, 305, "Clear All Logic", "Clear all the logic drawn it the current puzzle or grid.",
+           groups);
+  p.title = many ? std::string(wxString::Format("%d Candidates", n_cands).utf8_str())
+                 : "Candidate " + candidate_code();
+}
+
+static void add_mark_cell_items(PopupMenus& p) {
+  static const char* const labels[5] = {"Mark Cell Red", "Mark Cell Green", "Mark Cell Purple",
+                                        "Mark Cell Yellow", "Mark Cell Blue"};
+  p.main->AppendSeparator();
+  for (int i = 0; i < 5; i++) add_item(p.main, MARK_CELL_FIRST + i, labels[i], "", false);
+}
+
+static void build_cell_editor(PopupMenus& p, int n_cells) {
+  const bool groups = g_logic_opts & LOGIC_COVER_GROUPS;
+  const bool restricted = g_view_opts & VIEW_CHECK;
+  const bool placed = (g_pick_cell_mask >> 18) & 0x1ff;
+  SxMenu* m = p.main;
+  static const char HATCH_HELP[] = "Mark all cells seen by this cell in rows, columns, and boxes.";
+  static const char ASSIGN_HELP[] =
+      "Select and set one of the candidates as a given. Other candidates are removed.";
+  static const char REMOVE_HELP[] = "Convert the given in this cell to a candidate.";
+  if (n_cells <= 1) {
+    if (placed) {
+      add_sub(p, SUB_CAND, p.cand, 18, "Remove Given", REMOVE_HELP, groups);
+    } else {
+      add_sub(p, SUB_DIGIT, p.digit, 18, "Assign Candidate", ASSIGN_HELP, groups);
+      if (!restricted)
+        add_sub(p, SUB_CAND, p.cand, 19, "Add Candidate", "Select a candidate and add to this cell.",
+                groups);
+    }
+    m->AppendSeparator();
+    add_sub(p, SUB_COLOUR, p.colour, 581, "Mark Hatch", HATCH_HELP, false);
+    const int cell = g_pick_col * 9 + g_pick_row;
+    const int colour = (cell >= 0 && cell < NCELLS) ? g_cell_colours[cell] : 0;
+    add_item(m, 293, "Unmark Cell", "Remove all color marks from this cell.", colour == 0);
+    add_item(m, 294, "Unmark This Color",
+             "Unmark the color of selected cell from all cells in puzzle grid.",
+             colour == 0 || count_cells_of_colour(colour) < 2);
+    if (cube_shown()) p.title = "Candidate " + candidate_code();
+    else p.title = std::string(wxString::Format("Cell r%dc%d", g_pick_row + 1, g_pick_col + 1).utf8_str());
+  } else {
+    m->AppendSeparator();
+    add_sub(p, SUB_COLOUR, p.colour, 581, "Mark Hatchs", HATCH_HELP, false);
+    bool any = false;
+    for (u8 c : g_cell_colours) any = any || c != 0;
+    add_item(m, 293, "Unmark Cells", "Remove all color marks from this cell.", !any);
+    add_item(m, 294, "Unmark Color", "Unmark the color of selected cell from all cells in puzzle grid.",
+             !any);
+    p.title = std::string(wxString::Format(" %d Cells", n_cells).utf8_str());
+  }
+  add_mark_cell_items(p);
+}
+
+static void run_colour_menu(wxCommandEvent& event) { run_popup_command(event.GetId()); }
+
+PopupMenus make_popup_menus(int cand_state) {
+  PopupMenus p;
+  const bool cand_editor =
+      (cand_state & STATE_LIVE) && !(g_view_opts & VIEW_CHECK) && !(g_key_mods & 1);
+  p.main = new SxMenu(cand_editor ? "Puzzle Candidate Editor:  " : "Puzzle Cell Editor:      ", 0);
+  p.colour = new wxMenu;
+  for (int i = 0; i < 5; i++) {
+    const char* name = g_colour_labels[i];
+    wxString upper = wxString::FromUTF8(name).Upper();
+    p.colour->Append(HATCH_FIRST + i, name,
+                     "Mark " + upper + " all cells seen by this cell in rows, columns, and boxes.");
+  }
+  // The plain colour menu serves its own items.
+  p.colour->Bind(wxEVT_MENU, run_colour_menu, HATCH_FIRST, HATCH_FIRST + 4);
+  p.truth = new SxMenu("Truth Sets:", 0);
+  for (int i = 0; i < 5; i++) p.truth->Append(TRUTH_FIRST + i, g_house_labels[i], g_truth_toggle_help[i]);
+  const u32 mask = g_pick_cell_mask;
+  p.digit = new SxMenu("Digits:", 0);
+  for (int d = 0; d < 9; d++)
+    if (!(g_layout_opts & LAYOUT_WARN_ERRORS) || ((mask >> (d + 2)) & 1))
+      p.digit->Append(DIGIT_FIRST + d, digit_label(d), assign_digit_help(d));
+  p.cand = new SxMenu("Candidate:", 0);
+  const bool placed = (mask >> 18) & 0x1ff;
+  for (int d = 0; d < 9; d++) {
+    if (placed) {
+      if ((mask >> (d + 18)) & 1) p.cand->Append(CAND_FIRST + d, digit_label(d), remove_given_help(d));
+    } else if (!((mask >> (d + 2)) & 1)) {
+      p.cand->Append(CAND_FIRST + d, digit_label(d),
+                     (g_view_opts & VIEW_CHECK) ? remove_given_help(d) : add_cand_help(d));
+    }
+  }
+  p.link = new SxMenu("Link Sets:", 0);
+  for (int i = 0; i < 5; i++) p.link->Append(LINK_FIRST + i, g_house_labels[i], g_link_toggle_help[i]);
+  p.plane = new SxMenu("Planes:", 0);
+  for (int i = 0; i < 4; i++) p.plane->Append(PLANE_FIRST + i, g_plane_labels[i], g_plane_help[i]);
+  p.analysis = new SxMenu("Base/Cover Sets:", 0);
+  for (int i = 0; i < 5; i++)
+    p.analysis->Append(ANALYSIS_FIRST + i, g_house_labels[i], g_link_mark_help[i]);
+  const int n_cands = count_selected_cands();
+  const int n_cells = count_selected_cells();
+  if (cand_editor) build_candidate_editor(p, n_cands);
+  else build_cell_editor(p, n_cells);
+  p.main->SetTitle(wxString::FromUTF8(p.title));
+  return p;
+}
+
+void destroy_popup(PopupMenus& p) {
+  wxMenu* subs[7] = {p.colour, p.truth, p.digit, p.cand, p.link, p.plane, p.analysis};
+  for (int i = 0; i < 7; i++)
+    if (!p.attached[i]) delete subs[i];
+  delete p.main;
+  p = PopupMenus();
+}
+
+void run_popup_command(int id) {
+  if (id != 303 && id != 304) g_redraw_request = 0;
+  if ((id >= 250 && id <= 264) || (id >= 270 && id <= 273)) {
+    apply_set_command(id - 250);
+  } else if (id >= 306 && id <= 310) {
+    colour_selected_cells(id - 305);
+  } else if (id >= 407 && id <= 411) {
+    colour_selected_houses(id - 406);
+  } else if (id >= 539 && id <= 547) {
+    g_pick_digit = id - 539;
+    assign_picked_digit();
+  } else if (id >= 560 && id <= 568) {
+    g_pick_digit = id - 560;
+    restore_picked_cand();
+  } else {
+    switch (id) {
+      case 282: clear_picked_cand(0); break;
+      case 283: edit_selected_cands(0); break;
+      case 284: delete_logic_cands(1); break;
+      case 286: toggle_true_mark(0); break;
+      case 287: toggle_true_mark(2); break;
+      case 288: edit_selected_cands(1); break;
+      case 289: edit_selected_cands(2); break;
+      case 290: toggle_true_mark(3); break;
+      case 291: toggle_true_mark(1); break;
+      case 292: assign_picked_digit(); break;
+      case 293: uncolour_selected_cells(); break;
+      case 294: clear_picked_colour(); break;
+      case 305:
+        clear_all_logic(1);
+        log_text("Clear All Logic\n", 1);
+        break;
+      default: break;
+    }
+  }
+  clear_selections(3);
+}
+
+void SxMenu::OnCommand(wxCommandEvent& event) { run_popup_command(event.GetId()); }
+
+void SxMenu::OnMenuHighlight(wxMenuEvent& event) {
+  show_three_status_fields();
+  wxMenuItem* item = FindItem(event.GetMenuId());
+  if (item && !item->GetHelp().empty() && g_status_bar) {
+    g_status_bar->SetStatusText(item->GetHelp(), 2);
+    g_status_bar->Refresh();
+  }
+  event.Skip();
+}
+
+void SxMenu::OnMenuOpen(wxMenuEvent& event) {
+  (void)event;
+  g_menu_open = 1;
+}
+
+void SxMenu::OnMenuClose(wxMenuEvent& event) {
+  if (event.GetMenuId() < 0) g_menu_open = 0;
+}
+
+void SxMenu::OnMouse(wxMouseEvent& event) { event.Skip(); }
+
+void build_popup_menu(int cand_state) {
+  if (!g_main_frame) return;
+  PopupMenus p = make_popup_menus(cand_state);
+  int x;
+  if (cube_shown()) x = g_mouse_x + 20;
+  else x = g_view_x + g_board_px / 2 - g_pan_x - 48 + (g_pick_col + 1) * g_cube_pitch;
+  g_main_frame->PopupMenu(p.main, x, g_mouse_y);
+  destroy_popup(p);
+}
+
+void open_popup_menu(int flags, int cell) {
+  (void)cell;
+  run_on_gui([flags] { build_popup_menu(flags); });
+}

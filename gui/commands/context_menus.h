@@ -1,0 +1,52 @@
+// The board's pop-up menus: the candidate editor for a live candidate and
+// the cell editor otherwise, built anew for every right click and shown at
+// the clicked cell. open_popup_menu runs inside the engine's board click,
+// whose caller holds the engine lock: the chosen command calls the engine's
+// edit functions directly.
+#pragma once
+#include <wx/menu.h>
+
+#include <string>
+
+#include "engine/core/types.h"
+
+class SxMenu : public wxMenu {
+ public:
+  SxMenu(const wxString& title, long style) : wxMenu(title, style) {}
+  ~SxMenu() override;
+  void OnCommand(wxCommandEvent& event);
+  void OnMenuHighlight(wxMenuEvent& event);
+  void OnMenuOpen(wxMenuEvent& event);
+  void OnMenuClose(wxMenuEvent& event);
+  void OnMouse(wxMouseEvent& event);
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+// 1 while a pop-up is open.
+extern i32 g_menu_open;
+
+// One built pop-up: the main menu with its title and the submenus it holds;
+// the menus it does not hold are released by destroy_popup.
+struct PopupMenus {
+  SxMenu* main = nullptr;
+  wxMenu* colour = nullptr;
+  SxMenu* truth = nullptr;
+  SxMenu* digit = nullptr;
+  SxMenu* cand = nullptr;
+  SxMenu* link = nullptr;
+  SxMenu* plane = nullptr;
+  SxMenu* analysis = nullptr;
+  std::string title;
+  // Which submenus the main menu holds (it deletes those itself).
+  bool attached[7] = {};
+};
+// Builds the pop-up for the clicked candidate's grid byte, from the pick
+// globals, the selections and the edit mode.
+PopupMenus make_popup_menus(int cand_state);
+void destroy_popup(PopupMenus& menus);
+// Runs the engine edit of a pop-up item id, then clears the selections.
+void run_popup_command(int id);
+// Builds, shows at the clicked cell and releases the pop-up.
+void build_popup_menu(int cand_state);

@@ -1,0 +1,293 @@
+#include "gui/commands/control_state.h"
+
+#include <wx/wx.h>
+
+#include <mutex>
+
+#include "engine/engine.h"
+#include "engine/host.h"
+#include "engine/render/view_handover.h"
+#include "gui/app/bridge.h"
+#include "gui/app/frame.h"
+#include "gui/app/panel.h"
+#include "gui/app/resources.h"
+#include "gui/commands/dispatcher.h"
+#include "gui/commands/menu_table.h"
+
+u32 g_toolbar_enable_mask = TOOLBAR_DEFAULT_MASK;
+i32 g_cat_mode_cache = CAT_MODE_NONE;
+i32 g_keys_blocked = 0;
+
+// Bitmaps of the maker button by level 0-15; 16 and above show "beyond".
+enum : int { MAKER_BITMAP_BEYOND = 100, APPLY_BITMAP_ELIMS = 69, APPLY_BITMAP_ASSIGNS = 90,
+             APPLY_BITMAP_BOTH = 91 };
+static const i16 maker_bitmaps[16] = {92, 93, 94, 95, 96, 97, 98, 98, 99, 99, 92, 92, 92, 92, 92, 92};
+
+static void set_button_bitmap(BmpBut* b, int index) {
+  if (!b || index < 0 || index >= BITMAP_COUNT || !g_toolbar_bitmaps[index]) return;
+  if (g_toolbar_bitmaps[index]->IsOk()) b->SetBitmapLabel(*g_toolbar_bitmaps[index]);
+}
+
+static void enable_button(int slot, bool on) {
+  BmpBut* b = g_toolbar_buttons[slot];
+  if (!b) return;
+  b->Enable(on);
+  b->Refresh();
+}
+
+void enable_puzzle_save_items(int on) {
+  for (int id : {226, 221, 224, 223, 222}) menu_enable(id, on != 0);
+}
+
+void enable_resave_items(int on) {
+  for (int id : {227, 228, 229}) menu_enable(id, on != 0);
+}
+
+void enable_remove_assumptions() { menu_enable(182, true); }
+
+void enable_candidate_editor_items(int editing) {
+  run_on_gui([editing]() {
+    menu_enable(54, editing == 0);
+    menu_enable(55, editing == 0);
+    menu_enable(57, editing != 0);
+    menu_enable(58, editing != 0);
+    menu_enable(56, editing != 0);
+  });
+}
+
+void enable_cover_group_items(int on) {
+  for (int id : {31, 30, 32}) menu_enable(id, on != 0);
+}
+
+void leave_cover_group_mode(u32 bits) {
+  g_request_b = bits;
+  for (int id : {61, 62, 63, 64}) menu_enable(id, true);
+  enable_cover_group_items(0);
+  g_logic_opts.fetch_and(~(u32)LOGIC_AUTO);
+}
+
+void leave_cover_group_if_active(int bits) {
+  run_on_gui([bits]() {
+    if (g_logic_opts & LOGIC_COVER_GROUPS) leave_cover_group_mode((u32)bits);
+  });
+}
+
+void enable_draw_mode_items(int on) {
+  static const int pairs[3][2] = {{61, TOOLBAR_CAT_C_SLOT}, {63, TOOLBAR_CAT_A_SLOT},
+                                  {62, TOOLBAR_CAT_T_SLOT}};
+  for (const auto& p : pairs) {
+    menu_enable(p[0], on != 0);
+    enable_button(p[1], on != 0);
+  }
+}
+
+void enable_region_image_item() {
+  run_on_gui([]() {
+    // The region is the engine's; a busy engine leaves the item as it is.
+    with_engine([] {
+      const i32* r = g_last_region;
+      menu_enable(172, r[1] - r[0] != 0 && r[3] - r[2] != 0);
+    });
+  });
+}
+
+void check_ignore_singles_item() { menu_check(98, (g_logic_opts & LOGIC_SKIP_SINGLES) != 0); }
+
+void enable_mode_items() {
+  const u32 t = g_logic_opts;
+  const int mode = (t & LOGIC_TRUTH_ENTRY) ? 1 : (t & LOGIC_CAND_ENTRY) ? 2 : 4;
+  static const int rows[5][2] = {{184, 3}, {185, 3}, {35, 1}, {26, 1}, {27, 1}};
+  for (const auto& r : rows) menu_enable(r[0], (r[1] & mode) != 0);
+}
+
+void enable_undo(int on) {
+  run_on_gui([on]() {
+    menu_enable(245, on != 0);
+    enable_button(TOOLBAR_UNDO_SLOT, on != 0);
+  });
+}
+
+void enable_redo(int on) {
+  run_on_gui([on]() {
+    menu_enable(246, on != 0);
+    enable_button(TOOLBAR_REDO_SLOT, on != 0);
+  });
+}
+
+void enable_top_menus(int mask, int values) {
+  run_on_gui([mask, values]() {
+    for (int i = 0; i < TOP_MENU_COUNT; i++)
+      if (((u32)mask >> i) & 1) menu_enable_top(i, ((u32)values >> i) & 1);
+  });
+}
+
+void set_toolbar_enable(u32 mask) {
+  for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++) {
+    BmpBut* b = g_toolbar_buttons[i];
+    if (!b) continue;
+    const bool want = (mask >> i) & 1;
+    if (b->IsEnabled() != want) {
+      b->Enable(want);
+      b->Refresh();
+    }
+  }
+}
+
+void set_toolbar_enable_or_default(u32 mask) {
+  if (mask == 0) {
+    mask = TOOLBAR_DEFAULT_MASK;
+    g_toolbar_enable_mask = mask;
+  }
+  set_toolbar_enable(mask);
+}
+
+u32 toolbar_enable_state() {
+  u32 mask = 0;
+  for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++)
+    if (g_toolbar_buttons[i] && g_toolbar_buttons[i]->IsEnabled()) mask |= 1u << i;
+  return mask;
+}
+
+void enable_toolbar_buttons(int mask) {
+  run_on_gui([mask]() {
+    for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++)
+      if (((u32)mask >> i) & 1) enable_button(i, true);
+  });
+}
+
+void disable_toolbar_buttons(int mask) {
+  run_on_gui([mask]() {
+    for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++)
+      if (((u32)mask >> i) & 1) enable_button(i, false);
+  });
+}
+
+void reset_toolbar_buttons(int mode) {
+  run_on_gui([mode]() {
+    g_digit_filter = 0;
+    g_filter_digit = 0;
+    for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++) {
+      set_button_bitmap(g_toolbar_buttons[i], toolbar_button_table[i].bitmap_normal);
+      toolbar_button_table[i].state = 0;
+      if (g_toolbar_buttons[i]) g_toolbar_buttons[i]->Refresh();
+    }
+    u32 mask = (u32)mode;
+    if (mask == 0) {
+      g_toolbar_enable_mask = TOOLBAR_DEFAULT_MASK;
+      mask = TOOLBAR_DEFAULT_MASK;
+    }
+    set_toolbar_enable(mask);
+  });
+}
+
+void update_filter_buttons() {
+  run_on_gui([]() {
+    for (int i = 0; i < FILTER_BUTTON_COUNT; i++) {
+      set_button_bitmap(g_filter_buttons[i], filter_button_table[i].bitmap_normal);
+      if (g_filter_buttons[i]) g_filter_buttons[i]->Refresh();
+    }
+  });
+}
+
+int maker_bitmap_for_level(u32 level) {
+  level &= 0xffff;
+  return level >= 16 ? MAKER_BITMAP_BEYOND : maker_bitmaps[level];
+}
+
+void update_maker_button() {
+  run_on_gui([]() {
+    const int bmp = maker_bitmap_for_level(g_gen_opts);
+    toolbar_button_table[TOOLBAR_MAKER_SLOT].bitmap_normal = (i16)bmp;
+    set_button_bitmap(g_toolbar_buttons[TOOLBAR_MAKER_SLOT], bmp);
+    if (g_toolbar_buttons[TOOLBAR_MAKER_SLOT]) g_toolbar_buttons[TOOLBAR_MAKER_SLOT]->Refresh();
+  });
+}
+
+void update_cat_buttons() {
+  const u32 t = g_logic_opts;
+  const i32 m = (i32)(t & (LOGIC_AUTO | LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS | LOGIC_TRUTH_ENTRY));
+  if (!g_logic_restored && m == g_cat_mode_cache) return;
+  bool c_sel = false, a_sel = false, t_sel = false;
+  if (t & LOGIC_TRUTH_ENTRY) {
+    if (t & LOGIC_AUTO) a_sel = true;
+    else t_sel = true;
+  } else {
+    c_sel = (t & LOGIC_CAND_ENTRY) != 0;
+  }
+  const int slots[3] = {TOOLBAR_CAT_C_SLOT, TOOLBAR_CAT_A_SLOT, TOOLBAR_CAT_T_SLOT};
+  const bool sel[3] = {c_sel, a_sel, t_sel};
+  for (int k = 0; k < 3; k++) {
+    const ToolbarButtonDef& row = toolbar_button_table[slots[k]];
+    set_button_bitmap(g_toolbar_buttons[slots[k]], sel[k] ? row.bitmap_selected : row.bitmap_normal);
+  }
+  g_cat_mode_cache = m;
+}
+
+void update_apply_button() {
+  BmpBut* b = g_toolbar_buttons[TOOLBAR_APPLY_SLOT];
+  if (!b) return;
+  const i32 kills = g_kill, assigns = g_assign_count;
+  if (g_solver_open || (kills == 0 && assigns == 0)) {
+    b->Enable(false);
+  } else {
+    set_button_bitmap(b, assigns == 0   ? APPLY_BITMAP_ELIMS
+                         : kills == 0   ? APPLY_BITMAP_ASSIGNS
+                                        : APPLY_BITMAP_BOTH);
+    b->Enable(true);
+  }
+  b->Refresh();
+}
+
+void colour_puzzle_list_text() {
+  if (!g_puzzle_combo) return;
+  g_puzzle_combo->SetBackgroundColour(csel_number == g_cur_case ? wxColour(238, 238, 238)
+                                                                : wxColour(238, 204, 170));
+  g_puzzle_combo->Refresh(false);
+}
+
+void block_key_input(u8 flag) {
+  // The calling thread may hold the lock already: store the flag anyway.
+  std::unique_lock<std::mutex> lock(g_input_lock, std::try_to_lock);
+  g_keys_blocked = flag;
+}
+
+void relayout_board() {
+  run_on_gui([]() {
+    compute_board_layout();
+    with_engine([] { layout_for_cell_unit(); });
+  });
+}
+
+void nav_sync() {
+  if (g_nav_update_controls) g_nav_update_controls();
+  if (g_nav_frame) g_nav_frame->Refresh();
+}
+
+void refresh_navigator_if_open() {
+  if (g_nav_open) nav_sync();
+}
+
+void refresh_solver_window() {
+  if (!g_solver_open) return;
+  with_engine([] {
+    g_step_shown = 0;
+    step_set_top(0);
+    step_save_if_enabled(0);
+  });
+  if (g_solver_open && g_solver_refresh_settings) g_solver_refresh_settings();
+  if (g_solver_open) shs_notify('i', 0, 0);
+  if (g_solver_open && g_solver_window) g_solver_window->Refresh();
+}
+
+void refresh_tool_windows() {
+  run_on_gui([]() {
+    if (g_nav_open) nav_sync();
+    if (g_solver_open) refresh_solver_window();
+  });
+}
+
+void solver_window_notify() {
+  run_on_gui([]() {
+    if (g_solver_open) shs_notify('k', 1, 1);
+  });
+}

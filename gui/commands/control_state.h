@@ -1,0 +1,47 @@
+// Menu and toolbar states that follow the engine's options: enables, checks,
+// draw-mode and maker bitmaps, the apply button, key blocking and the tool
+// windows' refresh. The engine's calls (engine/host.h) run on the GUI thread;
+// the rest are the GUI's own.
+#pragma once
+#include "engine/core/types.h"
+
+enum : u32 {
+  // Toolbar rows of the draw-mode, maker and apply buttons.
+  TOOLBAR_MAKER_SLOT = 11,
+  TOOLBAR_CAT_C_SLOT = 13,
+  TOOLBAR_CAT_A_SLOT = 14,
+  TOOLBAR_CAT_T_SLOT = 15,
+  TOOLBAR_APPLY_SLOT = 16,
+  TOOLBAR_UNDO_SLOT = 19,
+  TOOLBAR_REDO_SLOT = 20,
+  // Draw-mode bitmaps cache: nothing shown yet.
+  CAT_MODE_NONE = 12345,
+};
+
+// The toolbar mask last applied as the default.
+extern u32 g_toolbar_enable_mask;
+// The draw-mode option bits last shown on the three draw-mode buttons.
+extern i32 g_cat_mode_cache;
+// 1 while a modal text dialog runs: the board's key handlers pass keys on.
+extern i32 g_keys_blocked;
+
+void enable_puzzle_save_items(int on);
+void enable_resave_items(int on);
+void enable_remove_assumptions();
+void enable_cover_group_items(int on);
+void leave_cover_group_mode(u32 bits);
+void enable_draw_mode_items(int on);
+void check_ignore_singles_item();
+void enable_mode_items();
+void set_toolbar_enable(u32 mask);
+void set_toolbar_enable_or_default(u32 mask);
+u32 toolbar_enable_state();
+void update_cat_buttons();
+void update_apply_button();
+void colour_puzzle_list_text();
+void block_key_input(u8 flag);
+void nav_sync();
+void refresh_solver_window();
+void refresh_navigator_if_open();
+// The maker button's bitmap for a maker level (the low 16 bits of g_gen_opts).
+int maker_bitmap_for_level(u32 level);

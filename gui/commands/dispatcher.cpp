@@ -1,0 +1,300 @@
+#include "gui/commands/dispatcher.h"
+
+#include <unistd.h>
+#include <wx/wx.h>
+
+#include "engine/engine.h"
+#include "gui/app/app.h"
+#include "gui/app/bridge.h"
+#include "gui/app/frame.h"
+#include "gui/app/pending_engine.h"
+#include "gui/commands/control_state.h"
+#include "gui/commands/file_commands.h"
+#include "gui/commands/frame_services.h"
+#include "gui/commands/menu_table.h"
+
+wxWindow* g_solver_window = nullptr;
+i32 g_solver_raised = 0;
+wxWindow* g_nav_frame = nullptr;
+i32 g_nav_open = 0;
+wxWindow* g_pfe_frame = nullptr;
+i32 g_pfe_state = PFE_CLOSED;
+i32 g_pfe_library_mode = 0;
+i32 g_pfe_two_panes = 0;
+char g_pfe_roots[2][PFE_ROOT_SIZE];
+
+wxWindow* (*g_make_solver_window)(wxWindow* parent) = nullptr;
+wxWindow* (*g_make_explorer)(wxWindow* parent) = nullptr;
+wxWindow* (*g_make_navigator)(wxWindow* parent) = nullptr;
+void (*g_solver_refresh_settings)() = nullptr;
+void (*g_solver_apply_interface_level)() = nullptr;
+void (*g_nav_update_controls)() = nullptr;
+
+enum : int { WORD_A = 0, WORD_B = 1 };
+
+static const RequestCommand request_commands[] = {
+    {25, WORD_B, REQB_RESTORE_START, 0},  {26, WORD_B, REQB_REMOVE_LINKS, 0},
+    {27, WORD_B, REQB_FIND_ELIMS, 0},     {35, WORD_A, REQA_TRUTHS_TO_LINKS, 0},
+    {36, WORD_B, REQB_FIND_SETS, 0},      {50, WORD_A, REQA_BACKTRACK, 0},
+    {51, WORD_A, REQA_BACKTRACK_SAVE, 0}, {54, WORD_A, REQA_QUICK_EDIT, 0},
+    {55, WORD_A, REQA_NEW_GRID, 0},       {56, WORD_A, REQA_EDITOR_SAVE, 0},
+    {57, WORD_A, REQA_EDITOR_ABORT, 0},   {58, WORD_A, REQA_EDITOR_ADD, 0},
+    {87, WORD_B, REQB_SINGLES, 0},        {88, WORD_B, REQB_MAKER_LOOP, 1},
+    {131, WORD_A, REQA_GRID_EDITED, 1},   {183, WORD_A, REQA_PICK, 0},
+    {193, WORD_B, REQB_CLEAN_EDIT, 0},    {238, WORD_B, REQB_CLEAR_COLOURS, 0},
+    {242, WORD_B, REQB_CLEAR_TEMP_MARKS, 0},
+};
+
+// The paste commands and the request each sends after a successful read.
+static const struct { int id; u32 request; } paste_commands[] = {
+    {150, REQA_PASTE_GRID},         {151, REQA_PASTE_SETS},   {152, REQA_PASTE_RIBBON},
+    {153, REQA_PASTE_NRCTZ},        {154, REQA_PASTE_EUREKA_CLEAN}, {155, REQA_PASTE_EUREKA},
+    {156, REQA_ADD_EUREKA_CLEAN},   {157, REQA_ADD_EUREKA},   {158, REQA_PASTE_NICE_LOOP},
+};
+
+const RequestCommand* find_request_command(int id) {
+  for (const RequestCommand& c : request_commands)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+// The stop protocol: while a task runs (g_stop_request 0) a press only asks
+// it to stop. True when the press was used up that way.
+static bool stop_running_task() {
+  i32 running = 0;
+  return g_stop_request.compare_exchange_strong(running, 1);
+}
+
+static void send(int word, u32 value) {
+  if (word == WORD_A) g_request_a = value;
+  else g_request_b = value;
+}
+
+static void image_save(int kind) {
+  if (access(g_image_dir, F_OK) != 0) {
+    choose_image_directory(g_main_frame);
+    if (access(g_image_dir, F_OK) != 0) return;
+  }
+  if (kind == 1) with_engine([] { begin_select_box(); });
+  else save_grid_image(g_main_frame, kind);
+}
+
+void run_frame_command(int id) {
+  if (const RequestCommand* c = find_request_command(id)) {
+    if (c->stop_first && stop_running_task()) return;
+    send(c->word, c->value);
+    if (id == 183) enable_remove_assumptions();
+    return;
+  }
+  for (const auto& p : paste_commands) {
+    if (p.id != id) continue;
+    if (paste_from_clipboard()) g_request_a = p.request;
+    return;
+  }
+  switch (id) {
+    case 17:
+    case 69:
+      g_stop_request = 1;
+      return;
+    case 30:
+    case 31:
+    case 32:
+      if (g_logic_opts & LOGIC_COVER_GROUPS)
+        leave_cover_group_mode(id == 30 ? REQB_EDIT_GROUP
+                               : id == 31 ? REQB_EDIT_ALL_GROUPS
+                                          : REQB_LEAVE_GROUPS);
+      return;
+    case 68:
+      if (g_solver_open) return;
+      if (!with_engine([] {
+            undo_push(1, 1);
+            apply_path_marks();
+          }))
+        return;
+      if (stop_running_task()) return;
+      g_request_b = REQB_REEVALUATE;
+      return;
+    case 91: copy_logic_to_clipboard(1); return;
+    case 92: copy_logic_to_clipboard(2); return;
+    case 95: copy_logic_to_clipboard(5); return;
+    case 96: copy_logic_to_clipboard(6); return;
+    case 97: copy_logic_to_clipboard(7); return;
+    case 103:
+      with_engine([] { transpose_command(); });
+      return;
+    case 126:
+      gui_new_path(1);
+      return;
+    case 159: copy_puzzle_to_clipboard(1); return;
+    case 160: copy_puzzle_to_clipboard(2); return;
+    case 161: copy_puzzle_to_clipboard(3); return;
+    case 170: image_save(3); return;
+    case 171: image_save(1); return;
+    case 172: image_save(4); return;
+    case 173: image_save(2); return;
+    case 182:
+      if (with_engine([] { truth_link_selected(9); })) menu_enable(182, false);
+      return;
+    case 184:
+    case 185:
+    case 186: {
+      const int mode = id == 184 ? 1 : id == 185 ? -1 : 0;
+      if (with_engine([mode] { truth_link_selected(mode); })) enable_remove_assumptions();
+      return;
+    }
+    case 230:
+      open_puzzle_url_checked();
+      return;
+    case 234:
+      if (gui_swap_path_base() == ENGINE_BUSY) {
+        show_engine_busy();
+        return;
+      }
+      g_redraw_request = 11;
+      g_request_a = REQA_GRID_EDITED;
+      return;
+    case 239:
+    case 240:
+    case 241:
+      g_grid_clear_mask = id == 239 ? 12 : id == 240 ? 4 : 8;
+      g_request_b = REQB_CLEAR_USER_MARKS;
+      return;
+    case 244:
+      if (stop_running_task()) return;
+      if (!with_engine([] { g_check_result = 0; })) return;
+      g_request_b = REQB_GENERATE;
+      return;
+    case 245:
+    case 246:
+      g_request_b = id == 245 ? REQB_UNDO : REQB_REDO;
+      stop_running_task();
+      return;
+    default:
+      return;
+  }
+}
+
+void end_frame_command() {
+  // The selection clear is best effort: a busy engine keeps its selection.
+  EngineTryLock lock;
+  if (lock.owns() || g_serving_engine_call) clear_selections(3);
+  if (g_main_frame) g_main_frame->SetFocus();
+}
+
+void VekFrame::OnCommand(wxCommandEvent& event) {
+  if (!g_engine_ready) return;
+  run_frame_command(event.GetId());
+  end_frame_command();
+}
+
+void VekFrame::OnFileCommand(wxCommandEvent& event) {
+  if (event.GetId() == 249) {
+    if (wxWindow* w = wxDynamicCast(event.GetEventObject(), wxWindow)) w->Refresh();
+  }
+  puzzle_file_command(this, event.GetId(), 0);
+  if (g_main_frame) g_main_frame->SetFocus();
+}
+
+wxWindow* make_tool_window(wxWindow* (*maker)(wxWindow*), wxWindow* parent, const char* name) {
+  if (!maker) {
+    char line[120];
+    std::snprintf(line, sizeof line, "%s: not available\n", name);
+    log_text(line, 3);
+    return nullptr;
+  }
+  return maker(parent);
+}
+
+void raise_explorer(wxWindow* parent, int wanted_mode) {
+  if (g_pfe_state < PFE_PUZZLES || g_pfe_state > PFE_EDIT_LIBRARY) return;
+  if (g_pfe_state == wanted_mode) {
+    if (g_pfe_frame) g_pfe_frame->Raise();
+    return;
+  }
+  static const char* const texts[3] = {"Please exit the Puzzle Explorer first.",
+                                       "Please exit the Library Viewer first.",
+                                       "Please exit the Library Editor first."};
+  wxMessageBox(texts[g_pfe_state - 1], "Switch Windows", wxOK, parent);
+}
+
+void VekFrame::OnExplorer(wxCommandEvent& event) {
+  const int id = event.GetId();
+  if (g_pfe_state == PFE_CLOSED && g_cur_case == -1) {
+    wxMessageBox("Please save the current puzzle first", "Explorer", wxOK | wxICON_ERROR, this);
+    return;
+  }
+  const int mode = id == 73 ? PFE_SAMPLES : id == 74 ? PFE_EDIT_LIBRARY : PFE_PUZZLES;
+  if (g_pfe_state != PFE_CLOSED) {
+    raise_explorer(this, mode);
+    return;
+  }
+  if (!g_make_explorer) {
+    make_tool_window(nullptr, this, "Puzzle File Explorer");
+    return;
+  }
+  const char* left = mode == PFE_SAMPLES ? g_library_root : g_puzzle_root;
+  const char* right = mode == PFE_PUZZLES ? g_puzzle_root : g_library_root;
+  std::snprintf(g_pfe_roots[0], PFE_ROOT_SIZE, "%s", left);
+  std::snprintf(g_pfe_roots[1], PFE_ROOT_SIZE, "%s", right);
+  g_pfe_kind = mode - 1;
+  g_pfe_library_mode = mode == PFE_SAMPLES ? 1 : 0;
+  g_pfe_state = mode;
+  g_pfe_two_panes = mode == PFE_SAMPLES ? 0 : 1;
+  if (!with_engine([] { backup_puzzle(); })) {
+    g_pfe_state = PFE_CLOSED;
+    g_pfe_kind = 0;
+    return;
+  }
+  enable_puzzle_save_items(0);
+  if (g_puzzle_combo) g_puzzle_combo->Enable(false);
+  g_pfe_frame = g_make_explorer(this);
+}
+
+void finish_explorer_session(int restore) {
+  if (g_puzzle_combo) g_puzzle_combo->Enable(true);
+  enable_puzzle_save_items(1);
+  g_pfe_kind = 0;
+  int r = 0;
+  with_engine([&r, restore] {
+    if (restore == 0) {
+      r = reload_last();
+    } else {
+      r = reload_original();
+      g_restart = 1;
+      G_RELOAD = 3;
+    }
+  });
+  fill_puzzle_list(r);
+  set_frame_title(g_puzzle_dir, g_puzzle_file, g_cur_case);
+  enable_resave_items(r == RELOAD_VALID_INDEX);
+}
+
+void VekFrame::OnChaoticSearch(wxCommandEvent& event) {
+  (void)event;
+  if (g_nav_open) {
+    if (g_nav_frame) g_nav_frame->Raise();
+    return;
+  }
+  if (!g_make_navigator) {
+    make_tool_window(nullptr, this, "QUELT Chaotic Search Navigator");
+    return;
+  }
+  g_nav_open = 1;
+  g_nav_frame = g_make_navigator(this);
+}
+
+void VekFrame::OnSolverWindow(wxCommandEvent& event) {
+  (void)event;
+  if (g_solver_open && g_solver_window) {
+    if (g_solver_raised == 1) {
+      g_solver_window->Hide();
+      g_solver_raised = 0;
+    } else {
+      g_solver_window->Show();
+      g_solver_window->Raise();
+      g_solver_raised = 1;
+    }
+    return;
+  }
+  g_solver_window = make_tool_window(g_make_solver_window, this, "Solver window");
+}

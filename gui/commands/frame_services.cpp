@@ -1,0 +1,229 @@
+#include "gui/commands/frame_services.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <wx/clipbrd.h>
+#include <wx/dirdlg.h>
+#include <wx/numdlg.h>
+#include <wx/wx.h>
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "engine/engine.h"
+#include "gui/app/bridge.h"
+#include "gui/app/frame.h"
+#include "gui/app/panel.h"
+#include "gui/commands/dispatcher.h"
+#include "gui/commands/menu_table.h"
+
+extern char** environ;
+
+i32 g_exit_confirmed = 0;
+const char* g_opener_program = "xdg-open";
+
+enum : int { IMAGE_INDEX_MAX = 9999, ABOUT_MAX = 1000 };
+
+static const char ABANDON_TEXT[] = "\nAbandon Changes?             \n";
+static const char ABANDON_CAPTION[] = "Exit Quelt...";
+
+bool spawn_opener(const char* program, const std::string& argument) {
+  char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+  // The opener may take its time; a thread of its own waits for it.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+std::string file_url(const std::string& path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char ch : path) {
+    if (std::isalnum(ch) || std::strchr("-._~/", ch)) {
+      url += (char)ch;
+    } else {
+      url += '%';
+      url += hex[ch >> 4];
+      url += hex[ch & 15];
+    }
+  }
+  return url;
+}
+
+int open_help_page(const std::string& page, const std::string& anchor) {
+  std::string url = file_url(std::string(g_home_dir) + "/hhelp/" + page);
+  if (!anchor.empty()) url += "#" + anchor;
+  return spawn_opener(g_opener_program, url) ? 1 : 0;
+}
+
+bool url_is_openable(const char* url) {
+  if (!url) return false;
+  if (std::strncmp(url, "http://", 7) != 0 && std::strncmp(url, "https://", 8) != 0) return false;
+  for (const unsigned char* p = (const unsigned char*)url; *p; p++)
+    if (*p < 0x20 || *p == 0x7f) return false;
+  return true;
+}
+
+int open_puzzle_url_checked() {
+  char url[PUZZLE_URL_SIZE] = {0};
+  if (!with_engine([&url] { std::memcpy(url, g_puzzle_url, sizeof url - 1); })) return 0;
+  if (!url_is_openable(url)) {
+    log_text("Goto URL: the puzzle has no http:// or https:// address\n", 3);
+    return 0;
+  }
+  return spawn_opener(g_opener_program, url) ? 1 : 0;
+}
+
+void VekFrame::OnHelp(wxCommandEvent& event) {
+  const char* anchor = nullptr;
+  switch (event.GetId()) {
+    case 4: anchor = ""; break;
+    case 5: anchor = "gettingstart"; break;
+    case 6: anchor = "quelt"; break;
+    case 7: anchor = "Tutorial"; break;
+    case 9: anchor = "sudoku"; break;
+    case 8: {
+      wxString word = wxGetTextFromUser("Search for?", "Search help for keyword", "", this);
+      if (!word.empty()) open_help_page("contents.htm", "");
+      return;
+    }
+    default: return;
+  }
+  open_help_page("contents.htm", anchor);
+}
+
+bool store_image_dir(const std::string& utf8_path) {
+  if (utf8_path.size() >= IMAGE_DIR_SIZE) {
+    log_text("Image directory: the path is too long\n", 3);
+    return false;
+  }
+  return with_engine([&utf8_path] {
+    std::memset(g_image_dir, 0, IMAGE_DIR_SIZE);
+    std::memcpy(g_image_dir, utf8_path.data(), utf8_path.size());
+  });
+}
+
+static void pick_image_directory(wxWindow* parent, const char* message) {
+  wxDirDialog dialog(parent, message, wxString::FromUTF8(g_image_dir), wxDD_DEFAULT_STYLE,
+                     wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
+  if (dialog.ShowModal() == wxID_OK) store_image_dir(std::string(dialog.GetPath().utf8_str()));
+}
+
+void choose_image_directory(wxWindow* parent) {
+  pick_image_directory(parent, "No Image Directory Set!\n\n Please choose a directory for images.");
+}
+
+void VekFrame::OnSetImageDirectory(wxCommandEvent& event) {
+  (void)event;
+  pick_image_directory(this, "Select Image File Directory");
+}
+
+void VekFrame::OnSetImageIndex(wxCommandEvent& event) {
+  (void)event;
+  long k = wxGetNumberFromUser("Enter Image File Index.\n", "[0 to 9999]", "Image File Index",
+                               g_defs.g_image_index, 0, IMAGE_INDEX_MAX, this);
+  if (k != -1) g_defs.g_image_index = (u16)k;
+}
+
+void VekFrame::OnAbout(wxCommandEvent& event) {
+  (void)event;
+  char text[ABOUT_MAX];
+  char version[100];
+  std::snprintf(version, sizeof version, "%sVersion %d.%02d%s", "Quelt Linux ", 3, 6, "");
+  std::snprintf(text, sizeof text,
+                "%s\n\n\nWelcome to Quelt, a workbench for the logic of Sudoku puzzles.\n"
+                "Load or paste a puzzle, mark truths and links on the board, and let the\n"
+                "engine find, step through and name the logic that solves it.",
+                version);
+  wxMessageBox(wxString::FromUTF8(text), "About Quelt Cube", wxOK, this);
+}
+
+void show_not_implemented() {
+  VekPanel* panel = m_panel.load();
+  if (panel && panel->m_log) panel->m_log->AppendText("Quelt command not implemented.\n");
+}
+
+bool close_would_lose_changes() {
+  return g_undo_depth != g_undo_depth_saved || g_cur_case == -1;
+}
+
+static bool abandon_changes(wxWindow* parent) {
+  wxMessageDialog dialog(parent, ABANDON_TEXT, ABANDON_CAPTION, wxOK | wxCANCEL);
+  return dialog.ShowModal() == wxID_OK;
+}
+
+void VekFrame::OnExit(wxCommandEvent& event) {
+  (void)event;
+  if ((g_undo_depth != 0 || g_cur_case == -1) && !abandon_changes(this)) return;
+  g_exit_confirmed = 1;
+  Close(true);
+}
+
+static void close_tool_window(wxWindow*& window) {
+  wxWindow* w = window;
+  window = nullptr;
+  if (w) w->Close(true);
+}
+
+void VekFrame::OnClose(wxCloseEvent& event) {
+  if (!g_exit_confirmed && close_would_lose_changes() && !abandon_changes(this)) {
+    std::printf("Not OK to close warning\n");
+    std::fflush(stdout);
+    if (event.CanVeto()) {
+      event.Veto();
+      return;
+    }
+  }
+  if (!IsIconized()) {
+    wxPoint p = GetPosition();
+    store_frame_position(p.x, p.y);
+  }
+  if (wxTheClipboard) wxTheClipboard->Flush();
+  if (g_pfe_state != PFE_CLOSED) {
+    g_pfe_state = PFE_CLOSED;
+    close_tool_window(g_pfe_frame);
+  }
+  if (g_nav_open) {
+    g_nav_open = 0;
+    close_tool_window(g_nav_frame);
+  }
+  if (g_solver_open) {
+    g_solver_open = 0;
+    close_tool_window(g_solver_window);
+  }
+  if (g_puzzle_combo) {
+    wxEvtHandler* h = g_puzzle_combo->PopEventHandler();
+    delete h;
+  }
+  if (GetEventHandler() != this) {
+    wxEvtHandler* h = PopEventHandler();
+    delete h;
+  }
+  // The cooperative stop and bounded join; the settings files follow when
+  // the application object goes.
+  rabcode(2);
+  Destroy();
+}
+
+void VekFrame::OnMaximize(wxMaximizeEvent& event) {
+  (void)event;
+  if (g_interface_level == INTERFACE_SIMPLE) g_layout_opts.fetch_or(LAYOUT_LARGE);
+  else g_layout_opts.fetch_xor(LAYOUT_LARGE);
+  relayout_frame(0);
+}
+
+void VekFrame::OnSize(wxSizeEvent& event) {
+  if (g_frame_layout_state == 0) {
+    event.Skip();
+    return;
+  }
+  if (!(g_frame_layout_state & FRAME_RELAYOUT) && (g_frame_layout_state & FRAME_ICONISED)) {
+    g_frame_layout_state &= ~FRAME_ICONISED;
+    relayout_frame(0);
+  }
+}
