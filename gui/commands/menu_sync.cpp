@@ -128,6 +128,9 @@ void sync_controls_with_options(int partial) {
       g_visibility_slider->SetValue(value);
       g_visibility_slider->Refresh();
     }
+    // The normal layout shows it; the large layout keeps it hidden.
+    const bool shown = !(p & LAYOUT_LARGE);
+    if (g_visibility_slider->IsShown() != shown) g_visibility_slider->Show(shown);
   }
   // 16-18.
   const u32 links = std::atomic_ref<u8>(g_link_view_opts).load();

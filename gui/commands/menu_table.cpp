@@ -303,7 +303,12 @@ void build_menu_bar(int rebuild) {
   wxMenuBar* old = g_main_frame->GetMenuBar();
   g_main_frame->SetMenuBar(bar);
   g_menu_bar = bar;
-  if (rebuild && old && old != bar) delete old;
+  // The old bar may be the one whose item is being handled ("Simple Mode"):
+  // it goes once that event is done.
+  if (rebuild && old && old != bar) {
+    if (wxTheApp) wxTheApp->CallAfter([old] { delete old; });
+    else delete old;
+  }
   set_menu_titles((g_layout_opts & LAYOUT_LARGE) ? 1 : 0);
 }
 
