@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# Drives the menus of the real program under Xvfb with the keyboard: opens
+# each top menu and measures its items, hides the candidates from LogicView
+# and sees the board change, switches Simple Mode on and off twice, opens the
+# help page through a fake xdg-open, picks a new puzzle file, saves a puzzle
+# into it and loads it back, right-clicks a candidate, and closes after an
+# edit (Cancel keeps the program, OK ends it).
+# Usage: menus_test.sh <quelt executable> <build directory>
+set -uo pipefail
+fail() { echo "FAIL: $*"; exit 1; }
+
+make_home() {  # make_home <dir>: the program and its data directories
+  mkdir -p "$1"
+  cp "$exe" "$1/quelt"
+  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
+  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
+  rm -f "$1/puzzle/duzudi.rir"
+  # A second puzzle file for the picker, with the template's puzzles.
+  cp "$1/puzzle/__xnew__.su_" "$1/puzzle/new.sud"
+}
+
+wait_title() {  # wait_title <window> <text>: true once the title holds text
+  for _ in $(seq 1 80); do
+    xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_window() {  # wait_window <name>: the id of a visible window so named
+  local id=""
+  for _ in $(seq 1 50); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Width and height of the newest popup window of the program.
+newest_popup() {
+  xwininfo -root -children | grep '"quelt": ("quelt"' | grep -v -E ' (10x10|200x200)\+' |
+    head -1 | sed -E 's/.* ([0-9]+)x([0-9]+)\+.*/\1 \2/'
+}
+
+menu_key() {  # menu_key <window> <keys...>: F10, then the keys, with pauses
+  local w=$1; shift
+  xdotool windowfocus --sync "$w" key F10
+  sleep 0.3
+  local key
+  for key in "$@"; do xdotool key "$key"; sleep 0.15; done
+}
+
+# Share of differing pixels between two crops of the board.
+board_diff() {  # board_diff <a.png> <b.png> <x> <y>
+  local geo="400x400+$(($3 + 300))+$(($4 + 150))"
+  convert "$1" -crop "$geo" +repage "$work/a.png"
+  convert "$2" -crop "$geo" +repage "$work/b.png"
+  compare -metric AE -fuzz 10% "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+session() {
+  local home=$1
+  local out=$home/result.txt
+  : >"$out"
+  PATH="$home/fakebin:$PATH" "$home/quelt" >"$home/out.txt" 2>"$home/err.txt" &
+  local pid=$!
+  local w=""
+  for _ in $(seq 1 100); do
+    w=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  [ -n "$w" ] || { echo "no window" >>"$out"; kill "$pid"; return; }
+  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  sleep 1
+  openbox >/dev/null 2>&1 &
+  local wm=$!
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
+
+  # Each top menu, opened with the keyboard: "k width height".
+  for k in $(seq 0 10); do
+    local rights=()
+    for _ in $(seq 1 "$k"); do rights+=(Right); done
+    menu_key "$w" "${rights[@]}"
+    sleep 0.3
+    echo "menu $k $(newest_popup)" >>"$out"
+    xdotool key Escape; sleep 0.15; xdotool key Escape; sleep 0.2
+  done
+
+  # LogicView > "Hide Candidates" hides them; again shows them.
+  import -window root "$home/view0.png"
+  menu_key "$w" Right Right Right Right Down Return
+  sleep 1
+  import -window root "$home/view1.png"
+  menu_key "$w" Right Right Right Right Down Return
+  sleep 1
+  import -window root "$home/view2.png"
+  echo "view hidden $(board_diff "$home/view0.png" "$home/view1.png" "$X" "$Y")" >>"$out"
+  echo "view shown $(board_diff "$home/view0.png" "$home/view2.png" "$X" "$Y")" >>"$out"
+
+  # LogicTools > Internal Settings > Simple Mode, twice on and off.
+  import -window "$w" "$home/bar0.png"
+  for _ in 1 2; do
+    menu_key "$w" Right Right Right Right Right Down Right Down Return
+    sleep 1
+    menu_key "$w" Right Right Right Right Down Right Down Return
+    sleep 1
+  done
+  import -window "$w" "$home/bar1.png"
+  convert "$home/bar0.png" -crop 900x26+0+0 +repage "$work/bar0.png"
+  convert "$home/bar1.png" -crop 900x26+0+0 +repage "$work/bar1.png"
+  echo "bar $(compare -metric AE "$work/bar0.png" "$work/bar1.png" null: 2>&1 | cut -d' ' -f1)" >>"$out"
+
+  # Help > "Getting Started" (Left wraps round to Help).
+  menu_key "$w" Left Down Down Return
+  sleep 1
+
+  # Puzzle > "Select Puzzle File": the picker, its only file, "Use this puzzle file?".
+  menu_key "$w" Down Down Down Down Return
+  local d
+  if d=$(wait_window "Select a puzzle file"); then
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$d" | sed 's/^/D/' | grep -E '^D(X|Y)=')"
+    # The list stands right of the 150-pixel tree; new.sud is its first row.
+    # (the reported y is that of the first list row)
+    xdotool mousemove $((DX + 200)) $((DY + 2)) click --repeat 2 --delay 80 1
+    if c=$(wait_window "Confirm"); then
+      sleep 0.3
+      xdotool windowfocus --sync "$c" key Return
+    else
+      echo "no confirm" >>"$out"
+    fi
+  else
+    echo "no picker" >>"$out"
+  fi
+  wait_title "$w" 'new.sud' || echo "title after pick: $(xdotool getwindowname "$w")" >>"$out"
+
+  # "Save as New Puzzle" (Ctrl-A): a name, then load it back (Ctrl-O).
+  sleep 0.5
+  xdotool windowfocus --sync "$w" key ctrl+a
+  if s=$(wait_window "Save as New Puzzle"); then
+    sleep 0.3
+    xdotool windowfocus --sync "$s" key ctrl+a
+    xdotool type --delay 20 "Menu Test Puzzle"
+    xdotool key Return
+  else
+    echo "no save dialog" >>"$out"
+  fi
+  sleep 1
+  xdotool windowfocus --sync "$w" key ctrl+o
+  sleep 1.5
+  echo "title $(xdotool getwindowname "$w")" >>"$out"
+
+  # A right click on a candidate of the board.
+  xdotool mousemove $((X + 300 + 20)) $((Y + 150 + 20)) click 3
+  sleep 0.7
+  echo "popup $(newest_popup)" >>"$out"
+  xdotool key Escape
+  sleep 0.3
+
+  # An edit ("Solve All Singles Once"), then the close box: Cancel keeps it.
+  xdotool windowfocus --sync "$w" key F12
+  sleep 1
+  wmctrl -c "Quelt Linux "
+  if q=$(wait_window "Exit Quelt..."); then
+    sleep 0.3
+    xdotool windowfocus --sync "$q" key Escape
+    sleep 0.7
+    kill -0 "$pid" 2>/dev/null && echo "kept open" >>"$out"
+  else
+    echo "no close question" >>"$out"
+  fi
+  wmctrl -c "Quelt Linux "
+  if q=$(wait_window "Exit Quelt..."); then
+    sleep 0.3
+    xdotool windowfocus --sync "$q" key Return
+  fi
+  local status=124
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
+    sleep 0.1
+  done
+  [ "$status" = 124 ] && kill -9 "$pid"
+  kill "$wm" 2>/dev/null
+  echo "status $status" >>"$out"
+}
+
+if [ "${1:-}" = --session ]; then
+  work=$3
+  session "$2"
+  exit 0
+fi
+exe=$1
+build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+home=$work/home
+make_home "$home"
+mkdir -p "$home/fakebin"
+printf '#!/bin/sh\nprintf "%%s|" "$#" "$@" >> "%s/opened.txt"\n' "$home" >"$home/fakebin/xdg-open"
+chmod +x "$home/fakebin/xdg-open"
+timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" "$work" ||
+  fail "session failed"
+r=$home/result.txt
+cat "$r"
+grep -q "wx assertion failed" "$home/out.txt" && { grep "wx assertion" "$home/out.txt"; fail "toolkit assertion"; }
+grep -q "^no " "$r" && fail "$(grep '^no ' "$r" | head -1)"
+
+# Items and separators of each top menu; the Edit menu (five items, no
+# separator) gives the height of one item.
+items=(16 6 5 8 15 13 7 11 12 9 7)
+seps=(10 1 0 4 4 7 4 5 4 4 3)
+unit=$(awk '$1=="menu" && $2==2 {print int($4/5)}' "$r")
+[ -n "$unit" ] && [ "$unit" -gt 10 ] || fail "no Edit menu height"
+for k in $(seq 0 10); do
+  h=$(awk -v k="$k" '$1=="menu" && $2==k {print $4}' "$r")
+  [ -n "$h" ] || fail "menu $k did not open"
+  extra=$((h - unit * items[k]))
+  [ "$extra" -ge 0 ] && [ "$extra" -le $((seps[k] * 12 + 4)) ] ||
+    fail "menu $k is $h pixels high: not ${items[k]} items and ${seps[k]} separators"
+done
+
+hidden=$(awk '$1=="view" && $2=="hidden" {print $3}' "$r")
+shown=$(awk '$1=="view" && $2=="shown" {print $3}' "$r")
+[ "${hidden:-0}" -gt 2000 ] || fail "hiding the candidates changed $hidden board pixels"
+[ "${shown:-999999}" -lt 200 ] || fail "showing them again left $shown pixels changed"
+[ "$(awk '$1=="bar" {print $2}' "$r")" = 0 ] || fail "the menu bar differs after Simple Mode twice"
+
+[ "$(cat "$home/opened.txt" 2>/dev/null)" = "1|file://$home/hhelp/contents.htm#gettingstart|" ] ||
+  fail "help opened '$(cat "$home/opened.txt" 2>/dev/null)'"
+
+grep -aq "Menu Test Puzzle" "$home/puzzle/new.sud" || fail "the puzzle was not saved into new.sud"
+grep -q '^title .*\\new.sud - puzzle [0-9]' "$r" || fail "not loaded back: $(grep '^title' "$r")"
+# The saved puzzle is the last of the file, and the one loaded.
+n=$(sed -nE 's/^title .*puzzle ([0-9]+)$/\1/p' "$r")
+[ "$(grep -c . <<<"$n")" = 1 ] && [ "$n" -ge 2 ] || fail "loaded puzzle number '$n'"
+
+# The pop-up needs the engine's board clicks; say when they are not there.
+read -r pw ph < <(awk '$1=="popup" {print $2, $3}' "$r")
+if [ -n "${ph:-}" ] && [ "$ph" -gt $((unit * 5)) ] && ! grep -q "^menu .* $pw $ph$" "$r"; then
+  echo "pop-up menu shown ($pw x $ph)"
+else
+  echo "note: no pop-up on a right click (the board clicks are not built yet)"
+fi
+
+grep -q "^kept open" "$r" || fail "Cancel did not keep the program open"
+grep -q "Not OK to close warning" "$home/out.txt" || fail "no 'Not OK to close warning'"
+[ "$(awk '$1=="status" {print $2}' "$r")" = 0 ] || fail "exit status $(awk '$1=="status" {print $2}' "$r")"
+echo "PASS"
