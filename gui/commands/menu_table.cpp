@@ -7,7 +7,6 @@
 #include "gui/app/frame.h"
 
 wxMenuBar* g_menu_bar = nullptr;
-i32 g_interface_level = INTERFACE_FULL;
 
 const MenuTitle g_menu_titles[TOP_MENU_COUNT] = {
     {"Puzzle", "Puzzle"},   {"Copy/Paste", "Copy"}, {"Edit", "Edit"},

@@ -45,6 +45,7 @@ extern const MenuTitle g_menu_titles[TOP_MENU_COUNT];
 
 extern wxMenuBar* g_menu_bar;
 // 0 simple interface, 3 full interface.
+// Defined by the engine (the logic diagram reads it).
 extern i32 g_interface_level;
 
 // Builds the eleven menus (ten in the simple interface) and attaches a new bar
