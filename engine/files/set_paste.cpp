@@ -10,18 +10,12 @@
 #include "engine/core/set_names.h"
 #include "engine/files/paste.h"
 #include "engine/host.h"
+#include "engine/loop/path_ops.h"
 
 i32 g_paste_truth_count;
 i32 g_paste_link_count;
 i16 g_paste_truths[PASTE_LIST_MAX];
 i16 g_paste_links[PASTE_LIST_MAX];
-
-__attribute__((weak)) int run_path_solvers(int path, int which, int mode) {
-  (void)path;
-  (void)which;
-  (void)mode;
-  return 0;
-}
 
 namespace {
 

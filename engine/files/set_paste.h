@@ -42,5 +42,3 @@ const char* copy_chain_token(const char* text, char* out, char delimiter);
 int group_letters_ok(const char* text, char a, char b);
 void paste_nice_loop();
 
-// The path solvers run on a pasted path: 0 until they are linked in.
-int run_path_solvers(int path, int which, int mode);

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 
+#include "engine/core/option_bits.h"
 #include "engine/core/types.h"
 
 enum : int {
@@ -15,8 +16,7 @@ enum : int {
   THUMB_SLACK = 2000,
 };
 
-// Equal Thumb Size: bit 1 of the defs byte at +722, in the interface word.
-enum : u32 { INTERFACE_EQUAL_THUMBS = 0x20000 };
+// Equal Thumb Size is INTERFACE_EQUAL_THUMBS of the interface word.
 
 // 0 off, 1 on with no frame saved yet, 2 a movie is being saved.
 extern std::atomic<i32> g_movie_mode;

@@ -11,7 +11,6 @@
 #include "gui/app/bridge.h"
 #include "gui/app/panel.h"
 #include "gui/app/pending_engine.h"
-#include "gui/commands/clipboard_transfer.h"
 #include "gui/commands/control_state.h"
 #include "gui/commands/frame_services.h"
 #include "gui/commands/menu_table.h"
@@ -150,7 +149,6 @@ VekFrame::VekFrame(wxWindow* parent, const wxString& title, const wxPoint& pos,
   csel_number = g_cur_case.load();
   if (csel_number >= 0 && csel_number < (int)g_puzzle_combo->GetCount())
     g_puzzle_combo->SetSelection(csel_number);
-  install_clipboard_keys(this);
 }
 
 VekFrame::~VekFrame() {

@@ -50,7 +50,6 @@ void update_board_cursor(int mode) {
   });
 }
 
-
 static void set_puzzle_list_text(int n) {
   int index = (g_cur_case >= 0 && g_cur_case < n) ? (int)g_cur_case : (int)csel_number;
   if (index < 0 || index > n) index = n;

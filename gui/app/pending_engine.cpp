@@ -46,8 +46,6 @@ QUELT_STAND_IN void colour_selected_houses(int) {}
 QUELT_STAND_IN void uncolour_selected_cells() {}
 QUELT_STAND_IN void clear_picked_colour() {}
 QUELT_STAND_IN void transpose_command() { log_text("Transpose Grid: not available\n", 3); }
-QUELT_STAND_IN void apply_path_marks() {}
-
 QUELT_STAND_IN void set_button_image(int slot, int bitmap, int tooltip_mode) {
   if (slot < 0 || slot >= TOOLBAR_BUTTON_COUNT || bitmap < 0 || bitmap >= BITMAP_COUNT) return;
   BmpBut* b = g_toolbar_buttons[slot];
@@ -80,13 +78,3 @@ QUELT_STAND_IN int show_three_status_fields() {
   }
   return 3;
 }
-QUELT_STAND_IN int copy_puzzle_to_clipboard(int) {
-  log_text("Copy: not available\n", 3);
-  return 0;
-}
-QUELT_STAND_IN void copy_logic_to_clipboard(int) { log_text("Copy: not available\n", 3); }
-QUELT_STAND_IN int paste_from_clipboard() {
-  log_text("Paste: not available\n", 3);
-  return 0;
-}
-QUELT_STAND_IN void save_grid_image(wxWindow*, int) { log_text("Save image: not available\n", 3); }

@@ -29,16 +29,10 @@ void uncolour_selected_cells();
 void clear_picked_colour();
 // Grid transforms: transposes the grid and its steps.
 void transpose_command();
-// Path recording: the shown path's verdicts applied to the grid.
-void apply_path_marks();
 
 // Desktop operations of the status bar, puzzle list and toolbar selectors
-// and of the clipboard transfer, built beside the menus.
+// built beside the menus.
 class wxWindow;
 void toggle_show_candidates(int mode);
 void set_button_image(int slot, int bitmap, int tooltip_mode);
 int show_three_status_fields();
-int copy_puzzle_to_clipboard(int mode);
-void copy_logic_to_clipboard(int type);
-int paste_from_clipboard();
-void save_grid_image(wxWindow* window, int flags);

@@ -18,11 +18,10 @@
 #include "engine/render/view_handover.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
+#include "gui/commands/control_state.h"
 
 // Stands in until the board input's own block lands: the key handlers do not
 // fill the mailbox yet, so there is nothing more to block.
-static std::atomic<i32> s_keys_blocked{0};
-__attribute__((weak)) void block_key_input(int on) { s_keys_blocked = on ? 1 : 0; }
 
 static void focus_frame() {
   if (g_main_frame) g_main_frame->SetFocus();
@@ -199,23 +198,5 @@ void load_case_dialog(int arg) {
       fill_puzzle_list(0);
     }
     block_key_input(0);
-  });
-}
-
-
-void install_clipboard_keys(wxWindow* frame) {
-  // The frame sees every key first; a dialog of its own gets none of these.
-  frame->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
-    int key = event.GetKeyCode();
-    if (event.GetModifiers() == wxMOD_CONTROL && (key == 'C' || key == 'V')) {
-      if (key == 'C') {
-        copy_puzzle_to_clipboard(3);
-      } else if (paste_from_clipboard()) {
-        // The text is in g_paste_buf before the request is stored.
-        g_request_a = REQA_PASTE_GRID;
-      }
-      return;
-    }
-    event.Skip();
   });
 }

@@ -26,9 +26,4 @@ void save_grid_image(wxWindow* window, int flags);
 // The default image name: four characters of the selected puzzle's name
 // (each outside [A-Za-z0-9_-], blank or missing as '_') and the image index.
 std::string default_image_name();
-// Blocks the key mailbox while a dialog is open.
-void block_key_input(int on);
 
-// Ctrl-C (copy the pencil-mark grid and puzzle) and Ctrl-V (paste a grid or
-// puzzle) on the frame until the menu bar carries them.
-void install_clipboard_keys(wxWindow* frame);

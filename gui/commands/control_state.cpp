@@ -191,7 +191,7 @@ void update_filter_buttons() {
 
 int maker_bitmap_for_level(u32 level) {
   level &= 0xffff;
-  return level >= 16 ? MAKER_BITMAP_BEYOND : maker_bitmaps[level];
+  return level >= 16 ? (int)MAKER_BITMAP_BEYOND : (int)maker_bitmaps[level];
 }
 
 void update_maker_button() {

@@ -8,6 +8,7 @@
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
 #include "gui/app/pending_engine.h"
+#include "gui/commands/clipboard_transfer.h"
 #include "gui/commands/control_state.h"
 #include "gui/commands/file_commands.h"
 #include "gui/commands/frame_services.h"
