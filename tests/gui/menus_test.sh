@@ -37,18 +37,40 @@ wait_window() {  # wait_window <name>: the id of a visible window so named
   return 1
 }
 
-# Width and height of the newest popup window of the program.
+# Width and height of the newest mapped popup window of the program (an
+# unmapped menu window keeps its place in the stacking order).
 newest_popup() {
-  xwininfo -root -children | grep '"quelt": ("quelt"' | grep -v -E ' (10x10|200x200)\+' |
-    head -1 | sed -E 's/.* ([0-9]+)x([0-9]+)\+.*/\1 \2/'
+  local id
+  for id in $(xwininfo -root -children | grep '"quelt": ("quelt"' |
+      grep -v -E ' (10x10|200x200)\+' | awk '{print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable || continue
+    xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'
+    return
+  done
 }
 
-menu_key() {  # menu_key <window> <keys...>: F10, then the keys, with pauses
+popup_change() {  # popup_change <size>: waits up to 3 s for another popup size
+  local now=""
+  for _ in $(seq 1 30); do
+    now=$(newest_popup)
+    [ -n "$now" ] && [ "$now" != "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# F10, then the keys; each Right waits for the next menu to show, so that no
+# key is lost on a busy machine.
+menu_key() {  # menu_key <window> <keys...>
   local w=$1; shift
   xdotool windowfocus --sync "$w" key F10
-  sleep 0.3
-  local key
-  for key in "$@"; do xdotool key "$key"; sleep 0.15; done
+  popup_change "" || true
+  local key before
+  for key in "$@"; do
+    before=$(newest_popup)
+    xdotool key "$key"
+    if [ "$key" = Right ]; then popup_change "$before" || true; else sleep 0.15; fi
+  done
 }
 
 # Share of differing pixels between two crops of the board.
@@ -195,13 +217,13 @@ fi
 exe=$1
 build=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 home=$work/home
 make_home "$home"
 mkdir -p "$home/fakebin"
 printf '#!/bin/sh\nprintf "%%s|" "$#" "$@" >> "%s/opened.txt"\n' "$home" >"$home/fakebin/xdg-open"
 chmod +x "$home/fakebin/xdg-open"
-timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" "$work" ||
+timeout "${SESSION_TIMEOUT:-170}" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" "$work" ||
   fail "session failed"
 r=$home/result.txt
 cat "$r"
