@@ -249,7 +249,7 @@ enum : u32 {
   VFLAG_INITIAL = VFLAG_BOARD | VFLAG_BOARD_TOP,
 };
 
-// g_gen_opts: the puzzle generator's settings.
+// g_gen_opts: the puzzle generator's settings, kept in the defs file.
 enum : u32 {
   GEN_TARGET_MASK = 0xFFFF,   // target rating level
   GEN_SYMMETRIC = 0x10000,    // "Make Symetrical Puzzles"
@@ -313,14 +313,6 @@ enum : u32 {
   CHAOS_OPT_FIXED_LIMITS = 0x100000,
   // Keep g_chaos_marked as it is.
   CHAOS_OPT_KEEP_MARKED = 0x200000,
-};
-
-// g_gen_opts: the puzzle maker's options, kept in the defs file.
-enum : u32 {
-  GEN_LEVEL_MASK = 0xffff,     // the maker level (the target rating)
-  GEN_SYMMETRIC = 0x10000,     // "Make Symetrical Puzzles"
-  GEN_TEMPLATE = 0x20000,      // "Use Current Puzzle as Template"
-  GEN_MINIMAL = 0x40000,       // "Make Minimal Puzzles"
 };
 
 // interface_opts of the defs record (set_router.h names 0x40000, the

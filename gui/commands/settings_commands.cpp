@@ -221,7 +221,7 @@ SettingsEnding run_settings_command(int id, bool checked) {
     case 109: case 110: case 111: case 112: case 113:
     case 114: case 115: case 116: case 117: {
       static const u32 levels[9] = {0, 1, 2, 3, 4, 5, 7, 9, 20};
-      update_bits(g_gen_opts, levels[id - 109], GEN_LEVEL_MASK);
+      update_bits(g_gen_opts, levels[id - 109], GEN_TARGET_MASK);
       update_maker_button();
       return END_REDRAW;
     }
@@ -274,7 +274,7 @@ void VekFrame::OnSettingsCommand(wxCommandEvent& event) {
 void apply_default_settings() {
   update_bits(std::atomic_ref<u32>(g_defs.interface_opts), INTERFACE_SLOW_VISUALIZER, 0);
   std::atomic_ref<float>(g_logic_opacity).store(1.0f);
-  update_bits(g_gen_opts, 0, GEN_LEVEL_MASK | GEN_SYMMETRIC | GEN_TEMPLATE);
+  update_bits(g_gen_opts, 0, GEN_TARGET_MASK | GEN_SYMMETRIC | GEN_TEMPLATE);
   const u32 low_cleared = LAYOUT_NO_ASSIGN_SINGLES | LAYOUT_SOLVE_SINGLES | LAYOUT_FREEZE_3D |
                           LAYOUT_CUSTOM_COLOUR | LAYOUT_VISUALIZER | LAYOUT_SHOW_SOLUTION;
   update_bits(g_layout_opts, LAYOUT_WARN_ERRORS | LAYOUT_AXIS_LABELS, low_cleared);

@@ -564,7 +564,7 @@ TEST(Settings, RadioGroupsKeepTheOtherBits) {
   EXPECT_EQ(run_settings_command(115, true), END_REDRAW);
   EXPECT_EQ(g_gen_opts.load(), (u32)(GEN_SYMMETRIC | GEN_MINIMAL | GEN_TEMPLATE | 7));
   run_settings_command(117, true);
-  EXPECT_EQ(g_gen_opts & GEN_LEVEL_MASK, 20u);
+  EXPECT_EQ(g_gen_opts & GEN_TARGET_MASK, 20u);
   g_vset_rank = 0x30;
   EXPECT_EQ(run_settings_command(106, true), END_REEVALUATE);
   EXPECT_EQ(g_vset_rank.load(), 0x32u);
