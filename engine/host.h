@@ -89,7 +89,7 @@ extern std::atomic<i32> g_key_mailbox;
 extern std::atomic<i32> g_key_mods;
 extern std::atomic<i32> g_mouse_x;
 extern std::atomic<i32> g_mouse_y;
-extern std::atomic<i32> g_edit_buttons;
+extern std::atomic<i32> g_mouse_buttons;
 extern std::atomic<i32> g_engine_keys;
 
 // Puzzle and start-up.

@@ -18,7 +18,7 @@ std::atomic<i32> g_key_mailbox{0};
 std::atomic<i32> g_key_mods{0};
 std::atomic<i32> g_mouse_x{0};
 std::atomic<i32> g_mouse_y{0};
-std::atomic<i32> g_edit_buttons{0};
+std::atomic<i32> g_mouse_buttons{0};
 std::atomic<i32> g_engine_keys{0};
 
 std::atomic<i32> g_restart{0};

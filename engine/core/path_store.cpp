@@ -30,14 +30,6 @@ u16 g_set_flags[NSETS];
 u64 g_path_sigs[MAX_PATHa];
 u32* g_cur_mask = g_paths[0].cand_mask;
 
-u8 g_cand_sel[NCANDS];
-i32 g_pick_row;
-i32 g_pick_col;
-i32 g_pick_digit;
-i32 g_pick_cand;
-i32 g_hit_cand = -1;
-std::atomic<i32> g_cursor_mode{0};
-i32 g_morph_pick_state;
 u8 g_link_view_opts;
 
 static bool valid_set(int set) { return set >= 0 && set < NSETS; }

@@ -9,6 +9,7 @@
 
 #include "engine/core/grid.h"
 #include "engine/core/option_bits.h"
+#include "engine/core/selection.h"
 #include "engine/core/types.h"
 
 enum : int {
@@ -122,17 +123,8 @@ extern u32* g_cur_mask;
 // Set by each puzzle load, cleared when a path is shown (puzzle files own it).
 extern i32 g_logic_restored;
 
-// Words of the board hit test and the settings block that the set commands
-// read (defined here until their owners land).
-extern u8 g_cand_sel[NCANDS];
-extern i32 g_pick_row;
-extern i32 g_pick_col;
-extern i32 g_pick_digit;
-extern i32 g_pick_cand;
-extern i32 g_hit_cand;
-extern std::atomic<i32> g_cursor_mode;
-// Morph pick: 1 while its first point is held, 2 when ready to transform.
-extern i32 g_morph_pick_state;
+// A settings-block word that the set commands read (defined here until its
+// owner lands).
 extern u8 g_link_view_opts;
 
 inline bool setbit_test(const u8* bits, int set) { return (bits[set >> 3] >> (set & 7)) & 1; }

@@ -18,6 +18,10 @@
 #include "engine/files/settings_globals.h"
 #include "engine/host.h"
 #include "engine/loop/path_ops.h"
+#include "engine/loop/board_input.h"
+#include "engine/loop/grid_edit.h"
+#include "engine/loop/keys.h"
+#include "engine/core/transforms.h"
 #include "engine/render/render.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/fast_index.h"
@@ -160,7 +164,9 @@ int translate_request_b() {
 
 int finish_pick() {
   if (g_morph_pick_state == 1 && (g_key_mods & 7) == 0) g_morph_pick_state = 2;
+  hit_test_update();
   if (g_morph_pick_state == 2) {
+    morph_command();
     g_morph_pick_state = 0;
     g_request_a = REQA_GRID_EDITED | REQA_SKIP_CHECK;
     return CMD_AGAIN;
@@ -210,6 +216,7 @@ static void view_paint(int mode) {
     set_draw_target(g_frame_rgb, FRAME_WIDTH);
     draw_diagram(x, y);
   }
+  draw_select_box();
   draw_progress_segments();
   blit_view();
   g_redraw_request = 0;
@@ -242,12 +249,15 @@ static int leave_view_loop(int code) {
   return code;
 }
 
-static void take_key() {
+// ESC stays here; every other key goes to the key handler.
+static int take_key() {
   int key = g_key_mailbox.exchange(0);
-  if (key == 27) {
+  if (key == KEY_ESC) {
     g_escape_flags.fetch_or(1);
     console_trace("-------------tsiv got ESCAPE");
+    return CMD_NONE;
   }
+  return key ? handle_key(key) : CMD_NONE;
 }
 
 int view_loop(int mode) {
@@ -265,7 +275,7 @@ int view_loop(int mode) {
     }
     if (g_engine_quit) return leave_view_loop(CMD_QUIT);
     if (g_click_pending.exchange(0)) paint = true;
-    take_key();
+    if (take_key() == CMD_AGAIN) return leave_view_loop(CMD_AGAIN);
     if (g_pick_state == 2) return leave_view_loop(CMD_PICKED);
     if (g_restart) return leave_view_loop(CMD_RESTART);
     if (g_request_a) {
@@ -282,7 +292,13 @@ int view_loop(int mode) {
       int code = finish_pick();
       if (code) return leave_view_loop(code);
     }
-    if (g_wheel_step == 1 || g_wheel_step == -1) paint = true;
+    if (g_wheel_step == 1 || g_wheel_step == -1) {
+      if (g_wheel_step == 1) next_path(0);
+      else prev_path(0);
+      g_wheel_step = 2;
+      paint = true;
+    }
+    if (g_select_box) paint = true;
     if (paint || view_changed()) {
       paint = true;
       continue;
@@ -352,14 +368,17 @@ static bool grid_is_solved() {
 // goes straight to its end.
 static bool check_pass() {
   if (g_request_a & REQA_SKIP_CHECK) {
+    mark_wrong_entries();
     if (!grid_is_solved()) return true;
     g_cur_path = 0;
     g_path_count = 0;
     return false;
   }
+  mark_wrong_entries();
   u32& e = s_check_mask;
   if (g_layout_opts & LAYOUT_SOLVE_SINGLES) e |= 0xf;
   if (!(g_layout_opts & LAYOUT_NO_ASSIGN_SINGLES)) e |= 0x1000;
+  if (g_wrong_entries) return true;
   if (e == 0) {
     if (!grid_is_solved()) return true;
     g_cur_path = 0;
@@ -473,6 +492,10 @@ static bool dispatch(int code) {
     case CMD_UNDO_PUSH:
       undo_push(1, 1);
       s_check_mask = 15;
+      return true;
+    case CMD_EDIT:
+    case CMD_EDIT_CLEARED:
+      edit_grid(code == CMD_EDIT_CLEARED);
       return true;
     case CMD_RESTART:
       return false;

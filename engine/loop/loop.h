@@ -1,4 +1,8 @@
 // The engine's main routine and command loop: it calls every subsystem below it.
 #pragma once
+#include "engine/loop/board_input.h"
+#include "engine/loop/chain_record.h"
 #include "engine/loop/command_loop.h"
 #include "engine/loop/path_ops.h"
+#include "engine/loop/grid_edit.h"
+#include "engine/loop/keys.h"

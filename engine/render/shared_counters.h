@@ -18,13 +18,7 @@ extern i32 g_cover_group_cur;
 extern double g_solve_ticks;
 extern i32 g_shs_list_mark;
 extern int g_edit_mode;
-// Rubber-band box in frame pixels: x0, x1, y0, y1.
-extern i32 g_select_rect[4];
 
-// Board hit test: selected cells (index column*9 + row) and the highlighted
-// pick.
-extern u8 g_cell_sel[NCELLS];
-extern i32 g_pick_active;
 // Chaotic search: the heat scale of its per-candidate scores.
 extern float g_score_scale;
 // Set entry shows the legend even without a stored path.

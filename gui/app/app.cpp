@@ -285,11 +285,6 @@ void MyApp::OnSignalTimer(wxTimerEvent& event) {
 
 MyApp::~MyApp() { save_defs(); }
 
-void MyApp::OnKeyDown(wxKeyEvent& event) {
-  // Board keys reach the engine with the key handlers; pass them on for now.
-  event.Skip();
-}
-
 void MyApp::OnMouseWheel(wxMouseEvent& event) {
   VekPanel* panel = m_panel.load();
   if (panel) panel->OnMouse(event);

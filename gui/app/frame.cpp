@@ -14,6 +14,8 @@
 #include "gui/commands/control_state.h"
 #include "gui/commands/frame_services.h"
 #include "gui/commands/menu_table.h"
+#include "gui/app/puzzle_list.h"
+#include "gui/app/status_bar.h"
 
 VekFrame* g_main_frame = nullptr;
 BmpBut* g_toolbar_buttons[TOOLBAR_BUTTON_COUNT];
@@ -31,6 +33,15 @@ BEGIN_EVENT_TABLE(VekFrame, wxFrame)
   EVT_CLOSE(VekFrame::OnClose)
   EVT_ERASE_BACKGROUND(VekFrame::OnEraseBackground)
 #include "gui/commands/frame_events.inc"
+  EVT_KEY_DOWN(VekFrame::OnKeyDown)
+  EVT_MENU_OPEN(VekFrame::OnMenuOpen)
+  EVT_MENU_CLOSE(VekFrame::OnMenuClose)
+  EVT_MENU_HIGHLIGHT_ALL(VekFrame::OnMenuHighlight)
+  EVT_ICONIZE(VekFrame::OnIconize)
+  EVT_IDLE(VekFrame::OnIdle)
+  EVT_BUTTON(247, VekFrame::OnDigitButton)
+  EVT_BUTTON(248, VekFrame::OnDigitButton)
+  EVT_COMMAND_RANGE(7777, 7787, wxEVT_BUTTON, VekFrame::OnDigitButton)
 END_EVENT_TABLE()
 
 BEGIN_EVENT_TABLE(BmpBut, wxBitmapButton)
@@ -141,6 +152,7 @@ VekFrame::VekFrame(wxWindow* parent, const wxString& title, const wxPoint& pos,
                                             wxSize(200, 23), 0, nullptr, wxCB_READONLY,
                                             wxDefaultValidator, "comboBox");
   g_puzzle_combo->PushEventHandler(new VekFrameEvt(this));
+  g_puzzle_combo->Bind(wxEVT_MOUSEWHEEL, OnPuzzleComboWheel);
   g_puzzle_combo->SetHelpText(
       "The puzzle file list contains a list of puzzles in the currently opened puzzle file. "
       "The currently opened puzzle file can be changed in the Puzzle File Explorer window.");
@@ -182,9 +194,6 @@ void BmpBut::OnLeftDown(wxMouseEvent& event) {
   event.Skip();
 }
 
-void VekFrameEvt::OnLeftDown(wxMouseEvent& event) { event.Skip(); }
-void VekFrameEvt2::OnActivate(wxActivateEvent& event) { event.Skip(); }
-void VekFrameEvt2::OnSetFocus(wxFocusEvent& event) { event.Skip(); }
 
 int toolbar_slot_x(int slot) {
   int offset = 0;
@@ -204,17 +213,6 @@ void show_startup_error(int index) {
   std::fflush(stdout);
   wxMessageBox(wxString::FromUTF8(startup_error_texts[index]), "Startup Error:",
                wxOK | wxICON_INFORMATION, nullptr);
-}
-
-void update_status_bar_texts() {
-  if (!g_status_bar) return;
-  for (int i = 0; i < g_status_fields && i < 3; i++) {
-    char text[250];
-    std::memcpy(text, g_status_bar_texts[i], 249);
-    text[249] = 0;
-    g_status_bar->SetStatusText(wxString::FromUTF8(text), i);
-  }
-  g_status_bar->Refresh();
 }
 
 // ---- Frame services the engine calls ----------------------------------------
@@ -287,7 +285,7 @@ void relayout_frame(int mode) {
       g_status_bar->SetFieldsCount(2, widths);
       g_status_fields = 2;
     }
-    update_status_bar_texts();
+    update_status_texts();
     if (shown) panel->m_log->SetSize(wxSize(panel->m_log->GetSize().x, g_frame_height - 430));
     g_puzzle_combo->SetSize(g_combo_x + 50, wxDefaultCoord, g_combo_width, wxDefaultCoord,
                             wxSIZE_FORCE);

@@ -32,6 +32,13 @@ class VekFrame : public wxFrame {
   void OnChooseColour(wxCommandEvent& event);
   void OnMaximize(wxMaximizeEvent& event);
   void OnSize(wxSizeEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnMenuOpen(wxMenuEvent& event);
+  void OnMenuHighlight(wxMenuEvent& event);
+  void OnMenuClose(wxMenuEvent& event);
+  void OnIconize(wxIconizeEvent& event);
+  void OnIdle(wxIdleEvent& event);
+  void OnDigitButton(wxCommandEvent& event);
 
  private:
   DECLARE_EVENT_TABLE()
@@ -90,7 +97,6 @@ void apply_colour_scheme();
 // x of toolbar slot, from the current right-hand offset.
 int toolbar_slot_x(int slot);
 void show_startup_error(int index);
-void update_status_bar_texts();
 // Positions of the frame saved in the settings record.
 void read_saved_frame_position(int* x, int* y);
 void store_frame_position(int x, int y);

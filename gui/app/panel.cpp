@@ -11,6 +11,7 @@
 #include "gui/app/pending_engine.h"
 #include "gui/commands/menu_sync.h"
 #include "gui/app/resources.h"
+#include "gui/app/status_bar.h"
 
 std::atomic<VekPanel*> m_panel{nullptr};
 std::recursive_mutex g_panel_gate;
@@ -59,6 +60,7 @@ BEGIN_EVENT_TABLE(VekPanel, wxPanel)
   EVT_COMMAND(wxID_ANY, EVT_ENGINE_STATUS, VekPanel::OnEngineStatus)
   EVT_COMMAND(wxID_ANY, EVT_ENGINE_SYNC, VekPanel::OnSyncEvent)
   EVT_COMMAND_SCROLL(VISIBILITY_SLIDER_ID, VekPanel::OnVisibilitySlider)
+  EVT_COMMAND_RANGE(121, 124, wxEVT_BUTTON, VekPanel::OnFilterButton)
   EVT_ENTER_WINDOW(VekPanel::OnMouse)
   EVT_LEAVE_WINDOW(VekPanel::OnMouse)
   EVT_RIGHT_DCLICK(VekPanel::OnMouse)
@@ -260,7 +262,7 @@ void paint_view_image() {
   panel->DrawViewImage();
   if (g_status_hold) return;
   if (g_status_dirty & 4) {
-    update_status_bar_texts();
+    update_status_texts();
     g_status_dirty.fetch_and(~4);
   }
   if (g_layout_opts & LAYOUT_LARGE) return;
@@ -338,16 +340,6 @@ void VekPanel::OnVisibilitySlider(wxScrollEvent& event) {
     }
     g_redraw_request = 6;
   });
-}
-
-void VekPanel::OnMouse(wxMouseEvent& event) {
-  // Board clicks reach the engine once its click functions exist; for now the
-  // pointer and modifiers are kept for the hit tests.
-  g_mouse_x = event.GetX();
-  g_mouse_y = event.GetY();
-  g_key_mods = (event.ShiftDown() ? 1 : 0) | (event.AltDown() ? 2 : 0) |
-               (event.ControlDown() ? 4 : 0);
-  event.Skip();
 }
 
 void VekPanel::OnEnterLeave(wxMouseEvent& event) {

@@ -35,6 +35,7 @@ class VekPanel : public wxPanel {
   void OnSyncEvent(wxCommandEvent& event);
   void OnVisibilitySlider(wxScrollEvent& event);
   void OnMouse(wxMouseEvent& event);
+  void OnFilterButton(wxCommandEvent& event);
   void OnEnterLeave(wxMouseEvent& event);
   void OnPaint(wxPaintEvent& event);
   void OnEraseBackground(wxEraseEvent& event);

@@ -1,0 +1,21 @@
+// Board mouse and keyboard input: the panel's mouse events go to the
+// engine's click functions under the engine try-lock, keys go to the key
+// mailbox under the input lock (and to the chain recorder while it runs).
+#pragma once
+#include <wx/wx.h>
+
+#include <atomic>
+
+#include "engine/core/types.h"
+
+// Set while a modal text dialog runs: keys then go to the dialog.
+extern std::atomic<i32> g_keys_blocked;
+
+// The key code the mailbox takes: codes of 300 and above become 0, except
+// the four arrow keys.
+int clamp_key_code(int code);
+// Modifier bits of an event: 1 shift, 2 alt, 4 control.
+int event_mods(const wxKeyboardState& state);
+// Runs fn under the engine try-lock with nested GUI calls into the engine
+// allowed; false (and "Engine busy" in the status bar) when the engine works.
+bool engine_input_call(void (*fn)(void*), void* arg);

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "headless/headless_host.h"
+#include "tests/test_puzzle.h"
+
+namespace {
+
+// A flat board at cell unit 14 (pitch 56) with its origin where the hit test
+// puts it, and every candidate live unless a test loads a puzzle.
+class BoardInput : public ::testing::Test {
+ protected:
+  int x0 = 0, y0 = 0, pitch = 0;
+  void SetUp() override {
+    headless_reset();
+    g_cell_unit = 14;
+    layout_for_cell_unit();
+    g_view_x = 0;
+    g_view_y = 0;
+    g_pan_x = 0;
+    g_pan_y = 0;
+    g_spread_layout = 0;
+    g_spinning = 0;
+    x0 = g_board_px / 2 - 60;
+    y0 = g_board_px / 2 - 60;
+    pitch = 56;
+    std::memset(g_grid, GRID_LIVE, sizeof g_grid);
+    rebuild_model();
+    reset_paths();
+    reset_edit_buffer();
+    new_path(1);
+    clear_selections(1);
+    reset_last_click();
+    g_hit_cand = -1;
+    g_pick_cand = 0;
+    g_pick_active = 0;
+    g_select_box = 0;
+    g_pick_state = 0;
+    g_engine_keys = 0;
+    g_logic_opts = LOGIC_TRUTH_ENTRY;
+    g_view_opts = 0;
+    g_layout_opts = 0;
+    g_key_mods = 0;
+    g_request_a = 0;
+    g_solver_busy = 0;
+    g_solution_count = 0;
+    std::memset(g_solution, 0, sizeof g_solution);
+    std::memset(g_check_marks, 0, sizeof g_check_marks);
+    std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+    g_cursor_mode = 0;
+  }
+  void TearDown() override {
+    reset_paths();
+    reset_edit_buffer();
+    g_request_a = 0;
+    g_stop_request = 1;
+    g_cell_unit = 12;
+    layout_for_cell_unit();
+  }
+  // Points at the centre of digit d's place (all 0-based) in cell (r, c).
+  void point(int r, int c, int d) {
+    g_mouse_x = x0 + c * pitch + (d % 3) * pitch / 3 + pitch / 6;
+    g_mouse_y = y0 + r * pitch + (d / 3) * pitch / 3 + pitch / 6;
+  }
+  void left(int r, int c, int d, int mods = 0) {
+    point(r, c, d);
+    g_key_mods = mods;
+    board_left_down();
+  }
+  static std::vector<int> truths() {
+    std::vector<int> out;
+    for (int s = 0; s < NSETS; s++)
+      if (setbit_test(g_base_bits, s)) out.push_back(s);
+    return out;
+  }
+};
+
+TEST_F(BoardInput, FlatHitFindsColumnRowAndDigitPosition) {
+  // 19 pixels right of the cell's left edge and 40 below its top.
+  g_mouse_x = x0 + 2 * pitch + 19;
+  g_mouse_y = y0 + 3 * pitch + 40;
+  int c, r, p;
+  ASSERT_EQ(hit_test_2d(&c, &r, &p), 1);
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(r, 3);
+  EXPECT_EQ(p, 7);
+}
+
+TEST_F(BoardInput, FlatHitOutsideTheBoardGivesColumnMinusOne) {
+  struct Case {
+    int dx;
+    int col;
+  } cases[] = {{-1, -1}, {0, 0}, {9 * 56 - 1, 8}, {9 * 56, -1}};
+  for (const Case& k : cases) {
+    g_mouse_x = x0 + k.dx;
+    g_mouse_y = y0 + 5;
+    int c, r, p;
+    hit_test_2d(&c, &r, &p);
+    EXPECT_EQ(c, k.col) << "dx " << k.dx;
+  }
+}
+
+TEST_F(BoardInput, HitUpdateRecordsTheCellMask) {
+  g_grid[3 * 81 + 2 * 9 + 4] = GRID_PLACED;
+  g_grid[3 * 81 + 2 * 9 + 0] = 0;
+  point(3, 2, 7);
+  ASSERT_EQ(hit_test_update(), 1);
+  EXPECT_EQ(g_pick_cand, 3 * 81 + 2 * 9 + 7);
+  EXPECT_EQ(g_pick_valid, 1);
+  u32 live = 0x1ff & ~0x11u;
+  EXPECT_EQ(g_pick_cell_mask, (live << 2) | (1u << (4 + 18)));
+  g_mouse_x = x0 - 5;
+  EXPECT_EQ(hit_test_update(), 0);
+  EXPECT_EQ(g_pick_valid, 0);
+}
+
+TEST(ProjectedHit, TenPixelsIsNoHitNineIsAndTheFirstWinsATie) {
+  static i32 xs[NCANDS], ys[NCANDS];
+  for (int k = 0; k < NCANDS; k++) xs[k] = ys[k] = CAND_NOT_DRAWN;
+  xs[40] = 100;
+  ys[40] = 200;
+  EXPECT_EQ(nearest_projected_cand(xs, ys, 110, 200), -1);
+  EXPECT_EQ(nearest_projected_cand(xs, ys, 109, 200), 40);
+  xs[30] = 118;
+  ys[30] = 200;
+  EXPECT_EQ(nearest_projected_cand(xs, ys, 110, 200), 30);
+  xs[20] = 100;
+  ys[20] = 200;
+  EXPECT_EQ(nearest_projected_cand(xs, ys, 104, 200), 20);
+}
+
+// Two left clicks in truth entry, the first selecting its candidate: the set
+// their places choose becomes a truth.
+TEST_F(BoardInput, TwoClicksChooseRowColumnCellOrBoxSet) {
+  struct Case {
+    int r1, c1, d1, r2, c2, d2, mods;
+    int set;
+  } cases[] = {
+      {0, 1, 4, 0, 6, 4, 0, 4},        // same row: R15
+      {0, 1, 4, 5, 1, 4, 0, 81 + 13},  // same column: C25
+      {0, 1, 4, 0, 1, 6, 0, 163},      // same cell: N12
+      {0, 1, 4, 1, 2, 4, 0, 247},      // other row and column, one box: B15
+      {0, 1, 4, 0, 2, 4, 2, 247},      // same row with alt: the box
+      {0, 1, 4, 4, 1, 4, 2, -1},       // same column with alt, other box
+      {0, 1, 4, 4, 6, 4, 0, -1},       // other box
+      {0, 1, 4, 0, 6, 5, 0, -1},       // other digit, other cell
+  };
+  for (const Case& k : cases) {
+    SetUp();
+    left(k.r1, k.c1, k.d1);
+    ASSERT_EQ(count_selected_cands(), 1);
+    left(k.r2, k.c2, k.d2, k.mods);
+    std::vector<int> want;
+    if (k.set >= 0) want.push_back(k.set);
+    EXPECT_EQ(truths(), want) << "second click r" << k.r2 << "c" << k.c2 << " d" << k.d2;
+    if (k.set >= 0) {
+      EXPECT_EQ(g_request_a.load(), (u32)REQA_GRID_EDITED);
+      EXPECT_EQ(count_selected_cands(), 0);
+      EXPECT_EQ(g_last_click_row, CLICK_RESET);
+    }
+  }
+}
+
+TEST_F(BoardInput, CustomCursorModeMakesTheChosenSetALink) {
+  // A truth through the first candidate keeps the new link in use.
+  toggle_set(162 + 1, 0);
+  g_cursor_mode = 1;
+  left(0, 1, 4);
+  left(0, 6, 4);
+  EXPECT_TRUE(setbit_test(g_cover_bits, 4));
+  EXPECT_FALSE(setbit_test(g_base_bits, 4));
+}
+
+TEST_F(BoardInput, ClickOutsideClearsSelections) {
+  left(2, 2, 2);
+  g_cell_sel[5] = 1;
+  g_mouse_x = x0 - 10;
+  board_left_down();
+  EXPECT_EQ(count_selected_cands() + count_selected_cells(), 0);
+  EXPECT_EQ(g_last_click_row, CLICK_OUTSIDE);
+  EXPECT_EQ(g_pick_active, 0);
+}
+
+TEST_F(BoardInput, RightClickOnASelectedCandidateAsksForTheMenu) {
+  left(2, 2, 2);
+  point(4, 4, 4);
+  board_left_down();
+  point(4, 4, 4);
+  g_key_mods = 4;
+  board_right_down();
+  int flags = -1;
+  ASSERT_EQ(take_popup_request(&flags), 1);
+  EXPECT_EQ(flags, GRID_LIVE);
+  EXPECT_EQ(g_pick_active, 1);
+  EXPECT_EQ(take_popup_request(&flags), 0);
+  context_menu_closed();
+  EXPECT_EQ(g_pick_active, 0);
+}
+
+TEST_F(BoardInput, CheckColourClicksFlipOneCheckBit) {
+  g_view_opts = VIEW_CHECK;
+  const int k = 2 * 81 + 3 * 9 + 1;
+  left(2, 3, 1);
+  EXPECT_EQ(g_grid[k], GRID_LIVE | GRID_CHECK_B);
+  left(2, 3, 1, 1);
+  EXPECT_EQ(g_grid[k], GRID_LIVE | GRID_CHECK_A);
+  left(2, 3, 1, 1);
+  EXPECT_EQ(g_grid[k], GRID_LIVE);
+  // A cell with a placed digit keeps its bytes.
+  g_grid[5 * 81 + 5 * 9 + 0] = GRID_PLACED;
+  u8 before[9];
+  std::memcpy(before, &g_grid[5 * 81 + 5 * 9], 9);
+  left(5, 5, 3);
+  EXPECT_EQ(std::memcmp(before, &g_grid[5 * 81 + 5 * 9], 9), 0);
+  EXPECT_EQ(count_selected_cands(), 0);
+}
+
+class CandidateEdits : public BoardInput {
+ protected:
+  void SetUp() override {
+    BoardInput::SetUp();
+    load_givens(kPuzzle);
+    rebuild_model();
+    for (int i = 0; i < 81; i++) g_solution[i] = (char)(kSolution[i] - '0');
+    g_solution_count = 1;
+    g_layout_opts = LAYOUT_WARN_ERRORS;
+  }
+  void pick(int r, int c, int d) {
+    point(r, c, d);
+    hit_test_update();
+  }
+};
+
+TEST_F(CandidateEdits, AssignLogsTheCellAndAWrongDigit) {
+  // r1c1 is 7 in the solution; 5 is live there.
+  ASSERT_EQ(g_grid[4] & 3, GRID_LIVE);
+  pick(0, 0, 4);
+  assign_picked_digit();
+  EXPECT_EQ(g_grid[4] & 3, GRID_PLACED);
+  EXPECT_EQ(headless_log_text(), "Assign r1c1=5\nWrong Digit...\n");
+  EXPECT_EQ(headless_log()[0].flags, LOG_INFO);
+  EXPECT_EQ(headless_log()[1].flags, LOG_ERROR);
+  EXPECT_EQ(g_request_a.load(), (u32)REQA_GRID_EDITED);
+  headless_reset();
+  pick(0, 1, 8);  // r1c2 is 9
+  assign_picked_digit();
+  EXPECT_EQ(headless_log_text(), "Assign r1c2=9\n");
+}
+
+TEST_F(CandidateEdits, ClearLogsTheCandidateAndAWrongCandidate) {
+  pick(0, 0, 6);  // the solution's 7 in r1c1
+  clear_picked_cand(0);
+  EXPECT_EQ(g_grid[6], 0);
+  EXPECT_EQ(headless_log_text(), "Clear Candidate 7r1c1\nWrong Candidate...\n");
+  EXPECT_EQ(headless_log()[0].flags, LOG_NOTICE);
+  headless_reset();
+  pick(0, 0, 4);
+  clear_picked_cand(0);
+  EXPECT_EQ(headless_log_text(), "Clear Candidate 5r1c1\n");
+  // Mode 1 only flips the temporary mark.
+  pick(0, 0, 7);
+  u8 b = g_grid[7];
+  clear_picked_cand(1);
+  EXPECT_EQ(g_grid[7], b ^ GRID_TEMP);
+}
+
+TEST_F(CandidateEdits, CheckViewLocksEditsAndAssignSaysImpossible) {
+  g_view_opts = VIEW_CHECK;
+  pick(0, 0, 4);
+  clear_picked_cand(0);
+  EXPECT_EQ(g_grid[4] & 3, GRID_LIVE);
+  pick(0, 7, 0);  // a given: not live
+  assign_picked_digit();
+  EXPECT_EQ(headless_log_text(), "Impossible Digit\n");
+}
+
+TEST_F(CandidateEdits, WrongEntriesMarkColumnByRow) {
+  // r2c5 (row 1, column 4): its solution digit 1 removed.
+  g_grid[1 * 81 + 4 * 9 + 0] = 0;
+  mark_wrong_entries();
+  EXPECT_EQ(g_check_marks[4 * 9 + 1], CHECK_CAND_REMOVED);
+  EXPECT_EQ(g_wrong_entries, WRONG_CAND_REMOVED);
+  // A wrong digit placed in r3c7 (row 2, column 6).
+  g_grid[2 * 81 + 6 * 9 + 0] = GRID_PLACED;
+  mark_wrong_entries();
+  EXPECT_EQ(g_check_marks[6 * 9 + 2], CHECK_WRONG_DIGIT);
+  EXPECT_EQ(g_wrong_entries, 0xc7);
+}
+
+TEST_F(CandidateEdits, WrongEntryBitsResetWhenTheCheckDoesNotRun) {
+  g_grid[1 * 81 + 4 * 9 + 0] = 0;
+  mark_wrong_entries();
+  ASSERT_NE(g_wrong_entries, 0);
+  g_layout_opts = 0;
+  mark_wrong_entries();
+  EXPECT_EQ(g_wrong_entries, 0);
+  g_layout_opts = LAYOUT_WARN_ERRORS;
+  mark_wrong_entries();
+  g_solution_count = 2;
+  mark_wrong_entries();
+  EXPECT_EQ(g_wrong_entries, 0);
+}
+
+TEST_F(CandidateEdits, DeleteLogicCandsCountsWithoutChanging) {
+  g_logic_marks[4] = 1;
+  g_logic_marks[5] = 2;
+  g_logic_marks[6] = 4;
+  pick(0, 0, 4);
+  u8 before[NCANDS];
+  std::memcpy(before, g_grid, NCANDS);
+  int undo_cur = g_undo_cur;
+  EXPECT_EQ(delete_logic_cands(0), 2);
+  EXPECT_EQ(std::memcmp(before, g_grid, NCANDS), 0);
+  EXPECT_EQ(g_undo_cur, undo_cur);
+  EXPECT_EQ(delete_logic_cands(1), 2);
+  EXPECT_EQ(g_grid[4], 0);
+  EXPECT_EQ(g_grid[5], 0);
+  EXPECT_EQ(g_grid[6] & 3, GRID_LIVE);
+}
+
+TEST_F(CandidateEdits, TrueMarksSetAndClear) {
+  pick(0, 0, 4);
+  g_cand_sel[3] = 1;
+  g_cand_sel[5] = 1;
+  toggle_true_mark(1);
+  EXPECT_TRUE(g_grid[3] & GRID_TRUE);
+  EXPECT_TRUE(g_grid[5] & GRID_TRUE);
+  EXPECT_EQ(count_selected_cands(), 0);
+  toggle_true_mark(0);
+  EXPECT_TRUE(g_grid[4] & GRID_TRUE);
+  toggle_true_mark(2);
+  for (u8 b : g_grid) EXPECT_FALSE(b & GRID_TRUE);
+}
+
+TEST_F(BoardInput, WheelStepsPathsOnlyWithTwoOrMore) {
+  EXPECT_EQ(board_wheel(-120), 0);
+  EXPECT_EQ(g_wheel_step, 0);
+  new_path(1);
+  EXPECT_EQ(board_wheel(-120), 1);
+  EXPECT_EQ(g_wheel_step, 1);
+  g_wheel_step = 0;
+  EXPECT_EQ(board_wheel(120), 1);
+  EXPECT_EQ(g_wheel_step, -1);
+  g_wheel_step = 0;
+}
+
+TEST_F(BoardInput, HousesTakeTheColourOrMixed) {
+  g_cell_sel[0 * 9 + 0] = 1;  // r1c1
+  colour_selected_houses(3);
+  EXPECT_EQ(g_cell_colours[8 * 9 + 0], 3);  // r1c9
+  EXPECT_EQ(g_cell_colours[0 * 9 + 8], 3);  // r9c1
+  EXPECT_EQ(g_cell_colours[2 * 9 + 2], 3);  // r3c3, same box
+  EXPECT_EQ(g_cell_colours[4 * 9 + 4], 0);
+  clear_selections(1);
+  g_cell_sel[8 * 9 + 8] = 1;  // r9c9
+  colour_selected_houses(5);
+  EXPECT_EQ(g_cell_colours[0 * 9 + 8], CELL_COLOUR_MIXED);
+  EXPECT_EQ(count_cells_of_colour(CELL_COLOUR_MIXED), 2);
+  std::memset(g_cell_colours, 0, sizeof g_cell_colours);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/engine.h"
+#include "headless/headless_host.h"
+
+namespace {
+
+// Every candidate live, row 1's set of digit 5 a truth, and engine keys on,
+// in a scratch directory for the dump file.
+class ChainRecord : public ::testing::Test {
+ protected:
+  char dir[64] = "/tmp/quelt_chain_XXXXXX";
+  char old_dir[512] = {};
+  void SetUp() override {
+    ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    ASSERT_EQ(chdir(dir), 0);
+    if (g_dump_fd > 0) close(g_dump_fd);
+    g_dump_fd = 0;
+    headless_reset();
+    std::memset(g_grid, GRID_LIVE, sizeof g_grid);
+    std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+    rebuild_model();
+    reset_paths();
+    reset_edit_buffer();
+    // Every candidate belongs to the shown logic.
+    for (u8& b : g_grid) b |= GRID_PATH;
+    setbit_on(g_base_bits, 4);
+    g_key_mods = 0;
+    g_engine_keys = 0;
+    chain_on_off(0);
+    ASSERT_EQ(g_engine_keys.load(), 1);
+  }
+  void TearDown() override {
+    if (g_engine_keys) chain_on_off(KEY_ESC);
+    if (g_dump_fd > 0) close(g_dump_fd);
+    g_dump_fd = 0;
+    reset_edit_buffer();
+    std::string rm = std::string("rm -rf ") + dir;
+    ASSERT_EQ(chdir(old_dir), 0);
+    ASSERT_EQ(std::system(rm.c_str()), 0);
+  }
+  static int cand(int r, int c, int d) { return (r - 1) * 81 + (c - 1) * 9 + d - 1; }
+  std::string dump() const {
+    std::ifstream in(std::string(dir) + "/xdump.txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+TEST_F(ChainRecord, StrongRowLinkJoinsTwoNodes) {
+  EXPECT_EQ(chain_click(cand(1, 1, 5)), 1);
+  EXPECT_STREQ(g_chain_text, "(5)r1c1");
+  EXPECT_EQ(chain_click(cand(1, 4, 5)), 1);
+  EXPECT_STREQ(g_chain_text, "(5)r1c1=(5)r1c4");
+  // The last node keeps the highlight.
+  EXPECT_FALSE(g_grid[cand(1, 1, 5)] & GRID_TEMP);
+  EXPECT_TRUE(g_grid[cand(1, 4, 5)] & GRID_TEMP);
+}
+
+TEST_F(ChainRecord, CellLinkGoesInsideTheDigitGroup) {
+  setbit_on(g_cover_bits, 162);
+  chain_click(cand(1, 1, 5));
+  chain_click(cand(1, 1, 6));
+  EXPECT_STREQ(g_chain_text, "(5-6)r1c1");
+}
+
+TEST_F(ChainRecord, NoJoiningSetAddsNothing) {
+  chain_click(cand(1, 1, 5));
+  chain_click(cand(5, 5, 2));
+  EXPECT_STREQ(g_chain_text, "(5)r1c1");
+}
+
+TEST_F(ChainRecord, HistoryStepsStopAtBothEnds) {
+  chain_click(cand(1, 1, 5));
+  chain_click(cand(1, 4, 5));
+  ASSERT_EQ(chain_history_last(), 2);
+  EXPECT_EQ(chain_key(KEY_RIGHT), 1);
+  EXPECT_STREQ(g_chain_text, "(5)r1c1=(5)r1c4");
+  EXPECT_EQ(chain_key(KEY_LEFT), 1);
+  EXPECT_STREQ(g_chain_text, "(5)r1c1");
+  EXPECT_EQ(chain_key(KEY_LEFT), 1);
+  EXPECT_STREQ(g_chain_text, "");
+  EXPECT_EQ(chain_key(KEY_LEFT), 1);
+  EXPECT_EQ(chain_history_cur(), 0);
+  EXPECT_EQ(chain_key(KEY_RIGHT), 1);
+  EXPECT_STREQ(g_chain_text, "(5)r1c1");
+}
+
+TEST_F(ChainRecord, LettersAppendInLowerCaseOtherKeysAreNotUsed) {
+  chain_click(cand(1, 1, 5));
+  EXPECT_EQ(chain_key('A'), 1);
+  EXPECT_EQ(chain_key(':'), 1);
+  EXPECT_STREQ(g_chain_text, "(5)r1c1a:");
+  EXPECT_EQ(chain_key('5'), 0);
+  EXPECT_EQ(chain_key(340), 0);
+  EXPECT_STREQ(g_chain_text, "(5)r1c1a:");
+}
+
+TEST_F(ChainRecord, EnterAppendsTheChainToTheDumpFile) {
+  chain_click(cand(1, 1, 5));
+  chain_click(cand(1, 4, 5));
+  EXPECT_EQ(chain_key(KEY_ENTER), 1);
+  EXPECT_EQ(dump(), "(5)r1c1=(5)r1c4.\n\n");
+  EXPECT_EQ(g_engine_keys.load(), 0);
+  EXPECT_STREQ(g_chain_text, "");
+  EXPECT_FALSE(g_grid[cand(1, 4, 5)] & GRID_TEMP);
+  EXPECT_EQ(headless_log_text(), "Chaining on\nChain sent to xdump.txt\n");
+}
+
+TEST_F(ChainRecord, EscapeDiscardsAndCSaves) {
+  chain_click(cand(1, 1, 5));
+  EXPECT_EQ(chain_key(KEY_ESC), 1);
+  EXPECT_EQ(g_engine_keys.load(), 0);
+  EXPECT_EQ(dump(), "");
+  chain_on_off(0);
+  chain_click(cand(1, 1, 5));
+  handle_key('C');
+  EXPECT_EQ(g_engine_keys.load(), 0);
+  EXPECT_EQ(dump(), "(5)r1c1.\n\n");
+  EXPECT_EQ(headless_log_text(),
+            "Chaining on\nChaining off\nChaining on\nChain saved in xdump.txt\n");
+}
+
+TEST_F(ChainRecord, TextAndHistoryNeverOverflow) {
+  chain_click(cand(1, 1, 5));
+  for (int i = 0; i < 1000; i++) chain_key('x');
+  EXPECT_EQ(std::strlen(g_chain_text), (size_t)CHAIN_TEXT_SIZE - 1);
+  for (int i = 0; i < 300; i++) chain_click(cand(1, 1 + i % 9, 5));
+  EXPECT_LE(chain_history_last(), CHAIN_HISTORY_ENTRIES - 1);
+  EXPECT_LT(std::strlen(g_chain_text), (size_t)CHAIN_TEXT_SIZE);
+  EXPECT_EQ(chain_key(KEY_LEFT), 1);
+  EXPECT_LT(std::strlen(g_chain_text), (size_t)CHAIN_TEXT_SIZE);
+}
+
+TEST_F(ChainRecord, OnlyLiveCandidatesOfTheShownLogicAreTaken) {
+  g_grid[cand(2, 2, 2)] = GRID_LIVE;
+  EXPECT_EQ(chain_click(cand(2, 2, 2)), 0);
+  g_logic_marks[cand(2, 2, 2)] = 1;
+  EXPECT_EQ(chain_click(cand(2, 2, 2)), 1);
+  g_grid[cand(3, 3, 3)] = 0;
+  EXPECT_EQ(chain_click(cand(3, 3, 3)), 0);
+}
+
+}  // namespace
