@@ -104,7 +104,7 @@ static void add_to_last_group(char sym, int digit) {
       return;
     }
   }
-  char insert[3] = {sym ? sym : ch, sym ? ch : 0, 0};
+  char insert[3] = {sym ? sym : ch, sym ? ch : '\0', '\0'};
   size_t n = std::strlen(insert);
   if (std::strlen(g_chain_text) + n + 1 > CHAIN_TEXT_SIZE) return;
   std::memmove(close + n, close, std::strlen(close) + 1);

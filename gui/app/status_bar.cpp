@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -154,8 +155,7 @@ bool is_web_url(const char* url) {
 
 int open_puzzle_url() {
   char url[MAX_URL_CHARS + 1];
-  std::strncpy(url, g_puzzle_url, MAX_URL_CHARS);
-  url[MAX_URL_CHARS] = 0;
+  std::snprintf(url, sizeof url, "%.*s", MAX_URL_CHARS, g_puzzle_url);
   // Only web pages go to the opener: a file or a command line never does.
   if (!is_web_url(url)) return 0;
   char opener[] = "xdg-open";
