@@ -146,14 +146,14 @@ TEST_F(Keys, ViewTogglesAndEscape) {
   handle_key('U');
   handle_key('U');
   handle_key('V');
-  EXPECT_EQ(g_auto_rotate.load(), 1);
+  EXPECT_EQ(g_auto_rotate, 1);
   handle_key('Z');
-  EXPECT_EQ(g_auto_rotate.load(), 0);
+  EXPECT_EQ(g_auto_rotate, 0);
   g_drag_sensitivity = 1.0f;
   handle_key('M');
-  EXPECT_EQ(g_drag_sensitivity.load(), 0.5f);
+  EXPECT_EQ(g_drag_sensitivity, 0.5f);
   handle_key('M');
-  EXPECT_EQ(g_drag_sensitivity.load(), 1.0f);
+  EXPECT_EQ(g_drag_sensitivity, 1.0f);
   g_pick_state = 1;
   g_stop_request = 0;
   EXPECT_EQ(handle_key(KEY_ESC), KEY_ESC);

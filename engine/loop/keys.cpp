@@ -11,13 +11,11 @@
 #include "engine/host.h"
 #include "engine/loop/chain_record.h"
 #include "engine/loop/command_loop.h"
+#include "engine/render/camera.h"
+#include "engine/render/cube_scene.h"
 #include "engine/render/shared_counters.h"
 #include "engine/search/exact_cover.h"
 
-std::atomic<i32> g_auto_rotate{0};
-std::atomic<float> g_drag_sensitivity{1.0f};
-std::atomic<i32> g_heat_on{0};
-std::atomic<i32> g_span_swap{0};
 std::atomic<i32> g_movie_mode{0};
 
 // Steps of 'A' and 'S'.
@@ -151,11 +149,11 @@ int handle_key(int code) {
       g_redraw_request = 1;
       break;
     case 'U':
-      g_auto_rotate.fetch_add(1);
+      g_auto_rotate++;
       g_redraw_request = 1;
       break;
     case 'V':
-      g_auto_rotate.fetch_sub(1);
+      g_auto_rotate--;
       g_redraw_request = 1;
       break;
     case 'Z':

@@ -18,12 +18,7 @@ enum : int {
   KEY_DOWN = 317,
 };
 
-// Automatic rotation steps of the cube, mouse-drag sensitivity (0.5 or 1.0),
-// heat colouring of truths, span orientation of the cube scene, movie mode.
-extern std::atomic<i32> g_auto_rotate;
-extern std::atomic<float> g_drag_sensitivity;
-extern std::atomic<i32> g_heat_on;
-extern std::atomic<i32> g_span_swap;
+// Movie mode: '.' saves a frame.
 extern std::atomic<i32> g_movie_mode;
 
 // Waits for a key in the mailbox and takes it.
