@@ -20,7 +20,6 @@
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
 #include "engine/search/perms.h"
-#include "engine/solver/path_record.h"
 #include "engine/search/unique_rects.h"
 #include "engine/solver/classifier.h"
 #include "engine/solver/path_record.h"
