@@ -16,7 +16,6 @@
 #include "engine/render/shared_counters.h"
 #include "engine/search/exact_cover.h"
 
-std::atomic<i32> g_movie_mode{0};
 
 // Steps of 'A' and 'S'.
 static const int PATH_JUMP = 50;

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "engine/core/types.h"
+#include "engine/render/image_export.h"
 
 // Key codes as the toolkit delivers them.
 enum : int {
@@ -18,8 +19,6 @@ enum : int {
   KEY_DOWN = 317,
 };
 
-// Movie mode: '.' saves a frame.
-extern std::atomic<i32> g_movie_mode;
 
 // Waits for a key in the mailbox and takes it.
 int wait_key();
