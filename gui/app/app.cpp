@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/engine.h"
 #include "engine/host.h"
 #include "gui/app/engine_thread.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
-#include "gui/app/pending_engine.h"
 #include "gui/app/resources.h"
 #include "gui/commands/menu_table.h"
 

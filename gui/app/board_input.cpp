@@ -12,8 +12,7 @@
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
 #include "gui/app/status_bar.h"
-
-std::atomic<i32> g_keys_blocked{0};
+#include "gui/commands/control_state.h"
 
 int clamp_key_code(int code) {
   if (code >= KEY_SPECIAL && (code < KEY_LEFT || code > KEY_DOWN)) return 0;

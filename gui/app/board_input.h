@@ -8,9 +8,6 @@
 
 #include "engine/core/types.h"
 
-// Set while a modal text dialog runs: keys then go to the dialog.
-extern std::atomic<i32> g_keys_blocked;
-
 // The key code the mailbox takes: codes of 300 and above become 0, except
 // the four arrow keys.
 int clamp_key_code(int code);

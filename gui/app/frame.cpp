@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/engine.h"
 #include "engine/host.h"
 #include "gui/app/bridge.h"
 #include "gui/app/panel.h"
-#include "gui/app/pending_engine.h"
 #include "gui/commands/control_state.h"
 #include "gui/commands/frame_services.h"
 #include "gui/commands/menu_table.h"

@@ -8,11 +8,11 @@
 
 #include "engine/loop/command_loop.h"
 #include "engine/core/path_store.h"
+#include "engine/engine.h"
 #include "engine/host.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
-#include "gui/app/pending_engine.h"
 #include "gui/app/resources.h"
 #include "gui/commands/control_state.h"
 

@@ -13,13 +13,14 @@
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
+#include "gui/commands/context_menus.h"
+#include "gui/commands/frame_services.h"
 
 extern char** environ;
 
 const int g_status_widths2[2] = {30, -1};
 const int g_status_widths3[3] = {90, 120, -1};
 i32 g_frame_menu_open = 0;
-std::atomic<i32> g_menu_open{0};
 i32 g_combo_widened = 0;
 
 // Slots of the toolbar that the widened puzzle list may cover.
@@ -77,7 +78,7 @@ void VekFrame::OnMenuClose(wxMenuEvent& event) {
 }
 
 void VekFrame::OnIconize(wxIconizeEvent& event) {
-  g_frame_layout_state |= 2;
+  g_frame_layout_state |= FRAME_ICONISED;
   event.Skip();
 }
 

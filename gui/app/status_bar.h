@@ -7,9 +7,8 @@
 
 extern const int g_status_widths2[2];
 extern const int g_status_widths3[3];
-// A menu of the menu bar is open; the board's context menu is open.
+// A menu of the menu bar is open.
 extern i32 g_frame_menu_open;
-extern std::atomic<i32> g_menu_open;
 // The puzzle list is widened over the toolbar now.
 extern i32 g_combo_widened;
 

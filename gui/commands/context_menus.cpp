@@ -8,7 +8,8 @@
 #include "engine/engine.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
-#include "gui/app/pending_engine.h"
+#include "engine/loop/board_input.h"
+#include "gui/app/status_bar.h"
 
 i32 g_menu_open = 0;
 

@@ -9,7 +9,7 @@
 #include "engine/engine.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
-#include "gui/app/pending_engine.h"
+#include "engine/core/selection.h"
 #include "gui/commands/control_state.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/commands/file_picker.h"

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
-#include "gui/app/pending_engine.h"
+#include "gui/app/puzzle_list.h"
 #include "gui/commands/control_state.h"
 #include "gui/commands/menu_sync.h"
 #include "gui/commands/menu_table.h"

@@ -9,7 +9,8 @@
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
-#include "gui/app/pending_engine.h"
+#include "engine/core/selection.h"
+#include "gui/app/puzzle_list.h"
 #include "gui/commands/control_state.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/commands/menu_sync.h"
@@ -17,7 +18,7 @@
 
 i32 g_saved_large_layout = 0;
 
-enum : int { SHOW_HIDE_SLOT = 10, SHOW_BITMAP = 56, DEFAULT_HIGHLIGHT = 205 };
+enum : int { DEFAULT_HIGHLIGHT = 205 };
 
 const SettingsCheck g_settings_checks[SETTINGS_CHECK_COUNT] = {
     {11, SW_LAYOUT, LAYOUT_LEGEND, END_REDRAW},
@@ -301,6 +302,6 @@ void apply_default_views() {
   update_bits(g_view_opts, VIEW_CAND_LABELS,
               VIEW_CANDS_3D | VIEW_LINK_ZONES | VIEW_MARK_LOGIC | VIEW_TRUTH_ZONES |
                   VIEW_ALS_HIGHLIGHT | VIEW_HIDE_LOGIC | VIEW_LINK_CANDS | VIEW_CHECK);
-  set_button_image(SHOW_HIDE_SLOT, SHOW_BITMAP, 1);
+  set_button_image(SHOW_HIDE_SLOT, BITMAP_CANDS_SHOWN, 1);
   sync_controls_with_options(0);
 }

@@ -14,13 +14,13 @@
 #include <thread>
 
 #include "engine/loop/command_loop.h"
+#include "engine/engine.h"
 #include "engine/host.h"
 #include "gui/app/app.h"
 #include "gui/app/bridge.h"
 #include "gui/app/engine_thread.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
-#include "gui/app/pending_engine.h"
 #include "gui/app/resources.h"
 
 IMPLEMENT_APP_NO_MAIN(MyApp)

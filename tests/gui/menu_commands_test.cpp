@@ -24,7 +24,7 @@
 #include "engine/engine.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
-#include "gui/app/pending_engine.h"
+#include "engine/core/selection.h"
 #include "gui/commands/colour_dialogs.h"
 #include "gui/commands/context_menus.h"
 #include "gui/commands/control_state.h"
