@@ -109,13 +109,21 @@ void VekPanel::OnMouse(wxMouseEvent& event) {
   if (g_mouse_buttons && g_main_frame) g_main_frame->SetFocus();
 }
 
+// The modifiers a key leaves for the engine: none after a menu shortcut, so
+// that Ctrl-O's control does not reach the puzzle start as a held key.
+static int key_mods_of(const wxKeyEvent& event) {
+  return event.ControlDown() ? 0 : event_mods(event);
+}
+
 // Steps 1 to 3 of both key handlers: false when the keys are blocked.
 static bool store_key(wxKeyEvent& event) {
   if (g_keys_blocked) {
     event.Skip();
     return false;
   }
-  g_key_mailbox = clamp_key_code(event.GetKeyCode());
+  // A key with control held is a menu shortcut (Ctrl-C copies): the engine's
+  // letter keys never see it.
+  g_key_mailbox = event.ControlDown() ? 0 : clamp_key_code(event.GetKeyCode());
   return true;
 }
 
@@ -123,7 +131,7 @@ void VekFrame::OnKeyDown(wxKeyEvent& event) {
   std::lock_guard<std::mutex> hold(g_input_lock);
   if (!store_key(event)) return;
   // The movie frame of '.' joins with the image commands.
-  g_key_mods = event_mods(event);
+  g_key_mods = key_mods_of(event);
 }
 
 void MyApp::OnKeyDown(wxKeyEvent& event) {
@@ -131,10 +139,10 @@ void MyApp::OnKeyDown(wxKeyEvent& event) {
   {
     std::lock_guard<std::mutex> hold(g_input_lock);
     if (!store_key(event)) return;
-    g_key_mods = event_mods(event);
+    g_key_mods = key_mods_of(event);
   }
   // The chain recorder takes the input lock itself.
-  if (!g_engine_keys) {
+  if (!g_engine_keys || event.ControlDown()) {
     event.Skip();
     return;
   }

@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# The board and its selectors in the real program under Xvfb: a left click on
+# a candidate highlights it and the pop-up's "Set Candidate" places it (the
+# copied puzzle says so), the wheel over the puzzle list moves its selection
+# without loading, Down and Return in the opened list select the next puzzle
+# for "Load Puzzle",
+# a digit button and a filter button change the board, the status bar shows
+# its three fields, and Ctrl-C copies without starting the chain recorder.
+# Usage: board_test.sh <quelt executable> <build directory>
+set -uo pipefail
+fail() { echo "FAIL: $*"; exit 1; }
+
+make_home() {  # make_home <dir>: the program and its data directories
+  mkdir -p "$1"
+  cp "$exe" "$1/quelt"
+  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
+  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
+  rm -f "$1/puzzle/duzudi.rir"
+}
+
+wait_title() {  # wait_title <window> <text>: true once the title holds text
+  for _ in $(seq 1 80); do
+    xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+keys() {  # keys <window> <key>: focus the window and press the key
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
+  sleep 0.3
+  xdotool key --clearmodifiers "$2"
+}
+
+clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
+
+# Differing pixels of one region of two screenshots.
+region_diff() {  # region_diff <a.png> <b.png> <geometry>
+  convert "$1" -crop "$3" +repage "$work/a.png"
+  convert "$2" -crop "$3" +repage "$work/b.png"
+  compare -metric AE -fuzz 10% "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# Share of dark pixels in a region (0 to 1).
+dark_share() {  # dark_share <png> <geometry>
+  convert "$1" -crop "$2" +repage -colorspace gray -negate -threshold 50% \
+    -format '%[fx:mean]' info: 2>/dev/null
+}
+
+# Position of the newest popup window of the program.
+newest_popup_at() {
+  xwininfo -root -children | grep '"quelt": ("quelt"' | grep -v -E ' (10x10|200x200)\+' |
+    head -1 | sed -E 's/.* [0-9]+x[0-9]+\+([0-9]+)\+([0-9]+) .*/\1 \2/'
+}
+
+# Shoots the screen into out until region of it differs from ref by more
+# than min pixels (at most about 6 seconds).
+shoot_change() {  # shoot_change <ref.png> <out.png> <geometry> <min>
+  local n
+  for _ in $(seq 1 20); do
+    sleep 0.3
+    import -window root "$2"
+    n=$(region_diff "$1" "$2" "$3")
+    [ "${n:-0}" -gt "$4" ] && return 0
+  done
+  return 0
+}
+
+session() {
+  local home=$1 out=$1/result.txt
+  : >"$out"
+  openbox >/dev/null 2>&1 &
+  local wm=$!
+  "$home/quelt" >"$home/out.txt" 2>"$home/err.txt" &
+  local pid=$! w=""
+  for _ in $(seq 1 150); do
+    w=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  [ -n "$w" ] || { echo "no window" >>"$out"; kill "$pid" "$wm"; return; }
+  wait_title "$w" 'duzudi.rir - puzzle 1' || echo "no puzzle title" >>"$out"
+  sleep 2
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
+  echo "origin $X $Y" >>"$out"
+  keys "$w" ctrl+c
+  sleep 1
+  clip_out >"$home/copy0.txt"
+  import -window root "$home/shot0.png"
+
+  # The board (pitch 56) stands at 280, 114 in the frame's client area.
+  local bx=$((X + 280)) by=$((Y + 114))
+  # The first cell of row 1 with two or more candidates, and its first one.
+  local col digit
+  read -r col digit < <(awk 'NR == 4 {
+      gsub(/\|/, " "); for (i = 1; i <= NF; i++) if (length($i) > 1) {
+        print i, substr($i, 1, 1); exit } }' "$home/copy0.txt")
+  echo "target $col $digit" >>"$out"
+  if [ -n "${col:-}" ]; then
+    local d=$((digit - 1))
+    local cx=$((bx + (col - 1) * 56 + (d % 3) * 56 / 3 + 9)) cy=$((by + (d / 3) * 56 / 3 + 9))
+    echo "cell $(((col - 1) * 56 + 280)) 114" >>"$out"
+    xdotool mousemove "$cx" "$cy" click 1
+    shoot_change "$home/shot0.png" "$home/shot1.png" "56x56+$((bx + (col - 1) * 56))+$by" 20
+    # The right click on the selected candidate opens its pop-up menu.
+    xdotool mousemove "$cx" "$cy" click 3
+    sleep 1
+    # "Set Candidate" is the first item under the menu's title line.
+    local px py
+    read -r px py < <(newest_popup_at)
+    if [ -n "${py:-}" ]; then
+      echo "popup $px $py" >>"$out"
+      xdotool mousemove $((px + 60)) $((py + 42))
+      sleep 0.4
+      xdotool click 1
+    else
+      echo "no pop-up menu" >>"$out"
+    fi
+    sleep 1
+    keys "$w" ctrl+c
+    sleep 1
+    clip_out >"$home/copy1.txt"
+  fi
+
+  # Status bar: the bottom 22 pixels of the client area, three fields.
+  import -window "$w" "$home/client.png"
+
+  # A digit button, then the Hatch filter button.
+  local board="504x504+$((X + 280))+$((Y + 114))"
+  import -window root "$home/shot1b.png"
+  xdotool mousemove $((X + 5 * 27 + 15)) $((Y + 18)) click 1
+  shoot_change "$home/shot1b.png" "$home/shot2.png" "$board" 200
+  xdotool mousemove $((X + 61)) $((Y + 60)) click 1
+  shoot_change "$home/shot2.png" "$home/shot3.png" "$board" 200
+
+  # The wheel over the closed puzzle list: one notch down moves the
+  # selection by three and loads nothing.
+  xdotool mousemove $((X + 500)) $((Y + 18)) click 5
+  sleep 1
+  import -window root "$home/shot4.png"
+  echo "title wheel $(xdotool getwindowname "$w")" >>"$out"
+  # One notch up again, then the opened list: Down and Return select puzzle
+  # 2 and "Load Puzzle" (Ctrl-O) loads it.
+  xdotool mousemove $((X + 500)) $((Y + 18)) click 4
+  sleep 0.5
+  xdotool click 1
+  sleep 0.7
+  xdotool key Down
+  sleep 0.3
+  xdotool key Return
+  sleep 0.7
+  import -window root "$home/shot5.png"
+  keys "$w" ctrl+o
+  wait_title "$w" 'puzzle 2' || import -window root "$home/shot6.png"
+  echo "title list $(xdotool getwindowname "$w")" >>"$out"
+
+  wmctrl -c "Quelt Linux "
+  sleep 1
+  # An edit was made: confirm the close.
+  local q
+  q=$(xdotool search --onlyvisible --name "Exit Quelt..." 2>/dev/null | head -1)
+  [ -n "$q" ] && { xdotool windowfocus --sync "$q" key Return; }
+  local status=124
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
+    sleep 0.1
+  done
+  [ "$status" = 124 ] && kill -9 "$pid"
+  kill "$wm" 2>/dev/null
+  echo "status $status" >>"$out"
+}
+
+if [ "${1:-}" = --session ]; then
+  work=$3
+  session "$2"
+  exit 0
+fi
+exe=$1
+build=$2
+command -v xclip >/dev/null || fail "xclip is not installed"
+work=$(mktemp -d)
+[ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
+home=$work/home
+make_home "$home"
+timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" "$work" ||
+  fail "session failed"
+r=$home/result.txt
+cat "$r"
+grep -q "wx assertion failed" "$home/out.txt" && { grep "wx assertion" "$home/out.txt"; fail "toolkit assertion"; }
+grep -q "^no " "$r" && fail "$(grep '^no ' "$r" | head -1)"
+read -r _ X Y < <(grep '^origin' "$r")
+read -r _ col digit < <(grep '^target' "$r")
+[ -n "${col:-}" ] || fail "no cell with two candidates in row 1"
+
+# The click highlights the candidate: its cell changes on the screen.
+read -r _ cx cy < <(grep '^cell' "$r")
+changed=$(region_diff "$home/shot0.png" "$home/shot1.png" "56x56+$((X + cx))+$((Y + cy))")
+[ "${changed:-0}" -gt 20 ] || fail "the click changed $changed pixels of its cell"
+
+# Ctrl-C copied the puzzle and did not switch chain recording on.
+# After an edit the copy holds the original line first, then the grid's.
+p0=$(grep -E '^[0-9]{81}' "$home/copy0.txt" | tail -1 | cut -c1-81)
+p1=$(grep -E '^[0-9]{81}' "$home/copy1.txt" 2>/dev/null | tail -1 | cut -c1-81)
+[ ${#p0} = 81 ] || fail "no puzzle copied: '$p0'"
+# "Set Candidate" placed the digit: only that cell of the line differs (with
+# the chain recorder on, the click would have gone to it instead).
+want="${p0:0:$((col - 1))}$digit${p0:$col}"
+[ "$p1" = "$want" ] || fail "after Set Candidate the puzzle is '$p1', not '$want'"
+
+# Three status fields, each with its text.
+read -r cw ch < <(identify -format '%w %h' "$home/client.png")
+for geo in "80x16+4+$((ch - 19))" "110x16+94+$((ch - 19))" "200x16+214+$((ch - 19))"; do
+  s=$(dark_share "$home/client.png" "$geo")
+  awk -v s="${s:-0}" 'BEGIN{exit !(s > 0.02)}' || fail "status field $geo is empty ($s)"
+done
+
+# The digit button and the filter button change the board.
+board="504x504+$((X + 280))+$((Y + 114))"
+d=$(region_diff "$home/shot1b.png" "$home/shot2.png" "$board")
+[ "${d:-0}" -gt 200 ] || fail "the digit button changed $d board pixels"
+d=$(region_diff "$home/shot2.png" "$home/shot3.png" "$board")
+[ "${d:-0}" -gt 200 ] || fail "the filter button changed $d board pixels"
+
+# The wheel moved the list's selection (its text field) but loaded nothing.
+d=$(region_diff "$home/shot3.png" "$home/shot4.png" "200x20+$((X + 455))+$((Y + 8))")
+[ "${d:-0}" -gt 20 ] || fail "the wheel left the puzzle list as it was ($d pixels)"
+grep -q '^title wheel .*puzzle 1$' "$r" || fail "the wheel loaded a puzzle"
+grep -q '^title list .*puzzle 2$' "$r" || fail "Down and Return in the list did not select puzzle 2"
+[ "$(awk '$1=="status" {print $2}' "$r")" = 0 ] || fail "exit status $(awk '$1=="status" {print $2}' "$r")"
+echo "PASS"
