@@ -329,6 +329,79 @@ def icon():
     return img
 
 
+def tree_icon(state, branch):
+    """Selector tree icons (16 x 16): a dot for a method, a box for a branch,
+    coloured by state: grey off, blue find, red priority, gold the fourth."""
+    colours = {0: (160, 160, 160), 1: BLUE, 2: RED, 3: GOLD}
+    img = Image.new("RGB", (16, 16), KEY)
+    d = ImageDraw.Draw(img)
+    if not branch:
+        d.ellipse([3, 3, 12, 12], fill=colours[state], outline=INK)
+    elif state == 4:  # mixed with priority: red and blue halves
+        d.rectangle([2, 2, 13, 13], fill=BLUE, outline=INK)
+        d.polygon([(3, 13), (13, 3), (13, 13)], fill=RED)
+    elif state == 3:  # mixed: grey and blue halves
+        d.rectangle([2, 2, 13, 13], fill=BLUE, outline=INK)
+        d.polygon([(3, 13), (13, 3), (13, 13)], fill=colours[0])
+    else:
+        d.rectangle([2, 2, 13, 13], fill=colours[state], outline=INK)
+    return img
+
+
+def yield_icon():
+    img = Image.new("RGB", (16, 16), KEY)
+    d = ImageDraw.Draw(img)
+    d.polygon([(1, 2), (14, 2), (7, 14)], fill=(250, 250, 250), outline=RED)
+    return img
+
+
+def smile(n):
+    """Rating faces 1 (easy, green and smiling) to 6 (hard, red and frowning)."""
+    shades = [(60, 180, 60), (140, 200, 60), (230, 210, 40), (240, 160, 40), (230, 90, 40), (200, 30, 30)]
+    img = Image.new("RGB", (16, 16), KEY)
+    d = ImageDraw.Draw(img)
+    d.ellipse([0, 0, 15, 15], fill=shades[n - 1], outline=INK)
+    d.rectangle([4, 4, 5, 5], fill=INK)
+    d.rectangle([10, 4, 11, 5], fill=INK)
+    if n <= 2:
+        d.arc([4, 6, 11, 12], 20, 160, fill=INK)
+    elif n <= 4:
+        d.line([(4, 11), (11, 11)], fill=INK)
+    else:
+        d.arc([4, 10, 11, 16], 200, 340, fill=INK)
+    return img
+
+
+def solver_icon():
+    img = Image.new("RGB", (32, 32), PAPER)
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 0, 31, 31], outline=INK)
+    for i in range(4):
+        d.line([4, 6 + i * 7, 27, 6 + i * 7], fill=GREY)
+    d.line([6, 20, 12, 26, 26, 6], fill=GREEN, width=3)
+    return img
+
+
+def icons():
+    """The solver window's icon files."""
+    p = {}
+    for s in range(4):
+        p["tree%d" % s] = tree_icon(s, False)
+    for s in range(5):
+        p["rtree%d" % s] = tree_icon(s, True)
+    p["yield"] = yield_icon()
+    for n in range(1, 7):
+        p["smile%d" % n] = smile(n)
+    return p
+
+
+def save_icon(img, path):
+    """A 16 x 16 or 32 x 32 icon with the key colour transparent."""
+    rgba = img.convert("RGBA")
+    rgba.putdata([(r, g, b, 0) if (r, g, b) == KEY else (r, g, b, 255) for (r, g, b, _) in rgba.getdata()])
+    rgba.save(path, "ICO", sizes=[img.size])
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "bitmaps")
@@ -337,7 +410,11 @@ def main():
     for name, img in sorted(pics.items()):
         img.save(os.path.join(out, name + ".bmp"), "BMP")
     icon().save(os.path.join(out, "..", "iconx.ico"), "ICO", sizes=[(32, 32)])
-    print("%d bitmaps and iconx.ico written to %s" % (len(pics), out))
+    ics = icons()
+    for name, img in sorted(ics.items()):
+        save_icon(img, os.path.join(out, name + ".ico"))
+    save_icon(solver_icon(), os.path.join(out, "shs.ico"))
+    print("%d bitmaps, %d icons and iconx.ico written to %s" % (len(pics), len(ics) + 1, out))
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@ i16 g_finder_link_aux2[FINDER_MAX_LEVELS];
 i32 g_finder_pending[FINDER_MAX_LEVELS];
 char g_finder_status[FINDER_STATUS_SIZE];
 std::atomic<i32> g_finder_status_count{0};
+std::atomic<u32> g_finder_status_seq{0};
 i32 g_finder_steps;
 i32 g_fperm_max_index;
 i32 g_fperm_max_final;
@@ -115,11 +116,27 @@ static bool begin_call(int target, int size, int budget) {
 }
 
 static void write_status(const char* label) {
+  g_finder_status_seq.fetch_add(1);
   std::snprintf(g_finder_status, sizeof g_finder_status,
                 "%s  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d P %-5d Q %-3d\n",
                 label, s_size, g_solve_step, cand_elim_text(s_cand), s_target, s_cand, s_budget, g_kill,
                 g_assign_count, g_fperm_max_final, g_fperm_max_index, g_dlx_perm_max);
+  g_finder_status_seq.fetch_add(1);
   g_finder_status_count.fetch_add(1);
+}
+
+int finder_status_copy(char* out, int size) {
+  if (size < 1) return g_finder_status_count.load();
+  // A few tries for a copy that no rewrite overlapped; the last one is kept.
+  for (int tries = 0; tries < 8; tries++) {
+    const u32 before = g_finder_status_seq.load();
+    const int count = g_finder_status_count.load();
+    const int n = size < FINDER_STATUS_SIZE ? size : FINDER_STATUS_SIZE;
+    std::memcpy(out, g_finder_status, n);
+    out[n - 1] = 0;
+    if (!(before & 1) && g_finder_status_seq.load() == before) return count;
+  }
+  return g_finder_status_count.load();
 }
 
 // After a path has been handed on: budget, full store and stop end the call.

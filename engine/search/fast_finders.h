@@ -57,6 +57,11 @@ extern i16 g_finder_link_aux2[FINDER_MAX_LEVELS];
 extern i32 g_finder_pending[FINDER_MAX_LEVELS];
 extern char g_finder_status[FINDER_STATUS_SIZE];
 extern std::atomic<i32> g_finder_status_count;
+// Odd while g_finder_status is being rewritten.
+extern std::atomic<u32> g_finder_status_seq;
+// A consistent copy of the progress line for another thread; returns the
+// g_finder_status_count the copy belongs to.
+int finder_status_copy(char* out, int size);
 extern i32 g_finder_steps;
 extern i32 g_fperm_max_index;
 extern i32 g_fperm_max_final;

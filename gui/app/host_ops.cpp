@@ -95,14 +95,6 @@ void fill_puzzle_list(int mode) {
   });
 }
 
-int shs_notify(int kind, int value, int flag) {
-  // The solver window posts these once it exists.
-  (void)kind;
-  (void)value;
-  (void)flag;
-  return 0;
-}
-
 bool is_http_url(const char* text) {
   return text && std::strlen(text) > 4 && std::strchr(text, '.') && std::strstr(text, "http://");
 }

@@ -1,0 +1,171 @@
+// The solver window's documents, without the toolkit: the step list text with
+// its styles and pick tables, the score, the time and count labels, the pick
+// mapping, the settings clamps and enabling rules, and the logic selector tree
+// model. The window turns them into controls; the tests read them directly.
+#pragma once
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "engine/core/types.h"
+
+// ---- Step list --------------------------------------------------------------
+
+enum : int {
+  LIST_PICK_LINES = 100,
+  LIST_MAX_PATH_LINES = 99,
+  SCORE_BINS = 32,
+  SCORE_MAX_BIN = 31,
+  PRINT_LINE_SIZE = 900,
+  SMILE_FACES = 6,
+};
+
+enum ListColour : int { LIST_BLACK, LIST_RED, LIST_GREEN, LIST_BLUE, LIST_GREY };
+
+// One run of text in one style. With font clear the font is left as it is.
+struct ListPiece {
+  std::string text;
+  ListColour colour;
+  bool font;
+  bool bold;  // weight 700 and underlined
+};
+
+// A dump_text call: the text and its newline flag.
+struct DumpLine {
+  std::string text;
+  int newline;
+};
+
+struct StepDocument {
+  std::vector<ListPiece> pieces;
+  std::string text;  // the pieces joined; positions index it
+  int step_line_starts[LIST_PICK_LINES];
+  int step_line_last;
+  int path_line_starts[LIST_PICK_LINES];
+  int path_line_count;
+  int path_region_end;
+  int histogram[SCORE_BINS];
+  int counted;
+  int truth_total;
+  int longest;
+  long perm_total;
+  double average;
+  // Face to show, -1 when the update leaves the face alone.
+  int face;
+  // Apply Path: 1 enable, -1 disable, 0 leave.
+  int apply;
+  char step_counter[32];
+  char path_counter[32];
+  char score[32];
+  std::vector<DumpLine> dump;
+};
+
+// Builds the step list of the engine's step records, paths and counters for
+// update type `type` (0, 1, 2, 3, 4, 7, 8); with print the dump lines too.
+// match is step_matches_path(1) for the current step. show_notation is bit 5
+// of the solver options.
+void build_step_document(int type, int print, int match, bool show_notation, StepDocument& doc);
+
+// "Time: %.2fms" below a second, else "Time: %.3fs".
+std::string time_label(double ms);
+std::string found_label(int paths);
+
+// What a text position of the list picks.
+struct ListPick {
+  int kind;  // 0 nothing, 1 a path, 2 a step
+  int index;
+};
+ListPick pick_for_position(const StepDocument& doc, int pos, int path_count);
+
+// The go-to of a step pick: nothing when s is the selected step; else the
+// step to load and whether the shown step then moves one further.
+struct StepGoto {
+  bool act;
+  int target;
+  int load;
+  bool bump;
+};
+StepGoto plan_step_goto(int s, int selected, int last);
+
+// Elapsed search time: ticks over the measured rate.
+double ticks_to_ms(double ticks, u64 ticks_per_ms);
+
+// ---- Settings ---------------------------------------------------------------
+
+enum : int {
+  FIELD_MIN_TRUTHS = 12301,
+  FIELD_MAX_TRUTHS = 12302,
+  FIELD_PERM_MIN = 12303,
+  FIELD_PERM_MAX = 12304,
+  FIELD_STEP_CANDS = 12305,
+  FIELD_LINK_CANDS = 12306,
+  FIELD_DEFER = 12307,
+  FIELD_PATH_LIMIT = 12308,
+};
+
+// Number in text (base 10, C locale); 0 when it is not one.
+int parse_field(const char* text);
+// The value the field keeps; ids that are not fields return value.
+int clamp_field(int id, int value);
+// Clamps every solver field of the defs record into its field's range.
+struct DefsRecord;
+void clamp_solver_defs(DefsRecord& d);
+
+struct TruthEnables {
+  bool min_max;      // 12301, 12302
+  bool perm_fields;  // 12303, 12304
+  bool step_cands;   // 12305
+  bool link_cands;   // 12306
+  bool solve;
+  bool manual_boxes;  // rank-0 box, truth-type radios, size boxes
+  bool families;      // Rows, Columns, Cells, Boxes
+};
+TruthEnables truth_enables(bool full_interface, bool auto_box, int finder_mode, u32 active_options,
+                           bool use_truth_types);
+
+// ---- Logic selector trees -----------------------------------------------------
+
+enum : int {
+  TREE_USER1 = 0,
+  TREE_USER2 = 1,
+  TREE_DEFAULT = 2,
+  TREE_MAX_CHILDREN = 999,
+  // Icons: 0-3 method states, 4-8 branches, 9 fixed.
+  ICON_BRANCH_OFF = 4,
+  ICON_BRANCH_MIXED = 7,
+  ICON_BRANCH_MIXED_PRIORITY = 8,
+  ICON_FIXED = 9,
+};
+
+struct SelectorNode {
+  int index;
+  int level;
+  int state;
+  int icon;
+  int parent;
+  std::vector<int> children;
+  std::string text;
+  bool alive;
+};
+
+struct SelectorTree {
+  std::vector<SelectorNode> nodes;
+  int root = -1;
+};
+
+// Builds tree `which` from the catalogue positions 0..count-1: the Default
+// tree from the catalogue, a user tree from its slots. Logs "settings oor\n"
+// and "bad group\b".
+void build_selector_tree(SelectorTree& t, int count, int which, const u16* slots);
+// Icons and branch states from the item states.
+void selector_tree_icons(SelectorTree& t);
+// The right-click cycle on the selected items and their branches.
+void selector_tree_cycle(SelectorTree& t, const std::vector<int>& selected);
+// Writes the tree into user and active: slot 0 the root, then depth first.
+// Returns 0, or -1 after "bad root id\n" / "tree too loong\n".
+int selector_tree_read(const SelectorTree& t, u16* user, std::atomic<u16>* active, int count);
+// Moves dragged after a sibling, or first under its parent when dropped on
+// the parent. False when the drop changes nothing.
+bool selector_tree_move(SelectorTree& t, int dragged, int drop);
+// Depth-first order of the live nodes, root first (the tree's display order).
+std::vector<int> selector_tree_order(const SelectorTree& t);

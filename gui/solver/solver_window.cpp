@@ -1,0 +1,1054 @@
+#include "gui/solver/solver_window.h"
+
+#include <wx/cshelp.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "gui/app/bridge.h"
+#include "gui/app/frame.h"
+#include "gui/app/resources.h"
+#include "gui/commands/control_state.h"
+#include "gui/commands/dispatcher.h"
+#include "gui/commands/menu_table.h"
+
+const wxEventType EVT_SHS_REFRESH = wxNewEventType();
+const wxEventType EVT_SHS_RUN_STATE = wxNewEventType();
+const wxEventType EVT_SHS_LINK_STATUS = wxNewEventType();
+
+D_POP* g_shs_live_window = nullptr;
+wxStatusBar* g_shs_status_bar = nullptr;
+int g_shs_frame_colour = 0;
+wxStaticText* g_shs_auto_label = nullptr;
+wxStaticText* g_shs_mode_label = nullptr;
+wxStaticText* g_shs_found_label = nullptr;
+wxStaticText* g_shs_time_label = nullptr;
+enum : int { SHS_MANUAL_LABELS = 27 };
+wxStaticText* g_shs_manual_labels[SHS_MANUAL_LABELS];
+int g_shs_manual_label_count = 0;
+int g_shs_perm_labels_first = 5;
+int g_shs_perm_labels_end = 10;
+wxStaticText* g_shs_findn_label = nullptr;
+STextCtrl* g_min_truths_field = nullptr;
+STextCtrl* g_max_truths_field = nullptr;
+STextCtrl* g_perm_min_field = nullptr;
+STextCtrl* g_perm_max_field = nullptr;
+STextCtrl* g_step_cands_field = nullptr;
+STextCtrl* g_link_cands_field = nullptr;
+STextCtrl* g_defer_field = nullptr;
+STextCtrl* g_path_limit_field = nullptr;
+wxStaticBitmap* g_smile_bitmaps[SMILE_FACES];
+wxBitmap g_shs_bitmaps[SMILE_FACES];
+static const char* const g_smile_icon_names[SMILE_FACES] = {
+    "bitmaps/smile1.ico", "bitmaps/smile2.ico", "bitmaps/smile3.ico",
+    "bitmaps/smile4.ico", "bitmaps/smile5.ico", "bitmaps/smile6.ico"};
+wxButton* g_shs_save_button = nullptr;
+wxButton* g_shs_restore_button = nullptr;
+wxMenuBar* g_shs_menu_bar = nullptr;
+wxMenu* g_shs_menu_settings = nullptr;
+wxMenu* g_shs_menu_favor = nullptr;
+wxMenu* g_shs_menu_print = nullptr;
+PTree* g_logic_trees[3] = {};
+wxBitmapButton* g_logic_tree_buttons[3] = {};
+int g_logic_tree_current = 0;
+wxBitmapButton* g_shs_pane_button = nullptr;
+int g_shs_pane_shown = 1;
+int g_shs_ready = 0;
+int g_shs_manual_state = -1;
+int g_finder_mode_max = 3;
+int g_shs_button_state = 0;
+int g_shs_search_started = 0;
+int g_shs_auto_mode = 0;
+int g_shs_favor_smaller = 0;
+double g_shs_search_ticks = 0;
+double g_shs_search_ms = 0;
+static int g_shs_idle_started = 0;
+static int g_shs_status_seen = 0;
+static D_POPEvt* s_pushed[7];
+
+enum : int {
+  BMP_STEP_UP = 65,
+  BMP_STEP_DOWN = 66,
+  BMP_STEP_UP_PRESSED = 18,
+  BMP_STEP_DOWN_PRESSED = 19,
+  BMP_PATH_PREV = 8,
+  BMP_PATH_NEXT = 9,
+  BMP_PATH_PREV_SELECTED = 16,
+  BMP_PATH_NEXT_SELECTED = 17,
+  BMP_DISABLED = 0,
+  BMP_COLLAPSE = 102,
+  BMP_EXPAND = 104,
+  BMP_TREE_BUTTON = 106,
+  BMP_TREE_BUTTON_SELECTED = 109,
+  BMP_PANE_CLOSED = 114,
+  BMP_PANE_OPEN = 115,
+  FINDER_NATIVE = 0,
+  FINDER_PERMUTATION = 3,
+};
+
+// ---- Event routing ------------------------------------------------------------
+
+// The engine posts to this handler, which lives for the rest of the run; it
+// hands the event on only while a window is open, so a notice that races with
+// the window's closing never reaches a destroyed window.
+class ShsProxy : public wxEvtHandler {
+ public:
+  void OnEvent(wxCommandEvent& event) {
+    D_POP* w = g_shs_live_window;
+    if (!w || !g_solver_open) return;
+    if (event.GetEventType() == EVT_SHS_REFRESH) w->OnRefreshEvent(event);
+    else if (event.GetEventType() == EVT_SHS_RUN_STATE) w->OnRunStateEvent(event);
+    else w->OnLinkStatusEvent(event);
+  }
+};
+static std::atomic<ShsProxy*> s_proxy{nullptr};
+
+static void make_proxy() {
+  if (s_proxy.load()) return;
+  ShsProxy* p = new ShsProxy;
+  for (wxEventType t : {EVT_SHS_REFRESH, EVT_SHS_RUN_STATE, EVT_SHS_LINK_STATUS})
+    p->Connect(t, wxCommandEventHandler(ShsProxy::OnEvent));
+  s_proxy = p;
+}
+
+void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* text) {
+  wxEventType type;
+  switch (kind) {
+    case 'i': type = EVT_SHS_REFRESH; break;
+    case 'k': type = EVT_SHS_RUN_STATE; break;
+    case 'l': type = EVT_SHS_LINK_STATUS; break;
+    default: return;
+  }
+  if (!target) return;
+  wxCommandEvent event(type, 0);
+  event.SetInt(payload);
+  event.SetString(wxString::FromUTF8(text ? text : ""));
+  wxPostEvent(target, event);
+}
+
+int shs_notify(int kind, int value, int flag) {
+  int payload;
+  switch (kind) {
+    case 'i': payload = value | (flag ? 0x40000000 : 0); break;
+    case 'k': payload = (value != 0 ? 1 : 0) + (flag != 0 ? 2 : 0); break;
+    case 'l': payload = value; break;
+    default: return 0;
+  }
+  post_shs_event(s_proxy.load(), kind, payload, "");
+  return 0;
+}
+
+// ---- Event tables ---------------------------------------------------------------
+
+BEGIN_EVENT_TABLE(D_POPEvt, wxEvtHandler)
+  EVT_LEFT_DOWN(D_POPEvt::OnLeftDown)
+END_EVENT_TABLE()
+
+void D_POPEvt::OnLeftDown(wxMouseEvent& event) { m_owner->OnLeftDown(event); }
+
+BEGIN_EVENT_TABLE(STextCtrl, wxTextCtrl)
+  EVT_KILL_FOCUS(STextCtrl::OnKillFocus)
+END_EVENT_TABLE()
+
+STextCtrl::STextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                     const wxSize& size, long style)
+    : wxTextCtrl(parent, id, value, pos, size, style, wxDefaultValidator, "text") {}
+
+BEGIN_EVENT_TABLE(LTextCtrl, wxTextCtrl)
+  EVT_LEFT_UP(LTextCtrl::OnLeftUp)
+  EVT_KEY_DOWN(LTextCtrl::OnKeyDown)
+  EVT_KILL_FOCUS(LTextCtrl::OnKillFocus)
+END_EVENT_TABLE()
+
+LTextCtrl::LTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                     const wxSize& size, long style)
+    : wxTextCtrl(parent, id, value, pos, size, style, wxDefaultValidator, "text") {}
+
+void LTextCtrl::OnKeyDown(wxKeyEvent& event) {
+  if (g_shs_live_window) g_shs_live_window->OnKeyDown(event);
+}
+void LTextCtrl::OnKillFocus(wxFocusEvent& event) { event.Skip(); }
+
+BEGIN_EVENT_TABLE(D_POP, wxFrame)
+  EVT_BUTTON(ID_SHS_PREV_PATH, D_POP::OnButton)
+  EVT_BUTTON(ID_SHS_NEXT_PATH, D_POP::OnButton)
+  EVT_BUTTON(ID_SHS_PREV_STEP, D_POP::OnButton)
+  EVT_BUTTON(ID_SHS_NEXT_STEP, D_POP::OnButton)
+  EVT_BUTTON(ID_SHS_COLLAPSE, D_POP::OnButton)
+  EVT_BUTTON(ID_SHS_EXPAND, D_POP::OnButton)
+  EVT_BUTTON(ID_SHS_TREE_BUTTON, D_POP::OnButton)
+  EVT_BUTTON(ID_SHS_TREE_BUTTON + 1, D_POP::OnButton)
+  EVT_BUTTON(ID_SHS_TREE_BUTTON + 2, D_POP::OnButton)
+  EVT_BUTTON(ID_SHS_UNUSED_BUTTON, D_POP::OnButton)
+  EVT_BUTTON(ID_SHS_PANE_BUTTON, D_POP::OnButton)
+  EVT_RADIOBUTTON(ID_SHS_SOLVER_RADIO, D_POP::OnSettingControl)
+  EVT_KEY_DOWN(D_POP::OnKeyDown)
+  EVT_CHAR_HOOK(D_POP::OnCharHook)
+  EVT_CLOSE(D_POP::OnClose)
+  EVT_LEFT_DOWN(D_POP::OnLeftDown)
+  EVT_WINDOW_CREATE(D_POP::OnWindowCreate)
+  EVT_WINDOW_DESTROY(D_POP::OnWindowDestroy)
+  EVT_SIZE(D_POP::OnSize)
+  EVT_MENU(ID_SHS_SHOW_NOTATION, D_POP::OnMenu)
+  EVT_MENU(ID_SHS_SKIP_IDENTICAL, D_POP::OnMenu)
+  EVT_MENU(3341, D_POP::OnMenu)
+  EVT_MENU(ID_SHS_FAVOR_MULTI, D_POP::OnMenu)
+  EVT_MENU(ID_SHS_PRINT, D_POP::OnMenu)
+  EVT_MENU(4448, D_POP::OnMenu)
+  EVT_MENU(ID_SHS_FIND_LAST_RESORT, D_POP::OnMenu)
+  EVT_MENU(ID_SHS_DONT_FIND, D_POP::OnMenu)
+  EVT_MENU(ID_SHS_FAVOR_SMALLER, D_POP::OnMenu)
+  EVT_IDLE(D_POP::OnIdle)
+  EVT_MENU(ID_SHS_PANE_MENU, D_POP::OnMenu)
+  EVT_COMMAND_RANGE(ID_SHS_SETTING_FIRST, ID_SHS_SETTING_LAST, wxEVT_CHECKBOX, D_POP::OnSettingControl)
+  EVT_COMMAND_RANGE(ID_SHS_SETTING_FIRST, ID_SHS_SETTING_LAST, wxEVT_TEXT, D_POP::OnSettingControl)
+END_EVENT_TABLE()
+
+// ---- Construction -------------------------------------------------------------
+
+static wxColour rgb_of(int c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255); }
+
+static const wxBitmap& toolbar_bitmap(int n) {
+  if (n >= 0 && n < BITMAP_COUNT && g_toolbar_bitmaps[n] && g_toolbar_bitmaps[n]->IsOk())
+    return *g_toolbar_bitmaps[n];
+  return wxNullBitmap;
+}
+
+void ensure_ico_handler() {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO)) wxImage::AddHandler(new wxICOHandler);
+}
+
+static wxStaticText* label(wxWindow* p, const char* text, int x, int y, int w, int h, int style1) {
+  return new wxStaticText(p, wxID_ANY, text, wxPoint(x, y), wxSize(w, h), style1 ? wxST_NO_AUTORESIZE : 0);
+}
+
+static wxStaticText* manual_label(wxWindow* p, const char* text, int x, int y, int w, int h, int style1) {
+  wxStaticText* t = label(p, text, x, y, w, h, style1);
+  if (g_shs_manual_label_count < SHS_MANUAL_LABELS) g_shs_manual_labels[g_shs_manual_label_count++] = t;
+  return t;
+}
+
+static void tip(wxWindow* w, const char* t, const char* h) {
+  if (t) w->SetToolTip(wxString::FromUTF8(t));
+  if (h) w->SetHelpText(wxString::FromUTF8(h));
+}
+
+static STextCtrl* field(wxWindow* p, int id, int x, int y, int w, const char* t, const char* h) {
+  STextCtrl* f = new STextCtrl(p, id, "xs", wxPoint(x, y), wxSize(w, 20), 0);
+  tip(f, t, h);
+  return f;
+}
+
+D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+             long style, const wxString& name) {
+  (void)title;
+  (void)name;
+  Create(parent, id, "Zuzorozi Zizor Uderez", pos, size, (style & ~wxCLOSE_BOX) | wxRESIZE_BORDER,
+         "Zuzorozi Zizor Uderez");
+  g_shs_live_window = this;
+  g_shs_frame_colour = (int)g_frame_colour;
+  SetBackgroundColour(rgb_of(g_shs_frame_colour));
+  g_shs_status_bar = new wxStatusBar(this, wxID_ANY, wxSTB_SIZEGRIP, "");
+  int widths[1] = {-1};
+  g_shs_status_bar->SetFieldsCount(1, widths);
+  SetStatusBar(g_shs_status_bar);
+  g_shs_status_bar->SetThemeEnabled(false);
+  g_shs_status_bar->SetFont(wxFont(9, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                   "DejaVu Sans Mono"));
+  CreateControls();
+  SetClientSize(SHS_WIDTH_PANE, 810);
+  g_solver_open = 1;
+  Refresh(true);
+}
+
+void D_POP::CreateControls() {
+  g_shs_favor_smaller = 0;
+  g_shs_search_started = 0;
+  g_list_pick_pending = 0;
+  g_shs_ready = 0;
+  g_shs_list_mark = -1;
+  g_shs_manual_state = -1;
+  g_shs_idle_started = 0;
+  SetTitle("Dezoza Ridiz Logic Solver");
+  with_engine([] { undo_push(1, 1); });
+  g_finder_mode_max = 3;
+  static wxFont font(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  SetFont(font);
+  const bool simple = g_interface_level == 0;
+
+  int mode = (g_defs.shs_truth_select >> 4) & 0xF;
+  if (simple) mode = 0;
+  if (mode > g_finder_mode_max) mode = g_finder_mode_max;
+  g_finder_mode = mode;
+  g_defs.shs_options &= (u16)~SHS_DUMP_SINGLES;
+  g_shs_active_options = g_defs.shs_mode_options[mode];
+
+  // Top band.
+  m_autoCheck = new wxCheckBox(this, ID_SHS_AUTO_BOX, "", wxPoint(16, 84), wxSize(18, 18));
+  g_shs_auto_label = label(this, "Auto", 36, 83, 30, 18, 1);
+  g_shs_auto_label->SetForegroundColour(wxColour(208, 0, 0));
+  g_shs_mode_label = label(this, "Mode", 66, 83, 35, 18, 1);
+  tip(m_autoCheck, "Use auto settings, required for the SOLVE button.",
+      "Select between auto and manual modes. The manual mode allows a number of prameters to be set by the user "
+      "such as maximum path length, type of truths used, etc.");
+  if (simple) {
+    m_autoCheck->Hide();
+    g_shs_auto_label->Hide();
+    g_shs_mode_label->Hide();
+  }
+  static const struct {
+    int mode, y;
+    const char* text;
+    const char* tip;
+  } solvers[4] = {
+      {0, 8, "D.O.D. Ozivir Erariv",
+       "A best-shot implementation of the permutation solver. Fast, simple, powerful. Uncheck Auto mode for more "
+       "settings."},
+      {3, 28, "Permutation Solver",
+       "Solve or find logic with full permutation solver. Uncheck Auto mode for more settings."},
+      {2, 48, "Use stepped Perms",
+       "Solve or find logic using stepped permutations, trial. Uncheck Auto mode for more settings."},
+      {1, 68, "Use ranked Perms",
+       "Solve or find logic using ranked permutations, trial. Uncheck Auto mode for more settings."},
+  };
+  for (int i = 0; i < 4; i++) {
+    const auto& s = solvers[i];
+    m_radios[4 + s.mode] = new wxRadioButton(this, ID_SHS_SOLVER_RADIO, "", wxPoint(185, s.y), wxDefaultSize,
+                                             i == 0 ? wxRB_GROUP : 0);
+    m_solverLabels[s.mode] = label(this, s.text, 207, s.y + 1, 130, -1, 0);
+    tip(m_radios[4 + s.mode], s.tip, nullptr);
+  }
+  if (g_interface_level <= 2) {
+    m_radios[4 + FINDER_PERMUTATION]->Hide();
+    m_solverLabels[FINDER_PERMUTATION]->Hide();
+  }
+  if (simple)
+    for (int m = 0; m < 4; m++) {
+      m_radios[4 + m]->Hide();
+      m_solverLabels[m]->Hide();
+    }
+  static const int option_y[6] = {8, 25, 42, 59, 59, 76};
+  static const char* const option_tips[6][2] = {
+      {"Try to find ALS like logic first.",
+       "Spend more time looking for ALS type logic and allow ALS solutions to be longer (more truths) than other "
+       "solutions for a particular grid.\n"},
+      {"Find more logic examples if available.",
+       "Return more solutions for each step. when solving the puzzle, the solver will have more paths to choose "
+       "from. When using the [Find In Grid] button, the solver will return more paths to the grid edit buffer.\n"},
+      {"Allow Logic with Cannibalistic Eliminations.",
+       "Cannibal eliminations (elimination of candidates from truths) are normally rejected. WHen this option is "
+       "set, the solver will not reject cannibal eliminations.\n"},
+      {" Find more paths, longer by up to 2 truths", " Find more paths, longer by up to 2 truths"},
+      {"", "."},
+      {"", "."},
+  };
+  for (int i = 0; i < 6; i++) {
+    m_optionChecks[i] = new wxCheckBox(this, ID_SHS_OPTION_BOX, "", wxPoint(343, option_y[i]), wxSize(18, 18));
+    m_optionLabels[i] = label(this, "---", 363, option_y[i], 135, 15, 1);
+    tip(m_optionChecks[i], option_tips[i][0], option_tips[i][1]);
+  }
+  label(this, "Score:", 6, 7, 50, 18, 1);
+  m_score = new wxTextCtrl(this, wxID_ANY, "SCORE :", wxPoint(20, 24), wxSize(150, 20), wxTE_WORDWRAP);
+  g_shs_found_label = label(this, "Found:", 30, 46, 100, 18, 1);
+  g_shs_found_label->SetForegroundColour(wxColour(96, 96, 96));
+  g_shs_time_label = label(this, "Time:", 30, 61, 100, 18, 1);
+  g_shs_time_label->SetForegroundColour(wxColour(96, 96, 96));
+  m_linkingText = label(this, "Linking Step --", 30, 100, 100, 18, 1);
+  m_linkingText->SetForegroundColour(wxColour(224, 224, 224));
+
+  ensure_ico_handler();
+  for (int i = 0; i < SMILE_FACES; i++) {
+    wxImage img;
+    if (img.LoadFile(g_smile_icon_names[i], wxBITMAP_TYPE_ICO) && img.IsOk())
+      g_shs_bitmaps[i] = wxBitmap(img.Scale(16, 16, wxIMAGE_QUALITY_NORMAL));
+    else
+      g_shs_bitmaps[i] = wxBitmap(16, 16);
+    g_smile_bitmaps[i] = new wxStaticBitmap(this, wxID_ANY, g_shs_bitmaps[i], wxPoint(160, 44), wxSize(16, 16));
+    if (i != 0) g_smile_bitmaps[i]->Hide();
+  }
+  m_score->SetHelpText(
+      "The puzzle solution score shows three values. 1) The total number of truths used, not including singles. "
+      "2)The most truths for any one step. 3) An average of the 3 longest steps ");
+
+  // Manual block.
+  g_shs_manual_label_count = 0;
+  manual_label(this, "Allow", 27, 109, 40, 18, 1);
+  g_min_truths_field = field(this, FIELD_MIN_TRUTHS, 65, 106, 35, " Require at least this many truths in logic paths.",
+                             "Require at least this many truths in logic paths.");
+  manual_label(this, " to ", 99, 109, 30, 18, 1);
+  g_max_truths_field = field(this, FIELD_MAX_TRUTHS, 118, 106, 35, "Allow no more than this many truths in logic paths.",
+                             "Allow no more than this many truths in logic paths.");
+  manual_label(this, "Truths", 155, 109, 40, 18, 1);
+  manual_label(this, "Defer>", 22, 131, 50, 18, 1);
+  static const char* defer_tip = "Defer refining larger paths until first display (when clicked). Faster search.";
+  g_defer_field = field(this, FIELD_DEFER, 65, 128, 35, defer_tip, defer_tip);
+  static const char* limit_tip = "Limit total search to this many paths (size in Truths).";
+  g_path_limit_field = field(this, FIELD_PATH_LIMIT, 118, 128, 35, limit_tip, limit_tip);
+  g_shs_findn_label = manual_label(this, "Find N", 155, 131, 60, 18, 1);
+  g_shs_perm_labels_first = g_shs_manual_label_count;
+  manual_label(this, "P:min", 26, 153, 40, 18, 1);
+  static const char* pmin_tip = "Adaptive mode, don't go below Pmin permutations. More=more.";
+  g_perm_min_field = field(this, FIELD_PERM_MIN, 65, 150, 35, pmin_tip, pmin_tip);
+  manual_label(this, " to ", 99, 153, 30, 18, 1);
+  static const char* pmax_tip = "Maximum number of permutations. More=more.";
+  g_perm_max_field = field(this, FIELD_PERM_MAX, 118, 150, 50, pmax_tip, pmax_tip);
+  manual_label(this, " Max", 168, 153, 60, 18, 1);
+  manual_label(this, "Links", 26, 175, 40, 18, 1);
+  static const char* step_tip = "The number of new candidates at each step.";
+  g_step_cands_field = field(this, FIELD_STEP_CANDS, 65, 172, 35, step_tip, step_tip);
+  static const char* link_tip = "Number of new candidates to search for next link.";
+  g_link_cands_field = field(this, FIELD_LINK_CANDS, 118, 172, 35, link_tip, link_tip);
+  manual_label(this, "Forward", 156, 175, 60, 18, 1);
+  g_shs_perm_labels_end = g_shs_manual_label_count;
+  m_rank0Check = new wxCheckBox(this, ID_SHS_OPTION_BOX, "", wxPoint(25, 199), wxSize(18, 18));
+  static const char* rank0_tip =
+      "Report only rank 0 logic like  fish, continous loops, naked hidden multiples, doubly linked ALS chains, and "
+      "complex rank logic.";
+  tip(m_rank0Check, rank0_tip, rank0_tip);
+  manual_label(this, "Report only rank 0 logic", 45, 199, 150, 18, 1);
+  static const char* const truth_types[4] = {"All Truth Types", "Single Digit", "Cell Truths Only", "Use Truth Types"};
+  for (int i = 0; i < 4; i++) {
+    m_radios[i] = new wxRadioButton(this, ID_SHS_SOLVER_RADIO, "", wxPoint(200, 93 + 15 * i), wxDefaultSize,
+                                    i == 0 ? wxRB_GROUP : 0);
+    manual_label(this, truth_types[i], 222, 94 + 15 * i, 100, -1, 0);
+  }
+  static const char* const families[4] = {"Rows", "Columns", "Cells", "Boxes"};
+  for (int i = 0; i < 4; i++) {
+    m_truthChecks[9 + i] = new wxCheckBox(this, ID_SHS_OPTION_BOX, "", wxPoint(221, 153 + 15 * i), wxSize(18, 18));
+    manual_label(this, families[i], 241, 153 + 15 * i, 120, 18, 1);
+  }
+  static const char* const radio_help[4] = {
+      "Allow any kind of truths in the logic paths.", "Find only single digit solutions.",
+      "Allow only truths in cells. This will produce mostly ALS type solutions.",
+      "Allow user to select truths by type."};
+  for (int i = 0; i < 4; i++) m_radios[i]->SetHelpText(radio_help[i]);
+  for (int k = 1; k <= 8; k++) {
+    m_truthChecks[k] = new wxCheckBox(this, ID_SHS_SIZE_BOX, "", wxPoint(350, 93 + 15 * (k - 1)), wxSize(18, 18));
+    char text[32];
+    std::snprintf(text, sizeof text, k == 1 ? "%d Cand. Truth" : "%d Cand. Truths", k);
+    manual_label(this, text, 370, 93 + 15 * (k - 1), 120, 18, 1);
+  }
+  m_truthChecks[1]->SetHelpText("This checkbox allows truths with 1 candidate, required to manually find singles.");
+  m_truthChecks[2]->SetHelpText(
+      "This checkbox allows truths with 2 candidates, includes bi-value and bi-local truths.");
+  for (int k = 3; k <= 8; k++)
+    m_truthChecks[k]->SetHelpText(wxString::Format("This checkbox allows truths with %d candidates.", k));
+
+  // Command buttons and the step list.
+  auto command = [this](const char* text, int x, int y, int w, wxColour bg, const char* t, const char* h) {
+    wxButton* b = new wxButton(this, wxID_ANY, "", wxPoint(x, y), wxSize(w, 24));
+    b->SetLabel(text);
+    b->SetBackgroundColour(bg);
+    tip(b, t, h);
+    return b;
+  };
+  m_findButton = command("Find in Grid", 130, 225, 80, wxColour(200, 224, 204), "Find logic for the current grid.",
+                         "This button will find one or more solutions to the grid that is selected in the solution "
+                         "list window. Multiple solutions are put in the edit buffer and can be viewed using the "
+                         "Path Number buttons at the bottom of the window.");
+  m_applyButton = command("Apply Path", 230, 225, 70, wxColour(220, 220, 200),
+                          "Apply eliminations and assignments from the current logic path.",
+                          "This button applies eliminations and assignments from the current logic path to the "
+                          "grid, and moves to the next step. If there are multiple paths in the edit buffer, only "
+                          "the currently visible one is applied.");
+  m_applyButton->Disable();
+  m_solveButton = command("Solve Puzzle ...", 320, 225, 120, wxColour(204, 221, 238),
+                          "Solve the puzzle from the currently selected grid.",
+                          "This button will solve the puzzle from the currently selected step in the solution list "
+                          "window. This button is disabled in the manual mode.");
+  static const char* save_tip = "Copy Selected User Settings to Un-Selected User Settings.";
+  g_shs_save_button = command("Save", 540, 751, 70, wxColour(200, 224, 204), save_tip, save_tip);
+  static const char* restore_tip = "Copy Default Settings to Selected User Settings.";
+  g_shs_restore_button = command("Restore", 630, 100, 70, wxColour(204, 221, 238), restore_tip, restore_tip);
+  m_stepList = new LTextCtrl(this, ID_SHS_STEP_LIST, "", wxPoint(10, 255), wxSize(477, 485),
+                             wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH);
+  m_stepList->SetBackgroundColour(wxColour(236, 240, 244));
+  m_stepList->Clear();
+  char line[2048];
+  if (g_logic_name[0] == 0 || std::strncmp(g_logic_name, "----", 4) == 0)
+    std::snprintf(line, sizeof line, "[--] %d. %s\n", 1, g_logic_name);
+  else
+    std::snprintf(line, sizeof line, "[%3d] %d. %s  (Apply, All, Solve)\n", 0, 1, g_logic_name);
+  m_stepList->AppendText(wxString::FromUTF8(line));
+
+  m_exitButton = new wxButton(this, wxID_ANY, "", wxPoint(435, 770), wxSize(50, 24));
+  m_exitButton->SetLabel("EXIT");
+  m_stepLabel = label(this, "Solution Step", 25, 755, 90, 20, 1);
+  const wxColour frame = rgb_of(g_shs_frame_colour);
+  auto bitmap_button = [this, &frame](int id, int x, int y, int w, int normal, int pressed, const char* t) {
+    wxBitmapButton* b = new wxBitmapButton(this, id, toolbar_bitmap(normal), wxPoint(x, y), wxSize(w, 24));
+    if (pressed >= 0) b->SetBitmapPressed(toolbar_bitmap(pressed));
+    b->SetBitmapDisabled(toolbar_bitmap(BMP_DISABLED));
+    b->SetBackgroundColour(frame);
+    if (t) b->SetToolTip(t);
+    return b;
+  };
+  m_prevStepButton = bitmap_button(ID_SHS_PREV_STEP, 116, 751, 24, BMP_PATH_PREV, BMP_PATH_PREV_SELECTED,
+                                   "Select the previous solution step in the list");
+  m_nextStepButton = bitmap_button(ID_SHS_NEXT_STEP, 140, 751, 24, BMP_PATH_NEXT, BMP_PATH_NEXT_SELECTED,
+                                   "Select the next solution step in the list");
+  m_prevStepButton->SetBitmapLabel(toolbar_bitmap(BMP_STEP_UP));
+  m_nextStepButton->SetBitmapLabel(toolbar_bitmap(BMP_STEP_DOWN));
+  m_prevStepButton->SetBitmapPressed(toolbar_bitmap(BMP_STEP_UP_PRESSED));
+  m_nextStepButton->SetBitmapPressed(toolbar_bitmap(BMP_STEP_DOWN_PRESSED));
+  m_stepCount = label(this, wxString::Format("*%d of %d", g_undo_depth.load(), g_undo_span.load()).utf8_str(), 171,
+                      755, 60, 20, 1);
+  m_pathLabel = label(this, "Path No.", 255, 755, 60, 20, 1);
+  m_prevPathButton = bitmap_button(ID_SHS_PREV_PATH, 325, 751, 24, BMP_PATH_PREV, BMP_PATH_PREV_SELECTED,
+                                   "Select the previous solution path for this grid");
+  m_nextPathButton = bitmap_button(ID_SHS_NEXT_PATH, 349, 751, 24, BMP_PATH_NEXT, BMP_PATH_NEXT_SELECTED,
+                                   "Select the next solution path for this grid");
+  m_pathCount = label(this, wxString::Format("%d of %d", g_cur_path + 1, g_path_count).utf8_str(), 380, 755, 60,
+                      20, 1);
+  wxWindow* pushed_on[7] = {m_findButton, m_applyButton, m_solveButton, g_shs_save_button, g_shs_restore_button,
+                            m_stepList, m_exitButton};
+  for (int i = 0; i < 7; i++) {
+    s_pushed[i] = new D_POPEvt(this);
+    pushed_on[i]->PushEventHandler(s_pushed[i]);
+  }
+
+  // Menus.
+  g_shs_menu_settings = new wxMenu;
+  g_shs_menu_settings->AppendCheckItem(ID_SHS_SHOW_NOTATION, "Show Logic Notation With Eliminations",
+                                       "Show logic notation underneath the selected elimination in the solution window.");
+  g_shs_menu_settings->AppendCheckItem(ID_SHS_SKIP_IDENTICAL, "Skip Identical Box/Line Constraints",
+                                       "Skip Box constraints that are identical to row or column constraints.");
+  g_shs_menu_favor = new wxMenu;
+  g_shs_menu_favor->Append(ID_SHS_PANE_MENU, "Logic Selector (right pane)", "Show right panel logic selector, favors logic.");
+  g_shs_menu_favor->AppendSeparator();
+  g_shs_menu_favor->AppendCheckItem(ID_SHS_FAVOR_MULTI, "Favor Multi-Elimination Logic",
+                                    "Choose multi-elimination paths over single elimination ones.");
+  g_shs_menu_favor->AppendCheckItem(ID_SHS_FAVOR_SMALLER, "Favor Smaller Logic",
+                                    "Smaller logic will override user set ordering.");
+  g_shs_menu_favor->AppendSeparator();
+  g_shs_menu_favor->AppendRadioItem(ID_SHS_DONT_FIND, "Unchecked Items: Don't Find ",
+                                    "Uncheck items are skipped, Can cause degenerate logic in grids.");
+  g_shs_menu_favor->AppendRadioItem(ID_SHS_FIND_LAST_RESORT, "Unchecked Items: Find as Last Resort",
+                                    "Unchecked Items are rated very low and reported last.");
+  g_shs_menu_favor->AppendSeparator();
+  g_shs_menu_print = new wxMenu;
+  g_shs_menu_print->AppendCheckItem(ID_SHS_PRINT, "Print Solution to <xdump.txt>",
+                                    "Print the current contents of the solver to file <xdump.txt>");
+  g_shs_menu_bar = new wxMenuBar;
+  g_shs_menu_bar->Append(g_shs_menu_settings, " Settings ");
+  g_shs_menu_bar->Append(g_shs_menu_favor, " Favor ");
+  g_shs_menu_bar->Append(g_shs_menu_print, " Print ");
+  if (simple) g_shs_menu_bar->Remove(1);
+  SetMenuBar(g_shs_menu_bar);
+  if (g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
+
+  g_solver_open = 1;
+  with_engine([] {
+    step_set_top(0);
+    step_save_if_enabled(0);
+  });
+  WriteSettings(0);
+  if (simple) g_shs_pane_shown = 0;
+
+  PTree::SetupImageList();
+  for (int i = 0; i < 3; i++) {
+    g_logic_trees[i] = new PTree(this, i);
+    g_logic_trees[i]->SetBackgroundColour(frame);
+    g_logic_trees[i]->Fill(g_logic_count, true, i);
+    g_logic_trees[i]->Hide();
+  }
+
+  const int W = wxSystemSettings::GetMetric(wxSYS_SCREEN_X), H = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
+  int x = g_defs.shs_frame_x, y = g_defs.shs_frame_y;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (x > W - 40) x = W - 40;
+  if (y > H - 40) y = H - 40;
+  const int width = g_shs_pane_shown ? SHS_WIDTH_PANE : SHS_WIDTH_NARROW;
+  SetSizeHints(width, SHS_MIN_HEIGHT, width, SHS_MAX_HEIGHT);
+  SetSize(x, y, width, SHS_MIN_HEIGHT);
+  EnableLogicTrees(g_finder_mode == FINDER_NATIVE);
+
+  static const char* const tree_tips[3] = {
+      "User 1: 1st of 2 user expandable logic selector trees.\n Left click: expand-collapse branches\n Right click: "
+      "select-deselect items\n Colors: Blue:find, Red:priority, Gray:off\n R-Click parent icon to select/deselect all "
+      "in branch\n Multi-color parent icon = multiple states in branch\n To select a single item: Deselect parent "
+      "then select item(s)",
+      "User 2: 2nd of 2 user expandable logic selector trees.\n Left click: expand-collapse branches\n Right click: "
+      "select-deselect items\n Colors: Blue:find, Red:priority, Gray:off\n R-Click parent icon to select/deselect all "
+      "in branch\n Multi-color parent icon = multiple states in branch\n To select a single item: Deselect parent "
+      "then select item(s)",
+      "Default: Default system Sudoku logic tree\n All items are permanently selected.\n Default color Blue: always "
+      "on. It will find all logic"};
+  for (int i = 0; i < 3; i++) {
+    g_logic_tree_buttons[i] = new wxBitmapButton(this, ID_SHS_TREE_BUTTON + i, toolbar_bitmap(BMP_TREE_BUTTON + i),
+                                                 wxPoint(495 + 60 * i, 11), wxSize(50, 24));
+    g_logic_tree_buttons[i]->SetToolTip(tree_tips[i]);
+  }
+  g_logic_tree_current = simple ? TREE_DEFAULT : TREE_USER1;
+  SelectLogicTree(g_logic_tree_current);
+  apply_logic_selector(g_logic_tree_current);
+
+  g_shs_pane_button = new wxBitmapButton(this, ID_SHS_PANE_BUTTON,
+                                         toolbar_bitmap(g_shs_pane_shown ? BMP_PANE_OPEN : BMP_PANE_CLOSED),
+                                         wxPoint(473, 96), wxSize(20, 24));
+  if (simple) g_shs_pane_button->Hide();
+  m_collapseButton = bitmap_button(ID_SHS_COLLAPSE, 675, 11, 24, BMP_COLLAPSE, BMP_COLLAPSE + 1,
+                                   "Collapse the Logic Tree");
+  m_expandButton = bitmap_button(ID_SHS_EXPAND, 699, 11, 24, BMP_EXPAND, BMP_EXPAND + 1, "Expand the Logic Tree");
+
+  update_apply_button();
+  SetAutoMode((g_defs.shs_options & SHS_AUTO) || simple);
+  UpdateLabels(0);
+  GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
+  {
+    wxIcon icon;
+    if (icon.LoadFile("bitmaps/shs.ico", wxBITMAP_TYPE_ICO)) SetIcon(icon);
+  }
+  g_shs_ready = 1;
+  g_shs_button_state = SHS_BUTTONS_IDLE;
+  SetSearchRunning(1, g_path_count != 0);
+  Refresh(true);
+}
+
+void D_POP::Redraw() {
+  g_solver_open = 1;
+  Refresh(true);
+}
+
+// ---- Engine protocol ------------------------------------------------------------
+
+void D_POP::OnRefreshEvent(wxCommandEvent& event) {
+  const int p = event.GetInt();
+  UpdateDisplay(p & 0xBFFFFFFF, (p >> 30) & 1);
+  event.Skip();
+}
+
+void D_POP::OnRunStateEvent(wxCommandEvent& event) {
+  const int p = event.GetInt();
+  SetSearchRunning(p & 1, p & 2);
+  event.Skip();
+}
+
+void D_POP::OnLinkStatusEvent(wxCommandEvent& event) {
+  ShowLinkingStatus(event.GetInt());
+  event.Skip();
+}
+
+void D_POP::SetSearchRunning(int done, int apply) {
+  if (done) {
+    // Only a running stopwatch adds: a stop press and the engine's end notice
+    // count the interval once.
+    if (!(g_shs_button_state & SHS_BUTTONS_IDLE)) {
+      g_shs_search_ticks += (double)tick_elapsed_gui();
+      g_shs_search_ms = ticks_to_ms(g_shs_search_ticks, g_ticks_per_ms);
+    }
+    g_shs_button_state |= SHS_BUTTONS_IDLE;
+    m_findButton->SetBackgroundColour(wxColour(200, 224, 204));
+    m_findButton->SetLabel("Find in grid");
+    char text[64];
+    if (g_step_shown != 0) std::snprintf(text, sizeof text, "Solve from step %d", g_step_shown);
+    else std::snprintf(text, sizeof text, "Solve Puzzle ...");
+    m_solveButton->SetLabel(text);
+    m_solveButton->SetBackgroundColour(wxColour(204, 221, 238));
+  } else {
+    g_shs_button_state &= ~SHS_BUTTONS_IDLE;
+    m_findButton->SetBackgroundColour(wxColour(238, 187, 187));
+    m_findButton->SetLabel("Stop ..");
+    if (g_defs.shs_options & SHS_AUTO) {
+      m_solveButton->SetBackgroundColour(wxColour(238, 187, 187));
+      m_solveButton->SetLabel("Stop ..");
+    }
+    g_shs_search_ticks = 0;
+    tick_start_gui();
+  }
+  if (apply) {
+    g_shs_button_state |= SHS_BUTTONS_APPLY;
+    m_applyButton->Enable(true);
+  } else {
+    g_shs_button_state &= ~SHS_BUTTONS_APPLY;
+    m_applyButton->Enable(false);
+  }
+  m_applyButton->Refresh();
+}
+
+void D_POP::UpdateSolveLabel(int step) {
+  char text[64];
+  if (g_step_shown != 0) std::snprintf(text, sizeof text, "Solve From step %d", step + 1);
+  else std::snprintf(text, sizeof text, "Solve Puzzle ...");
+  m_solveButton->SetLabel(text);
+}
+
+void D_POP::ShowLinkingStatus(int step) {
+  if (!g_solver_open) return;
+  if (step == -1) {
+    m_stepList->SetBackgroundColour(wxColour(244, 240, 236));
+    m_linkingText->SetForegroundColour(wxColour(224, 224, 224));
+    g_engine_busy = 0;
+  } else {
+    m_linkingText->SetLabel("Linking Step ...");
+    g_engine_busy = 1;
+    m_stepList->SetBackgroundColour(wxColour(216, 216, 216));
+    m_linkingText->SetForegroundColour(wxColour(224, 0, 0));
+  }
+  m_stepList->Refresh();
+  m_linkingText->Refresh();
+}
+
+void D_POP::OnIdle(wxIdleEvent& event) {
+  if (!g_shs_idle_started) {
+    g_shs_status_seen = g_finder_status_count.load();
+    g_shs_idle_started = 1;
+  } else if (g_finder_status_count.load() != g_shs_status_seen) {
+    char line[FINDER_STATUS_SIZE];
+    g_shs_status_seen = finder_status_copy(line, sizeof line);
+    g_shs_status_bar->SetStatusText(wxString(line, wxConvLibc), 0);
+  }
+  if (g_escape_flags.exchange(0) != 0) {
+    if (wxMessageBox("Do you want to close the Solver window?", "Confirm", wxYES_NO | wxICON_QUESTION, this) ==
+        wxYES)
+      Close(true);
+  }
+  event.Skip();
+}
+
+void D_POP::ShowBusy() {
+  if (g_shs_status_bar) g_shs_status_bar->SetStatusText("Engine busy", 0);
+}
+
+// ---- Commands -------------------------------------------------------------------
+
+// The previous or next stored path, wrapping.
+static void step_shown_path(int dir) {
+  if (g_path_count < 1) {
+    g_cur_path = 0;
+  } else {
+    g_cur_path += dir;
+    if (g_cur_path >= g_path_count) g_cur_path = 0;
+    if (g_cur_path < 0) g_cur_path = g_path_count - 1;
+  }
+  g_redraw_request = 1;
+}
+
+void D_POP::OnButton(wxCommandEvent& event) {
+  const int id = event.GetId();
+  switch (id) {
+    case ID_SHS_PREV_PATH:
+    case ID_SHS_NEXT_PATH:
+      if (g_solver_busy) {
+        ShowBusy();
+        break;
+      }
+      if (!with_engine([id] { step_shown_path(id == ID_SHS_PREV_PATH ? -1 : 1); })) ShowBusy();
+      break;
+    case ID_SHS_PREV_STEP:
+    case ID_SHS_NEXT_STEP: {
+      std::printf(" ==> D_POP::OnButton id=%d\n", id == ID_SHS_PREV_STEP ? 1 : 2);
+      std::fflush(stdout);
+      const int r = id == ID_SHS_PREV_STEP ? gui_step_back() : gui_step_forward();
+      if (r == ENGINE_BUSY) {
+        ShowBusy();
+        break;
+      }
+      g_request_b = REQB_REEVALUATE;
+      g_stop_request = 1;
+      break;
+    }
+    case ID_SHS_TREE_BUTTON:
+    case ID_SHS_TREE_BUTTON + 1:
+    case ID_SHS_TREE_BUTTON + 2:
+      g_logic_tree_current = id - ID_SHS_TREE_BUTTON;
+      SelectLogicTree(g_logic_tree_current);
+      apply_logic_selector(g_logic_tree_current);
+      break;
+    case ID_SHS_COLLAPSE:
+    case ID_SHS_EXPAND: {
+      PTree* t = g_logic_trees[g_logic_tree_current];
+      if (!t || !t->GetRootItem().IsOk()) break;
+      if (id == ID_SHS_COLLAPSE) {
+        t->CollapseAll();
+      } else {
+        t->ExpandAll();
+        t->Expand(t->GetRootItem());
+      }
+      break;
+    }
+    case ID_SHS_PANE_BUTTON:
+      ToggleRightPane();
+      break;
+    default:
+      break;
+  }
+  SetFocus();
+}
+
+void D_POP::OnMenu(wxCommandEvent& event) {
+  const bool on = event.IsChecked();
+  switch (event.GetId()) {
+    case ID_SHS_FIND_LAST_RESORT:
+      g_shs_skip_unchecked = 0;
+      ReadSettings(1);
+      break;
+    case ID_SHS_DONT_FIND:
+      g_shs_skip_unchecked = 1;
+      ReadSettings(1);
+      break;
+    case ID_SHS_PRINT:
+      PrintSolution();
+      break;
+    case ID_SHS_SHOW_NOTATION:
+      ReadSettings(1);
+      UpdateDisplay(8, 0);
+      break;
+    case ID_SHS_SKIP_IDENTICAL:
+      if (on) g_logic_opts.fetch_or(LOGIC_FINDER_LOOPS);
+      else g_logic_opts.fetch_and(~(u32)LOGIC_FINDER_LOOPS);
+      break;
+    case ID_SHS_FAVOR_MULTI:
+      if (on) g_logic_opts.fetch_or(LOGIC_RATE_COUNTS);
+      else g_logic_opts.fetch_and(~(u32)LOGIC_RATE_COUNTS);
+      break;
+    case ID_SHS_PANE_MENU:
+      ToggleRightPane();
+      ReadSettings(1);
+      break;
+    case ID_SHS_FAVOR_SMALLER:
+      g_shs_favor_smaller = on ? 1 : 0;
+      ReadSettings(1);
+      break;
+    default:
+      break;
+  }
+  event.Skip();
+}
+
+void D_POP::OnCharHook(wxKeyEvent& event) {
+  // ESC reaches the window whichever control has the focus.
+  if (event.GetKeyCode() == WXK_ESCAPE) {
+    g_escape_flags.fetch_or(2);
+    return;
+  }
+  event.Skip();
+}
+
+void D_POP::OnKeyDown(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  if (key == WXK_ESCAPE) {
+    g_escape_flags.fetch_or(2);
+    return;
+  }
+  if (g_solver_busy) return;
+  if (key != WXK_UP && key != WXK_DOWN) return;
+  if (g_list_pick_pending) {
+    g_request_b = REQB_REEVALUATE;
+    event.Skip();
+    return;
+  }
+  const int n = m_stepList->GetNumberOfLines();
+  if (n <= 2) return;
+  long col = 0, line = 0;
+  m_stepList->PositionToXY(m_stepList->GetInsertionPoint(), &col, &line);
+  line += key == WXK_UP ? -1 : 1;
+  if (line < 0 || line >= n - 2) return;
+  long pos = m_stepList->XYToPosition(col, line);
+  if (pos < 0) pos = m_stepList->XYToPosition(0, line);
+  m_stepList->SetInsertionPoint(pos);
+  SelectListLine((int)pos);
+}
+
+void D_POP::OnLeftDown(wxMouseEvent& event) {
+  wxObject* o = event.GetEventObject();
+  if (o == m_exitButton) {
+    g_solver_open = 0;
+    g_stop_request = 1;
+    g_finder_mode = 0;
+    ReadSettings(0);
+    Close(true);
+    return;
+  }
+  if (o == g_shs_save_button) {
+    if (g_logic_tree_current <= 1) PTree::CopySettings(g_logic_tree_current != 1, g_logic_tree_current);
+  } else if (o == g_shs_restore_button) {
+    if (g_logic_tree_current <= 1) PTree::CopySettings(g_logic_tree_current, TREE_DEFAULT);
+  } else if (g_bit_count != 0 && g_placed_count != NCELLS) {
+    if (o == m_solveButton || o == m_findButton) {
+      if (!m_solveButton->IsEnabled() && o == m_solveButton) {
+        event.Skip();
+        return;
+      }
+      if (g_stop_request != 0) {
+        SetSearchRunning(0, 0);
+        g_request_a = o == m_solveButton ? REQA_SOLVE : REQA_FIND;
+        g_shs_search_started = 1;
+      } else {
+        SetSearchRunning(1, 1);
+        g_stop_request = 1;
+      }
+    } else if (o == m_applyButton && m_applyButton->IsEnabled()) {
+      const bool ok = with_engine([] {
+        if (!have_path_to_show()) return;
+        load_path_display(0);
+        g_step_panels[std::clamp(g_step_total, 0, (int)UNDO_SLOTS - 1)].title[0] = 0;
+        g_logic_name[0] = 0;
+      });
+      if (!ok) {
+        ShowBusy();
+      } else {
+        g_shs_list_mark = -1;
+        SetSearchRunning(1, 0);
+        g_request_b = REQB_REEVALUATE;
+        m_doc.path_line_count = 0;
+        g_redraw_request = 1;
+      }
+    }
+  }
+  event.Skip();
+}
+
+void D_POP::OnClose(wxCloseEvent& event) {
+  // No notice may reach the window once closing has begun.
+  g_solver_open = 0;
+  if (!g_shs_search_started && gui_undo_restore(1, 1) == ENGINE_BUSY) ShowBusy();
+  Destroy();
+  (void)event;
+}
+
+D_POP::~D_POP() {
+  g_solver_open = 0;
+  g_engine_busy = 0;
+  g_stop_request = 1;
+  g_finder_mode = 0;
+  if (!IsIconized()) {
+    wxPoint p = GetPosition();
+    g_defs.shs_frame_x = (i16)p.x;
+    g_defs.shs_frame_y = (i16)p.y;
+  }
+  save_defs();
+  if (!(g_shs_button_state & SHS_BUTTONS_IDLE)) g_stop_request = 1;
+  wxWindow* pushed_on[7] = {m_findButton, m_applyButton, m_solveButton, g_shs_save_button, g_shs_restore_button,
+                            m_stepList, m_exitButton};
+  for (int i = 0; i < 7; i++) {
+    if (pushed_on[i] && s_pushed[i]) {
+      pushed_on[i]->PopEventHandler();
+      delete s_pushed[i];
+    }
+    s_pushed[i] = nullptr;
+  }
+  g_shs_live_window = nullptr;
+  g_shs_ready = 0;
+  g_shs_status_bar = nullptr;
+  for (auto& t : g_logic_trees) t = nullptr;
+  if (g_solver_window == this) g_solver_window = nullptr;
+  update_apply_button();
+}
+
+void D_POP::OnSize(wxSizeEvent& event) {
+  if (!g_shs_ready) return;
+  const int h = GetClientSize().GetHeight();
+  for (wxWindow* w : {(wxWindow*)g_shs_save_button, (wxWindow*)g_shs_restore_button, (wxWindow*)m_exitButton,
+                      (wxWindow*)m_prevStepButton, (wxWindow*)m_nextStepButton, (wxWindow*)m_prevPathButton,
+                      (wxWindow*)m_nextPathButton})
+    w->Move(w->GetPosition().x, h - 99);
+  for (wxWindow* w : {(wxWindow*)m_stepCount, (wxWindow*)m_pathCount, (wxWindow*)m_stepLabel, (wxWindow*)m_pathLabel})
+    w->Move(w->GetPosition().x, h - 95);
+  LayoutStepList();
+  for (PTree* t : g_logic_trees)
+    if (t) t->SetSize(t->GetSize().GetWidth(), h - 147);
+  (void)event;
+}
+
+void D_POP::ToggleRightPane() {
+  g_shs_pane_shown = !g_shs_pane_shown;
+  if (g_shs_pane_shown) {
+    for (auto* b : g_logic_tree_buttons) b->Show();
+    g_shs_restore_button->Show();
+    g_shs_save_button->Show();
+    g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(BMP_PANE_OPEN));
+  } else {
+    g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(BMP_PANE_CLOSED));
+  }
+  const int width = g_shs_pane_shown ? SHS_WIDTH_PANE : SHS_WIDTH_NARROW;
+  SetSizeHints(width, SHS_MIN_HEIGHT, width, SHS_MAX_HEIGHT);
+  SetSize(width, GetSize().GetHeight());
+  SelectLogicTree(g_logic_tree_current);
+  ReadSettings(1);
+}
+
+void D_POP::SelectLogicTree(int n) {
+  g_shs_restore_button->Enable(n != TREE_DEFAULT);
+  g_shs_save_button->Enable(n != TREE_DEFAULT);
+  for (int i = 0; i < 3; i++) {
+    if (!g_logic_trees[i] || !g_logic_tree_buttons[i]) continue;
+    if (g_shs_pane_shown) {
+      g_logic_tree_buttons[i]->SetBitmapLabel(toolbar_bitmap(i == n ? BMP_TREE_BUTTON_SELECTED + i : BMP_TREE_BUTTON + i));
+      g_logic_trees[i]->Show(i == n);
+      g_logic_tree_buttons[i]->Refresh();
+    } else {
+      g_logic_trees[i]->Hide();
+      g_logic_tree_buttons[i]->Hide();
+    }
+  }
+  if (!g_shs_pane_shown) {
+    g_shs_restore_button->Hide();
+    g_shs_save_button->Hide();
+  }
+}
+
+void D_POP::ApplyInterfaceLevel() {
+  const int L = g_interface_level;
+  if (L != 0) {
+    g_shs_pane_button->Show();
+    m_autoCheck->Show();
+    if (g_shs_menu_bar->GetMenuCount() == 2) {
+      g_shs_menu_favor = new wxMenu;
+      g_shs_menu_favor->Append(ID_SHS_PANE_MENU, "Logic Selector (right pane)",
+                               "Show right panel logic selector, favors logic.");
+      g_shs_menu_favor->AppendSeparator();
+      g_shs_menu_favor->AppendCheckItem(ID_SHS_FAVOR_MULTI, "Favor Multi-Elimination Logic",
+                                        "Choose multi-elimination paths over single elimination ones.");
+      g_shs_menu_favor->AppendCheckItem(ID_SHS_FAVOR_SMALLER, "Favor Smaller Logic",
+                                        "Smaller logic will override user set ordering.");
+      g_shs_menu_favor->AppendSeparator();
+      g_shs_menu_favor->AppendRadioItem(ID_SHS_DONT_FIND, "Unchecked Items: Don't Find ",
+                                        "Uncheck items are skipped, Can cause degenerate logic in grids.");
+      g_shs_menu_favor->AppendRadioItem(ID_SHS_FIND_LAST_RESORT, "Unchecked Items: Find as Last Resort",
+                                        "Unchecked Items are rated very low and reported last.");
+      g_shs_menu_favor->AppendSeparator();
+      g_shs_menu_bar->Insert(1, g_shs_menu_favor, " Favor ");
+    }
+  } else {
+    SetAutoMode(1);
+    m_autoCheck->Hide();
+    if (g_shs_menu_bar->GetMenuCount() == 3) delete g_shs_menu_bar->Remove(1);
+    g_shs_pane_button->Hide();
+    g_finder_mode = 0;
+  }
+  const bool full = L != 0;
+  g_shs_auto_label->Show(full);
+  g_shs_mode_label->Show(full);
+  for (int m = 0; m < 3; m++) {
+    m_radios[4 + m]->Show(full);
+    m_solverLabels[m]->Show(full);
+  }
+  m_radios[4 + FINDER_PERMUTATION]->Show(L > 2);
+  m_solverLabels[FINDER_PERMUTATION]->Show(full);
+}
+
+// ---- Opening ----------------------------------------------------------------------
+
+static void refresh_settings_hook() {
+  if (g_shs_live_window) g_shs_live_window->RefreshSettings();
+}
+static void interface_level_hook() {
+  if (g_shs_live_window) g_shs_live_window->ApplyInterfaceLevel();
+}
+
+wxWindow* make_solver_window(wxWindow* parent) {
+  make_proxy();
+  g_solver_refresh_settings = refresh_settings_hook;
+  g_solver_apply_interface_level = interface_level_hook;
+  D_POP* w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                       wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
+  w->Show();
+  g_solver_raised = 1;
+  return w;
+}

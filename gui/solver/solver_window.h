@@ -1,0 +1,216 @@
+// The solver window "Zuzorozi Zizor Uderez": mode and solver selectors,
+// search limits, truth filters, Find/Apply/Solve, the step list with its
+// score, step and path navigation, its menu bar and the three logic selector
+// trees. One instance at a time, made by the main window's solver command.
+#pragma once
+#include <wx/treectrl.h>
+#include <wx/wx.h>
+
+#include <atomic>
+
+#include "engine/core/types.h"
+#include "gui/solver/solver_model.h"
+
+extern const wxEventType EVT_SHS_REFRESH;
+extern const wxEventType EVT_SHS_RUN_STATE;
+extern const wxEventType EVT_SHS_LINK_STATUS;
+
+enum : int {
+  ID_SHS_PREV_PATH = 3335,
+  ID_SHS_NEXT_PATH = 3336,
+  ID_SHS_PREV_STEP = 3337,
+  ID_SHS_NEXT_STEP = 3338,
+  ID_SHS_STEP_LIST = 3339,
+  ID_SHS_SOLVER_RADIO = 3333,
+  ID_SHS_FIND_LAST_RESORT = 3342,
+  ID_SHS_DONT_FIND = 3343,
+  ID_SHS_PRINT = 3344,
+  ID_SHS_SHOW_NOTATION = 4444,
+  ID_SHS_SKIP_IDENTICAL = 4445,
+  ID_SHS_FAVOR_MULTI = 4447,
+  ID_SHS_PANE_MENU = 4449,
+  ID_SHS_TREE_BUTTON = 4460,
+  ID_SHS_COLLAPSE = 4465,
+  ID_SHS_EXPAND = 4466,
+  ID_SHS_PANE_BUTTON = 4467,
+  ID_SHS_UNUSED_BUTTON = 4468,
+  ID_SHS_FAVOR_SMALLER = 4469,
+  ID_SHS_OPTION_BOX = 12290,
+  ID_SHS_SIZE_BOX = 12292,
+  ID_SHS_AUTO_BOX = 12294,
+  ID_SHS_SETTING_FIRST = 12289,
+  ID_SHS_SETTING_LAST = 12801,
+  ID_SHS_TREE = 11111,
+  SHS_WIDTH_PANE = 740,
+  SHS_WIDTH_NARROW = 505,
+  SHS_MIN_HEIGHT = 850,
+  SHS_MAX_HEIGHT = 1350,
+};
+
+// Bits of g_shs_button_state.
+enum : int { SHS_BUTTONS_IDLE = 1, SHS_BUTTONS_APPLY = 2 };
+
+// A logic selector tree: a view of its SelectorTree model.
+class PTree : public wxTreeCtrl {
+ public:
+  PTree(wxWindow* parent, int which);
+  static void SetupImageList();
+  static void LoadIcons();
+  void Fill(int count, bool withImages, int which);
+  // Pushes the model's icons and states into the items.
+  void SetItemStates();
+  void ReadState(int which);
+  static void CopySettings(int target, int source);
+  void OnBeginDrag(wxTreeEvent& event);
+  void OnEndDrag(wxTreeEvent& event);
+  void OnItemRightClick(wxTreeEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  int NodeOf(const wxTreeItemId& item) const;
+
+  int m_which;
+  SelectorTree m_model;
+  std::vector<wxTreeItemId> m_items;  // by model node
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+class STextCtrl : public wxTextCtrl {
+ public:
+  STextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
+            long style);
+  void OnKillFocus(wxFocusEvent& event);
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+class LTextCtrl : public wxTextCtrl {
+ public:
+  LTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
+            long style);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnKillFocus(wxFocusEvent& event);
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+class D_POP;
+
+class D_POPEvt : public wxEvtHandler {
+ public:
+  explicit D_POPEvt(D_POP* owner) : m_owner(owner) {}
+  void OnLeftDown(wxMouseEvent& event);
+  D_POP* m_owner;
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+class D_POP : public wxFrame {
+ public:
+  D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+        long style, const wxString& name);
+  ~D_POP() override;
+  virtual void Redraw();
+  virtual void OnSize(wxSizeEvent& event);
+
+  void CreateControls();
+  // Engine protocol.
+  void OnRefreshEvent(wxCommandEvent& event);
+  void OnRunStateEvent(wxCommandEvent& event);
+  void OnLinkStatusEvent(wxCommandEvent& event);
+  void SetSearchRunning(int done, int apply);
+  void UpdateSolveLabel(int step);
+  void ShowLinkingStatus(int step);
+  void OnIdle(wxIdleEvent& event);
+  // Settings.
+  void ReadSettings(int what);
+  void WriteSettings(int what);
+  void RefreshSettings() { WriteSettings(0); }
+  void OnSettingControl(wxCommandEvent& event);
+  void UpdateTruthControls(int unused);
+  void SetAutoMode(int on);
+  void EnableManualControls(int show);
+  void EnableLogicTrees(int enable);
+  void LayoutStepList();
+  void UpdateLabels(int repaint);
+  // Step list.
+  void UpdateDisplay(int type, int print);
+  void PrintSolution();
+  void SelectListLine(int pos);
+  // Commands.
+  void OnButton(wxCommandEvent& event);
+  void OnMenu(wxCommandEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnWindowCreate(wxWindowCreateEvent& event) { event.Skip(); }
+  void OnWindowDestroy(wxWindowDestroyEvent& event) { event.Skip(); }
+  void ToggleRightPane();
+  void SelectLogicTree(int n);
+  void ApplyInterfaceLevel();
+  // Status-bar notice of a refused engine call.
+  void ShowBusy();
+
+  wxStaticText* m_stepCount = nullptr;
+  wxStaticText* m_pathCount = nullptr;
+  wxStaticText* m_stepLabel = nullptr;
+  wxStaticText* m_pathLabel = nullptr;
+  wxTextCtrl* m_score = nullptr;
+  wxBitmapButton* m_collapseButton = nullptr;
+  wxBitmapButton* m_expandButton = nullptr;
+  LTextCtrl* m_stepList = nullptr;
+  wxButton* m_exitButton = nullptr;
+  wxButton* m_findButton = nullptr;
+  wxButton* m_applyButton = nullptr;
+  wxButton* m_solveButton = nullptr;
+  wxBitmapButton* m_prevStepButton = nullptr;
+  wxBitmapButton* m_nextStepButton = nullptr;
+  wxBitmapButton* m_prevPathButton = nullptr;
+  wxBitmapButton* m_nextPathButton = nullptr;
+  wxCheckBox* m_truthChecks[13] = {};
+  wxCheckBox* m_autoCheck = nullptr;
+  wxCheckBox* m_rank0Check = nullptr;
+  wxCheckBox* m_optionChecks[6] = {};
+  wxStaticText* m_optionLabels[6] = {};
+  wxStaticText* m_linkingText = nullptr;
+  wxRadioButton* m_radios[8] = {};
+  wxStaticText* m_solverLabels[4] = {};
+  // The last step list built, for picks.
+  StepDocument m_doc;
+
+ private:
+  DECLARE_EVENT_TABLE()
+};
+
+// The maker behind the main window's solver command: builds and shows it.
+wxWindow* make_solver_window(wxWindow* parent);
+// Posts kind 105, 107 or 108 with payload to target.
+void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* text);
+
+// Window state the other modules and the tests read.
+extern D_POP* g_shs_live_window;
+extern PTree* g_logic_trees[3];
+extern int g_logic_tree_current;
+extern int g_shs_pane_shown;
+extern int g_shs_ready;
+extern int g_shs_button_state;
+extern int g_shs_search_started;
+extern int g_shs_auto_mode;
+extern int g_shs_favor_smaller;
+extern int g_finder_mode_max;
+extern double g_shs_search_ticks;
+extern double g_shs_search_ms;
+extern wxStatusBar* g_shs_status_bar;
+extern STextCtrl* g_min_truths_field;
+extern STextCtrl* g_max_truths_field;
+extern STextCtrl* g_perm_min_field;
+extern STextCtrl* g_perm_max_field;
+extern STextCtrl* g_step_cands_field;
+extern STextCtrl* g_link_cands_field;
+extern STextCtrl* g_defer_field;
+extern STextCtrl* g_path_limit_field;

@@ -1,0 +1,129 @@
+// The solver window's step list, counters, labels and score, and the picks of
+// its lines.
+#include <wx/wx.h>
+
+#include "engine/engine.h"
+#include "gui/app/bridge.h"
+#include "gui/solver/solver_window.h"
+
+extern wxStaticText* g_shs_found_label;
+extern wxStaticText* g_shs_time_label;
+extern wxStaticBitmap* g_smile_bitmaps[];
+
+static long g_list_insertion_saved = 0;
+static double g_shs_time_shown = -1;
+static int g_shs_found_shown = -1;
+static int g_smile_shown = 0;
+
+static wxColour colour_of(ListColour c) {
+  switch (c) {
+    case LIST_RED: return wxColour(221, 0, 0);
+    case LIST_GREEN: return wxColour(0, 102, 0);
+    case LIST_BLUE: return wxColour(0, 0, 204);
+    case LIST_GREY: return wxColour(80, 80, 80);
+    default: return wxColour(0, 0, 0);
+  }
+}
+
+static wxString list_text(const std::string& s) { return wxString(s.c_str(), wxConvISO8859_1, s.size()); }
+
+void D_POP::UpdateDisplay(int type, int print) {
+  if (!g_solver_open) return;
+  const int match = g_step_panels[std::clamp(g_step_shown, 0, (int)UNDO_SLOTS - 1)].truths == 0
+                        ? 1
+                        : gui_step_matches_path(1);
+  build_step_document(type, print, match == ENGINE_BUSY ? 1 : match, (g_defs.shs_options & SHS_DUMP_SINGLES) != 0,
+                      m_doc);
+  m_stepCount->SetLabel(m_doc.step_counter);
+  m_pathCount->SetLabel(m_doc.path_counter);
+  if (type == 7) {
+    g_list_insertion_saved = 0;
+    UpdateSolveLabel(0);
+  } else if (type != 3) {
+    g_list_insertion_saved = m_stepList->GetInsertionPoint();
+    UpdateSolveLabel(g_step_shown);
+  }
+  m_stepList->Freeze();
+  if (g_shs_search_ms != g_shs_time_shown) {
+    g_shs_time_label->SetLabel(time_label(g_shs_search_ms));
+    g_shs_time_shown = g_shs_search_ms;
+  }
+  if (g_shs_found_count != g_shs_found_shown) {
+    g_shs_found_label->SetLabel(found_label(g_shs_found_count));
+    g_shs_found_shown = g_shs_found_count;
+  }
+  // The whole text at once, then the styles over their ranges.
+  m_stepList->ChangeValue(list_text(m_doc.text));
+  static wxFont list_font(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  static wxFont bold_font(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, true);
+  long at = 0;
+  for (const ListPiece& p : m_doc.pieces) {
+    const long end = at + (long)p.text.size();
+    if (p.colour != LIST_BLACK || p.bold) {
+      wxTextAttr a(colour_of(p.colour));
+      if (p.bold) a.SetFont(bold_font);
+      else if (p.font) a.SetFont(list_font);
+      m_stepList->SetStyle(at, end, a);
+    }
+    at = end;
+  }
+  if (m_doc.apply < 0) {
+    m_applyButton->Enable(false);
+    m_applyButton->Refresh();
+  } else if (m_doc.apply > 0) {
+    m_applyButton->Enable(true);
+  }
+  if (m_doc.face >= 0 && m_doc.face != g_smile_shown) {
+    for (int i = 0; i < SMILE_FACES; i++) g_smile_bitmaps[i]->Show(i == m_doc.face);
+    g_smile_shown = m_doc.face;
+  }
+  if (type != 3 && g_step_shown <= g_step_total) {
+    const long pos = std::min(g_list_insertion_saved, m_stepList->GetLastPosition());
+    m_stepList->SetInsertionPoint(pos);
+    m_stepList->ShowPosition(pos);
+  }
+  m_stepList->Thaw();
+  m_score->SetValue(m_doc.score);
+  for (const DumpLine& d : m_doc.dump) dump_text(d.text.c_str(), d.newline);
+}
+
+void D_POP::PrintSolution() {
+  dump_text("\nSHS solver solution:\n", 1);
+  UpdateDisplay(3, 1);
+}
+
+void D_POP::SelectListLine(int pos) {
+  const ListPick pick = pick_for_position(m_doc, pos, g_path_count);
+  if (pick.kind == 1) {
+    const int j = pick.index;
+    if (g_solver_busy || !with_engine([j] { g_cur_path = j; })) {
+      ShowBusy();
+      return;
+    }
+    g_list_pick_pending = 1;
+    g_redraw_request = 1;
+    return;
+  }
+  const StepGoto go = plan_step_goto(pick.index, g_shs_list_mark, g_step_total);
+  if (!go.act) return;
+  const bool ok = with_engine([&go] {
+    step_goto(go.load);
+    if (go.bump) g_step_shown += 1;
+    step_copy_setbits();
+  });
+  if (!ok) {
+    ShowBusy();
+    return;
+  }
+  g_shs_list_mark = go.target;
+  g_stop_request = 1;
+  g_list_pick_pending = 1;
+  g_request_b = REQB_REEVALUATE;
+}
+
+void LTextCtrl::OnLeftUp(wxMouseEvent& event) {
+  if (!g_solver_busy && GetId() == ID_SHS_STEP_LIST && !event.ControlDown() && !event.ShiftDown() &&
+      !event.AltDown() && g_shs_live_window)
+    g_shs_live_window->SelectListLine((int)GetInsertionPoint());
+  event.Skip();
+}

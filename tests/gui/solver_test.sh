@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# The solver window in the real program under Xvfb: a 17-clue puzzle is pasted,
+# the window is opened from the main toolbar, Solve runs to the end (the
+# printed solution in xdump.txt has its score and steps), a click below the
+# steps shows the last step with the board solved, the step buttons and the
+# Up key move back through the steps and the board changes, and ESC with Yes
+# closes the window. No toolkit assertion may appear.
+# Usage: solver_test.sh <quelt executable> <build directory>
+set -uo pipefail
+fail() { echo "FAIL: $*"; exit 1; }
+PUZZLE=000000010400000000020000000000050604008000300001090000300400200050100000000807000
+
+make_home() {  # make_home <dir>: the program and its data directories
+  mkdir -p "$1"
+  cp "$exe" "$1/quelt"
+  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
+  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
+  rm -f "$1/puzzle/duzudi.rir"
+}
+
+wait_window() {  # wait_window <name> [tries]: prints the window id, or nothing
+  local w=""
+  for _ in $(seq 1 "${2:-50}"); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  echo "$w"
+}
+
+keys() {  # keys <window> <key>: focus the window and press the key
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
+  sleep 0.3
+  xdotool key --clearmodifiers "$2"
+}
+
+clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
+
+# The current puzzle line of the main window (Ctrl-C).
+board_line() {
+  keys "$1" ctrl+c
+  sleep 0.5
+  clip_out | head -1 | tr -d '\r'
+}
+
+# Screen pixels of one colour, as "x y" lines (x below max_x only).
+pixels() {  # pixels <hex colour> <max_x>
+  import -window root "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" txt:- 2>/dev/null | grep -i "#$1" |
+    sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v m="$2" '$1 < m'
+}
+
+# The box "minx miny maxx maxy" of the pixels of a colour, within a band of y.
+box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
+  pixels "$1" "$2" | awk -v a="$3" -v b="$4" '$2 >= a && $2 <= b {
+    if (n == 0 || $1 < x0) x0 = $1; if ($1 > x1) x1 = $1;
+    if (n == 0 || $2 < y0) y0 = $2; if ($2 > y1) y1 = $2; n++ }
+    END { if (n > 20) print x0, y0, x1, y1 }'
+}
+
+click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; sleep 0.3; }
+
+session() {
+  local home=$1
+  work=$home
+  local out=$home/result.txt
+  : >"$out"
+  openbox >/dev/null 2>&1 &
+  local wm=$!
+  (cd "$home" && ./quelt >"$home/out.txt" 2>"$home/err.txt") &
+  local pid=$!
+  local win
+  win=$(wait_window "Quelt Linux " 100)
+  [ -n "$win" ] || { echo "no window" >"$out"; kill "$pid"; kill "$wm"; return; }
+  for _ in $(seq 1 50); do
+    xdotool getwindowname "$win" 2>/dev/null | grep -q 'duzudi.rir - puzzle' && break
+    sleep 0.1
+  done
+  sleep 1
+  xdotool windowmove --sync "$win" 0 0
+  sleep 0.5
+  printf '%s' "$PUZZLE" | xclip -selection clipboard
+  keys "$win" ctrl+v
+  local box
+  box=$(wait_window '^Data$' 50)
+  [ -n "$box" ] || { echo "no Data box" >>"$out"; }
+  [ -n "$box" ] && keys "$box" Return
+  sleep 1.5
+  local start
+  start=$(board_line "$win")
+  [ "$start" = "$PUZZLE" ] || echo "puzzle not loaded: $start" >>"$out"
+
+  # The solver button: slot 12 of the toolbar, below the menu bar.
+  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y)=')"
+  local solver=""
+  for dy in 40 46 52 34 58 14; do
+    click $((X + 339)) $((Y + dy))
+    solver=$(wait_window "Dezoza Ridiz Logic Solver" 20)
+    [ -n "$solver" ] && break
+  done
+  [ -n "$solver" ] || { echo "no solver window" >>"$out"; finish "$pid" "$wm"; return; }
+  xdotool windowmove --sync "$solver" 520 0
+  sleep 1.5
+
+  # Solve: the blue button of the left pane's top half.
+  local b
+  b=$(box_of CCDDEE 1000 0 400)
+  [ -n "$b" ] || { echo "no Solve button" >>"$out"; finish "$pid" "$wm"; return; }
+  set -- $b
+  click $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  # Running shows red "Stop .." buttons; the end brings the green Find back.
+  local done=0
+  for _ in $(seq 1 240); do
+    sleep 0.5
+    if [ -z "$(box_of EEBBBB 1300 0 400)" ] && [ -n "$(box_of C8E0CC 1000 0 400)" ]; then done=1; break; fi
+  done
+  [ "$done" = 1 ] || echo "Solve did not end" >>"$out"
+  sleep 1
+
+  # Print the solution to xdump.txt: the third menu, first item.
+  keys "$solver" F10
+  sleep 0.3
+  xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.2; xdotool key Return
+  sleep 1
+
+  # A click below the steps shows the last step: the board is solved.
+  local list
+  list=$(box_of ECF0F4 1000 100 1100)
+  [ -n "$list" ] || { echo "no step list" >>"$out"; finish "$pid" "$wm"; return; }
+  set -- $list
+  local lx=$(($1 + 60)) ly=$(($4 - 15))
+  click "$lx" "$ly"
+  sleep 2
+  local solved
+  solved=$(board_line "$win")
+  echo "$solved" >"$home/solved.txt"
+  case "$solved" in *0*|"") echo "last step not solved: $solved" >>"$out" ;; esac
+
+  # The step buttons sit left of Save in the bottom row.
+  local save
+  save=$(box_of C8E0CC 1300 500 1100)
+  [ -n "$save" ] || { echo "no Save button" >>"$out"; finish "$pid" "$wm"; return; }
+  set -- $save
+  local sx=$1 sy=$(( ($2 + $4) / 2 ))
+  click $((sx - 412)) "$sy"   # previous step
+  sleep 1.5
+  local back1
+  back1=$(board_line "$win")
+  [ "$back1" != "$solved" ] || echo "previous step did not change the board" >>"$out"
+  click $((sx - 388)) "$sy"   # next step
+  sleep 1.5
+  local fwd
+  fwd=$(board_line "$win")
+  [ "$fwd" != "$back1" ] || echo "next step did not change the board" >>"$out"
+  # Keys: a click on the first step's line, then Down picks later steps.
+  local top
+  top=$(echo "$list" | cut -d' ' -f2)
+  click "$lx" $((top + 7))
+  sleep 1.5
+  local first
+  first=$(board_line "$win")
+  [ "$first" != "$solved" ] || echo "the first step's line did not leave the last step" >>"$out"
+  # The copy took the focus: the same line again changes nothing, then Down.
+  click "$lx" $((top + 7))
+  sleep 0.5
+  xdotool key Down
+  sleep 1.5
+  xdotool key Down
+  sleep 1.5
+  local down
+  down=$(board_line "$win")
+  [ "$down" != "$first" ] || echo "Down did not move to a later step" >>"$out"
+
+  # ESC asks; Yes closes the window.
+  keys "$solver" Escape
+  local ask
+  ask=$(wait_window '^Confirm$' 50)
+  if [ -z "$ask" ]; then
+    echo "no close question" >>"$out"
+  else
+    keys "$ask" Return
+    for _ in $(seq 1 50); do
+      [ -z "$(xdotool search --onlyvisible --name "Dezoza Ridiz Logic Solver" 2>/dev/null)" ] && break
+      sleep 0.1
+    done
+    [ -z "$(xdotool search --onlyvisible --name "Dezoza Ridiz Logic Solver" 2>/dev/null)" ] ||
+      echo "the solver window stayed open" >>"$out"
+  fi
+  finish "$pid" "$wm"
+}
+
+finish() {  # finish <pid> <wm>: close the program and record its status
+  wmctrl -c "Quelt Linux "
+  sleep 0.5
+  local ok
+  ok=$(wait_window "Exit Quelt" 10)
+  [ -n "$ok" ] && keys "$ok" Return
+  local status=124
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; status=$?; break; fi
+    sleep 0.1
+  done
+  [ "$status" = 124 ] && kill -9 "$1"
+  kill "$2" 2>/dev/null
+  echo "$status" >"$work/status.txt"
+}
+
+if [ "${1:-}" = --session ]; then
+  session "$2"
+  exit 0
+fi
+exe=$1
+build=$2
+for t in xclip xdotool import convert wmctrl openbox; do command -v $t >/dev/null || fail "$t is not installed"; done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+home=$work/home
+make_home "$home"
+timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" || fail "session failed"
+if [ -s "$home/result.txt" ]; then cat "$home/result.txt"; tail -5 "$home/out.txt"; fail "see above"; fi
+grep -q "wx assertion failed" "$home/out.txt" "$home/err.txt" && { grep "assert" "$home/out.txt" "$home/err.txt"; fail "toolkit assertion"; }
+grep -q "SHS solver solution:" "$home/xdump.txt" 2>/dev/null || fail "no printed solution"
+grep -qE "^SCORE: Truths: total=[1-9]" "$home/xdump.txt" || { cat "$home/xdump.txt"; fail "no score"; }
+grep -qE "^ 1 pith\[ *[0-9]+\]" "$home/xdump.txt" || { cat "$home/xdump.txt"; fail "no printed steps"; }
+echo "PASS"
