@@ -70,20 +70,23 @@ session() {
   (cd "$home" && ./quelt >"$home/out.txt" 2>"$home/err.txt") &
   local pid=$!
   local win
-  win=$(wait_window "Quelt Linux " 100)
+  win=""
+  for _ in $(seq 1 100); do
+    win=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
   [ -n "$win" ] || { echo "no window" >"$out"; kill "$pid"; kill "$wm"; return; }
   for _ in $(seq 1 50); do
     xdotool getwindowname "$win" 2>/dev/null | grep -q 'duzudi.rir - puzzle' && break
     sleep 0.1
   done
   sleep 1
-  xdotool windowmove --sync "$win" 0 0
-  sleep 0.5
   printf '%s' "$PUZZLE" | xclip -selection clipboard
   keys "$win" ctrl+v
   local box
   box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] || { echo "no Data box" >>"$out"; }
+  [ -n "$box" ] || { echo "no Data box" >>"$out"; import -window root "$home/nodata.png"; }
   [ -n "$box" ] && keys "$box" Return
   sleep 1.5
   local start
@@ -91,7 +94,8 @@ session() {
   [ "$start" = "$PUZZLE" ] || echo "puzzle not loaded: $start" >>"$out"
 
   # The solver button: slot 12 of the toolbar, below the menu bar.
-  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y)=')"
+  local X=0 Y=0
+  eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null | grep -E '^(X|Y)=')"
   local solver=""
   for dy in 40 46 52 34 58 14; do
     click $((X + 339)) $((Y + dy))
@@ -216,6 +220,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 home=$work/home
 make_home "$home"
+[ -n "${SOLVER_TEST_KEEP:-}" ] && trap - EXIT && echo "home: $home"
 timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" || fail "session failed"
 if [ -s "$home/result.txt" ]; then cat "$home/result.txt"; tail -5 "$home/out.txt"; fail "see above"; fi
 grep -q "wx assertion failed" "$home/out.txt" "$home/err.txt" && { grep "assert" "$home/out.txt" "$home/err.txt"; fail "toolkit assertion"; }
