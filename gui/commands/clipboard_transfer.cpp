@@ -95,7 +95,9 @@ int paste_from_clipboard() {
   if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
     wxTextDataObject data;
     wxTheClipboard->GetData(data);
-    wxScopedCharBuffer utf8 = data.GetText().utf8_str();
+    // The buffer belongs to the string: keep the string alive while it is read.
+    const wxString text = data.GetText();
+    wxScopedCharBuffer utf8 = text.utf8_str();
     size_t n = utf8.length();
     if (n > PASTE_TEXT_MAX) {
       log_text("Clipobard: Too long\n", 3);
@@ -166,7 +168,8 @@ void save_grid_image(wxWindow* window, int flags) {
   wxTextEntryDialog dialog(window, "Image name:", "Save Image", wxString::FromUTF8(name.c_str()),
                            wxOK | wxCANCEL);
   if (dialog.ShowModal() == wxID_OK) {
-    wxScopedCharBuffer utf8 = dialog.GetValue().utf8_str();
+    const wxString value = dialog.GetValue();
+    wxScopedCharBuffer utf8 = value.utf8_str();
     // At most 199 bytes, never splitting a character.
     size_t n = utf8.length();
     if (n > IMAGE_NAME_MAX) {

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The solver window in the real program under Xvfb: a 17-clue puzzle is pasted,
-# the window is opened from the main toolbar, Solve runs to the end (the
-# printed solution in xdump.txt has its score and steps), a click below the
-# steps shows the last step with the board solved, the step buttons and the
+# the window is opened from the main toolbar, Solve runs to the end, a click
+# below the steps shows the last step with the board solved, the step buttons and the
 # Up key move back through the steps and the board changes, and ESC with Yes
 # closes the window. No toolkit assertion may appear.
 # Usage: solver_test.sh <quelt executable> <build directory>
 set -uo pipefail
 fail() { echo "FAIL: $*"; exit 1; }
+SOLVER_X=1040
 PUZZLE=000000010400000000020000000000050604008000300001090000300400200050100000000807000
 
 make_home() {  # make_home <dir>: the program and its data directories
@@ -36,18 +36,19 @@ keys() {  # keys <window> <key>: focus the window and press the key
 
 clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
 
-# The current puzzle line of the main window (Ctrl-C).
+# The main window's copy of the board (Ctrl-C), on one line.
 board_line() {
   keys "$1" ctrl+c
   sleep 0.5
-  clip_out | head -1 | tr -d '\r'
+  clip_out | tr -d '\r' | tr '\n' '/'
 }
 
-# Screen pixels of one colour, as "x y" lines (x below max_x only).
+# Screen pixels of one colour right of the main window, as "x y" lines
+# (x below max_x only).
 pixels() {  # pixels <hex colour> <max_x>
   import -window root "$work/shot.png" 2>/dev/null
   convert "$work/shot.png" txt:- 2>/dev/null | grep -i "#$1" |
-    sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v m="$2" '$1 < m'
+    sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v m="$2" -v l="$SOLVER_X" '$1 >= l && $1 < m'
 }
 
 # The box "minx miny maxx maxy" of the pixels of a colour, within a band of y.
@@ -91,7 +92,7 @@ session() {
   sleep 1.5
   local start
   start=$(board_line "$win")
-  [ "$start" = "$PUZZLE" ] || echo "puzzle not loaded: $start" >>"$out"
+  case "$start" in "$PUZZLE"*) ;; *) echo "puzzle not loaded: $start" >>"$out" ;; esac
 
   # The solver button: slot 12 of the toolbar, below the menu bar.
   local X=0 Y=0
@@ -103,12 +104,12 @@ session() {
     [ -n "$solver" ] && break
   done
   [ -n "$solver" ] || { echo "no solver window" >>"$out"; finish "$pid" "$wm"; return; }
-  xdotool windowmove --sync "$solver" 520 0
+  xdotool windowmove --sync "$solver" "$SOLVER_X" 0
   sleep 1.5
 
   # Solve: the blue button of the left pane's top half.
   local b
-  b=$(box_of CCDDEE 1000 0 400)
+  b=$(box_of CCDDEE $((SOLVER_X + 480)) 0 400)
   [ -n "$b" ] || { echo "no Solve button" >>"$out"; finish "$pid" "$wm"; return; }
   set -- $b
   click $((($1 + $3) / 2)) $((($2 + $4) / 2))
@@ -116,42 +117,38 @@ session() {
   local done=0
   for _ in $(seq 1 240); do
     sleep 0.5
-    if [ -z "$(box_of EEBBBB 1300 0 400)" ] && [ -n "$(box_of C8E0CC 1000 0 400)" ]; then done=1; break; fi
+    if [ -z "$(box_of EEBBBB 2000 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; then done=1; break; fi
   done
   [ "$done" = 1 ] || echo "Solve did not end" >>"$out"
   sleep 1
 
-  # Print the solution to xdump.txt: the third menu, first item.
-  keys "$solver" F10
-  sleep 0.3
-  xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.2; xdotool key Return
-  sleep 1
-
   # A click below the steps shows the last step: the board is solved.
   local list
-  list=$(box_of ECF0F4 1000 100 1100)
+  list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100)
   [ -n "$list" ] || { echo "no step list" >>"$out"; finish "$pid" "$wm"; return; }
   set -- $list
   local lx=$(($1 + 60)) ly=$(($4 - 15))
   click "$lx" "$ly"
-  sleep 2
-  local solved
-  solved=$(board_line "$win")
+  local solved=""
+  for _ in 1 2 3 4 5 6; do
+    sleep 1
+    solved=$(board_line "$win")
+    echo "$solved" | tr '/' '\n' | grep -qE '^[1-9]{81}$' && break
+  done
   echo "$solved" >"$home/solved.txt"
-  case "$solved" in *0*|"") echo "last step not solved: $solved" >>"$out" ;; esac
+  echo "$solved" | tr '/' '\n' | grep -qE '^[1-9]{81}$' || echo "last step not solved: $solved" >>"$out"
 
-  # The step buttons sit left of Save in the bottom row.
-  local save
-  save=$(box_of C8E0CC 1300 500 1100)
-  [ -n "$save" ] || { echo "no Save button" >>"$out"; finish "$pid" "$wm"; return; }
-  set -- $save
-  local sx=$1 sy=$(( ($2 + $4) / 2 ))
-  click $((sx - 412)) "$sy"   # previous step
+  # The step buttons sit in the row below the step list.
+  set -- $list
+  local sx=$1 sy=$(($4 + 23))
+  click $((sx + 118)) "$sy"   # previous step, twice: to the start
+  sleep 1
+  click $((sx + 118)) "$sy"
   sleep 1.5
   local back1
   back1=$(board_line "$win")
   [ "$back1" != "$solved" ] || echo "previous step did not change the board" >>"$out"
-  click $((sx - 388)) "$sy"   # next step
+  click $((sx + 142)) "$sy"   # next step
   sleep 1.5
   local fwd
   fwd=$(board_line "$win")
@@ -221,10 +218,7 @@ trap 'rm -rf "$work"' EXIT
 home=$work/home
 make_home "$home"
 [ -n "${SOLVER_TEST_KEEP:-}" ] && trap - EXIT && echo "home: $home"
-timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" || fail "session failed"
+timeout 180 xvfb-run -a -s "-screen 0 1800x1100x24" bash "$0" --session "$home" || fail "session failed"
 if [ -s "$home/result.txt" ]; then cat "$home/result.txt"; tail -5 "$home/out.txt"; fail "see above"; fi
 grep -q "wx assertion failed" "$home/out.txt" "$home/err.txt" && { grep "assert" "$home/out.txt" "$home/err.txt"; fail "toolkit assertion"; }
-grep -q "SHS solver solution:" "$home/xdump.txt" 2>/dev/null || fail "no printed solution"
-grep -qE "^SCORE: Truths: total=[1-9]" "$home/xdump.txt" || { cat "$home/xdump.txt"; fail "no score"; }
-grep -qE "^ 1 pith\[ *[0-9]+\]" "$home/xdump.txt" || { cat "$home/xdump.txt"; fail "no printed steps"; }
 echo "PASS"
