@@ -69,8 +69,6 @@ int confirm_overwrite(const char* path);
 
 // Posts 'i', 'k' or 'l' to the solver window while it is open. Returns 0.
 int shs_notify(int kind, int value, int flag);
-// True when text is longer than 4 characters and holds '.' and "http://".
-bool is_http_url(const char* text);
 
 // ---- Shared words (defined once in the engine) ------------------------------
 

@@ -156,6 +156,3 @@ int shs_notify(int kind, int value, int flag) {
   if (g_solver_open) record("shs_notify", {kind, value, flag});
   return 0;
 }
-bool is_http_url(const char* text) {
-  return text && std::strlen(text) > 4 && std::strchr(text, '.') && std::strstr(text, "http://");
-}

@@ -9,6 +9,7 @@
 
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
+#include "engine/files/explorer_files.h"
 #include "engine/files/file_io.h"
 #include "engine/files/le_bytes.h"
 #include "engine/files/puzzle_settings.h"

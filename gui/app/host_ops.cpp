@@ -15,6 +15,7 @@
 #include "gui/app/panel.h"
 #include "gui/app/resources.h"
 #include "gui/commands/control_state.h"
+#include "gui/explorer/explorer.h"
 
 static i32 g_cursor_hold = 0;
 
@@ -92,9 +93,7 @@ void fill_puzzle_list(int mode) {
     g_puzzle_combo->Append(wxString::Format("<new case %d>", n + 1));
     g_puzzle_combo->Show();
     set_puzzle_list_text(n);
+    pfe_refresh_case_list(mode);
   });
 }
 
-bool is_http_url(const char* text) {
-  return text && std::strlen(text) > 4 && std::strchr(text, '.') && std::strstr(text, "http://");
-}

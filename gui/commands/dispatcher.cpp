@@ -14,6 +14,7 @@
 #include "gui/commands/file_commands.h"
 #include "gui/commands/frame_services.h"
 #include "gui/commands/menu_table.h"
+#include "gui/explorer/explorer.h"
 #include "gui/solver/solver_window.h"
 
 wxWindow* g_solver_window = nullptr;
@@ -27,7 +28,7 @@ i32 g_pfe_two_panes = 0;
 char g_pfe_roots[2][PFE_ROOT_SIZE];
 
 wxWindow* (*g_make_solver_window)(wxWindow* parent) = make_solver_window;
-wxWindow* (*g_make_explorer)(wxWindow* parent) = nullptr;
+wxWindow* (*g_make_explorer)(wxWindow* parent) = make_explorer;
 wxWindow* (*g_make_navigator)(wxWindow* parent) = nullptr;
 void (*g_solver_refresh_settings)() = nullptr;
 void (*g_solver_apply_interface_level)() = nullptr;

@@ -1,0 +1,350 @@
+#include "engine/files/explorer_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/host.h"
+
+int (*g_pfe_ask_erase)() = nullptr;
+i32 g_pfe_no_confirm = 0;
+
+int path_depth(const char* rel) {
+  int n = 0;
+  for (const char* p = rel; *p; p++)
+    if (*p == '/' || *p == '\\') n++;
+  return n > PFE_DEPTH_MAX ? PFE_DEPTH_MAX : n;
+}
+
+char* puzzle_display_name(char* rel) {
+  char* name = std::strrchr(rel, '/');
+  if (!name) name = std::strrchr(rel, '\\');
+  name = name ? name + 1 : rel;
+  if (g_pfe_kind != 1) return name;
+  for (int i = 0; i < 4 && ((*name >= '0' && *name <= '9') || *name == '_'); i++) name++;
+  for (char* p = name; *p; p++)
+    if (*p == '_') *p = ' ';
+  return name;
+}
+
+namespace {
+
+struct DirEntry {
+  std::string name;
+  bool is_dir;
+};
+
+// The entries of the open directory fd worth showing: real directories, and
+// names holding ".sud" that are not directories (links to files included).
+void list_dir(int fd, std::vector<DirEntry>* dirs, std::vector<DirEntry>* files) {
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return;
+  }
+  while (dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    unsigned char type = e->d_type;
+    const bool puzzle = std::strstr(n, ".sud") != nullptr;
+    // Most names of a big directory are neither: they cost no stat.
+    if (type != DT_DIR && type != DT_UNKNOWN && !(puzzle && type == DT_LNK)) {
+      if (puzzle) files->push_back({n, false});
+      continue;
+    }
+    struct stat st;
+    if (fstatat(dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) dirs->push_back({n, true});
+    else if (puzzle && S_ISLNK(st.st_mode)) {
+      // A link shows when it leads to a file; links to directories are not
+      // followed.
+      if (fstatat(dirfd(d), n, &st, 0) == 0 && !S_ISDIR(st.st_mode)) files->push_back({n, false});
+    } else if (puzzle) files->push_back({n, false});
+  }
+  closedir(d);
+  auto by_name = [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; };
+  std::sort(dirs->begin(), dirs->end(), by_name);
+  std::sort(files->begin(), files->end(), by_name);
+}
+
+// Lists the open directory fd (closed here) into out under parent; false once
+// the tree is full.
+bool scan_dir(int fd, const std::string& prefix, int parent, int depth, std::vector<PfeEntry>* out) {
+  std::vector<DirEntry> dirs, files;
+  int list_fd = dup(fd);
+  if (list_fd >= 0) list_dir(list_fd, &dirs, &files);
+  bool room = true;
+  for (const DirEntry& e : dirs) {
+    if ((int)out->size() >= PFE_TREE_MAX) { room = false; break; }
+    std::string rel = prefix + e.name;
+    // The depth stack has no word for a directory this deep.
+    if (rel.size() > PFE_REL_PATH_MAX || depth + 1 > PFE_DEPTH_MAX) continue;
+    out->push_back({rel, parent, true});
+    const int me = (int)out->size() - 1;
+    int sub = openat(fd, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub >= 0 && !scan_dir(sub, rel + "/", me, depth + 1, out)) { room = false; break; }
+  }
+  for (size_t i = 0; room && i < files.size(); i++) {
+    if ((int)out->size() >= PFE_TREE_MAX) { room = false; break; }
+    std::string rel = prefix + files[i].name;
+    if (rel.size() > PFE_REL_PATH_MAX) continue;
+    out->push_back({rel, parent, false});
+  }
+  close(fd);
+  return room && (int)out->size() < PFE_TREE_MAX;
+}
+
+}  // namespace
+
+bool pfe_scan_tree(const char* root, std::vector<PfeEntry>* out) {
+  out->clear();
+  out->push_back({"", -1, true});
+  int fd = open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  scan_dir(fd, "", 0, 0, out);
+  return true;
+}
+
+bool pfe_name_ok(const char* name) {
+  if (!name || !*name) return false;
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  size_t n = 0;
+  for (const char* p = name; *p; p++, n++) {
+    unsigned char c = (unsigned char)*p;
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  }
+  return n <= PFE_NAME_MAX;
+}
+
+static bool cut_name(const char* answer, const char* suffix, char* out, size_t size) {
+  if (!answer) return false;
+  const char* dot = std::strchr(answer, '.');
+  size_t n = dot ? (size_t)(dot - answer) : std::strlen(answer);
+  if (n == 0 || n > PFE_NAME_MAX) return false;
+  std::string name(answer, n);
+  name += suffix;
+  if (name.size() + 1 > size || !pfe_name_ok(name.c_str())) return false;
+  std::memcpy(out, name.c_str(), name.size() + 1);
+  return true;
+}
+
+bool pfe_new_file_name(const char* answer, char* out, size_t size) { return cut_name(answer, ".sud", out, size); }
+bool pfe_new_dir_name(const char* answer, char* out, size_t size) { return cut_name(answer, "", out, size); }
+
+bool pfe_replace_last(const char* rel, const char* name, char* out, size_t size) {
+  const char* slash = std::strrchr(rel, '/');
+  size_t keep = slash ? (size_t)(slash - rel) + 1 : 0;
+  size_t n = std::strlen(name);
+  if (keep + n + 1 > size) return false;
+  std::memmove(out, rel, keep);
+  std::memcpy(out + keep, name, n + 1);
+  return true;
+}
+
+bool pfe_exists(const char* path) {
+  struct stat st;
+  return lstat(path, &st) == 0;
+}
+
+bool pfe_is_dir(const char* path) {
+  struct stat st;
+  return lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+// Copies the regular file src_fd/name into dst_fd/name, which must not exist.
+bool copy_file_at(int src_dir, const char* sname, int dst_dir, const char* dname, mode_t mode) {
+  int in = openat(src_dir, sname, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = openat(dst_dir, dname, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  bool ok = true;
+  char buf[65536];
+  for (;;) {
+    ssize_t r = read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) { ok = false; break; }
+    if (r == 0) break;
+    for (ssize_t done = 0; done < r;) {
+      ssize_t w = write(out, buf + done, (size_t)(r - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) { ok = false; break; }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  if (ok && fchmod(out, mode & 07777) != 0) ok = false;
+  if (close(out) != 0) ok = false;
+  close(in);
+  if (!ok) unlinkat(dst_dir, dname, 0);
+  return ok;
+}
+
+bool copy_entry_at(int src_dir, const char* sname, int dst_dir, const char* dname, int depth);
+
+bool copy_tree_at(int src_dir, const char* sname, int dst_dir, const char* dname, mode_t mode, int depth) {
+  if (depth > PFE_WALK_DEPTH_MAX) return false;
+  int from = openat(src_dir, sname, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (from < 0) return false;
+  if (mkdirat(dst_dir, dname, 0700) != 0) {
+    close(from);
+    return false;
+  }
+  int to = openat(dst_dir, dname, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (to < 0) {
+    close(from);
+    return false;
+  }
+  DIR* d = fdopendir(from);
+  if (!d) {
+    close(from);
+    close(to);
+    return false;
+  }
+  bool ok = true;
+  while (dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    if (!copy_entry_at(dirfd(d), n, to, n, depth + 1)) ok = false;
+  }
+  closedir(d);
+  if (fchmod(to, mode & 07777) != 0) ok = false;
+  close(to);
+  return ok;
+}
+
+bool copy_entry_at(int src_dir, const char* sname, int dst_dir, const char* dname, int depth) {
+  struct stat st;
+  if (fstatat(src_dir, sname, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return copy_tree_at(src_dir, sname, dst_dir, dname, st.st_mode, depth);
+  if (S_ISREG(st.st_mode)) return copy_file_at(src_dir, sname, dst_dir, dname, st.st_mode);
+  if (S_ISLNK(st.st_mode)) {
+    char target[4096];
+    ssize_t n = readlinkat(src_dir, sname, target, sizeof target - 1);
+    if (n < 0) return false;
+    target[n] = 0;
+    return symlinkat(target, dst_dir, dname) == 0;
+  }
+  // Devices, pipes and sockets are not puzzle data.
+  return true;
+}
+
+bool remove_entry_at(int dir, const char* name, int depth) {
+  struct stat st;
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return unlinkat(dir, name, 0) == 0;
+  if (depth > PFE_WALK_DEPTH_MAX) return false;
+  int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return false;
+  }
+  bool ok = true;
+  while (dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    if (!remove_entry_at(dirfd(d), n, depth + 1)) ok = false;
+  }
+  closedir(d);
+  return ok && unlinkat(dir, name, AT_REMOVEDIR) == 0;
+}
+
+// The directory of path opened, and its last component; false when path has
+// no last component.
+struct Split {
+  int dir = -1;
+  std::string name;
+  ~Split() {
+    if (dir >= 0) close(dir);
+  }
+};
+bool split_open(const char* path, Split* s) {
+  std::string p(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t slash = p.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+  s->name = slash == std::string::npos ? p : p.substr(slash + 1);
+  if (s->name.empty() || s->name == "." || s->name == "..") return false;
+  s->dir = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return s->dir >= 0;
+}
+
+}  // namespace
+
+int sud_copy_dir(const char* source, const char* target, int operation, int flags) {
+  if (!source) return SUD_FAILED;
+  const bool is_dir = pfe_is_dir(source);
+  const bool forced = (flags & SUD_FORCED) || g_pfe_no_confirm == 1;
+  if (operation == SUD_DELETE) {
+    if (!forced && g_pfe_ask_erase && g_pfe_ask_erase() != 1) return SUD_CANCELLED;
+    Split s;
+    if (!split_open(source, &s)) return SUD_FAILED;
+    struct stat st;
+    if (fstatat(s.dir, s.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return forced && errno == ENOENT ? SUD_DONE : SUD_FAILED;
+    if (is_dir && !(flags & SUD_IS_DIR)) return SUD_FAILED;
+    return remove_entry_at(s.dir, s.name.c_str(), 0) ? SUD_DONE : SUD_FAILED;
+  }
+  if (operation != SUD_COPY && operation != SUD_MOVE) return SUD_FAILED;
+  if (!target || (is_dir && !(flags & SUD_IS_DIR))) return SUD_FAILED;
+  Split from, to;
+  if (!split_open(source, &from) || !split_open(target, &to)) return SUD_FAILED;
+  struct stat st;
+  if (fstatat(from.dir, from.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return SUD_FAILED;
+  // Never replace what is there.
+  if (fstatat(to.dir, to.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return SUD_FAILED;
+  if (operation == SUD_MOVE) {
+    if (renameat2(from.dir, from.name.c_str(), to.dir, to.name.c_str(), RENAME_NOREPLACE) == 0) return SUD_DONE;
+    if (errno != EXDEV) return SUD_FAILED;
+    if (!copy_entry_at(from.dir, from.name.c_str(), to.dir, to.name.c_str(), 0)) {
+      remove_entry_at(to.dir, to.name.c_str(), 0);
+      return SUD_FAILED;
+    }
+    return remove_entry_at(from.dir, from.name.c_str(), 0) ? SUD_DONE : SUD_FAILED;
+  }
+  return copy_entry_at(from.dir, from.name.c_str(), to.dir, to.name.c_str(), 0) ? SUD_DONE : SUD_FAILED;
+}
+
+bool pfe_make_clip_dir(const char* dir) {
+  if (mkdir(dir, 0777) == 0) return true;
+  return errno == EEXIST && pfe_is_dir(dir);
+}
+
+bool pfe_remove_clip_entry(const char* dir, const char* path) {
+  if (!dir || !path || !*dir) return false;
+  size_t n = std::strlen(dir);
+  if (std::strncmp(path, dir, n) != 0 || path[n] != '/') return false;
+  const char* name = path + n + 1;
+  if (!pfe_name_ok(name)) return false;
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = remove_entry_at(fd, name, 0);
+  close(fd);
+  return ok;
+}
+
+bool is_http_url(const char* text) {
+  return text && std::strlen(text) > 4 && std::strchr(text, '.') && std::strstr(text, "http://");
+}
+
+bool pfe_url_openable(const char* text) {
+  if (!text) return false;
+  if (std::strncmp(text, "http://", 7) != 0 && std::strncmp(text, "https://", 8) != 0) return false;
+  for (const char* p = text; *p; p++) {
+    unsigned char c = (unsigned char)*p;
+    if (c <= 0x20 || c == 0x7f) return false;
+  }
+  return true;
+}

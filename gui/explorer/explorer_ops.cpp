@@ -1,0 +1,434 @@
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "gui/app/bridge.h"
+#include "gui/commands/control_state.h"
+#include "gui/commands/dispatcher.h"
+#include "gui/explorer/explorer.h"
+
+static bool ask_text_dialog(wxWindow* parent, const wxString& message, const wxString& caption, const wxString& value,
+                            std::string* answer) {
+  block_key_input(1);
+  wxTextEntryDialog dialog(parent, message, caption, value, wxOK | wxCANCEL);
+  const bool ok = dialog.ShowModal() == wxID_OK;
+  block_key_input(0);
+  if (ok) *answer = std::string(dialog.GetValue().utf8_str());
+  return ok;
+}
+bool (*g_pfe_ask_text)(wxWindow*, const wxString&, const wxString&, const wxString&, std::string*) = ask_text_dialog;
+
+static int ask_ok_box(wxWindow* parent, const wxString& text, const wxString& caption) {
+  return wxMessageBox(text, caption, wxOK | wxCANCEL | wxICON_EXCLAMATION, parent) == wxOK ? 1 : 0;
+}
+int (*g_pfe_ask_ok)(wxWindow*, const wxString&, const wxString&) = ask_ok_box;
+
+static int ask_erase() { return g_pfe_ask_ok(g_pfe_frame, "Erase ?", "Confirm"); }
+
+static const bool s_erase_hook = (g_pfe_ask_erase = ask_erase, true);
+
+bool pfe_clip_dir(char* out, size_t size) {
+  return std::snprintf(out, size, "%s/_temp", g_home_dir) < (int)size;
+}
+
+// ---- Cases ------------------------------------------------------------------
+
+static void after_case_change() {
+  const int p = g_pfe_pane_state[2] == 1 ? 1 : 0;
+  g_pfe_pane_case_count[p] = g_puzzle_count;
+}
+
+void pfe_copy_cases() {
+  std::vector<int> rows = pfe_selected_rows();
+  if (rows.empty()) return;
+  with_engine([&rows] { pfe_copy_cases(rows, g_pfe_two_panes == 0); });
+}
+
+int confirm_delete(int kind) {
+  if (kind == 2)
+    return g_pfe_ask_ok(g_pfe_frame,
+                        "This file contains the current puzzle ...\n\nThe current puzzle will remain in the edit "
+                        "buffer.              \n\nDelete?",
+                        "Delete File");
+  return g_pfe_ask_ok(g_pfe_frame,
+                      "Deleting the current puzzle from this file ...\n\nThe current puzzle will remain in the edit "
+                      "buffer.        \n\nDelete?",
+                      "Delete Puzzle(s)");
+}
+
+void delete_cases() {
+  std::vector<int> rows = pfe_selected_rows();
+  if (rows.empty()) return;
+  // Deleting the loaded case asks first.
+  if (is_last_file() && g_cur_case >= 0 && std::find(rows.begin(), rows.end(), (int)g_cur_case) != rows.end() &&
+      !confirm_delete(1))
+    return;
+  with_engine([&rows] {
+    pfe_check_same_file();
+    if (pfe_delete_rows(rows) != -2) after_case_change();
+  });
+}
+
+void pfe_paste_cases(int after) {
+  std::vector<int> rows = pfe_selected_rows();
+  with_engine([&rows, after] {
+    pfe_check_same_file();
+    if (pfe_paste_rows(rows, after) > 0) after_case_change();
+  });
+}
+
+// ---- Tree clipboard and entries ----------------------------------------------
+
+void clear_copybuf(const char* path) {
+  if (g_copybuf_state != 0 && std::strcmp(copybuf, path) == 0) {
+    copybuf[0] = 0;
+    g_copybuf_state = 0;
+    log_text("cleared copybuf\n", 4);
+  }
+}
+
+// The menu entry's index, label and full path; false when it is not in the
+// current tree.
+struct MenuEntry {
+  int index = -1;
+  std::string rel, label, path;
+};
+static bool menu_entry(MenuEntry* e) {
+  e->index = pfe_item_index(g_pfe_menu_item);
+  if (e->index < 0 || e->index >= (int)g_pfe_paths->size() || !g_pfe_tree) return false;
+  e->rel = (*g_pfe_paths)[e->index];
+  e->label = std::string(g_pfe_tree->GetItemText(g_pfe_menu_item).utf8_str());
+  e->path = std::string(pfe_root(g_pfe_pane_state[2])) + (e->rel.empty() ? "" : "/" + e->rel);
+  return true;
+}
+
+static std::string last_component(const std::string& rel) {
+  size_t s = rel.rfind('/');
+  return s == std::string::npos ? rel : rel.substr(s + 1);
+}
+
+void copy_file(int cut) {
+  std::puts("pop5:copy_file");
+  std::fflush(stdout);
+  MenuEntry e;
+  if (!menu_entry(&e)) return;
+  struct stat st;
+  if (lstat(e.path.c_str(), &st) != 0) {
+    log_text(errno == ENOENT ? "No such file\n" : "Copy:no such file 30\n", errno == ENOENT ? 4 : 3);
+    return;
+  }
+  if (!(st.st_mode & S_IRUSR)) {
+    log_text("Copy:can't copy file \n", 4);
+    return;
+  }
+  if (!(st.st_mode & S_IWUSR)) {
+    log_text("Copy:readonly/system file\n", 4);
+    return;
+  }
+  const std::string name = last_component(e.rel);
+  const bool dir = S_ISDIR(st.st_mode);
+  char clip[PFE_COPYBUF_SIZE];
+  if (!pfe_clip_dir(clip, sizeof clip) || !pfe_name_ok(name.c_str())) {
+    log_text("Copy: move to temp fail 32\n", 3);
+    return;
+  }
+  // A copy replaces the previous snapshot in the clipboard directory; a cut
+  // entry was never moved there and stays where it is.
+  if (g_copybuf_state & COPYBUF_COPY) {
+    std::puts("pop5:====>sud_copy_dir 1x");
+    if (!pfe_remove_clip_entry(clip, copybuf) && pfe_exists(copybuf)) {
+      log_text("Copy:delete buffer fail 31\n", 3);
+      return;
+    }
+  }
+  copybuf[0] = 0;
+  g_copybuf_state = 0;
+  if (cut) {
+    std::puts("pop5:====>sud_copy_dir 2x");
+    std::snprintf(copybuf, sizeof copybuf, "%s", e.path.c_str());
+  } else {
+    std::puts("pop5:====>sud_copy_dir 3x");
+    pfe_make_clip_dir(clip);
+    std::string target = std::string(clip) + "/" + name;
+    if (target.size() >= sizeof copybuf ||
+        sud_copy_dir(e.path.c_str(), target.c_str(), SUD_COPY, dir ? SUD_IS_DIR : 0) != SUD_DONE) {
+      log_text("Copy: move to temp fail 32\n", 3);
+      pfe_remove_clip_entry(clip, target.c_str());
+      return;
+    }
+    std::snprintf(copybuf, sizeof copybuf, "%s", target.c_str());
+  }
+  std::snprintf(g_copybuf_name, sizeof g_copybuf_name, "%s", name.c_str());
+  g_copybuf_state = (cut ? COPYBUF_CUT : COPYBUF_COPY) | (dir ? COPYBUF_DIR : 0);
+  std::fflush(stdout);
+}
+
+void paste_file(int ask_name) {
+  std::puts("pop5:paste_file");
+  std::fflush(stdout);
+  MenuEntry e;
+  if (nxid <= 0 || !menu_entry(&e)) {
+    log_text("Nothing to paste\n", 4);
+    return;
+  }
+  if (g_copybuf_state == 0 || !copybuf[0]) {
+    log_text("Paste: no index 40\n", 3);
+    return;
+  }
+  struct stat st;
+  if (lstat(e.path.c_str(), &st) != 0) {
+    log_text("No such file 41\n", 3);
+    return;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    log_text("Not a directory\n", 4);
+    return;
+  }
+  if (!(st.st_mode & S_IWUSR)) {
+    log_text("Target is readonly/system\n", 4);
+    return;
+  }
+  const bool dir = (g_copybuf_state & COPYBUF_DIR) != 0;
+  std::string name = g_copybuf_name;
+  if (ask_name) {
+    std::string base = name;
+    const bool sud = base.find(".sud") != std::string::npos;
+    if (sud) base = base.substr(0, base.find(".sud"));
+    std::string answer;
+    if (!g_pfe_ask_text(g_pfe_tree, "New Name", dir ? "Edit Directory Name" : "Edit File Name", wxString::FromUTF8(base),
+                        &answer) ||
+        answer.empty())
+      return;
+    name = sud ? answer + ".sud" : answer;
+  }
+  if (!pfe_name_ok(name.c_str())) {
+    log_text("Paste: bad name\n", 3);
+    return;
+  }
+  const std::string dest = e.path + "/" + name;
+  if (pfe_exists(dest.c_str())) {
+    log_text("Paste: an entry of that name exists\n", 4);
+    return;
+  }
+  const bool cut = (g_copybuf_state & COPYBUF_CUT) != 0;
+  std::puts(cut ? (dir ? "pop5:====>sud_copy_dir 1" : "pop5:====>sud_copy_dir 2") : "pop5:====>sud_copy_dir 3");
+  std::fflush(stdout);
+  // A cut entry moves now, from where it was marked.
+  int r = sud_copy_dir(copybuf, dest.c_str(), cut ? SUD_MOVE : SUD_COPY, dir ? SUD_IS_DIR : 0);
+  if (r != SUD_DONE) {
+    if (r == SUD_FAILED) log_text(cut ? "Move failed 42\n" : "Copy Failed 43\n", 3);
+    return;
+  }
+  if (cut) {
+    copybuf[0] = 0;
+    g_copybuf_state = 0;
+  }
+  const std::string root = pfe_root(g_pfe_pane_state[2]);
+  std::string rel = e.rel.empty() ? name : e.rel + "/" + name;
+  std::snprintf(g_pfe_new_entry, sizeof g_pfe_new_entry, "%s", dir ? "" : rel.c_str());
+  if (g_pfe_tree && g_pfe_menu_item.IsOk()) g_pfe_tree->Expand(g_pfe_menu_item);
+  pfe_refresh_trees(0, 0);
+}
+
+void rename_entry() {
+  MenuEntry e;
+  if (!menu_entry(&e) || e.index == 0) return;
+  const bool both = g_pfe_two_panes == 1 && g_pfe_kind == 0 && e.index < (int)g_pfe_paths0.size() &&
+                    e.index < (int)g_pfe_paths1.size() && g_pfe_paths0[e.index] == g_pfe_paths1[e.index];
+  const bool file = e.label.find(".sud") != std::string::npos;
+  const std::string last = last_component(e.rel);
+  if (g_pfe_kind != 1 && e.label != last) {
+    log_text("No filename in path\n", 3);
+    return;
+  }
+  struct stat st;
+  if (lstat(e.path.c_str(), &st) != 0) {
+    log_text("No such file 12\n", 3);
+    return;
+  }
+  if (!(st.st_mode & S_IRUSR)) {
+    log_text("Can't edit filename\n", 4);
+    return;
+  }
+  if (!(st.st_mode & S_IWUSR)) {
+    log_text("File is readonly/system\n", 4);
+    return;
+  }
+  std::string base = last;
+  if (file && base.find(".sud") != std::string::npos) base = base.substr(0, base.find(".sud"));
+  std::string answer;
+  if (!g_pfe_ask_text(g_pfe_tree, "New Name", file ? "Edit File Name" : "Edit Directory Name", wxString::FromUTF8(base),
+                      &answer)) {
+    pfe_refresh_trees(2, both);
+    return;
+  }
+  if (answer.empty() || answer == base) {
+    log_text("Rename error 10\n", 3);
+    return;
+  }
+  std::string name = file ? answer + ".sud" : answer;
+  if (name.size() > PFE_NAME_MAX) name = name.substr(0, PFE_NAME_MAX);
+  // One component only: "../x" or "a/b" never leaves the directory.
+  if (!pfe_name_ok(name.c_str())) {
+    log_text("Rename error 10\n", 3);
+    return;
+  }
+  char rel[PFE_PANE_PATH_SIZE];
+  if (!pfe_replace_last(e.rel.c_str(), name.c_str(), rel, sizeof rel) || std::strlen(rel) > 498) {
+    log_text("Filename too loong 9\n", 3);
+    log_text("Name length error 11\n", 3);
+    return;
+  }
+  const std::string dest = std::string(pfe_root(g_pfe_pane_state[2])) + "/" + rel;
+  // An existing entry of that name is never replaced.
+  if (pfe_exists(dest.c_str())) {
+    log_text("Rename: an entry of that name exists\n", 4);
+    return;
+  }
+  if (renameat2(AT_FDCWD, e.path.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) != 0) {
+    log_text("Rename error 10\n", 3);
+    return;
+  }
+  // The clipboard follows a marked entry that got a new name.
+  if (g_copybuf_state & COPYBUF_CUT && e.path == copybuf) std::snprintf(copybuf, sizeof copybuf, "%s", dest.c_str());
+  std::snprintf(g_pfe_new_entry, sizeof g_pfe_new_entry, "%s", rel);
+  pfe_refresh_trees(2, both);
+}
+
+void del_file() {
+  std::puts("pop5:del_file");
+  std::fflush(stdout);
+  MenuEntry e;
+  int index = pfe_item_index(g_pfe_menu_item);
+  if (index == 0) {
+    log_text("Can't Delete root\n", 4);
+    return;
+  }
+  if (!menu_entry(&e)) {
+    log_text("Delete, no index 21\n", 3);
+    return;
+  }
+  if (e.path == g_pfe_default_file) return;
+  std::puts("pop5: want GROK_WINDOWSxxx");
+  struct stat st;
+  if (lstat(e.path.c_str(), &st) != 0) {
+    log_text("Del file error 23\n", 3);
+    return;
+  }
+  if (!(st.st_mode & S_IRUSR) || !(st.st_mode & S_IWUSR)) {
+    log_text("Can't delete file\n", 4);
+    return;
+  }
+  int r;
+  if (S_ISDIR(st.st_mode)) {
+    std::puts("pop5:====>sud_copy_dir 1y");
+    std::fflush(stdout);
+    r = sud_copy_dir(e.path.c_str(), nullptr, SUD_DELETE, SUD_IS_DIR);
+    if (r == SUD_FAILED) {
+      log_text("Del dir error 22\n", 3);
+      return;
+    }
+    if (r == SUD_DONE) {
+      clear_copybuf(e.path.c_str());
+      // The loaded puzzle's file went with the directory: keep it in the buffer.
+      const std::string prefix = e.path + "/";
+      if (g_last_load.havelastload && std::strncmp(g_last_load.dir, prefix.c_str(), prefix.size() - 1) == 0 &&
+          (g_last_load.dir[prefix.size() - 1] == 0 || g_last_load.dir[prefix.size() - 1] == '/') && g_cur_case != -1) {
+        with_engine([] {
+          log_text("Puzzle saved in buffer\n", 4);
+          g_cur_case = -1;
+          save_last(0);
+        });
+      }
+    }
+  } else {
+    bool forced = false;
+    if (g_cur_case != -1 && verify_puzzle_index(e.path.c_str(), g_cur_case) >= 0) {
+      if (!confirm_delete(2)) return;
+      with_engine([] {
+        g_cur_case = -1;
+        save_last(0);
+      });
+      forced = true;
+    }
+    std::puts("pop5:====>sud_copy_dir 2y");
+    std::fflush(stdout);
+    r = sud_copy_dir(e.path.c_str(), nullptr, SUD_DELETE, forced ? SUD_FORCED : 0);
+    if (r == SUD_FAILED) {
+      log_text("Del file error 23\n", 3);
+      return;
+    }
+    if (r == SUD_DONE) clear_copybuf(e.path.c_str());
+  }
+  if (r == SUD_CANCELLED) log_text("Delete was aborted.", 4);
+  pfe_refresh_trees(1, 0);
+}
+
+void pfe_new_file() {
+  std::string answer;
+  if (!g_pfe_ask_text(g_pfe_frame, "Name for new Puzzle File:", "New Puzzle File", "newfile", &answer)) return;
+  MenuEntry e;
+  if (!menu_entry(&e)) {
+    log_text("Tree index 1\n", 3);
+    return;
+  }
+  char name[PFE_NAME_MAX + 8];
+  if (!pfe_new_file_name(answer.c_str(), name, sizeof name)) {
+    log_text("Can't open new puzzle file\n", LOG_ERROR);
+    return;
+  }
+  if (e.path.size() >= PUZZLE_DIR_SIZE) {
+    log_text("Pop5:loong file\n", 3);
+    return;
+  }
+  int ok = 0;
+  with_engine([&] { ok = create_puzzle_file(e.path.c_str(), name); });
+  if (!ok) return;
+  std::string rel = e.rel.empty() ? name : e.rel + "/" + name;
+  std::snprintf(g_pfe_new_entry, sizeof g_pfe_new_entry, "%s", rel.c_str());
+  pfe_refresh_trees(0, 0);
+}
+
+void pfe_new_dir() {
+  std::string answer;
+  if (!g_pfe_ask_text(g_pfe_frame, "Name for new Directory:", "New Puzzle File", "newdir", &answer)) return;
+  MenuEntry e;
+  if (!menu_entry(&e)) {
+    log_text("Tree index 2\n", 3);
+    return;
+  }
+  char name[PFE_NAME_MAX + 8];
+  if (!pfe_new_dir_name(answer.c_str(), name, sizeof name)) {
+    log_text("Can't make directory\n", 3);
+    return;
+  }
+  std::puts("pop5:sud_make_dir");
+  std::fflush(stdout);
+  const std::string path = e.path + "/" + name;
+  if (mkdir(path.c_str(), 0777) != 0) {
+    log_text(errno == EEXIST ? "Directory exists.\n" : "Can't make directory\n", 3);
+    return;
+  }
+  std::string rel = e.rel.empty() ? name : e.rel + "/" + name;
+  std::snprintf(g_pfe_new_entry, sizeof g_pfe_new_entry, "%s", rel.c_str());
+  pfe_refresh_trees(0, 0);
+}
+
+// ---- URLs -------------------------------------------------------------------
+
+int goto_url() {
+  char url[PUZZLE_URL_SIZE];
+  std::snprintf(url, sizeof url, "%s", g_puzzle_url);
+  if (!pfe_url_openable(url)) {
+    log_text("Not a web address\n", 4);
+    return 0;
+  }
+  // Started without a shell and not waited for: the GUI stays live.
+  const char* argv[] = {"xdg-open", url, nullptr};
+  return wxExecute(argv, wxEXEC_ASYNC) > 0 ? 1 : 0;
+}

@@ -1,0 +1,258 @@
+// The explorer's disk work: tree listing, labels, names, copy, move and
+// delete of entries, and the URL tests.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace {
+
+class ExplorerDisk : public ::testing::Test {
+ protected:
+  std::string root;
+  void SetUp() override {
+    char t[] = "/tmp/quelt_pfe_XXXXXX";
+    ASSERT_NE(mkdtemp(t), nullptr);
+    root = t;
+    g_pfe_kind = 0;
+    g_pfe_no_confirm = 0;
+    g_pfe_ask_erase = nullptr;
+  }
+  void TearDown() override {
+    g_pfe_kind = 0;
+    g_pfe_ask_erase = nullptr;
+    std::string cmd = "chmod -R u+rwx '" + root + "' 2>/dev/null; rm -rf '" + root + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cleanup";
+  }
+  std::string p(const std::string& rel) const { return root + "/" + rel; }
+  void dir(const std::string& rel) const { ASSERT_EQ(mkdir(p(rel).c_str(), 0755), 0) << rel; }
+  void file(const std::string& rel, const std::string& text = "x") const {
+    std::ofstream(p(rel)) << text;
+  }
+  std::string read(const std::string& rel) const {
+    std::ifstream f(p(rel));
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  std::vector<std::string> scan() const {
+    std::vector<PfeEntry> e;
+    EXPECT_TRUE(pfe_scan_tree(root.c_str(), &e));
+    std::vector<std::string> out;
+    for (const PfeEntry& x : e) out.push_back(x.rel + (x.is_dir ? "/" : "") + "@" + std::to_string(x.parent));
+    return out;
+  }
+};
+
+TEST_F(ExplorerDisk, TreeListsDirectoriesFirstThenPuzzleFiles) {
+  dir("set2");
+  dir("ab");
+  dir("ab/a");
+  file("hard.sud");
+  file("notes.sudoku");
+  file("x.sud.bak");
+  file("readme.txt");
+  file("ab/a/deep.sud");
+  file("set2/one.sud");
+  const std::vector<std::string> want = {"/@-1",         "ab/@0",        "ab/a/@1",        "ab/a/deep.sud@2",
+                                         "set2/@0",      "set2/one.sud@4", "hard.sud@0", "notes.sudoku@0",
+                                         "x.sud.bak@0"};
+  EXPECT_EQ(scan(), want);
+}
+
+TEST_F(ExplorerDisk, TreeStopsAtTwoHundredItems) {
+  for (int i = 0; i < 250; i++) file("f" + std::to_string(1000 + i) + ".sud");
+  std::vector<PfeEntry> e;
+  ASSERT_TRUE(pfe_scan_tree(root.c_str(), &e));
+  ASSERT_EQ(e.size(), (size_t)PFE_TREE_MAX);
+  EXPECT_EQ(e.back().rel, "f1198.sud");
+}
+
+TEST_F(ExplorerDisk, TreeDoesNotEnterDirectoryLinksNorGoDeeperThanEight) {
+  dir("a");
+  file("a/in.sud");
+  ASSERT_EQ(symlink(root.c_str(), p("a/loop").c_str()), 0);
+  ASSERT_EQ(symlink(p("a/in.sud").c_str(), p("link.sud").c_str()), 0);
+  std::string rel = "d";
+  dir(rel);
+  for (int i = 0; i < 9; i++) {
+    rel += "/d";
+    dir(rel);
+    file(rel + "/p.sud");
+  }
+  std::vector<PfeEntry> e;
+  ASSERT_TRUE(pfe_scan_tree(root.c_str(), &e));
+  int deepest = 0;
+  for (const PfeEntry& x : e) {
+    EXPECT_EQ(x.rel.find("loop"), std::string::npos) << x.rel;
+    if (x.is_dir) deepest = std::max(deepest, path_depth(x.rel.c_str()) + 1);
+  }
+  EXPECT_EQ(deepest, PFE_DEPTH_MAX);
+  bool link_listed = false;
+  for (const PfeEntry& x : e) link_listed |= x.rel == "link.sud";
+  EXPECT_TRUE(link_listed);
+}
+
+TEST_F(ExplorerDisk, MissingRootListsTheRootOnly) {
+  std::vector<PfeEntry> e;
+  EXPECT_FALSE(pfe_scan_tree(p("none").c_str(), &e));
+  EXPECT_EQ(e.size(), 1u);
+}
+
+TEST(ExplorerNames, DisplayNames) {
+  struct Case {
+    int kind;
+    const char* rel;
+    const char* label;
+  } cases[] = {
+      {0, "set1/hard.sud", "hard.sud"}, {0, "0012_Easy_one.sud", "0012_Easy_one.sud"},
+      {1, "lib/0012_Easy_one.sud", " Easy one.sud"}, {1, "007_My_Puzzle.sud", "My Puzzle.sud"},
+      {1, "12345.sud", "5.sud"},         {0, "a\\b.sud", "b.sud"},
+      {0, "plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    g_pfe_kind = c.kind;
+    char buf[100];
+    snprintf(buf, sizeof buf, "%s", c.rel);
+    EXPECT_STREQ(puzzle_display_name(buf), c.label) << c.rel;
+  }
+  g_pfe_kind = 0;
+  EXPECT_EQ(path_depth("a/b\\c"), 2);
+  EXPECT_EQ(path_depth("1/2/3/4/5/6/7/8/9/10/x"), PFE_DEPTH_MAX);
+}
+
+TEST(ExplorerNames, NewFileAndDirectoryNames) {
+  char out[300];
+  ASSERT_TRUE(pfe_new_file_name("my.name.txt", out, sizeof out));
+  EXPECT_STREQ(out, "my.sud");
+  ASSERT_TRUE(pfe_new_file_name("newfile", out, sizeof out));
+  EXPECT_STREQ(out, "newfile.sud");
+  ASSERT_TRUE(pfe_new_dir_name("set.3", out, sizeof out));
+  EXPECT_STREQ(out, "set");
+  const std::string too_long(300, 'n');
+  for (const char* bad : {"", ".hidden", "../x", "a/b", "..", too_long.c_str()})
+    EXPECT_FALSE(pfe_new_file_name(bad, out, sizeof out)) << bad;
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "tab\there"}) EXPECT_FALSE(pfe_name_ok(bad)) << bad;
+  EXPECT_TRUE(pfe_name_ok("x.sud"));
+  ASSERT_TRUE(pfe_replace_last("ab/a", "x", out, sizeof out));
+  EXPECT_STREQ(out, "ab/x");
+  ASSERT_TRUE(pfe_replace_last("a", "x.sud", out, sizeof out));
+  EXPECT_STREQ(out, "x.sud");
+  EXPECT_FALSE(pfe_replace_last("dir/a", "long-name", out, 8));
+}
+
+TEST_F(ExplorerDisk, CopyOfADirectoryKeepsItsFilesAndLinksAsLinks) {
+  dir("src");
+  dir("src/sub");
+  file("src/a.sud", "AAA");
+  file("src/sub/b.sud", "BB");
+  chmod(p("src/a.sud").c_str(), 0640);
+  file("outside.sud", "keep");
+  ASSERT_EQ(symlink(p("outside.sud").c_str(), p("src/ln.sud").c_str()), 0);
+  ASSERT_EQ(sud_copy_dir(p("src").c_str(), p("dst").c_str(), SUD_COPY, SUD_IS_DIR), SUD_DONE);
+  EXPECT_EQ(read("dst/a.sud"), "AAA");
+  EXPECT_EQ(read("dst/sub/b.sud"), "BB");
+  struct stat st;
+  ASSERT_EQ(stat(p("dst/a.sud").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_EQ(lstat(p("dst/ln.sud").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  // A directory without its flag, and any existing target, are refused.
+  EXPECT_EQ(sud_copy_dir(p("src").c_str(), p("dst2").c_str(), SUD_COPY, 0), SUD_FAILED);
+  file("taken.sud", "old");
+  EXPECT_EQ(sud_copy_dir(p("src/a.sud").c_str(), p("taken.sud").c_str(), SUD_COPY, 0), SUD_FAILED);
+  EXPECT_EQ(sud_copy_dir(p("src/a.sud").c_str(), p("taken.sud").c_str(), SUD_MOVE, 0), SUD_FAILED);
+  EXPECT_EQ(read("taken.sud"), "old");
+  EXPECT_EQ(read("src/a.sud"), "AAA");
+}
+
+TEST_F(ExplorerDisk, DeletingADirectoryRemovesALinkButNotItsTarget) {
+  dir("gone");
+  dir("gone/inner");
+  dir("keep");
+  file("keep/target.sud", "T");
+  file("gone/inner/x.sud");
+  ASSERT_EQ(symlink(p("keep").c_str(), p("gone/dirlink").c_str()), 0);
+  ASSERT_EQ(symlink(p("keep/target.sud").c_str(), p("gone/inner/filelink.sud").c_str()), 0);
+  ASSERT_EQ(sud_copy_dir(p("gone").c_str(), nullptr, SUD_DELETE, SUD_IS_DIR | SUD_FORCED), SUD_DONE);
+  EXPECT_FALSE(pfe_exists(p("gone").c_str()));
+  EXPECT_EQ(read("keep/target.sud"), "T");
+}
+
+TEST_F(ExplorerDisk, DeleteAsksUnlessForcedOrUnconfirmed) {
+  dir("d");
+  file("d/a.sud");
+  static int asked;
+  asked = 0;
+  g_pfe_ask_erase = [] { return ++asked, 0; };
+  EXPECT_EQ(sud_copy_dir(p("d").c_str(), nullptr, SUD_DELETE, SUD_IS_DIR), SUD_CANCELLED);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(pfe_exists(p("d/a.sud").c_str()));
+  // A directory needs its flag.
+  g_pfe_no_confirm = 1;
+  EXPECT_EQ(sud_copy_dir(p("d").c_str(), nullptr, SUD_DELETE, 0), SUD_FAILED);
+  EXPECT_EQ(sud_copy_dir(p("d").c_str(), nullptr, SUD_DELETE, SUD_IS_DIR), SUD_DONE);
+  EXPECT_EQ(asked, 1);
+  g_pfe_no_confirm = 0;
+  EXPECT_EQ(sud_copy_dir(p("d").c_str(), nullptr, SUD_DELETE, SUD_FORCED), SUD_DONE);
+  EXPECT_EQ(sud_copy_dir(p("d").c_str(), nullptr, SUD_DELETE, 0), SUD_CANCELLED);
+  EXPECT_EQ(sud_copy_dir(p("d").c_str(), nullptr, 3, 0), SUD_FAILED);
+}
+
+TEST_F(ExplorerDisk, MoveRenamesAWholeDirectory) {
+  dir("a");
+  file("a/x.sud", "X");
+  dir("b");
+  ASSERT_EQ(sud_copy_dir(p("a").c_str(), p("b/a").c_str(), SUD_MOVE, SUD_IS_DIR), SUD_DONE);
+  EXPECT_EQ(read("b/a/x.sud"), "X");
+  EXPECT_FALSE(pfe_exists(p("a").c_str()));
+}
+
+TEST_F(ExplorerDisk, ClipboardCleanupTouchesOnlyItsOwnEntries) {
+  dir("_temp");
+  dir("_temp/copied");
+  file("_temp/copied/c.sud");
+  file("precious.sud", "P");
+  EXPECT_FALSE(pfe_remove_clip_entry(p("_temp").c_str(), p("precious.sud").c_str()));
+  EXPECT_FALSE(pfe_remove_clip_entry(p("_temp").c_str(), p("_temp/../precious.sud").c_str()));
+  EXPECT_FALSE(pfe_remove_clip_entry(p("_temp").c_str(), p("_temp").c_str()));
+  EXPECT_EQ(read("precious.sud"), "P");
+  EXPECT_TRUE(pfe_remove_clip_entry(p("_temp").c_str(), p("_temp/copied").c_str()));
+  EXPECT_FALSE(pfe_exists(p("_temp/copied").c_str()));
+  EXPECT_TRUE(pfe_is_dir(p("_temp").c_str()));
+  EXPECT_TRUE(pfe_make_clip_dir(p("_temp").c_str()));
+  file("plain");
+  EXPECT_FALSE(pfe_make_clip_dir(p("plain").c_str()));
+}
+
+TEST(ExplorerUrls, HttpTestAndOpenableAddresses) {
+  struct Case {
+    const char* text;
+    bool http;
+    bool openable;
+  } cases[] = {
+      {"http://example.org/p", true, true},
+      {"https://example.org/p", false, true},
+      {"see http://a.b", true, false},
+      {"http", false, false},
+      {"http://nodot", false, true},
+      {"htp://a.b", false, false},
+      {"http://a.b/x y", true, false},
+      {"http://a.b/\x01", true, false},
+      {"file:///etc/passwd.x", false, false},
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_http_url(c.text), c.http) << c.text;
+    EXPECT_EQ(pfe_url_openable(c.text), c.openable) << c.text;
+  }
+  EXPECT_FALSE(is_http_url(nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+#!/usr/bin/env bash
+# Drives the puzzle-file explorer of the real program under Xvfb: opens it,
+# expands a directory with the keyboard, opens a file, double-clicks a case
+# and sees it loaded in the main window; copies two cases, pastes them into
+# another file and finds them there after a restart; opens each of the three
+# modes and reads its title.
+# Usage: explorer_test.sh <quelt executable> <build directory>
+set -uo pipefail
+fail() { echo "FAIL: $*"; exit 1; }
+
+make_home() {  # make_home <dir>: the program, its data and a puzzle tree
+  mkdir -p "$1"
+  cp "$exe" "$1/quelt"
+  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
+  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
+  rm -f "$1/puzzle/duzudi.rir"
+  mkdir -p "$1/puzzle/set1" "$1/puzzle/set2"
+  cp "$1/puzzle/__xnew__.su_" "$1/puzzle/set1/hard.sud"
+  # An empty puzzle file: a header of 128 bytes, no case, version 1.
+  { printf '\0\0\0\0\0\0\0\0\001'; head -c 119 /dev/zero; } >"$1/puzzle/dest.sud"
+}
+
+wait_title() {  # wait_title <window> <text>: true once the title holds text
+  for _ in $(seq 1 80); do
+    xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_window() {  # wait_window <name>: the id of a visible window so named
+  local id=""
+  for _ in $(seq 1 50); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+gone_window() {  # gone_window <name>: true once no visible window is so named
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+menu_key() {  # menu_key <window> <keys...>: F10, then the keys, with pauses
+  local w=$1; shift
+  xdotool windowfocus --sync "$w" key F10
+  sleep 0.3
+  local key
+  for key in "$@"; do xdotool key "$key"; sleep 0.15; done
+}
+
+keys() { local key; for key in "$@"; do xdotool key "$key"; sleep 0.2; done; }
+
+# The Tools menu is the eighth: Puzzle File Explorer, Sample Library and
+# Edit Library are its second, third and fourth items.
+open_mode() {  # open_mode <main window> <downs>
+  local downs=()
+  for _ in $(seq 1 "$2"); do downs+=(Down); done
+  menu_key "$1" Right Right Right Right Right Right Right "${downs[@]}" Return
+}
+
+start_program() {
+  PATH="$home/fakebin:$PATH" "$home/quelt" >>"$home/out.txt" 2>>"$home/err.txt" &
+  pid=$!
+  w=""
+  for _ in $(seq 1 100); do
+    w=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  [ -n "$w" ] || { echo "no window" >>"$out"; return 1; }
+  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  sleep 1
+}
+
+stop_program() {
+  wmctrl -c "Quelt Linux "
+  if q=$(wait_window "Exit Quelt..."); then
+    sleep 0.3
+    xdotool windowfocus --sync "$q" key Return
+  fi
+  local status=124
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
+    sleep 0.1
+  done
+  [ "$status" = 124 ] && kill -9 "$pid"
+  echo "status $status" >>"$out"
+}
+
+# Client origin of the explorer: the case list stands at 270, 35 in it.
+explorer_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
+}
+
+session() {
+  home=$1
+  out=$home/result.txt
+  : >"$out"
+  openbox >/dev/null 2>&1 &
+  local wm=$!
+  sleep 1
+  start_program || { kill "$wm"; return; }
+
+  # Puzzle File Explorer: the root, set1, set2, dest.sud; set1 expanded with
+  # the keyboard shows hard.sud, whose selection opens it.
+  open_mode "$w" 2
+  local e
+  if e=$(wait_window "Puzzle File Explore"); then
+    echo "mode1 $(xdotool getwindowname "$e")" >>"$out"
+    sleep 0.5
+    explorer_origin "$e"
+    xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
+    sleep 0.3
+    keys Home Down Right Down
+    sleep 1
+    echo "opened $(xdotool getwindowname "$e")" >>"$out"
+    import -window "$e" "$home/explorer1.png"
+    # Double-click the second case.
+    local row=$((EY + 35 + 4))
+    xdotool mousemove $((EX + 330)) $((row + 20)) click --repeat 2 --delay 80 1
+    sleep 1.5
+    echo "loaded $(xdotool getwindowname "$w")" >>"$out"
+
+    # Copy cases 1 and 2: click, shift-click, right-click, the first item
+    # that can be chosen is "Copy 2 Puzzles".
+    xdotool mousemove $((EX + 330)) $((row + 4)) click 1
+    sleep 0.3
+    xdotool keydown shift mousemove $((EX + 330)) $((row + 20)) click 1 keyup shift
+    sleep 0.3
+    xdotool click 3
+    sleep 0.7
+    keys Down Return
+    sleep 0.7
+    # dest.sud: the last entry of the tree; its only line is "<new case 1>".
+    xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
+    sleep 0.3
+    keys End Up
+    sleep 1
+    echo "dest $(xdotool getwindowname "$e")" >>"$out"
+    xdotool mousemove $((EX + 330)) $((row + 4)) click 1
+    sleep 0.3
+    xdotool click 3
+    sleep 0.7
+    # "Paste Before Here": nothing above it can be chosen on "<new case 1>".
+    keys Down Return
+    sleep 1
+    import -window "$e" "$home/explorer2.png"
+    # "Keep and Exit" at 450, 495.
+    xdotool mousemove $((EX + 470)) $((EY + 505)) click 1
+    gone_window "Puzzle File Explore" || echo "no exit" >>"$out"
+  else
+    echo "no explorer" >>"$out"
+  fi
+  sleep 1
+  echo "kept $(xdotool getwindowname "$w")" >>"$out"
+
+  # The two other modes, each closed with its close box.
+  open_mode "$w" 3
+  if e=$(wait_window "Sample Library"); then
+    echo "mode2 $(xdotool getwindowname "$e")" >>"$out"
+    wmctrl -c "Sample Library"
+    gone_window "Sample Library" || echo "no close 2" >>"$out"
+  else
+    echo "no sample library" >>"$out"
+  fi
+  sleep 1
+  open_mode "$w" 4
+  if e=$(wait_window "Sample Library"); then
+    echo "mode3 $(xdotool getwindowname "$e")" >>"$out"
+    sleep 0.5
+    explorer_origin "$e"
+    xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
+    sleep 0.3
+    keys Home Down
+    sleep 0.7
+    echo "mode3 selected $(xdotool getwindowname "$e")" >>"$out"
+    wmctrl -c "Edit Library"
+    gone_window "Edit Library" || echo "no close 3" >>"$out"
+  else
+    echo "no edit library" >>"$out"
+  fi
+  sleep 1
+  stop_program
+  cp "$home/puzzle/dest.sud" "$home/dest-after-first.sud"
+
+  # After a restart the pasted cases are in dest.sud.
+  start_program || { kill "$wm"; return; }
+  open_mode "$w" 2
+  if e=$(wait_window "Puzzle File Explore"); then
+    sleep 0.5
+    explorer_origin "$e"
+    xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
+    sleep 0.3
+    keys End Up
+    sleep 1
+    import -window "$e" "$home/explorer3.png"
+    echo "restart $(xdotool getwindowname "$e")" >>"$out"
+    wmctrl -c "Puzzle File Explore"
+    gone_window "Puzzle File Explore" || echo "no close 4" >>"$out"
+  else
+    echo "no explorer after restart" >>"$out"
+  fi
+  sleep 1
+  stop_program
+  kill "$wm" 2>/dev/null
+}
+
+if [ "${1:-}" = --session ]; then
+  exe=""
+  session "$2"
+  exit 0
+fi
+exe=$1
+build=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+home=$work/home
+make_home "$home"
+mkdir -p "$home/fakebin"
+timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" ||
+  fail "session failed"
+r=$home/result.txt
+cat "$r"
+[ -n "${KEEP_EXPLORER_TEST:-}" ] && cp -r "$home" "$KEEP_EXPLORER_TEST"
+grep -q "wx assertion failed" "$home/out.txt" && { grep "wx assertion" "$home/out.txt"; fail "toolkit assertion"; }
+grep -q "^no " "$r" && fail "$(grep '^no ' "$r" | head -1)"
+
+grep -q '^mode1 Puzzle File Explore: ' "$r" || fail "Puzzle File Explorer title: $(grep '^mode1' "$r")"
+grep -q '^opened Puzzle File Explore: library/set1/hard.sud$' "$r" || fail "tree: $(grep '^opened' "$r")"
+grep -q '^loaded .*hard.sud - puzzle 2$' "$r" || fail "case not loaded: $(grep '^loaded' "$r")"
+grep -q '^dest Puzzle File Explore: library/dest.sud$' "$r" || fail "dest: $(grep '^dest' "$r")"
+grep -q '^kept .*hard.sud - puzzle 2$' "$r" || fail "Keep and Exit: $(grep '^kept' "$r")"
+grep -q '^mode2 Sample Library: ' "$r" || fail "Sample Library title"
+grep -q '^mode3 Sample Library: ' "$r" || fail "Edit Library title"
+grep -q '^mode3 selected Edit Library: library/' "$r" || fail "Edit Library: $(grep '^mode3 sel' "$r")"
+
+# dest.sud holds the first two cases of hard.sud, in order, after the restart.
+count() { od -An -tu4 -N4 "$1" | tr -d ' '; }
+name() { dd if="$1" bs=1 skip=$((128 + 2000 * $2 + 36)) count=91 2>/dev/null | tr -d '\0'; }
+[ "$(count "$home/puzzle/dest.sud")" = 2 ] || fail "dest.sud counts $(count "$home/puzzle/dest.sud") cases"
+for i in 0 1; do
+  [ "$(name "$home/puzzle/dest.sud" $i)" = "$(name "$home/puzzle/set1/hard.sud" $i)" ] ||
+    fail "case $i of dest.sud is '$(name "$home/puzzle/dest.sud" $i)'"
+done
+grep -q '^restart Puzzle File Explore: library/dest.sud$' "$r" || fail "after restart: $(grep '^restart' "$r")"
+n=$(grep -c '^status 0$' "$r")
+[ "$n" = 2 ] || fail "exit status: $(grep '^status' "$r" | tr '\n' ' ')"
+echo "PASS"
