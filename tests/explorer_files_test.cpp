@@ -58,6 +58,7 @@ TEST_F(ExplorerDisk, TreeListsDirectoriesFirstThenPuzzleFiles) {
   file("notes.sudoku");
   file("x.sud.bak");
   file("readme.txt");
+  file("hard.sud.lock");
   file("ab/a/deep.sud");
   file("set2/one.sud");
   const std::vector<std::string> want = {"/@-1",         "ab/@0",        "ab/a/@1",        "ab/a/deep.sud@2",

@@ -50,7 +50,8 @@ int path_depth(const char* rel);
 char* puzzle_display_name(char* rel);
 // Lists the root for a tree: the root, then in each directory its
 // subdirectories (each followed by its own contents) and then its entries
-// whose name holds ".sud", names in byte order, at most PFE_TREE_MAX items.
+// whose name holds ".sud" (save the writers' ".lock" files), names in byte
+// order, at most PFE_TREE_MAX items.
 // Directory links are not entered; directories deeper than PFE_DEPTH_MAX are
 // left out. False when the root cannot be opened (the root alone is listed).
 bool pfe_scan_tree(const char* root, std::vector<PfeEntry>* out);

@@ -56,12 +56,12 @@ menu_key() {  # menu_key <window> <keys...>: F10, then the keys, with pauses
 
 keys() { local key; for key in "$@"; do xdotool key "$key"; sleep 0.2; done; }
 
-# The Tools menu is the eighth: Puzzle File Explorer, Sample Library and
+# The QUELT menu is the seventh: Puzzle File Explorer, Sample Library and
 # Edit Library are its second, third and fourth items.
 open_mode() {  # open_mode <main window> <downs>
   local downs=()
   for _ in $(seq 1 "$2"); do downs+=(Down); done
-  menu_key "$1" Right Right Right Right Right Right Right "${downs[@]}" Return
+  menu_key "$1" Right Right Right Right Right Right "${downs[@]}" Return
 }
 
 start_program() {
@@ -93,7 +93,8 @@ stop_program() {
   echo "status $status" >>"$out"
 }
 
-# Client origin of the explorer: the case list stands at 270, 35 in it.
+# Origin of the explorer as reported: row k of the case list is centred at
+# 330, 27 + 23 k from it, "Keep and Exit" at 480, 488.
 explorer_origin() {
   eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
 }
@@ -122,20 +123,20 @@ session() {
     echo "opened $(xdotool getwindowname "$e")" >>"$out"
     import -window "$e" "$home/explorer1.png"
     # Double-click the second case.
-    local row=$((EY + 35 + 4))
-    xdotool mousemove $((EX + 330)) $((row + 20)) click --repeat 2 --delay 80 1
+    local row0=$((EY + 27)) row1=$((EY + 50))
+    xdotool mousemove $((EX + 330)) "$row1" click --repeat 2 --delay 80 1
     sleep 1.5
     echo "loaded $(xdotool getwindowname "$w")" >>"$out"
 
-    # Copy cases 1 and 2: click, shift-click, right-click, the first item
-    # that can be chosen is "Copy 2 Puzzles".
-    xdotool mousemove $((EX + 330)) $((row + 4)) click 1
+    # Copy cases 1 and 2: click, shift-click, right-click; below the menu's
+    # title the first item that can be chosen is "Copy 2 Puzzles".
+    xdotool mousemove $((EX + 330)) "$row0" click 1
     sleep 0.3
-    xdotool keydown shift mousemove $((EX + 330)) $((row + 20)) click 1 keyup shift
+    xdotool keydown shift mousemove $((EX + 330)) "$row1" click 1 keyup shift
     sleep 0.3
     xdotool click 3
     sleep 0.7
-    keys Down Return
+    keys Down Down Return
     sleep 0.7
     # dest.sud: the last entry of the tree; its only line is "<new case 1>".
     xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
@@ -143,16 +144,15 @@ session() {
     keys End Up
     sleep 1
     echo "dest $(xdotool getwindowname "$e")" >>"$out"
-    xdotool mousemove $((EX + 330)) $((row + 4)) click 1
+    xdotool mousemove $((EX + 330)) "$row0" click 1
     sleep 0.3
     xdotool click 3
     sleep 0.7
-    # "Paste Before Here": nothing above it can be chosen on "<new case 1>".
-    keys Down Return
+    # "Paste Before Here": nothing else above it can be chosen on "<new case 1>".
+    keys Down Down Return
     sleep 1
     import -window "$e" "$home/explorer2.png"
-    # "Keep and Exit" at 450, 495.
-    xdotool mousemove $((EX + 470)) $((EY + 505)) click 1
+    xdotool mousemove $((EX + 480)) $((EY + 488)) click 1
     gone_window "Puzzle File Explore" || echo "no exit" >>"$out"
   else
     echo "no explorer" >>"$out"
