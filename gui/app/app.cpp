@@ -21,6 +21,7 @@
 #include "gui/app/panel.h"
 #include "gui/app/resources.h"
 #include "gui/commands/menu_table.h"
+#include "gui/navigator/navigator.h"
 
 char g_library_root[ROOT_PATH_SIZE];
 char g_puzzle_root[PUZZLE_ROOT_SIZE];
@@ -212,6 +213,7 @@ static void make_filter_buttons(VekPanel* panel) {
 
 bool MyApp::OnInit() {
   load_style_sheet();
+  nav_install();
   find_home_dir();
   if (!load_defs()) fail_startup(7);
   check_directories();

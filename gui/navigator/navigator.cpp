@@ -1,0 +1,398 @@
+#include "gui/navigator/navigator.h"
+
+#include <gtk/gtk.h>
+#include <wx/wx.h>
+#include <wx/statline.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/set_names.h"
+#include "engine/search/chaos_settings.h"
+#include "gui/app/frame.h"
+#include "gui/commands/dispatcher.h"
+#include "gui/navigator/nav_rules.h"
+
+i32 g_nav_ready = 0;
+wxTextCtrl* g_nav_fields[NAV_FIELD_COUNT];
+PTextCtrl* g_nav_start_field = nullptr;
+PTextCtrl* g_nav_end_field = nullptr;
+wxCheckBox* g_nav_boxes[NAV_FLAG_BOXES];
+wxRadioButton* g_nav_radios[NAV_RADIO_BUTTONS];
+wxRadioBox* g_nav_order_box = nullptr;
+wxRadioBox* g_nav_range_order_box = nullptr;
+wxRadioBox* g_nav_retrace_box = nullptr;
+wxButton* g_nav_solve_button = nullptr;
+
+// A field the user has typed into since its value was last applied or shown;
+// only such a field is applied when it loses the focus.
+static bool s_field_dirty[NAV_FIELD_COUNT];
+
+static const char NAV_CSS[] =
+    "button { padding:0px; } checkbutton { padding:0px; } label { padding:0px; }";
+static const wxColour SAVE_COLOUR(204, 221, 238);
+
+BEGIN_EVENT_TABLE(D_POP6, wxFrame)
+  EVT_BUTTON(NAV_ID_RETRACE, D_POP6::OnCommand)
+  EVT_BUTTON(NAV_ID_SCAN, D_POP6::OnCommand)
+  EVT_BUTTON(NAV_ID_TRACE_RETRACE, D_POP6::OnCommand)
+  EVT_BUTTON(NAV_ID_TMARKS, D_POP6::OnCommand)
+  EVT_BUTTON(NAV_ID_SOLVE, D_POP6::OnCommand)
+  EVT_BUTTON(NAV_ID_EXIT, D_POP6::OnCommand)
+  EVT_RADIOBOX(NAV_ID_ORDER, D_POP6::OnCommand)
+  EVT_RADIOBOX(NAV_ID_RANGE_ORDER, D_POP6::OnCommand)
+  EVT_RADIOBOX(NAV_ID_RETRACE_MODE, D_POP6::OnCommand)
+  EVT_RADIOBOX(NAV_ID_UNUSED, D_POP6::OnCommand)
+  EVT_CHECKBOX(NAV_ID_FLAG, D_POP6::OnCommand)
+  EVT_CHECKBOX(NAV_ID_USE_MARKS, D_POP6::OnCommand)
+  EVT_RADIOBUTTON(NAV_ID_FLAG, D_POP6::OnCommand)
+  EVT_TEXT(NAV_ID_TIME, D_POP6::OnCommand)
+  EVT_TEXT(NAV_ID_MAX_SETS, D_POP6::OnCommand)
+  EVT_TEXT(NAV_ID_MAX_PERMS, D_POP6::OnCommand)
+  EVT_TEXT(NAV_ID_RETRACE_TIME, D_POP6::OnCommand)
+  EVT_TEXT(NAV_ID_RETRACE_MAX_SETS, D_POP6::OnCommand)
+  EVT_TEXT(NAV_ID_RETRACE_MAX_PERMS, D_POP6::OnCommand)
+  EVT_TEXT(NAV_ID_CAND_1, D_POP6::OnCommand)
+  EVT_TEXT(NAV_ID_CAND_N, D_POP6::OnCommand)
+  EVT_CLOSE(D_POP6::OnClose)
+  EVT_LEFT_DOWN(D_POP6::OnLeftDown)
+  EVT_WINDOW_CREATE(D_POP6::OnWindowCreate)
+  EVT_WINDOW_DESTROY(D_POP6::OnWindowDestroy)
+END_EVENT_TABLE()
+
+BEGIN_EVENT_TABLE(PTextCtrl, wxTextCtrl)
+  EVT_KILL_FOCUS(PTextCtrl::OnKillFocus)
+END_EVENT_TABLE()
+
+BEGIN_EVENT_TABLE(D_POP6Evt, wxEvtHandler)
+  EVT_LEFT_DOWN(D_POP6Evt::OnLeftDown)
+END_EVENT_TABLE()
+
+static const wxString ORDER_CHOICES[4] = {"Mode 0", "Mode 1", "Mode 2", "Mode 3"};
+static const wxString RETRACE_CHOICES[4] = {"Get All Nodes", "Use 1st Node", "Auto 1 Node",
+                                            "Auto N Node"};
+
+// The controls in creation (and tab) order. A check box's or radio button's
+// bit says which flag it mirrors; its label is a separate static text.
+enum ControlKind { TEXT, FIELD, CHECK, BUTTON, RADIOBOX, STATICBOX, SETFIELD, RADIO };
+struct ControlRow {
+  ControlKind kind;
+  int id;
+  const char* text;
+  int x, y, w, h;
+  int bit;
+};
+static const ControlRow CONTROLS[] = {
+    {TEXT, -1, "Search Limits:", 20, 20, -1, -1, 0},
+    {FIELD, NAV_ID_TIME, "2", 55, 45, 50, 18, 0},
+    {TEXT, -1, "Time, ms.", 115, 45, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 25, 45, 18, -1, 0},
+    {FIELD, NAV_ID_MAX_SETS, "2", 55, 67, 50, 18, 0},
+    {TEXT, -1, "Length, sets", 115, 67, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 25, 67, 18, -1, 1},
+    {FIELD, NAV_ID_MAX_PERMS, "2", 55, 89, 50, 18, 0},
+    {TEXT, -1, "Logic Size, P", 115, 89, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 25, 89, 18, -1, 2},
+    {BUTTON, NAV_ID_SCAN, "Scan Trace", 45, 146, 120, -1, 0},
+    {BUTTON, NAV_ID_TRACE_RETRACE, "Trace + Retrace", 45, 191, 120, -1, 0},
+    {BUTTON, NAV_ID_TMARKS, "T Marks", 200, 145, 60, -1, 0},
+    {BUTTON, NAV_ID_SOLVE, "Solve", 200, 191, 60, -1, 0},
+    {TEXT, -1, "Candidate Selector:", 20, 255, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 25, 280, 18, -1, 6},
+    {TEXT, -1, "Allow 1 cand.", 45, 280, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 115, 280, 18, -1, 7},
+    {TEXT, -1, "Use only p", 139, 280, -1, -1, 0},
+    {FIELD, NAV_ID_CAND_1, "2", 195, 278, 45, 18, 0},
+    {CHECK, NAV_ID_FLAG, "", 25, 302, 18, -1, 8},
+    {TEXT, -1, "Allow N cand.", 45, 302, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 115, 302, 18, -1, 9},
+    {TEXT, -1, "Use only p", 139, 302, -1, -1, 0},
+    {FIELD, NAV_ID_CAND_N, "2", 195, 300, 45, 18, 0},
+    {TEXT, -1, "Retrace Time Limits", 20, 350, -1, -1, 0},
+    {FIELD, NAV_ID_RETRACE_TIME, "2", 55, 375, 50, 18, 0},
+    {TEXT, -1, "Time, ms.", 115, 375, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 25, 375, 18, -1, 3},
+    {FIELD, NAV_ID_RETRACE_MAX_SETS, "2", 55, 397, 50, 18, 0},
+    {TEXT, -1, "Length, sets", 115, 397, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 25, 397, 18, -1, 4},
+    {FIELD, NAV_ID_RETRACE_MAX_PERMS, "2", 55, 419, 50, 18, 0},
+    {TEXT, -1, "Logic size, kP", 115, 419, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 25, 419, 18, -1, 5},
+    {RADIOBOX, NAV_ID_ORDER, "Order:", 200, 20, -1, -1, 0},
+    {STATICBOX, -1, "Search Range", 285, 20, 100, 118, 0},
+    {SETFIELD, NAV_ID_START_SET, "R11", 340, 40, 40, 18, 0},
+    {TEXT, -1, "Start", 295, 45, 40, -1, 0},
+    {SETFIELD, NAV_ID_END_SET, "R11", 340, 60, 40, 18, 0},
+    {TEXT, -1, "End", 295, 65, 40, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 345, 86, 18, -1, 17},
+    {TEXT, -1, "All Sets", 295, 86, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 345, 106, 18, -1, 13},
+    {TEXT, -1, "Nodes", 295, 106, -1, -1, 0},
+    {RADIOBOX, NAV_ID_RANGE_ORDER, "Order:", 200, 350, -1, -1, 0},
+    {RADIOBOX, NAV_ID_RETRACE_MODE, "Retrace:", 285, 350, -1, -1, 0},
+    {CHECK, NAV_ID_USE_MARKS, "", 280, 140, 18, -1, NAV_USE_MARKS_BOX},
+    {TEXT, -1, "Use Marks", 300, 140, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 280, 158, 18, -1, 18},
+    {TEXT, -1, "Marks 2X", 300, 158, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 280, 186, 18, -1, 15},
+    {TEXT, -1, "Solve True", 300, 186, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 280, 204, 18, -1, 16},
+    {TEXT, -1, "Solve False", 300, 204, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 242, 255, 18, -1, 20},
+    {TEXT, -1, "Matrix", 262, 255, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 242, 273, 18, -1, 19},
+    {TEXT, -1, "Best Minimum", 262, 273, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 242, 291, 18, -1, 10},
+    {TEXT, -1, "No Duplicates", 262, 291, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 242, 309, 18, -1, 11},
+    {TEXT, -1, "Find Assign", 262, 309, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 242, 327, 18, -1, 14},
+    {TEXT, -1, "Do Recheck", 262, 327, -1, -1, 0},
+    {RADIO, NAV_ID_FLAG, "", 25, 470, -1, -1, 28},
+    {TEXT, -1, "Best Length", 45, 470, -1, -1, 0},
+    {RADIO, NAV_ID_FLAG, "", 25, 488, -1, -1, 29},
+    {TEXT, -1, "Best Perms", 45, 488, -1, -1, 0},
+    {RADIO, NAV_ID_FLAG, "", 25, 506, -1, -1, 30},
+    {TEXT, -1, "Best Average", 45, 506, -1, -1, 0},
+    {BUTTON, NAV_ID_EXIT, "Exit", 300, 510, 60, -1, 0},
+    {BUTTON, NAV_ID_RETRACE, "Retrace", 150, 510, 100, -1, 0},
+};
+
+static void clear_control_pointers() {
+  std::fill(std::begin(g_nav_fields), std::end(g_nav_fields), nullptr);
+  std::fill(std::begin(g_nav_boxes), std::end(g_nav_boxes), nullptr);
+  std::fill(std::begin(g_nav_radios), std::end(g_nav_radios), nullptr);
+  g_nav_start_field = g_nav_end_field = nullptr;
+  g_nav_order_box = g_nav_range_order_box = g_nav_retrace_box = nullptr;
+  g_nav_solve_button = nullptr;
+}
+
+D_POP6::D_POP6(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
+               const wxSize& size, long style, const wxString& name) {
+  (void)position;
+  g_nav_open = 1;
+  Create(parent, id, title, wxPoint(111, 100), size, style, name);
+  SetSize(444, 100, 400, 580);
+  SetBackgroundColour(frame_colour_rgb());
+  VwXinit();
+  CentreWindow();
+}
+
+D_POP6::~D_POP6() {
+  g_nav_open = 0;
+  g_nav_ready = 0;
+  if (g_nav_frame == this) g_nav_frame = nullptr;
+  clear_control_pointers();
+}
+
+void D_POP6::VwXinit() {
+  SetTitle("QUELT Chaotic Search Navigator");
+  new wxStaticLine(this, wxID_ANY, wxPoint(0, 0), wxSize(400, -1), wxLI_HORIZONTAL);
+  g_nav_ready = 0;
+  clear_control_pointers();
+  bool first_radio = true;
+  for (const ControlRow& row : CONTROLS) {
+    const wxPoint at(row.x, row.y);
+    const wxSize size(row.w, row.h);
+    const wxString text = wxString::FromUTF8(row.text);
+    switch (row.kind) {
+      case TEXT:
+        new wxStaticText(this, wxID_ANY, text, at, size, wxST_NO_AUTORESIZE);
+        break;
+      case FIELD:
+        g_nav_fields[row.id - NAV_ID_TIME] =
+            new wxTextCtrl(this, row.id, text, at, size, wxTE_PROCESS_ENTER);
+        g_nav_fields[row.id - NAV_ID_TIME]->Bind(wxEVT_KILL_FOCUS, &D_POP6::OnFieldCommit, this);
+        g_nav_fields[row.id - NAV_ID_TIME]->Bind(wxEVT_TEXT_ENTER, &D_POP6::OnFieldCommit, this);
+        break;
+      case SETFIELD: {
+        PTextCtrl* f = new PTextCtrl(this, row.id, text, at, size);
+        (row.id == NAV_ID_START_SET ? g_nav_start_field : g_nav_end_field) = f;
+        break;
+      }
+      case CHECK: {
+        wxCheckBox* box = new wxCheckBox(this, row.id, "", at, size);
+        // The creation state; nav_update_controls sets the real one.
+        if (row.bit <= 9) box->SetValue(true);
+        g_nav_boxes[row.bit] = box;
+        break;
+      }
+      case RADIO:
+        g_nav_radios[row.bit - NAV_FIRST_RADIO_BIT] =
+            new wxRadioButton(this, row.id, "", at, size, first_radio ? wxRB_GROUP : 0);
+        first_radio = false;
+        break;
+      case BUTTON: {
+        wxButton* b = new wxButton(this, row.id, "", at, size);
+        b->SetLabel(text);
+        if (row.id == NAV_ID_SOLVE) g_nav_solve_button = b;
+        break;
+      }
+      case RADIOBOX: {
+        const wxString* choices = row.id == NAV_ID_RETRACE_MODE ? RETRACE_CHOICES : ORDER_CHOICES;
+        wxRadioBox* box = new wxRadioBox(this, row.id, text, at, wxDefaultSize, 4, choices, 1,
+                                         wxRA_SPECIFY_COLS, wxDefaultValidator, "rB");
+        box->SetSelection(0);
+        if (row.id == NAV_ID_ORDER) g_nav_order_box = box;
+        else if (row.id == NAV_ID_RANGE_ORDER) g_nav_range_order_box = box;
+        else g_nav_retrace_box = box;
+        break;
+      }
+      case STATICBOX:
+        new wxStaticBox(this, wxID_ANY, text, at, size);
+        break;
+    }
+  }
+  SetBackgroundColour(frame_colour_rgb());
+  nav_update_controls();
+  Refresh(true);
+  g_nav_ready = 1;
+}
+
+static void show_solve_face(int face) {
+  if (!g_nav_solve_button) return;
+  if (face == NAV_FACE_SAVE) {
+    g_nav_solve_button->SetLabel("Save");
+    g_nav_solve_button->SetBackgroundColour(SAVE_COLOUR);
+  } else {
+    g_nav_solve_button->SetLabel("Solve");
+    g_nav_solve_button->SetBackgroundColour(frame_colour_rgb());
+  }
+}
+
+void D_POP6::ApplyField(wxTextCtrl* field, int id) {
+  const wxCharBuffer text = field->GetValue().utf8_str();
+  s_field_dirty[id - NAV_ID_TIME] = false;
+  const i32 limit = nav_apply_field(id, text.data() ? text.data() : "");
+  if (limit >= 0) {
+    // The setting holds the limit: the field shows it, the caret stays.
+    const long caret = field->GetInsertionPoint();
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%d", limit);
+    field->ChangeValue(shown);
+    field->SetInsertionPoint(std::min(caret, field->GetLastPosition()));
+  }
+  field->Refresh(true);
+}
+
+void D_POP6::OnFieldCommit(wxEvent& event) {
+  event.Skip();
+  if (!g_nav_ready) return;
+  const int id = event.GetId();
+  if (id < NAV_ID_TIME || id > NAV_ID_CAND_N) return;
+  wxTextCtrl* field = g_nav_fields[id - NAV_ID_TIME];
+  if (field && s_field_dirty[id - NAV_ID_TIME]) ApplyField(field, id);
+}
+
+void D_POP6::OnCommand(wxCommandEvent& event) {
+  if (!g_nav_ready) return;
+  show_solve_face(NAV_FACE_SOLVE);
+  const int id = event.GetId();
+  switch (id) {
+    case NAV_ID_RETRACE:
+    case NAV_ID_SCAN:
+    case NAV_ID_TRACE_RETRACE:
+    case NAV_ID_TMARKS:
+    case NAV_ID_SOLVE:
+      show_solve_face(nav_run_command(id));
+      return;
+    case NAV_ID_EXIT:
+      g_nav_open = 0;
+      Close(true);
+      return;
+    case NAV_ID_ORDER:
+    case NAV_ID_USE_MARKS: {
+      const int marks = g_nav_boxes[NAV_USE_MARKS_BOX]->GetValue() ? (int)CHAOS_OPT_USE_MARKS : 0;
+      g_chaos_opts = (u32)(g_nav_order_box->GetSelection() & CHAOS_OPT_ORDER) | (u32)marks;
+      return;
+    }
+    case NAV_ID_RANGE_ORDER:
+      g_chaos_range_order = (u8)g_nav_range_order_box->GetSelection();
+      return;
+    case NAV_ID_RETRACE_MODE:
+      g_chaos_retrace_mode = (u8)g_nav_retrace_box->GetSelection();
+      return;
+    case NAV_ID_FLAG: {
+      bool boxes[NAV_FLAG_BOXES], radios[NAV_RADIO_BUTTONS];
+      for (int i = 0; i < NAV_FLAG_BOXES; i++) boxes[i] = g_nav_boxes[i]->GetValue();
+      for (int i = 0; i < NAV_RADIO_BUTTONS; i++) radios[i] = g_nav_radios[i]->GetValue();
+      g_chaos_flags = nav_flags_from_boxes(boxes, radios);
+      return;
+    }
+  }
+  if (id >= NAV_ID_TIME && id <= NAV_ID_CAND_N) {
+    wxTextCtrl* field = g_nav_fields[id - NAV_ID_TIME];
+    if (!field) return;
+    s_field_dirty[id - NAV_ID_TIME] = true;
+    const wxCharBuffer text = field->GetValue().utf8_str();
+    if (nav_field_complete(id, text.data() ? text.data() : "")) ApplyField(field, id);
+  }
+}
+
+void PTextCtrl::OnKillFocus(wxFocusEvent& event) {
+  event.Skip();
+  if (!g_nav_ready) return;
+  const int id = event.GetId();
+  if (id != NAV_ID_START_SET && id != NAV_ID_END_SET) return;
+  char text[1024];
+  const wxCharBuffer utf8 = GetValue().utf8_str();
+  std::snprintf(text, sizeof text, "%s", utf8.data() ? utf8.data() : "");
+  const int set = nav_apply_set_name(id, text);
+  ChangeValue(truth_name(set));
+}
+
+void nav_update_controls() {
+  if (!g_nav_open || !g_nav_order_box) return;
+  const u32 opts = g_chaos_opts;
+  const u32 flags = g_chaos_flags;
+  g_nav_order_box->SetSelection((int)(opts & CHAOS_OPT_ORDER));
+  g_nav_range_order_box->SetSelection(g_chaos_range_order & 3);
+  g_nav_retrace_box->SetSelection(nav_retrace_choice(g_chaos_retrace_mode));
+  for (int i = 0; i < NAV_FLAG_BOXES; i++) g_nav_boxes[i]->SetValue((flags >> i) & 1);
+  g_nav_boxes[NAV_USE_MARKS_BOX]->SetValue((opts & CHAOS_OPT_USE_MARKS) != 0);
+  // A radio group keeps one button on: a word with none of the three bits
+  // shows the buttons as they are.
+  for (int i = 0; i < NAV_RADIO_BUTTONS; i++)
+    if ((flags >> (NAV_FIRST_RADIO_BIT + i)) & 1) g_nav_radios[i]->SetValue(true);
+  g_nav_start_field->ChangeValue(truth_name(g_chaos_start_set));
+  g_nav_end_field->ChangeValue(truth_name(g_chaos_end_set));
+  for (int i = 0; i < NAV_FIELD_COUNT; i++) {
+    char text[24];
+    nav_field_text(NAV_ID_TIME + i, text, sizeof text);
+    const long caret = g_nav_fields[i]->GetInsertionPoint();
+    g_nav_fields[i]->ChangeValue(text);
+    g_nav_fields[i]->SetInsertionPoint(std::min(caret, g_nav_fields[i]->GetLastPosition()));
+    s_field_dirty[i] = false;
+  }
+}
+
+wxWindow* make_navigator(wxWindow* parent) {
+  D_POP6* nav = new D_POP6(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                           NAV_FRAME_STYLE, "dialogBox");
+  nav->Show(true);
+  return nav;
+}
+
+static void load_nav_style_sheet() {
+  GtkCssProvider* provider = gtk_css_provider_new();
+  GError* error = nullptr;
+  if (!gtk_css_provider_load_from_data(provider, NAV_CSS, -1, &error)) {
+    g_log(nullptr, G_LOG_LEVEL_WARNING, "CSS load failed: %s", error ? error->message : "");
+    if (error) g_error_free(error);
+  } else if (GdkScreen* screen = gdk_screen_get_default()) {
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  g_object_unref(provider);
+}
+
+void nav_install() {
+  static bool styled = false;
+  if (!styled) {
+    load_nav_style_sheet();
+    styled = true;
+  }
+  g_make_navigator = make_navigator;
+  g_nav_update_controls = nav_update_controls;
+}

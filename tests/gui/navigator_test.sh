@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# Drives the chaotic search navigator of the real program under Xvfb: opens
+# it from the Tools menu (twice: one window), checks its title, size and
+# place, types into a limit field, starts a scan on the loaded puzzle and
+# watches the board, stops it with the button, closes the navigator with
+# Exit and with its close box, and ends the program with the navigator open.
+# Usage: navigator_test.sh <quelt executable> <build directory>
+set -uo pipefail
+fail() { echo "FAIL: $*"; exit 1; }
+
+make_home() {  # make_home <dir>: the program and its data directories
+  mkdir -p "$1"
+  cp "$exe" "$1/quelt"
+  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
+  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
+  rm -f "$1/puzzle/duzudi.rir"
+}
+
+wait_title() {  # wait_title <window> <text>: true once the title holds text
+  for _ in $(seq 1 80); do
+    xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_window() {  # wait_window <name>: the id of a visible window so named
+  local id=""
+  for _ in $(seq 1 50); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_gone() {  # wait_gone <name>: true once no visible window is so named
+  for _ in $(seq 1 30); do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+menu_key() {  # menu_key <window> <keys...>: F10, then the keys, with pauses
+  local w=$1; shift
+  xdotool windowfocus --sync "$w" key F10
+  sleep 0.3
+  local key
+  for key in "$@"; do xdotool key "$key"; sleep 0.15; done
+}
+
+NAV="QUELT Chaotic Search Navigator"
+open_nav() { menu_key "$1" Right Right Right Right Right Right Down Return; }
+
+click_in() {  # click_in <x> <y>: a click at client point x, y of the navigator
+  xdotool mousemove $((NX + $1)) $((NY + $2)) click 1
+  sleep 0.3
+}
+
+# Share of differing pixels of the board between two shots.
+board_diff() {  # board_diff <a.png> <b.png>
+  local geo="504x504+$((X + 280))+$((Y + 108))"
+  convert "$1" -crop "$geo" +repage "$work/a.png"
+  convert "$2" -crop "$geo" +repage "$work/b.png"
+  compare -metric AE -fuzz 10% "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# Differing pixels of the time field (client 55, 45, 50 x 18) in two shots.
+field_diff() {  # field_diff <a.png> <b.png>
+  convert "$1" -crop "50x18+55+45" +repage "$work/fa.png"
+  convert "$2" -crop "50x18+55+45" +repage "$work/fb.png"
+  compare -metric AE -fuzz 5% "$work/fa.png" "$work/fb.png" null: 2>&1 | cut -d' ' -f1
+}
+
+session() {
+  local home=$1
+  local out=$home/result.txt
+  : >"$out"
+  "$home/quelt" >"$home/out.txt" 2>"$home/err.txt" &
+  local pid=$!
+  local w=""
+  for _ in $(seq 1 100); do
+    w=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  [ -n "$w" ] || { echo "no window" >>"$out"; kill "$pid"; return; }
+  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  openbox >/dev/null 2>&1 &
+  local wm=$!
+  sleep 1.5
+  eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
+
+  open_nav "$w"
+  local n
+  n=$(wait_window "$NAV") || { echo "no navigator" >>"$out"; kill "$pid"; kill "$wm"; return; }
+  sleep 0.5
+  # The client area's place on the screen, as the X server has it.
+  NX=$(xwininfo -id "$n" | awk '/Absolute upper-left X/ {print $4}')
+  NY=$(xwininfo -id "$n" | awk '/Absolute upper-left Y/ {print $4}')
+  NWIDTH=$(xwininfo -id "$n" | awk '/Width:/ {print $2}')
+  NHEIGHT=$(xwininfo -id "$n" | awk '/Height:/ {print $2}')
+  echo "geometry $NX $NY $NWIDTH $NHEIGHT" >>"$out"
+  open_nav "$w"
+  sleep 0.7
+  echo "count $(xdotool search --onlyvisible --name "$NAV" | wc -l)" >>"$out"
+
+  # 70000 in the time field: the field shows its limit.
+  n=$(wait_window "$NAV")
+  click_in 80 54
+  xdotool key ctrl+a; sleep 0.1
+  xdotool type --delay 40 "70000"
+  sleep 0.3
+  import -window "$n" "$home/f70000.png"
+  # The same field with 60000 typed, and with another number.
+  xdotool key ctrl+a; sleep 0.1
+  xdotool type --delay 40 "60000"
+  sleep 0.3
+  import -window "$n" "$home/f60000.png"
+  xdotool key ctrl+a; sleep 0.1
+  xdotool type --delay 40 "12345"
+  sleep 0.3
+  import -window "$n" "$home/f12345.png"
+  echo "field same $(field_diff "$home/f70000.png" "$home/f60000.png")" >>"$out"
+  echo "field other $(field_diff "$home/f70000.png" "$home/f12345.png")" >>"$out"
+  xdotool key ctrl+a; sleep 0.1
+  xdotool type --delay 40 "999"
+
+  # Scan Trace starts the search; the board shows what it finds.
+  import -window root "$home/before.png"
+  click_in 105 156
+  sleep 3
+  import -window root "$home/during.png"
+  echo "board $(board_diff "$home/before.png" "$home/during.png")" >>"$out"
+  # Pressed again: stop. The program must answer within a second.
+  click_in 105 156
+  local t0 t1
+  t0=$(date +%s%N)
+  xdotool windowfocus --sync "$w" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  echo "stop_ms $(((t1 - t0) / 1000000))" >>"$out"
+  kill -0 "$pid" 2>/dev/null && echo "alive after scan" >>"$out"
+
+  # Exit closes the navigator; the menu opens a new one.
+  n=$(wait_window "$NAV")
+  click_in 330 520
+  wait_gone "$NAV" && echo "closed by exit" >>"$out"
+  open_nav "$w"
+  if wait_window "$NAV" >/dev/null; then
+    sleep 0.5
+    wmctrl -c "$NAV"
+    wait_gone "$NAV" && echo "closed by close box" >>"$out"
+  else
+    echo "no second navigator" >>"$out"
+  fi
+  # Open once more, then end the program: the navigator goes with it.
+  open_nav "$w"
+  wait_window "$NAV" >/dev/null || echo "no third navigator" >>"$out"
+  sleep 0.5
+  wmctrl -c "Quelt Linux "
+  sleep 1
+  if q=$(wait_window "Exit Quelt..."); then xdotool windowfocus --sync "$q" key Return; fi
+  local status=124
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
+    sleep 0.1
+  done
+  [ "$status" = 124 ] && kill -9 "$pid"
+  kill "$wm" 2>/dev/null
+  echo "status $status" >>"$out"
+}
+
+if [ "${1:-}" = --session ]; then
+  work=$3
+  session "$2"
+  exit 0
+fi
+exe=$1
+build=$2
+work=$(mktemp -d)
+[ -n "${KEEP_WORK:-}" ] && echo "work: $work"
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+home=$work/home
+make_home "$home"
+timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" "$work" ||
+  fail "session failed"
+r=$home/result.txt
+cat "$r"
+grep -q "wx assertion failed" "$home/out.txt" && { grep "wx assertion" "$home/out.txt"; fail "toolkit assertion"; }
+grep -q "^no " "$r" && fail "$(grep '^no ' "$r" | head -1)"
+
+read -r gx gy gw gh < <(awk '$1=="geometry" {print $2, $3, $4, $5}' "$r")
+[ "$gw" -ge 380 ] && [ "$gw" -le 400 ] && [ "$gh" -ge 520 ] && [ "$gh" -le 580 ] ||
+  fail "navigator is $gw x $gh"
+# Centred on the 1280 x 1024 screen, give or take the frame's decorations.
+cx=$((gx + gw / 2)); cy=$((gy + gh / 2))
+[ "$cx" -ge 610 ] && [ "$cx" -le 670 ] && [ "$cy" -ge 470 ] && [ "$cy" -le 550 ] ||
+  fail "navigator centre at $cx, $cy"
+[ "$(awk '$1=="count" {print $2}' "$r")" = 1 ] || fail "the menu made a second navigator"
+
+# 70000 is shown as 60000: the field looks as with 60000 typed, not as with
+# another number.
+same=$(awk '$1=="field" && $2=="same" {print $3}' "$r")
+other=$(awk '$1=="field" && $2=="other" {print $3}' "$r")
+[ "${same:-999}" -lt 5 ] || fail "70000 does not show as 60000 ($same pixels differ)"
+[ "${other:-0}" -gt 20 ] || fail "the field shot shows no text ($other pixels differ)"
+
+d=$(awk '$1=="board" {print $2}' "$r")
+echo "board pixels changed during the scan: ${d:-none}"
+s=$(awk '$1=="stop_ms" {print $2}' "$r")
+[ "${s:-9999}" -lt 1000 ] || fail "the program took $s ms to answer after Stop"
+grep -q "^alive after scan" "$r" || fail "the program died during the scan"
+grep -q "^closed by exit" "$r" || fail "Exit did not close the navigator"
+grep -q "^closed by close box" "$r" || fail "the close box did not close the navigator"
+[ "$(awk '$1=="status" {print $2}' "$r")" = 0 ] || fail "exit status $(awk '$1=="status" {print $2}' "$r")"
+echo "PASS"

@@ -1,0 +1,335 @@
+// The chaotic search navigator and the game-result dialog as real windows
+// beside the main frame under Xvfb (the main routine is in bridge_test.cpp).
+#include <gtest/gtest.h>
+
+#include <wx/evtloop.h>
+#include <wx/radiobox.h>
+#include <wx/radiobut.h>
+#include <wx/wx.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/engine.h"
+#include "gui/app/frame.h"
+#include "gui/commands/control_state.h"
+#include "gui/commands/dispatcher.h"
+#include "gui/navigator/game_dialog.h"
+#include "gui/navigator/nav_rules.h"
+#include "gui/navigator/navigator.h"
+
+namespace {
+
+void pump(int ms = 100) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  while (std::chrono::steady_clock::now() < end) {
+    while (loop && loop->Pending()) loop->Dispatch();
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+int count_navigators() {
+  int n = 0;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (dynamic_cast<D_POP6*>(w) && !w->IsBeingDeleted()) n++;
+  return n;
+}
+
+std::string text_of(wxTextCtrl* t) { return std::string(t->GetValue().utf8_str()); }
+
+// Settings of a loaded puzzle: the program's values at start.
+void load_start_settings() {
+  g_chaos_flags = 0x7F;
+  g_chaos_opts = 0;
+  g_chaos_range_order = 1;
+  g_chaos_retrace_mode = 2;
+  g_chaos_start_set = 162;
+  g_chaos_end_set = 242;
+  g_chaos_cand_1 = 626;
+  g_chaos_cand_n = 414;
+  g_chaos_time = 999;
+  g_chaos_max_sets = 100;
+  g_chaos_max_perms = 9999;
+  g_chaos_retrace_time = 777;
+  g_chaos_retrace_max_sets = 77;
+  g_chaos_retrace_max_perms = 3500000;
+}
+
+class NavigatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    maker_ = g_make_navigator;
+    update_ = g_nav_update_controls;
+    nav_install();
+    load_start_settings();
+    g_stop_request = 1;
+    g_chaos_mode = 0;
+    open();
+  }
+  void TearDown() override {
+    if (g_nav_open && g_nav_frame) {
+      g_nav_open = 0;
+      g_nav_frame->Close(true);
+    }
+    pump();
+    g_make_navigator = maker_;
+    g_nav_update_controls = update_;
+    g_request_a = 0;
+    g_stop_request = 1;
+    g_chaos_mode = 0;
+  }
+  void open() {
+    wxCommandEvent ev(wxEVT_MENU, 59);
+    g_main_frame->ProcessWindowEvent(ev);
+    pump();
+  }
+  static void command(wxWindow* w, wxEventType type) {
+    wxCommandEvent ev(type, w->GetId());
+    ev.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(ev);
+  }
+  static void leave(wxWindow* w) {
+    wxFocusEvent ev(wxEVT_KILL_FOCUS, w->GetId());
+    ev.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(ev);
+  }
+  wxWindow* (*maker_)(wxWindow*) = nullptr;
+  void (*update_)() = nullptr;
+};
+
+}  // namespace
+
+TEST_F(NavigatorTest, OpensOnceCentredWithItsControls) {
+  ASSERT_EQ(g_nav_open, 1);
+  ASSERT_NE(g_nav_frame, nullptr);
+  EXPECT_EQ(count_navigators(), 1);
+  EXPECT_EQ(std::string(static_cast<wxTopLevelWindow*>(g_nav_frame)->GetTitle().utf8_str()), "QUELT Chaotic Search Navigator");
+  EXPECT_EQ(g_nav_frame->GetChildren().GetCount(), 74u);
+  EXPECT_EQ(g_nav_frame->GetSize(), wxSize(400, 580));
+  int kinds[6] = {};
+  for (wxWindow* w : g_nav_frame->GetChildren()) {
+    if (dynamic_cast<wxCheckBox*>(w)) kinds[0]++;
+    else if (dynamic_cast<wxRadioButton*>(w)) kinds[1]++;
+    else if (dynamic_cast<wxRadioBox*>(w)) kinds[2]++;
+    else if (dynamic_cast<wxButton*>(w)) kinds[3]++;
+    else if (dynamic_cast<wxTextCtrl*>(w)) kinds[4]++;
+    else if (dynamic_cast<wxStaticText*>(w)) kinds[5]++;
+  }
+  EXPECT_EQ(kinds[0], 21);
+  EXPECT_EQ(kinds[1], 3);
+  EXPECT_EQ(kinds[2], 3);
+  EXPECT_EQ(kinds[3], 6);
+  EXPECT_EQ(kinds[4], 10);
+  EXPECT_EQ(kinds[5], 29);
+  // The menu command again raises the open window; no second one.
+  open();
+  EXPECT_EQ(count_navigators(), 1);
+}
+
+TEST_F(NavigatorTest, ControlsShowTheSettingsNotTheirCreationValues) {
+  EXPECT_EQ(text_of(g_nav_fields[0]), "999");
+  EXPECT_EQ(text_of(g_nav_fields[1]), "100");
+  EXPECT_EQ(text_of(g_nav_fields[2]), "9999");
+  EXPECT_EQ(text_of(g_nav_fields[3]), "777");
+  EXPECT_EQ(text_of(g_nav_fields[4]), "77");
+  EXPECT_EQ(text_of(g_nav_fields[5]), "3500000");
+  EXPECT_EQ(text_of(g_nav_fields[6]), "876");  // 626: row 8, column 7, digit 6
+  EXPECT_EQ(text_of(g_nav_fields[7]), "621");  // 414
+  EXPECT_EQ(text_of(g_nav_start_field), "N11");
+  EXPECT_EQ(text_of(g_nav_end_field), "N99");
+  for (int i = 0; i < 21; i++)
+    EXPECT_EQ(g_nav_boxes[i]->GetValue(), i < 7) << "box " << i;
+  EXPECT_EQ(g_nav_order_box->GetSelection(), 0);
+  EXPECT_EQ(g_nav_range_order_box->GetSelection(), 1);
+  EXPECT_EQ(g_nav_retrace_box->GetSelection(), 2);
+  // Filling the fields changed nothing.
+  EXPECT_EQ(g_chaos_retrace_max_perms.load(), 3500000u);
+  EXPECT_EQ(g_chaos_cand_1.load(), 626);
+  EXPECT_EQ(std::string(g_nav_solve_button->GetLabel().utf8_str()), "Solve");
+}
+
+TEST_F(NavigatorTest, TypedNumbersAreClampedAndShown) {
+  wxTextCtrl* time = g_nav_fields[0];
+  time->SetValue("70000");
+  EXPECT_EQ((u16)g_chaos_time.load(), 60000);
+  EXPECT_EQ(text_of(time), "60000");
+  time->SetValue("1234");
+  EXPECT_EQ(g_chaos_time.load(), 1234);
+  // A candidate typed digit by digit: only finished values count.
+  wxTextCtrl* cand = g_nav_fields[7];
+  cand->SetValue("1");
+  EXPECT_EQ(g_chaos_cand_n.load(), -1);
+  cand->SetValue("12");
+  EXPECT_EQ(g_chaos_cand_n.load(), -1);
+  cand->SetValue("123");
+  EXPECT_EQ(g_chaos_cand_n.load(), 11);
+  cand->SetValue("50");
+  leave(cand);
+  EXPECT_EQ(g_chaos_cand_n.load(), 999);
+  EXPECT_EQ(text_of(cand), "50");
+  cand->SetValue("1500");
+  EXPECT_EQ(g_chaos_cand_n.load(), 728);
+  EXPECT_EQ(text_of(cand), "999");
+  // Negative time: kept as typed once the field is left.
+  time->SetValue("-5");
+  EXPECT_EQ(g_chaos_time.load(), 1234);
+  leave(time);
+  EXPECT_EQ((u16)g_chaos_time.load(), 65531);
+  EXPECT_EQ(text_of(time), "-5");
+  // Leaving a field nobody typed into keeps its setting, even past the limit.
+  leave(g_nav_fields[5]);
+  EXPECT_EQ(g_chaos_retrace_max_perms.load(), 3500000u);
+}
+
+TEST_F(NavigatorTest, SetNamesAreTakenWhenTheFieldIsLeft) {
+  g_nav_start_field->SetValue("c23");
+  EXPECT_EQ(g_chaos_start_set.load(), 162);
+  leave(g_nav_start_field);
+  EXPECT_EQ(g_chaos_start_set.load(), 92);
+  EXPECT_EQ(text_of(g_nav_start_field), "C23");
+  g_nav_end_field->SetValue("v12");
+  leave(g_nav_end_field);
+  EXPECT_EQ(g_chaos_end_set.load(), 325);
+  EXPECT_EQ(text_of(g_nav_end_field), "V12");
+  g_nav_end_field->SetValue("V21");
+  leave(g_nav_end_field);
+  EXPECT_EQ(g_chaos_end_set.load(), 325);
+  EXPECT_EQ(text_of(g_nav_end_field), "V12");
+}
+
+TEST_F(NavigatorTest, SolveBecomesSaveUntilTheNextControlEvent) {
+  command(g_nav_solve_button, wxEVT_BUTTON);
+  EXPECT_EQ(std::string(g_nav_solve_button->GetLabel().utf8_str()), "Save");
+  EXPECT_EQ(g_nav_solve_button->GetBackgroundColour(), wxColour(204, 221, 238));
+  EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_SOLVE);
+  EXPECT_EQ(g_request_a.load(), (u32)REQA_CHAOS);
+  // A refresh after a puzzle load leaves the face alone.
+  nav_update_controls();
+  EXPECT_EQ(std::string(g_nav_solve_button->GetLabel().utf8_str()), "Save");
+  command(g_nav_boxes[10], wxEVT_CHECKBOX);
+  EXPECT_EQ(std::string(g_nav_solve_button->GetLabel().utf8_str()), "Solve");
+  EXPECT_EQ(g_nav_solve_button->GetBackgroundColour(), frame_colour_rgb());
+}
+
+TEST_F(NavigatorTest, CommandButtonsStartOrStop) {
+  wxWindow* scan = g_nav_frame->FindWindow(NAV_ID_SCAN);
+  ASSERT_NE(scan, nullptr);
+  command(scan, wxEVT_BUTTON);
+  EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_SCAN);
+  EXPECT_EQ(g_request_a.load(), (u32)REQA_CHAOS);
+  g_request_a = 0;
+  g_stop_request = 0;  // the search runs
+  command(g_nav_frame->FindWindow(NAV_ID_RETRACE), wxEVT_BUTTON);
+  EXPECT_EQ(g_stop_request.load(), 1);
+  EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_SCAN);
+  EXPECT_EQ(g_request_a.load(), 0u);
+}
+
+TEST_F(NavigatorTest, RadioBoxesAndFlagBoxesWriteTheirWords) {
+  g_nav_order_box->SetSelection(2);
+  g_nav_boxes[NAV_USE_MARKS_BOX]->SetValue(true);
+  command(g_nav_boxes[NAV_USE_MARKS_BOX], wxEVT_CHECKBOX);
+  EXPECT_EQ(g_chaos_opts.load(), 6u);
+  g_chaos_flags = 0xFFFFFFFFu;
+  command(g_nav_boxes[3], wxEVT_CHECKBOX);
+  // Rebuilt from the boxes: bits 0-6 and the radio button in force; bit 12
+  // and 21-27, 31 are 0.
+  const u32 flags = g_chaos_flags;
+  EXPECT_EQ(flags & 0x1FFFFF, 0x7Fu);
+  EXPECT_EQ(flags & 0x8FE01000u, 0u);
+  g_nav_retrace_box->SetSelection(3);
+  command(g_nav_retrace_box, wxEVT_RADIOBOX);
+  EXPECT_EQ(g_chaos_retrace_mode.load(), 3);
+  g_nav_range_order_box->SetSelection(0);
+  command(g_nav_range_order_box, wxEVT_RADIOBOX);
+  EXPECT_EQ(g_chaos_range_order.load(), 0);
+  // The row without a control changes nothing.
+  const u32 opts = g_chaos_opts;
+  wxCommandEvent ev(wxEVT_RADIOBOX, NAV_ID_UNUSED);
+  g_nav_frame->GetEventHandler()->ProcessEvent(ev);
+  EXPECT_EQ(g_chaos_opts.load(), opts);
+  EXPECT_EQ(g_chaos_flags.load(), flags);
+}
+
+TEST_F(NavigatorTest, RefreshShowsNewSettingsWithoutChangingThem) {
+  g_chaos_cand_1 = 999;
+  g_chaos_max_sets = 123;
+  g_chaos_retrace_mode = 9;  // a damaged block
+  g_chaos_flags = CHAOS_MATRIX | CHAOS_BEST_AVERAGE;
+  g_chaos_start_set = 0;
+  refresh_navigator_if_open();
+  EXPECT_EQ(text_of(g_nav_fields[6]), "");
+  EXPECT_EQ(text_of(g_nav_fields[1]), "123");
+  EXPECT_EQ(text_of(g_nav_start_field), "R11");
+  EXPECT_EQ(g_nav_retrace_box->GetSelection(), 3);
+  EXPECT_TRUE(g_nav_boxes[20]->GetValue());
+  EXPECT_FALSE(g_nav_boxes[0]->GetValue());
+  EXPECT_TRUE(g_nav_radios[2]->GetValue());
+  EXPECT_EQ(g_chaos_cand_1.load(), 999);
+  EXPECT_EQ(g_chaos_retrace_mode.load(), 9);
+  EXPECT_EQ(g_chaos_retrace_max_perms.load(), 3500000u);
+}
+
+TEST_F(NavigatorTest, ExitClosesAndLaterRefreshesLeaveItAlone) {
+  command(g_nav_frame->FindWindow(NAV_ID_EXIT), wxEVT_BUTTON);
+  EXPECT_EQ(g_nav_open, 0);
+  pump();
+  EXPECT_EQ(count_navigators(), 0);
+  EXPECT_EQ(g_nav_order_box, nullptr);
+  refresh_navigator_if_open();
+  nav_update_controls();
+  // A new one shows the settings as they are now.
+  g_chaos_time = 55;
+  open();
+  ASSERT_EQ(g_nav_open, 1);
+  EXPECT_EQ(text_of(g_nav_fields[0]), "55");
+}
+
+// Presses button id of the game dialog once it runs modally.
+static void press_when_modal(int id) {
+  wxTheApp->CallAfter([id] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (D_POP8* d = dynamic_cast<D_POP8*>(w); d && d->IsModal()) {
+        wxCommandEvent ev(wxEVT_BUTTON, id);
+        d->GetEventHandler()->ProcessEvent(ev);
+        return;
+      }
+    press_when_modal(id);
+  });
+}
+
+TEST(GameDialog, AnswersAndTheDisabledNewGame) {
+  const i32 solutions = g_solution_count;
+  g_game_dialog_mode = 1;
+  g_solution_count = 0;
+  {
+    D_POP8 d(nullptr, wxID_ANY, "");
+    EXPECT_EQ(d.GetSize(), wxSize(340, 120));
+    EXPECT_EQ(std::string(d.GetTitle().utf8_str()), "QUELT Game .... ");
+    ASSERT_NE(d.m_answer_2, nullptr);
+    ASSERT_NE(d.m_answer_3, nullptr);
+    EXPECT_FALSE(d.m_answer_1->IsEnabled());
+    EXPECT_EQ(std::string(d.m_answer_3->GetLabel().utf8_str()), "Do Nothing");
+    EXPECT_EQ(d.m_answer_1->GetPosition().x, 25);
+    EXPECT_EQ(d.m_answer_2->GetPosition().x, 125);
+    EXPECT_EQ(d.m_answer_3->GetPosition().x, 225);
+  }
+  g_game_dialog_mode = 2;
+  {
+    D_POP8 d(nullptr, wxID_ANY, "");
+    EXPECT_TRUE(d.m_answer_1->IsEnabled());
+    EXPECT_EQ(std::string(d.m_answer_3->GetLabel().utf8_str()), "Undo Move");
+  }
+  g_solution_count = solutions;
+  // A modal run ends with the number of the button pressed.
+  for (int answer : {2, 3}) {
+    press_when_modal(GAME_ID_ANSWER_1 + answer - 1);
+    EXPECT_EQ(show_game_dialog(7), answer);
+    EXPECT_EQ(g_game_dialog_result, answer);
+  }
+  EXPECT_EQ(g_game_dialog_mode, 7);
+}
