@@ -204,7 +204,7 @@ TEST(NavigatorCommands, SolveAndSaveFaces) {
   g_chaos_mode = 1;
   g_request_a = 0;
   EXPECT_EQ(nav_run_command(NAV_ID_SOLVE), NAV_FACE_SAVE);
-  EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_SOLVE);
+  EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_GRAPH);
   EXPECT_EQ(g_request_a.load(), (u32)REQA_CHAOS);
   // Running: stop only.
   g_stop_request = 0;
@@ -213,9 +213,9 @@ TEST(NavigatorCommands, SolveAndSaveFaces) {
   EXPECT_EQ(g_stop_request.load(), 1);
   EXPECT_EQ(g_request_a.load(), 0u);
   // The run has ended waiting for a save: 8 turns into 9, no request.
-  g_chaos_mode = CHAOS_MODE_SOLVED;
+  g_chaos_mode = CHAOS_MODE_GRAPH_DONE;
   EXPECT_EQ(nav_run_command(NAV_ID_SOLVE), NAV_FACE_SOLVE);
-  EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_SAVE);
+  EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_SUMMARY);
   EXPECT_EQ(g_request_a.load(), 0u);
 }
 

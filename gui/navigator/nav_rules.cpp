@@ -143,7 +143,7 @@ int nav_command_code(int id) {
     case NAV_ID_SCAN: return CHAOS_MODE_SCAN;
     case NAV_ID_TRACE_RETRACE: return CHAOS_MODE_TRACE_RETRACE;
     case NAV_ID_TMARKS: return CHAOS_MODE_TMARKS;
-    case NAV_ID_SOLVE: return CHAOS_MODE_SOLVE;
+    case NAV_ID_SOLVE: return CHAOS_MODE_GRAPH;
   }
   return 0;
 }
@@ -158,8 +158,8 @@ int nav_run_command(int id) {
   int code = nav_command_code(id);
   if (!code || stop_running_search()) return NAV_FACE_SOLVE;
   if (id == NAV_ID_SOLVE) {
-    i32 solved = CHAOS_MODE_SOLVED;
-    if (g_chaos_mode.compare_exchange_strong(solved, CHAOS_MODE_SAVE)) return NAV_FACE_SOLVE;
+    i32 solved = CHAOS_MODE_GRAPH_DONE;
+    if (g_chaos_mode.compare_exchange_strong(solved, CHAOS_MODE_SUMMARY)) return NAV_FACE_SOLVE;
   }
   // The mode goes first: the engine reads it when it takes the request.
   g_chaos_mode = code;

@@ -205,7 +205,7 @@ TEST_F(NavigatorTest, SolveBecomesSaveUntilTheNextControlEvent) {
   command(g_nav_solve_button, wxEVT_BUTTON);
   EXPECT_EQ(std::string(g_nav_solve_button->GetLabel().utf8_str()), "Save");
   EXPECT_EQ(g_nav_solve_button->GetBackgroundColour(), wxColour(204, 221, 238));
-  EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_SOLVE);
+  EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_GRAPH);
   EXPECT_EQ(g_request_a.load(), (u32)REQA_CHAOS);
   // A refresh after a puzzle load leaves the face alone.
   nav_update_controls();
