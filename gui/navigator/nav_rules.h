@@ -6,6 +6,8 @@
 #include <cstddef>
 
 #include "engine/core/types.h"
+// The codes of g_chaos_mode (CHAOS_MODE_*).
+#include "engine/search/chaos_search.h"
 
 // Control ids of the navigator.
 enum : int {
@@ -35,22 +37,6 @@ enum : int {
   NAV_FIELD_COUNT = 8,
 };
 
-// Stand-in until the chaotic search's header (engine/search/chaos_search.h)
-// is in: the codes of g_chaos_mode, under that header's names. 8 is the
-// engine's: a "Solve" run has ended and waits for a "Save".
-#if !__has_include("engine/search/chaos_search.h")
-enum : int {
-  CHAOS_MODE_SCAN = 1,
-  CHAOS_MODE_RETRACE = 2,
-  CHAOS_MODE_TRACE_RETRACE = 3,
-  CHAOS_MODE_TMARKS = 5,
-  CHAOS_MODE_GRAPH = 7,
-  CHAOS_MODE_GRAPH_DONE = 8,
-  CHAOS_MODE_SUMMARY = 9,
-};
-#else
-#include "engine/search/chaos_search.h"
-#endif
 
 // Field limits.
 enum : int {
