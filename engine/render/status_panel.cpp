@@ -18,6 +18,7 @@
 char g_status_labels[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
 char g_status_values[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
 int g_status_mode = -1;
+i32 g_status_hold = 0;
 std::atomic<i32> g_status_dirty{0};
 char g_status_bar_texts[NSTATUS_BAR_TEXTS][STATUS_BAR_TEXT_SIZE];
 

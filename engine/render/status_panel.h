@@ -22,6 +22,8 @@ enum : i32 { STATUS_VALUES = 1, STATUS_LABELS = 2, STATUS_BAR = 4 };
 extern char g_status_labels[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
 extern char g_status_values[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
 extern int g_status_mode;
+// Non-zero while a temporary path is evaluated: the status panel keeps its texts.
+extern i32 g_status_hold;
 extern std::atomic<i32> g_status_dirty;
 extern char g_status_bar_texts[NSTATUS_BAR_TEXTS][STATUS_BAR_TEXT_SIZE];
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "engine/engine.h"
 #include "engine/host.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
-#include "gui/app/pending_engine.h"
 #include "gui/commands/menu_sync.h"
 #include "gui/app/resources.h"
 #include "gui/app/status_bar.h"
