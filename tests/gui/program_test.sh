@@ -28,15 +28,26 @@ board_dark() {  # board_dark <png> <frame x> <frame y>
 # The session run inside the X server: start, find, shoot, close, wait.
 session() {
   local home=$1
-  "$home/quelt" >"$home/out.txt" 2>"$home/err.txt" &
-  local pid=$!
-  local win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
+  local pid win="" try
+  # A program that could not reach the fresh X server is started once more;
+  # any other early exit fails with what the program printed.
+  for try in 1 2; do
+    "$home/quelt" >"$home/out.txt" 2>"$home/err.txt" &
+    pid=$!
+    for _ in $(seq 1 150); do
+      win=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
+      [ -n "$win" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
     [ -n "$win" ] && break
-    sleep 0.1
+    if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid"; echo "no window: still running"
+    else wait "$pid"; echo "no window: exited with status $?"; fi
+    echo "--- standard output"; cat "$home/out.txt"; echo "--- standard error"; cat "$home/err.txt"
+    [ "$try" = 1 ] && grep -qiE "cannot open display|unable to init|DISPLAY" "$home/err.txt" || return 2
+    sleep 1
   done
-  [ -n "$win" ] || { echo "no window"; kill "$pid"; return 2; }
+  [ -n "$win" ] || return 2
   # The engine loads the default puzzle and retitles the frame through the
   # bridge (its call runs on the GUI thread while the engine waits).
   for _ in $(seq 1 50); do
