@@ -8,50 +8,7 @@
 # its three fields, and Ctrl-C copies without starting the chain recorder.
 # Usage: board_test.sh <quelt executable> <build directory>
 set -uo pipefail
-fail() { echo "FAIL: $*"; exit 1; }
-
-make_home() {  # make_home <dir>: the program and its data directories
-  mkdir -p "$1"
-  cp "$exe" "$1/quelt"
-  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
-  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
-  rm -f "$1/puzzle/duzudi.rir"
-}
-
-wait_title() {  # wait_title <window> <text>: true once the title holds text
-  for _ in $(seq 1 80); do
-    xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-keys() {  # keys <window> <key>: focus the window and press the key
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.3
-  xdotool key --clearmodifiers "$2"
-}
-
-clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
-
-# Differing pixels of one region of two screenshots.
-region_diff() {  # region_diff <a.png> <b.png> <geometry>
-  convert "$1" -crop "$3" +repage "$work/a.png"
-  convert "$2" -crop "$3" +repage "$work/b.png"
-  compare -metric AE -fuzz 10% "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
-}
-
-# Share of dark pixels in a region (0 to 1).
-dark_share() {  # dark_share <png> <geometry>
-  convert "$1" -crop "$2" +repage -colorspace gray -negate -threshold 50% \
-    -format '%[fx:mean]' info: 2>/dev/null
-}
-
-# Position of the newest popup window of the program.
-newest_popup_at() {
-  xwininfo -root -children | grep '"quelt": ("quelt"' | grep -v -E ' (10x10|200x200)\+' |
-    head -1 | sed -E 's/.* [0-9]+x[0-9]+\+([0-9]+)\+([0-9]+) .*/\1 \2/'
-}
+. "$(dirname "$0")/common.sh"
 
 # Shoots the screen into out until region of it differs from ref by more
 # than min pixels (at most about 6 seconds).
@@ -69,16 +26,9 @@ shoot_change() {  # shoot_change <ref.png> <out.png> <geometry> <min>
 session() {
   local home=$1 out=$1/result.txt
   : >"$out"
-  openbox >/dev/null 2>&1 &
-  local wm=$!
-  "$home/quelt" >"$home/out.txt" 2>"$home/err.txt" &
-  local pid=$! w=""
-  for _ in $(seq 1 150); do
-    w=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
-    [ -n "$w" ] && break
-    sleep 0.1
-  done
-  [ -n "$w" ] || { echo "no window" >>"$out"; kill "$pid" "$wm"; return; }
+  start_wm
+  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
+  local w=$win
   wait_title "$w" 'duzudi.rir - puzzle 1' || echo "no puzzle title" >>"$out"
   sleep 2
   local X Y
@@ -108,7 +58,7 @@ session() {
     sleep 1
     # "Set Candidate" is the first item under the menu's title line.
     local px py
-    read -r px py < <(newest_popup_at)
+    read -r px py < <(newest_popup place)
     if [ -n "${py:-}" ]; then
       echo "popup $px $py" >>"$out"
       xdotool mousemove $((px + 60)) $((py + 42))
@@ -155,40 +105,19 @@ session() {
   wait_title "$w" 'puzzle 2' || import -window root "$home/shot6.png"
   echo "title list $(xdotool getwindowname "$w")" >>"$out"
 
-  wmctrl -c "Quelt Linux "
-  sleep 1
   # An edit was made: confirm the close.
-  local q
-  q=$(xdotool search --onlyvisible --name "Exit Quelt..." 2>/dev/null | head -1)
-  [ -n "$q" ] && { xdotool windowfocus --sync "$q" key Return; }
-  local status=124
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
-    sleep 0.1
-  done
-  [ "$status" = 124 ] && kill -9 "$pid"
+  quit_quelt 10
   kill "$wm" 2>/dev/null
   echo "status $status" >>"$out"
 }
 
-if [ "${1:-}" = --session ]; then
-  work=$3
-  session "$2"
-  exit 0
-fi
-exe=$1
-build=$2
+in_session "$@"
 command -v xclip >/dev/null || fail "xclip is not installed"
-work=$(mktemp -d)
-[ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
-home=$work/home
-make_home "$home"
-timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" "$work" ||
+setup "$1" "$2"
+xsession 150 --session "$home" "$work" ||
   fail "session failed"
+check_run "$home"
 r=$home/result.txt
-cat "$r"
-grep -q "wx assertion failed" "$home/out.txt" && { grep "wx assertion" "$home/out.txt"; fail "toolkit assertion"; }
-grep -q "^no " "$r" && fail "$(grep '^no ' "$r" | head -1)"
 read -r _ X Y < <(grep '^origin' "$r")
 read -r _ col digit < <(grep '^target' "$r")
 [ -n "${col:-}" ] || fail "no cell with two candidates in row 1"
@@ -227,5 +156,5 @@ d=$(region_diff "$home/shot3.png" "$home/shot4.png" "200x20+$((X + 455))+$((Y + 
 [ "${d:-0}" -gt 20 ] || fail "the wheel left the puzzle list as it was ($d pixels)"
 grep -q '^title wheel .*puzzle 1$' "$r" || fail "the wheel loaded a puzzle"
 grep -q '^title list .*puzzle 2$' "$r" || fail "Down and Return in the list did not select puzzle 2"
-[ "$(awk '$1=="status" {print $2}' "$r")" = 0 ] || fail "exit status $(awk '$1=="status" {print $2}' "$r")"
+[ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
 echo "PASS"

@@ -6,55 +6,16 @@
 # modes and reads its title.
 # Usage: explorer_test.sh <quelt executable> <build directory>
 set -uo pipefail
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/common.sh"
 
-make_home() {  # make_home <dir>: the program, its data and a puzzle tree
-  mkdir -p "$1"
-  cp "$exe" "$1/quelt"
-  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
-  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
-  rm -f "$1/puzzle/duzudi.rir"
+# make_tree <home>: a puzzle tree in the home: set1/hard.sud, an empty set2
+# and an empty dest.sud.
+make_tree() {
   mkdir -p "$1/puzzle/set1" "$1/puzzle/set2"
   cp "$1/puzzle/__xnew__.su_" "$1/puzzle/set1/hard.sud"
   # An empty puzzle file: a header of 128 bytes, no case, version 1.
   { printf '\0\0\0\0\0\0\0\0\001'; head -c 119 /dev/zero; } >"$1/puzzle/dest.sud"
 }
-
-wait_title() {  # wait_title <window> <text>: true once the title holds text
-  for _ in $(seq 1 80); do
-    xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_window() {  # wait_window <name>: the id of a visible window so named
-  local id=""
-  for _ in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-gone_window() {  # gone_window <name>: true once no visible window is so named
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-menu_key() {  # menu_key <window> <keys...>: F10, then the keys, with pauses
-  local w=$1; shift
-  xdotool windowfocus --sync "$w" key F10
-  sleep 0.3
-  local key
-  for key in "$@"; do xdotool key "$key"; sleep 0.15; done
-}
-
-keys() { local key; for key in "$@"; do xdotool key "$key"; sleep 0.2; done; }
 
 # The QUELT menu is the seventh: Puzzle File Explorer, Sample Library and
 # Edit Library are its second, third and fourth items.
@@ -65,31 +26,14 @@ open_mode() {  # open_mode <main window> <downs>
 }
 
 start_program() {
-  PATH="$home/fakebin:$PATH" "$home/quelt" >>"$home/out.txt" 2>>"$home/err.txt" &
-  pid=$!
-  w=""
-  for _ in $(seq 1 100); do
-    w=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
-    [ -n "$w" ] && break
-    sleep 0.1
-  done
-  [ -n "$w" ] || { echo "no window" >>"$out"; return 1; }
+  PATH="$home/fakebin:$PATH" start_quelt "$home" append || { echo "no window" >>"$out"; return 1; }
+  w=$win
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
   sleep 1
 }
 
 stop_program() {
-  wmctrl -c "Quelt Linux "
-  if q=$(wait_window "Exit Quelt..."); then
-    sleep 0.3
-    xdotool windowfocus --sync "$q" key Return
-  fi
-  local status=124
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
-    sleep 0.1
-  done
-  [ "$status" = 124 ] && kill -9 "$pid"
+  quit_quelt
   echo "status $status" >>"$out"
 }
 
@@ -103,8 +47,7 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  openbox >/dev/null 2>&1 &
-  local wm=$!
+  start_wm
   sleep 1
   start_program || { kill "$wm"; return; }
 
@@ -118,7 +61,7 @@ session() {
     explorer_origin "$e"
     xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
     sleep 0.3
-    keys Home Down Right Down
+    press Home Down Right Down
     sleep 1
     echo "opened $(xdotool getwindowname "$e")" >>"$out"
     import -window "$e" "$home/explorer1.png"
@@ -136,12 +79,12 @@ session() {
     sleep 0.3
     xdotool click 3
     sleep 0.7
-    keys Down Down Return
+    press Down Down Return
     sleep 0.7
     # dest.sud: the last entry of the tree; its only line is "<new case 1>".
     xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
     sleep 0.3
-    keys End Up
+    press End Up
     sleep 1
     echo "dest $(xdotool getwindowname "$e")" >>"$out"
     xdotool mousemove $((EX + 330)) "$row0" click 1
@@ -149,11 +92,11 @@ session() {
     xdotool click 3
     sleep 0.7
     # "Paste Before Here": nothing else above it can be chosen on "<new case 1>".
-    keys Down Down Return
+    press Down Down Return
     sleep 1
     import -window "$e" "$home/explorer2.png"
     xdotool mousemove $((EX + 480)) $((EY + 488)) click 1
-    gone_window "Puzzle File Explore" || echo "no exit" >>"$out"
+    wait_gone "Puzzle File Explore" || echo "no exit" >>"$out"
   else
     echo "no explorer" >>"$out"
   fi
@@ -165,7 +108,7 @@ session() {
   if e=$(wait_window "Sample Library"); then
     echo "mode2 $(xdotool getwindowname "$e")" >>"$out"
     wmctrl -c "Sample Library"
-    gone_window "Sample Library" || echo "no close 2" >>"$out"
+    wait_gone "Sample Library" || echo "no close 2" >>"$out"
   else
     echo "no sample library" >>"$out"
   fi
@@ -177,11 +120,11 @@ session() {
     explorer_origin "$e"
     xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
     sleep 0.3
-    keys Home Down
+    press Home Down
     sleep 0.7
     echo "mode3 selected $(xdotool getwindowname "$e")" >>"$out"
     wmctrl -c "Edit Library"
-    gone_window "Edit Library" || echo "no close 3" >>"$out"
+    wait_gone "Edit Library" || echo "no close 3" >>"$out"
   else
     echo "no edit library" >>"$out"
   fi
@@ -197,12 +140,12 @@ session() {
     explorer_origin "$e"
     xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
     sleep 0.3
-    keys End Up
+    press End Up
     sleep 1
     import -window "$e" "$home/explorer3.png"
     echo "restart $(xdotool getwindowname "$e")" >>"$out"
     wmctrl -c "Puzzle File Explore"
-    gone_window "Puzzle File Explore" || echo "no close 4" >>"$out"
+    wait_gone "Puzzle File Explore" || echo "no close 4" >>"$out"
   else
     echo "no explorer after restart" >>"$out"
   fi
@@ -211,25 +154,14 @@ session() {
   kill "$wm" 2>/dev/null
 }
 
-if [ "${1:-}" = --session ]; then
-  exe=""
-  session "$2"
-  exit 0
-fi
-exe=$1
-build=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-home=$work/home
-make_home "$home"
+in_session "$@"
+setup "$1" "$2"
+make_tree "$home"
 mkdir -p "$home/fakebin"
-timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" ||
+xsession 170 --session "$home" "$work" ||
   fail "session failed"
 r=$home/result.txt
-cat "$r"
-[ -n "${KEEP_EXPLORER_TEST:-}" ] && cp -r "$home" "$KEEP_EXPLORER_TEST"
-grep -q "wx assertion failed" "$home/out.txt" && { grep "wx assertion" "$home/out.txt"; fail "toolkit assertion"; }
-grep -q "^no " "$r" && fail "$(grep '^no ' "$r" | head -1)"
+check_run "$home"
 
 grep -q '^mode1 Puzzle File Explore: ' "$r" || fail "Puzzle File Explorer title: $(grep '^mode1' "$r")"
 grep -q '^opened Puzzle File Explore: library/set1/hard.sud$' "$r" || fail "tree: $(grep '^opened' "$r")"

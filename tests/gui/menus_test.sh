@@ -7,97 +7,20 @@
 # edit (Cancel keeps the program, OK ends it).
 # Usage: menus_test.sh <quelt executable> <build directory>
 set -uo pipefail
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/common.sh"
 
-make_home() {  # make_home <dir>: the program and its data directories
-  mkdir -p "$1"
-  cp "$exe" "$1/quelt"
-  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
-  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
-  rm -f "$1/puzzle/duzudi.rir"
-  # A second puzzle file for the picker, with the template's puzzles.
-  cp "$1/puzzle/__xnew__.su_" "$1/puzzle/new.sud"
-}
-
-wait_title() {  # wait_title <window> <text>: true once the title holds text
-  for _ in $(seq 1 80); do
-    xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_window() {  # wait_window <name>: the id of a visible window so named
-  local id=""
-  for _ in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-# Width and height of the newest mapped popup window of the program (an
-# unmapped menu window keeps its place in the stacking order).
-newest_popup() {
-  local id
-  for id in $(xwininfo -root -children | grep '"quelt": ("quelt"' |
-      grep -v -E ' (10x10|200x200)\+' | awk '{print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable || continue
-    xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'
-    return
-  done
-}
-
-popup_change() {  # popup_change <size>: waits up to 3 s for another popup size
-  local now=""
-  for _ in $(seq 1 30); do
-    now=$(newest_popup)
-    [ -n "$now" ] && [ "$now" != "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# F10, then the keys; each Right waits for the next menu to show, so that no
-# key is lost on a busy machine.
-menu_key() {  # menu_key <window> <keys...>
-  local w=$1; shift
-  xdotool windowfocus --sync "$w" key F10
-  popup_change "" || true
-  local key before
-  for key in "$@"; do
-    before=$(newest_popup)
-    xdotool key "$key"
-    if [ "$key" = Right ]; then popup_change "$before" || true; else sleep 0.15; fi
-  done
-}
-
-# Share of differing pixels between two crops of the board.
-board_diff() {  # board_diff <a.png> <b.png> <x> <y>
-  local geo="400x400+$(($3 + 300))+$(($4 + 150))"
-  convert "$1" -crop "$geo" +repage "$work/a.png"
-  convert "$2" -crop "$geo" +repage "$work/b.png"
-  compare -metric AE -fuzz 10% "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
-}
+# Differing pixels of the board between two shots.
+board_diff() { region_diff "$1" "$2" "400x400+$(($3 + 300))+$(($4 + 150))"; }  # <a> <b> <x> <y>
 
 session() {
   local home=$1
   local out=$home/result.txt
   : >"$out"
-  PATH="$home/fakebin:$PATH" "$home/quelt" >"$home/out.txt" 2>"$home/err.txt" &
-  local pid=$!
-  local w=""
-  for _ in $(seq 1 100); do
-    w=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
-    [ -n "$w" ] && break
-    sleep 0.1
-  done
-  [ -n "$w" ] || { echo "no window" >>"$out"; kill "$pid"; return; }
+  PATH="$home/fakebin:$PATH" start_quelt "$home" || { echo "no window" >>"$out"; return; }
+  local w=$win
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
   sleep 1
-  openbox >/dev/null 2>&1 &
-  local wm=$!
+  start_wm
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
 
@@ -194,41 +117,22 @@ session() {
   else
     echo "no close question" >>"$out"
   fi
-  wmctrl -c "Quelt Linux "
-  if q=$(wait_window "Exit Quelt..."); then
-    sleep 0.3
-    xdotool windowfocus --sync "$q" key Return
-  fi
-  local status=124
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
-    sleep 0.1
-  done
-  [ "$status" = 124 ] && kill -9 "$pid"
+  quit_quelt
   kill "$wm" 2>/dev/null
   echo "status $status" >>"$out"
 }
 
-if [ "${1:-}" = --session ]; then
-  work=$3
-  session "$2"
-  exit 0
-fi
-exe=$1
-build=$2
-work=$(mktemp -d)
-trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-home=$work/home
-make_home "$home"
+in_session "$@"
+setup "$1" "$2"
+# A second puzzle file for the picker, with the template's puzzles.
+cp "$home/puzzle/__xnew__.su_" "$home/puzzle/new.sud"
 mkdir -p "$home/fakebin"
 printf '#!/bin/sh\nprintf "%%s|" "$#" "$@" >> "%s/opened.txt"\n' "$home" >"$home/fakebin/xdg-open"
 chmod +x "$home/fakebin/xdg-open"
-timeout "${SESSION_TIMEOUT:-170}" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" "$work" ||
+xsession "${SESSION_TIMEOUT:-170}" --session "$home" "$work" ||
   fail "session failed"
+check_run "$home"
 r=$home/result.txt
-cat "$r"
-grep -q "wx assertion failed" "$home/out.txt" && { grep "wx assertion" "$home/out.txt"; fail "toolkit assertion"; }
-grep -q "^no " "$r" && fail "$(grep '^no ' "$r" | head -1)"
 
 # Items and separators of each top menu; the Edit menu (five items, no
 # separator) gives the height of one item.
@@ -269,5 +173,5 @@ fi
 
 grep -q "^kept open" "$r" || fail "Cancel did not keep the program open"
 grep -q "Not OK to close warning" "$home/out.txt" || fail "no 'Not OK to close warning'"
-[ "$(awk '$1=="status" {print $2}' "$r")" = 0 ] || fail "exit status $(awk '$1=="status" {print $2}' "$r")"
+[ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
 echo "PASS"

@@ -6,49 +6,7 @@
 # Exit and with its close box, and ends the program with the navigator open.
 # Usage: navigator_test.sh <quelt executable> <build directory>
 set -uo pipefail
-fail() { echo "FAIL: $*"; exit 1; }
-
-make_home() {  # make_home <dir>: the program and its data directories
-  mkdir -p "$1"
-  cp "$exe" "$1/quelt"
-  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
-  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
-  rm -f "$1/puzzle/duzudi.rir"
-}
-
-wait_title() {  # wait_title <window> <text>: true once the title holds text
-  for _ in $(seq 1 80); do
-    xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_window() {  # wait_window <name>: the id of a visible window so named
-  local id=""
-  for _ in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_gone() {  # wait_gone <name>: true once no visible window is so named
-  for _ in $(seq 1 30); do
-    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-menu_key() {  # menu_key <window> <keys...>: F10, then the keys, with pauses
-  local w=$1; shift
-  xdotool windowfocus --sync "$w" key F10
-  sleep 0.3
-  local key
-  for key in "$@"; do xdotool key "$key"; sleep 0.15; done
-}
+. "$(dirname "$0")/common.sh"
 
 NAV="QUELT Chaotic Search Navigator"
 open_nav() { menu_key "$1" Right Right Right Right Right Right Down Return; }
@@ -58,37 +16,20 @@ click_in() {  # click_in <x> <y>: a click at client point x, y of the navigator
   sleep 0.3
 }
 
-# Share of differing pixels of the board between two shots.
-board_diff() {  # board_diff <a.png> <b.png>
-  local geo="504x504+$((X + 280))+$((Y + 108))"
-  convert "$1" -crop "$geo" +repage "$work/a.png"
-  convert "$2" -crop "$geo" +repage "$work/b.png"
-  compare -metric AE -fuzz 10% "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
-}
+# Differing pixels of the board between two shots.
+board_diff() { region_diff "$1" "$2" "504x504+$((X + 280))+$((Y + 108))"; }  # <a.png> <b.png>
 
 # Differing pixels of the time field (client 55, 45, 50 x 18) in two shots.
-field_diff() {  # field_diff <a.png> <b.png>
-  convert "$1" -crop "50x18+55+45" +repage "$work/fa.png"
-  convert "$2" -crop "50x18+55+45" +repage "$work/fb.png"
-  compare -metric AE -fuzz 5% "$work/fa.png" "$work/fb.png" null: 2>&1 | cut -d' ' -f1
-}
+field_diff() { region_diff "$1" "$2" "50x18+55+45" 5%; }  # <a.png> <b.png>
 
 session() {
   local home=$1
   local out=$home/result.txt
   : >"$out"
-  "$home/quelt" >"$home/out.txt" 2>"$home/err.txt" &
-  local pid=$!
-  local w=""
-  for _ in $(seq 1 100); do
-    w=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
-    [ -n "$w" ] && break
-    sleep 0.1
-  done
-  [ -n "$w" ] || { echo "no window" >>"$out"; kill "$pid"; return; }
+  start_quelt "$home" || { echo "no window" >>"$out"; return; }
+  local w=$win
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  openbox >/dev/null 2>&1 &
-  local wm=$!
+  start_wm
   sleep 1.5
   eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
 
@@ -145,12 +86,12 @@ session() {
   # Exit closes the navigator; the menu opens a new one.
   n=$(wait_window "$NAV")
   click_in 330 520
-  wait_gone "$NAV" && echo "closed by exit" >>"$out"
+  wait_gone "$NAV" 30 && echo "closed by exit" >>"$out"
   open_nav "$w"
   if wait_window "$NAV" >/dev/null; then
     sleep 0.5
     wmctrl -c "$NAV"
-    wait_gone "$NAV" && echo "closed by close box" >>"$out"
+    wait_gone "$NAV" 30 && echo "closed by close box" >>"$out"
   else
     echo "no second navigator" >>"$out"
   fi
@@ -158,37 +99,18 @@ session() {
   open_nav "$w"
   wait_window "$NAV" >/dev/null || echo "no third navigator" >>"$out"
   sleep 0.5
-  wmctrl -c "Quelt Linux "
   sleep 1
-  if q=$(wait_window "Exit Quelt..."); then xdotool windowfocus --sync "$q" key Return; fi
-  local status=124
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
-    sleep 0.1
-  done
-  [ "$status" = 124 ] && kill -9 "$pid"
+  quit_quelt
   kill "$wm" 2>/dev/null
   echo "status $status" >>"$out"
 }
 
-if [ "${1:-}" = --session ]; then
-  work=$3
-  session "$2"
-  exit 0
-fi
-exe=$1
-build=$2
-work=$(mktemp -d)
-[ -n "${KEEP_WORK:-}" ] && echo "work: $work"
-trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-home=$work/home
-make_home "$home"
-timeout 170 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" "$work" ||
+in_session "$@"
+setup "$1" "$2"
+xsession 170 --session "$home" "$work" ||
   fail "session failed"
+check_run "$home"
 r=$home/result.txt
-cat "$r"
-grep -q "wx assertion failed" "$home/out.txt" && { grep "wx assertion" "$home/out.txt"; fail "toolkit assertion"; }
-grep -q "^no " "$r" && fail "$(grep '^no ' "$r" | head -1)"
 
 read -r gx gy gw gh < <(awk '$1=="geometry" {print $2, $3, $4, $5}' "$r")
 [ "$gw" -ge 380 ] && [ "$gw" -le 400 ] && [ "$gh" -ge 520 ] && [ "$gh" -le 580 ] ||
@@ -213,5 +135,5 @@ s=$(awk '$1=="stop_ms" {print $2}' "$r")
 grep -q "^alive after scan" "$r" || fail "the program died during the scan"
 grep -q "^closed by exit" "$r" || fail "Exit did not close the navigator"
 grep -q "^closed by close box" "$r" || fail "the close box did not close the navigator"
-[ "$(awk '$1=="status" {print $2}' "$r")" = 0 ] || fail "exit status $(awk '$1=="status" {print $2}' "$r")"
+[ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
 echo "PASS"

@@ -5,55 +5,24 @@
 # and writes its 808-byte settings file. Then checks each start-up error.
 # Usage: program_test.sh <quelt executable> <build directory>
 set -uo pipefail
-fail() { echo "FAIL: $*"; exit 1; }
-
-make_home() {  # make_home <dir>: the program and its data directories
-  mkdir -p "$1"
-  cp "$exe" "$1/quelt"
-  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
-  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
-  rm -f "$1/puzzle/duzudi.rir"
-}
+. "$(dirname "$0")/common.sh"
 
 # True when the board region (panel at 0,28 in the frame; the default 504-pixel
 # board at 280,80 in the panel) holds dark ink: digits and grid lines, where an
 # unpainted view is one light colour.
 board_dark() {  # board_dark <png> <frame x> <frame y>
-  local light
-  light=$(convert "$1" -crop "504x504+$(($2 + 280))+$(($3 + 108))" -colorspace gray \
-    -threshold 50% -format '%[fx:mean]' info: 2>/dev/null)
-  awk -v l="${light:-1}" 'BEGIN{exit !(l < 0.98)}'
+  local dark
+  dark=$(dark_share "$1" "504x504+$(($2 + 280))+$(($3 + 108))")
+  awk -v d="${dark:-0}" 'BEGIN{exit !(d > 0.02)}'
 }
 
 # The session run inside the X server: start, find, shoot, close, wait.
 session() {
   local home=$1
-  local pid win="" try
-  # A program that could not reach the fresh X server is started once more;
-  # any other early exit fails with what the program printed.
-  for try in 1 2; do
-    "$home/quelt" >"$home/out.txt" 2>"$home/err.txt" &
-    pid=$!
-    for _ in $(seq 1 150); do
-      win=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
-      [ -n "$win" ] && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    [ -n "$win" ] && break
-    if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid"; echo "no window: still running"
-    else wait "$pid"; echo "no window: exited with status $?"; fi
-    echo "--- standard output"; cat "$home/out.txt"; echo "--- standard error"; cat "$home/err.txt"
-    [ "$try" = 1 ] && grep -qiE "cannot open display|unable to init|DISPLAY" "$home/err.txt" || return 2
-    sleep 1
-  done
-  [ -n "$win" ] || return 2
+  start_quelt "$home" || return 2
   # The engine loads the default puzzle and retitles the frame through the
   # bridge (its call runs on the GUI thread while the engine waits).
-  for _ in $(seq 1 50); do
-    xdotool getwindowname "$win" 2>/dev/null | grep -q 'duzudi.rir - puzzle' && break
-    sleep 0.1
-  done
+  wait_title "$win" 'duzudi.rir - puzzle' 50
   xdotool getwindowname "$win" >"$home/title.txt" 2>/dev/null
   xdotool getwindowgeometry --shell "$win" >"$home/geometry.txt" 2>/dev/null
   # Shoot until the board region is painted (at most about 6 seconds).
@@ -64,17 +33,11 @@ session() {
     board_dark "$home/shot.png" "$X" "$Y" && break
     sleep 0.2
   done
-  openbox >/dev/null 2>&1 &
-  local wm=$!
+  start_wm
   for _ in $(seq 1 50); do wmctrl -l 2>/dev/null | grep -q "Quelt Linux " && break; sleep 0.1; done
   # CLOSE_WITH names a signal to close with in place of the close box.
   if [ -n "${CLOSE_WITH:-}" ]; then kill -s "$CLOSE_WITH" "$pid"; else wmctrl -c "Quelt Linux "; fi
-  local status=124
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; break; fi
-    sleep 0.1
-  done
-  if [ "$status" = 124 ]; then kill -9 "$pid"; fi
+  wait_exit "$pid"
   kill "$wm" 2>/dev/null
   echo "$status" >"$home/status.txt"
 }
@@ -90,20 +53,8 @@ error_session() {
     sleep 0.1
   done
   [ -n "$w" ] && { sleep 0.5; xdotool windowfocus --sync "$w" key Return 2>/dev/null; }
-  for _ in $(seq 1 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$p" 2>/dev/null; then kill -9 "$p"; echo 124 >"$h/status.txt"; return; fi
-  wait "$p"
-  echo $? >"$h/status.txt"
-}
-
-# "r g b" of a pixel of a screenshot.
-pixel() {  # pixel <png> <x> <y>
-  convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:
-}
-# True when two "r g b" triples differ by at most 3 in each channel.
-near() {
-  awk -v a="$1" -v b="$2" 'BEGIN{split(a,x," ");split(b,y," ");
-    for(i=1;i<=3;i++){d=x[i]-y[i]; if(d<-3||d>3) exit 1} exit 0}'
+  wait_exit "$p"
+  echo "$status" >"$h/status.txt"
 }
 
 # Inside the X server this script runs again with --session <home>.
@@ -115,14 +66,8 @@ if [ "${1:-}" = --error-session ]; then
   error_session "$2"
   exit 0
 fi
-exe=$1
-build=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-home=$work/home
-make_home "$home"
-timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$home" || fail "session failed"
+setup "$1" "$2"
+xsession 60 --session "$home" || fail "session failed"
 status=$(cat "$home/status.txt" 2>/dev/null)
 [ "$status" = 0 ] || { cat "$home/out.txt" "$home/err.txt"; fail "exit status '$status'"; }
 grep -q "wx assertion failed" "$home/out.txt" && { cat "$home/out.txt"; fail "toolkit assertion"; }
@@ -156,7 +101,7 @@ simple=$work/simple
 make_home "$simple"
 rm -f "$simple/bitmaps/n5\$.bmp" "$simple/bitmaps/cursor1\$.bmp" "$simple/iconx.ico"
 printf '\x01\x00' | dd of="$simple/queltbak.dfs" bs=1 seek=2 conv=notrunc status=none
-timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$simple" || fail "simple session"
+xsession 60 --session "$simple" || fail "simple session"
 [ "$(cat "$simple/status.txt")" = 0 ] || fail "simple interface: exit status $(cat "$simple/status.txt")"
 [ "$(od -An -tx2 -j2 -N2 "$simple/quelt.dfs" | tr -d ' ')" = 0801 ] || fail "layout word not 0x0801"
 grep -q "wx assertion failed" "$simple/out.txt" && { cat "$simple/out.txt"; fail "toolkit assertion"; }
@@ -166,7 +111,7 @@ grep -q "wx assertion failed" "$simple/out.txt" && { cat "$simple/out.txt"; fail
 for sig in TERM INT HUP; do
   h=$work/sig_$sig
   make_home "$h"
-  CLOSE_WITH=$sig timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$h" ||
+  CLOSE_WITH=$sig xsession 60 --session "$h" ||
     fail "session for SIG$sig"
   [ "$(cat "$h/status.txt")" = 0 ] || { cat "$h/out.txt"; fail "SIG$sig: exit status $(cat "$h/status.txt")"; }
   [ "$(stat -c %s "$h/quelt.dfs" 2>/dev/null)" = 808 ] || fail "SIG$sig: quelt.dfs not written"
@@ -180,7 +125,7 @@ done
 nosave=$work/nosave
 make_home "$nosave"
 mkdir "$nosave/quelt.dfs"
-timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --session "$nosave" || fail "nosave session"
+xsession 60 --session "$nosave" || fail "nosave session"
 [ "$(cat "$nosave/status.txt")" = 0 ] || fail "failed save: exit status $(cat "$nosave/status.txt")"
 grep -q "Can't save defs file" "$nosave/err.txt" || { cat "$nosave/err.txt"; fail "failed save not on standard error"; }
 
@@ -189,7 +134,7 @@ check_error() {  # check_error <what to remove> <expected text>
   local h=$work/err_$RANDOM
   make_home "$h"
   rm -rf "${h:?}/$1"
-  timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --error-session "$h" || fail "error session for $1"
+  xsession 60 --error-session "$h" || fail "error session for $1"
   grep -qF "Startup Error: $2" "$h/out.txt" || { cat "$h/out.txt"; fail "missing '$2' for $1"; }
   [ "$(cat "$h/status.txt")" = 0 ] || fail "status $(cat "$h/status.txt") for $1"
   rm -rf "$h"

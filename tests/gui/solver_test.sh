@@ -6,35 +6,9 @@
 # closes the window. No toolkit assertion may appear.
 # Usage: solver_test.sh <quelt executable> <build directory>
 set -uo pipefail
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/common.sh"
 SOLVER_X=1040
 PUZZLE=000000010400000000020000000000050604008000300001090000300400200050100000000807000
-
-make_home() {  # make_home <dir>: the program and its data directories
-  mkdir -p "$1"
-  cp "$exe" "$1/quelt"
-  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
-  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
-  rm -f "$1/puzzle/duzudi.rir"
-}
-
-wait_window() {  # wait_window <name> [tries]: prints the window id, or nothing
-  local w=""
-  for _ in $(seq 1 "${2:-50}"); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$w" ] && break
-    sleep 0.1
-  done
-  echo "$w"
-}
-
-keys() {  # keys <window> <key>: focus the window and press the key
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
-  sleep 0.3
-  xdotool key --clearmodifiers "$2"
-}
-
-clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
 
 # The main window's copy of the board (Ctrl-C), on one line.
 board_line() {
@@ -63,25 +37,11 @@ click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; sleep 0.3; }
 
 session() {
   local home=$1
-  work=$home
   local out=$home/result.txt
   : >"$out"
-  openbox >/dev/null 2>&1 &
-  local wm=$!
-  (cd "$home" && ./quelt >"$home/out.txt" 2>"$home/err.txt") &
-  local pid=$!
-  local win
-  win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "no window" >"$out"; kill "$pid"; kill "$wm"; return; }
-  for _ in $(seq 1 50); do
-    xdotool getwindowname "$win" 2>/dev/null | grep -q 'duzudi.rir - puzzle' && break
-    sleep 0.1
-  done
+  start_wm
+  start_quelt "$home" || { echo "no window" >"$out"; kill "$wm"; return; }
+  wait_title "$win" 'duzudi.rir - puzzle' 50
   sleep 1
   printf '%s' "$PUZZLE" | xclip -selection clipboard
   keys "$win" ctrl+v
@@ -103,14 +63,14 @@ session() {
     solver=$(wait_window "Dezoza Ridiz Logic Solver" 20)
     [ -n "$solver" ] && break
   done
-  [ -n "$solver" ] || { echo "no solver window" >>"$out"; finish "$pid" "$wm"; return; }
+  [ -n "$solver" ] || { echo "no solver window" >>"$out"; finish "$wm"; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
   sleep 1.5
 
   # Solve: the blue button of the left pane's top half.
   local b
   b=$(box_of CCDDEE $((SOLVER_X + 480)) 0 400)
-  [ -n "$b" ] || { echo "no Solve button" >>"$out"; finish "$pid" "$wm"; return; }
+  [ -n "$b" ] || { echo "no Solve button" >>"$out"; finish "$wm"; return; }
   set -- $b
   click $((($1 + $3) / 2)) $((($2 + $4) / 2))
   # Running shows red "Stop .." buttons; the end brings the green Find back.
@@ -125,7 +85,7 @@ session() {
   # A click below the steps shows the last step: the board is solved.
   local list
   list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100)
-  [ -n "$list" ] || { echo "no step list" >>"$out"; finish "$pid" "$wm"; return; }
+  [ -n "$list" ] || { echo "no step list" >>"$out"; finish "$wm"; return; }
   set -- $list
   local lx=$(($1 + 60)) ly=$(($4 - 15))
   click "$lx" "$ly"
@@ -180,45 +140,21 @@ session() {
     echo "no close question" >>"$out"
   else
     keys "$ask" Return
-    for _ in $(seq 1 50); do
-      [ -z "$(xdotool search --onlyvisible --name "Dezoza Ridiz Logic Solver" 2>/dev/null)" ] && break
-      sleep 0.1
-    done
-    [ -z "$(xdotool search --onlyvisible --name "Dezoza Ridiz Logic Solver" 2>/dev/null)" ] ||
-      echo "the solver window stayed open" >>"$out"
+    wait_gone "Dezoza Ridiz Logic Solver" || echo "the solver window stayed open" >>"$out"
   fi
-  finish "$pid" "$wm"
+  finish "$wm"
 }
 
-finish() {  # finish <pid> <wm>: close the program and record its status
-  wmctrl -c "Quelt Linux "
-  sleep 0.5
-  local ok
-  ok=$(wait_window "Exit Quelt" 10)
-  [ -n "$ok" ] && keys "$ok" Return
-  local status=124
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; status=$?; break; fi
-    sleep 0.1
-  done
-  [ "$status" = 124 ] && kill -9 "$1"
-  kill "$2" 2>/dev/null
+finish() {  # finish <wm>: close the program and record its status
+  quit_quelt 15
+  kill "$1" 2>/dev/null
   echo "$status" >"$work/status.txt"
 }
 
-if [ "${1:-}" = --session ]; then
-  session "$2"
-  exit 0
-fi
-exe=$1
-build=$2
+in_session "$@"
 for t in xclip xdotool import convert wmctrl openbox; do command -v $t >/dev/null || fail "$t is not installed"; done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-home=$work/home
-make_home "$home"
-[ -n "${SOLVER_TEST_KEEP:-}" ] && trap - EXIT && echo "home: $home"
-timeout 180 xvfb-run -a -s "-screen 0 1800x1100x24" bash "$0" --session "$home" || fail "session failed"
+setup "$1" "$2"
+SCREEN=1800x1100x24 xsession 180 --session "$home" "$work" || fail "session failed"
 if [ -s "$home/result.txt" ]; then cat "$home/result.txt"; tail -5 "$home/out.txt"; fail "see above"; fi
 grep -q "wx assertion failed" "$home/out.txt" "$home/err.txt" && { grep "assert" "$home/out.txt" "$home/err.txt"; fail "toolkit assertion"; }
 echo "PASS"

@@ -1,0 +1,219 @@
+# Helpers shared by the GUI test scripts: . "$(dirname "$0")/common.sh"
+# make_home needs exe and build (set by setup); region_diff writes its crops
+# into $work.
+
+fail() { echo "FAIL: $*"; exit 1; }  # fail <text>: says why and ends the script
+
+# make_home <dir>: a fresh home with the program and its data directories.
+make_home() {
+  mkdir -p "$1"
+  cp "$exe" "$1/quelt"
+  for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$1/$d"; done
+  cp "$build/queltbak.dfs" "$build/iconx.ico" "$1/"
+  rm -f "$1/puzzle/duzudi.rir"
+}
+
+# setup <exe> <build>: outside the X server sets exe and build, makes work (a
+# scratch directory, kept and named when KEEP_WORK is set) and a fresh home in it.
+setup() {
+  exe=$1 build=$2
+  work=$(mktemp -d)
+  if [ -n "${KEEP_WORK:-}" ]; then echo "work: $work"; else trap 'rm -rf "$work"' EXIT; fi
+  home=$work/home
+  make_home "$home"
+}
+
+# in_session "$@": inside the X server (--session <home> <work>) sets work,
+# runs the script's session function on the home and ends the script.
+in_session() {
+  [ "${1:-}" = --session ] || return 0
+  work=$3
+  session "$2"
+  exit 0
+}
+
+# xsession <seconds> <args...>: runs this script again with the args inside a
+# fresh X server (screen $SCREEN, 1280x1024x24 unless set), killed after seconds.
+xsession() {
+  local t=$1; shift
+  timeout "$t" xvfb-run -a -s "-screen 0 ${SCREEN:-1280x1024x24}" bash "$0" "$@"
+}
+
+# start_quelt <home> [append]: starts <home>/quelt in <home> (output to out.txt
+# and err.txt there, appended with "append") and sets pid and win once its
+# window shows. When it does not, prints "no window", the exit status and what
+# the program printed, and returns 2; a program that could not reach the fresh
+# X server is started once more. Callers record the failure themselves.
+start_quelt() {
+  local home=$1 try
+  win=""
+  for try in 1 2; do
+    if [ "${2:-}" = append ]; then
+      (cd "$home" && exec ./quelt) >>"$home/out.txt" 2>>"$home/err.txt" &
+    else
+      (cd "$home" && exec ./quelt) >"$home/out.txt" 2>"$home/err.txt" &
+    fi
+    pid=$!
+    for _ in $(seq 1 150); do
+      win=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
+      [ -n "$win" ] && return 0
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; wait "$pid"; echo "no window: still running"
+    else wait "$pid"; echo "no window: exited with status $?"; fi
+    echo "--- standard output"; cat "$home/out.txt"; echo "--- standard error"; cat "$home/err.txt"
+    [ "$try" = 1 ] && grep -qiE "cannot open display|unable to init|DISPLAY" "$home/err.txt" || return 2
+    sleep 1
+  done
+  return 2
+}
+
+# wait_exit <pid> [tries]: sets status to the exit status of the program, or
+# to 124 (after kill -9) when it still runs after tries tenths (100).
+wait_exit() {
+  status=124
+  for _ in $(seq 1 "${2:-100}"); do
+    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; status=$?; return 0; fi
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null
+}
+
+# quit_quelt [tries]: the main window's close box, Return on "Exit Quelt..."
+# if it shows within tries tenths (50), then wait_exit $pid.
+quit_quelt() {
+  local q
+  wmctrl -c "Quelt Linux "
+  if q=$(wait_window "Exit Quelt..." "${1:-50}"); then
+    sleep 0.3
+    xdotool windowfocus --sync "$q" key Return
+  fi
+  wait_exit "$pid"
+}
+
+# start_wm: starts openbox and sets wm to its pid.
+start_wm() { openbox >/dev/null 2>&1 & wm=$!; }
+
+# wait_title <window> <text> [tries]: true once the title holds text (80 tenths).
+wait_title() {
+  for _ in $(seq 1 "${3:-80}"); do
+    xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_window <name> [tries]: prints the id of a visible window so named; false
+# when none shows within tries tenths of a second (50).
+wait_window() {
+  local id=""
+  for _ in $(seq 1 "${2:-50}"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_gone <name> [tries]: true once no visible window is so named (50 tenths).
+wait_gone() {
+  for _ in $(seq 1 "${2:-50}"); do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# keys <window> <key...>: focuses the window, then presses each key.
+keys() {
+  local w=$1 key; shift
+  xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null
+  sleep 0.3
+  for key in "$@"; do xdotool key --clearmodifiers "$key"; done
+}
+
+# press <key...>: presses each key in the focused window, with pauses.
+press() { local key; for key in "$@"; do xdotool key "$key"; sleep 0.2; done; }
+
+clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }  # the clipboard's text
+
+# newest_popup [place]: "width height" (or with "place" "x y") of the newest
+# mapped popup window of the program (an unmapped menu window keeps its place
+# in the stacking order).
+newest_popup() {
+  local id
+  for id in $(xwininfo -root -children | grep '"quelt": ("quelt"' |
+      grep -v -E ' (10x10|200x200)\+' | awk '{print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable || continue
+    if [ "${1:-}" = place ]; then
+      xwininfo -id "$id" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        END {print x, y}'
+    else
+      xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'
+    fi
+    return
+  done
+}
+
+# popup_change <size>: true once the newest popup has another size (3 s at most).
+popup_change() {
+  local now=""
+  for _ in $(seq 1 30); do
+    now=$(newest_popup)
+    [ -n "$now" ] && [ "$now" != "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# menu_key <window> <keys...>: F10, then the keys; each Right waits for the
+# next menu to show, so that no key is lost on a busy machine.
+menu_key() {
+  local w=$1; shift
+  xdotool windowfocus --sync "$w" key F10
+  popup_change "" || true
+  local key before
+  for key in "$@"; do
+    before=$(newest_popup)
+    xdotool key "$key"
+    if [ "$key" = Right ]; then popup_change "$before" || true; else sleep 0.15; fi
+  done
+}
+
+# region_diff <a.png> <b.png> <geometry> [fuzz]: differing pixels of one region
+# of two screenshots (colours within fuzz, 10%, count as equal).
+region_diff() {
+  convert "$1" -crop "$3" +repage "$work/a.png"
+  convert "$2" -crop "$3" +repage "$work/b.png"
+  compare -metric AE -fuzz "${4:-10%}" "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# dark_share <png> <geometry>: share of dark pixels in a region (0 to 1).
+dark_share() {
+  convert "$1" -crop "$2" +repage -colorspace gray -negate -threshold 50% \
+    -format '%[fx:mean]' info: 2>/dev/null
+}
+
+# pixel <png> <x> <y>: "r g b" of a pixel of a screenshot.
+pixel() {
+  convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+
+# near <rgb> <rgb>: true when two "r g b" triples differ by at most 3 in each channel.
+near() {
+  awk -v a="$1" -v b="$2" 'BEGIN{split(a,x," ");split(b,y," ");
+    for(i=1;i<=3;i++){d=x[i]-y[i]; if(d<-3||d>3) exit 1} exit 0}'
+}
+
+# check_run <home>: prints <home>/result.txt, then fails on a toolkit assertion
+# in out.txt or on a "no ..." line of the result.
+check_run() {
+  cat "$1/result.txt"
+  grep -q "wx assertion failed" "$1/out.txt" && { grep "wx assertion" "$1/out.txt"; fail "toolkit assertion"; }
+  grep -q "^no " "$1/result.txt" && fail "$(grep '^no ' "$1/result.txt" | head -1)"
+  return 0
+}
+
+# result <home> <key>: the rest of the first result line starting with key.
+result() { awk -v k="$2" '$1 == k {sub(/^[^ ]* ?/, ""); print; exit}' "$1/result.txt"; }
