@@ -20,7 +20,11 @@ static double peak_kib() {
 }
 
 // Cells on the diagonal with widths[i] digits each as truths; row i digit 1
-// as a cover holding the cell's first digit and one candidate outside.
+// as a cover holding the cell's first digit and one candidate outside. One
+// more truth, r1c9 holding only 9, lies in every perm (an assignment); its
+// cover, row 1 digit 9, also holds r1c4 9, which every perm then sees (an
+// elimination), so the result step does real work without changing the perms.
+static const int kSingleCell = 8, kSeenCell = 3;
 static void diagonal_path(const std::vector<int>& widths) {
   std::memset(g_grid, 0, sizeof g_grid);
   int n = (int)widths.size();
@@ -28,19 +32,25 @@ static void diagonal_path(const std::vector<int>& widths) {
     for (int d = 0; d < widths[i]; d++) g_grid[81 * i + 9 * i + d] = 2;
     g_grid[81 * i + 9 * ((i + 4) % 9)] = 2;
   }
+  g_grid[9 * kSingleCell + 8] = 2;
+  g_grid[9 * kSeenCell + 8] = 2;
+  g_grid[9 * kSeenCell + 1] = 2;
   rebuild_model();
   reset_paths();
   PathRecord& p = g_paths[0];
   std::memset(&p, 0, sizeof p);
   p.base_list = PATH_LIST_START;
   p.cover_list = PATH_LIST_START;
-  p.base_count = (i16)n;
-  p.cover_count = (i16)n;
+  p.base_count = (i16)(n + 1);
+  p.cover_count = (i16)(n + 1);
   for (int i = 0; i < n; i++) {
     g_base_lists[PATH_LIST_START + i] = (i16)(162 + 9 * i + i);
     g_cover_lists[PATH_LIST_START + i] = (i16)(9 * i);
     g_set_flags[9 * i] |= SETF_COVER;
   }
+  g_base_lists[PATH_LIST_START + n] = (i16)(162 + kSingleCell);
+  g_cover_lists[PATH_LIST_START + n] = (i16)8;
+  g_set_flags[8] |= SETF_COVER;
 }
 
 static void run_evaluation(benchmark::State& state, const std::vector<int>& widths) {
@@ -55,6 +65,7 @@ static void run_evaluation(benchmark::State& state, const std::vector<int>& widt
   }
   state.counters["perms"] = (double)d_perms;
   state.counters["elims"] = (double)g_kill;
+  state.counters["assigns"] = (double)g_assign_count;
   state.counters["perms_per_s"] = benchmark::Counter((double)perms, benchmark::Counter::kIsRate);
   state.counters["peak_KiB"] = peak_kib();
   g_stop_request = 1;

@@ -43,20 +43,33 @@ static void BM_GrowToAMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_GrowToAMillion)->Unit(benchmark::kMillisecond);
 
+// The million-perm fish plus one more truth, row 1 digit 3 with only r1c6 3,
+// which every perm holds (an assignment); column 6 digit 3 as a link also
+// holds r2c6 3, which every perm then sees (an elimination).
 static void BM_ResultOfAMillion(benchmark::State& state) {
+  const int single = 0 * 81 + 5 * 9 + 2, seen = 1 * 81 + 5 * 9 + 2;
   fish_grid(kMillion, 9);
+  g_grid[single] = 2;
+  g_grid[seen] = 2;
+  rebuild_model();
+  const int row_set = 2, col_set = 81 + 9 * 5 + 2;
+  i16 truths[10];
+  std::memcpy(truths, kRows, sizeof kRows);
+  truths[9] = (i16)row_set;
   g_perm_wrap = 0;
-  perms_from_set_list(kRows, 9);
+  perms_from_set_list(truths, 10);
   std::memset(g_set_role, 0, sizeof g_set_role);
   cb_zero(g_truth_footprint);
   cb_zero(g_link_footprint);
-  for (int r = 0; r < 9; r++)
-    for (int q = 0; q < 5; q++) g_truth_footprint.q[q] |= g_set_bits[kRows[r]].q[q];
+  for (int r = 0; r < 10; r++)
+    for (int q = 0; q < 5; q++) g_truth_footprint.q[q] |= g_set_bits[truths[r]].q[q];
   for (int r = 0; r < 9; r++) {
     int cell = 162 + 9 * r;  // N r1 c1: holds digits 1 and 2
     g_set_role[cell] = ROLE_LINK;
     for (int q = 0; q < 5; q++) g_link_footprint.q[q] |= g_set_bits[cell].q[q];
   }
+  g_set_role[col_set] = ROLE_LINK;
+  for (int q = 0; q < 5; q++) g_link_footprint.q[q] |= g_set_bits[col_set].q[q];
   reset_paths();
   new_path(1);
   long perms = 0;
@@ -64,6 +77,7 @@ static void BM_ResultOfAMillion(benchmark::State& state) {
     perms_result(0, 0);
     perms += perm_count();
   }
+  state.counters["perms"] = perm_count();
   state.counters["perms_read_per_s"] =
       benchmark::Counter((double)perms, benchmark::Counter::kIsRate);
   state.counters["assignments"] = g_assign_count;

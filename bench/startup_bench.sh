@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program benchmark: starts the desktop program under Xvfb in a fresh
 # home made from the build, reports the time until its window is mapped and
-# the CPU it uses while idle over 10 seconds, then closes it.
+# the time until the board region shows the grid, and the CPU it uses while
+# idle over 30 seconds, then closes it.
 # Usage: bench/startup_bench.sh [build directory]   (default: build)
 set -uo pipefail
 build=${1:-build}
@@ -19,29 +20,52 @@ if [ "${2:-}" = --session ]; then
   t1=$(date +%s%N)
   [ -n "$win" ] || { echo "no window"; kill "$pid"; exit 1; }
   echo "start_to_window_ms $(( (t1 - t0) / 1000000 ))"
-  # First painted board: dark ink in the board region (default 504-pixel board
-  # at 280,80 of the panel, which sits at 0,28 in the frame).
+  # First painted board: the area right of the status column (the default
+  # 504-pixel board lies inside it) must hold the grid, a light field crossed
+  # by grey lines, so neither a black nor a blank window counts. Thresholded
+  # at 80%, the area is averaged per column and per row; the grid gives at
+  # least six narrow runs of dark columns and of dark rows (its inner lines).
   eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y)=')"
+  crop="670x600+$((X + 230))+$((Y + 90))"
+  shot=$home/board.png
+  # Runs of columns (or rows) more than 60% dark in ImageMagick's text
+  # listing; a run wider than 20 pixels is no grid line and fails the count.
+  dark_runs() {
+    awk -F'[(),]+' '/^[0-9]/ {dark = ($3 + 0) < 102
+        if (dark) { w++; if (!prev) runs++ } else w = 0
+        if (w > 20) wide = 1; prev = dark}
+      END {print wide ? 999 : runs + 0}'
+  }
+  grid_shown() {
+    import -window root miff:- 2>/dev/null |
+      convert - -crop "$crop" +repage -colorspace gray -threshold 80% "$shot" 2>/dev/null ||
+      return 1
+    # The board was there when the screenshot had been taken.
+    t2=$(date +%s%N)
+    local cols rows light
+    light=$(convert "$shot" -format '%[fx:mean]' info: 2>/dev/null)
+    cols=$(convert "$shot" -scale '670x1!' -depth 8 txt:- 2>/dev/null | dark_runs)
+    rows=$(convert "$shot" -scale '1x600!' -depth 8 txt:- 2>/dev/null | dark_runs)
+    awk -v l="${light:-0}" -v c="${cols:-0}" -v r="${rows:-0}" \
+      'BEGIN{exit !(l > 0.6 && l < 0.995 && c >= 6 && c <= 40 && r >= 6 && r <= 40)}'
+  }
   painted=0
   for _ in $(seq 1 200); do
-    light=$(import -window root miff:- 2>/dev/null |
-      convert - -crop "504x504+$((X + 280))+$((Y + 108))" -colorspace gray -threshold 50% \
-        -format '%[fx:mean]' info: 2>/dev/null)
-    awk -v l="${light:-1}" 'BEGIN{exit !(l < 0.98)}' && { painted=1; break; }
+    grid_shown && { painted=1; break; }
   done
-  t2=$(date +%s%N)
   if [ "$painted" = 1 ]; then
-    echo "start_to_board_ms $(( (t2 - t0) / 1000000 )) (upper bound: a screenshot a try)"
+    echo "start_to_board_ms $(( (t2 - t0) / 1000000 )) (upper bound: the end of the screenshot that showed it)"
   else
     echo "start_to_board_ms none (no board painted)"
   fi
+  [ -n "${STARTUP_KEEP_SHOT:-}" ] && cp "$shot" "$STARTUP_KEEP_SHOT"
   sleep 2
   ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
   a=$(ticks)
-  sleep 10
+  sleep 30
   b=$(ticks)
   hz=$(getconf CLK_TCK)
-  echo "idle_cpu_percent_of_one_core $(awk -v d=$((b - a)) -v hz="$hz" 'BEGIN{printf "%.2f", 100*d/hz/10}')"
+  echo "idle_cpu_percent_of_one_core $(awk -v d=$((b - a)) -v hz="$hz" 'BEGIN{printf "%.2f", 100*d/hz/30}')"
   kill -TERM "$pid"
   wait "$pid" 2>/dev/null
   exit 0

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/search/chaos_search.h"
@@ -304,6 +305,42 @@ TEST_F(ChaosSearch, RetracedKeptListStillYieldsItsTarget) {
     }
   }
   EXPECT_GT(retraced, 0);
+}
+
+// Every set the walk back keeps is needed (without it the rest no longer
+// proves the target), and the sets it drops were not: the kept list is
+// minimal, and shorter than the replayed one where the replay took a detour.
+TEST_F(ChaosSearch, RetraceKeepsOnlyNeededSets) {
+  load(easy_puzzle());
+  g_chaos_flags = CHAOS_TMARKS | CHAOS_MULTI_PICK;
+  g_chaos_mode = CHAOS_MODE_SCAN;
+  g_chaos_retrace_mode = 1;
+  chaos_search(0, 323, 1);
+  chaos_results_pick();
+  ASSERT_GT(g_chaos_pick_count, 0);
+  int retraced = 0, shortened = 0;
+  for (int i = 0; i < g_chaos_pick_count; i++) {
+    ChaosResult* r = chaos_result_load(i);
+    ASSERT_NE(r, nullptr);
+    if (trace_set_list(r->set_count) != 0) continue;
+    const int replayed = g_chaos_set_count;
+    if (backtrack_min_sets(r->set_count, 0) != RETRACE_DONE) continue;
+    retraced++;
+    std::vector<i16> kept(g_chaos_kept, g_chaos_kept + g_chaos_kept_count);
+    ASSERT_LE((int)kept.size(), replayed);
+    if ((int)kept.size() < replayed) shortened++;
+    ASSERT_EQ(perms_from_set_list(kept.data(), (int)kept.size()), 0);
+    EXPECT_TRUE(chaos_yields_target(0)) << "result " << i;
+    for (size_t k = 0; k < kept.size() && kept.size() > 1; k++) {
+      if (kept[k] >= NHOUSES) continue;
+      std::vector<i16> rest = kept;
+      rest.erase(rest.begin() + (long)k);
+      bool still = perms_from_set_list(rest.data(), (int)rest.size()) == 0 && chaos_yields_target(0);
+      EXPECT_FALSE(still) << "result " << i << ": set " << kept[k] << " is not needed";
+    }
+  }
+  EXPECT_GT(retraced, 10);
+  EXPECT_GT(shortened, 0);
 }
 
 TEST_F(ChaosSearch, SummaryIsSkippedForAnEmptyRing) {

@@ -507,11 +507,13 @@ static bool dispatch(int code) {
 int engine_main(int argc, const char* command_text) {
   (void)argc;
   std::lock_guard<std::mutex> hold(g_engine_lock);
+  // The tick rate first: its wait overlaps the GUI's own start instead of
+  // holding up the calls into it.
+  g_tick_start = read_tick();
+  g_ticks_per_ms = calibrate_ticks(read_tick, monotonic_us, CALIBRATION_US);
   init_view();
   init_board_palette();
   enable_candidate_editor_items(0);
-  g_tick_start = read_tick();
-  g_ticks_per_ms = calibrate_ticks(read_tick, monotonic_us, CALIBRATION_US);
   init_search_memory();
   fill_frame(g_board_colour);
   if (command_text && command_text[0]) log_fmt(LOG_PLAIN, "cmd=%s\n", command_text);

@@ -92,7 +92,10 @@ static bool flat_rows(const u8* frame_row, int y) {
 
 // Relief of one row: each pixel against the sum of its eight neighbours. The
 // factors are computed for the whole row first, which the compiler vectorises.
-static void shade_row(const u8* frame_row, u8* dst) {
+// The body is compiled twice, for AVX2 (four doubles to an operation) and for
+// any x86-64; both do the same IEEE operations (no fused multiply-add), so the
+// bytes are the same.
+__attribute__((always_inline)) static inline void shade_row_body(const u8* frame_row, u8* dst) {
   const int stride = FRAME_WIDTH * 3;
   // Column sums of the three rows, from the pixel left of the region to the one right of it.
   static int col_sum[VIEW_WIDTH + 2];
@@ -125,6 +128,24 @@ static void shade_row(const u8* frame_row, u8* dst) {
     byte_factor[3 * x] = byte_factor[3 * x + 1] = byte_factor[3 * x + 2] = factor[x];
   for (int i = 0; i < VIEW_ROW_BYTES; i++) dst[i] = scale_channel(plain[i], byte_factor[i]);
 }
+
+static void shade_row_generic(const u8* frame_row, u8* dst) { shade_row_body(frame_row, dst); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) static void shade_row_avx2(const u8* frame_row, u8* dst) {
+  shade_row_body(frame_row, dst);
+}
+
+static void shade_row(const u8* frame_row, u8* dst) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    shade_row_avx2(frame_row, dst);
+  else
+    shade_row_generic(frame_row, dst);
+}
+#else
+static void shade_row(const u8* frame_row, u8* dst) { shade_row_generic(frame_row, dst); }
+#endif
 
 void blit_view() {
   int x0, y0;

@@ -496,6 +496,34 @@ bool chaos_yields_target(int node) {
   return any;
 }
 
+// True when the listed sets alone prove the retraced node's targets; the
+// ring then holds their perms.
+static bool list_yields(const i16* sets, int count, int node) {
+  return perms_from_set_list(sets, count) == 0 && chaos_yields_target(node);
+}
+
+// Makes the kept list minimal: each house set whose removal still leaves a
+// list that proves the targets goes, the first replayed set (kept last) tried
+// first, so that every set left is needed. The list proves the targets on
+// entry and still does on return; a stop request gives 88, the retrace time
+// limit ends the pass with the list as far as it got.
+static int drop_unneeded_sets(int node, u64 start) {
+  u32 flags = g_chaos_flags;
+  for (int k = g_chaos_kept_count - 1; k >= 0 && g_chaos_kept_count > 1; k--) {
+    int s = g_chaos_kept[k];
+    if (s < 0 || s >= NHOUSES) continue;
+    if (g_stop_request) return CHAOS_STOPPED;
+    if ((flags & CHAOS_RETRACE_TIME_LIMIT) && elapsed_ms(start) > g_chaos_retrace_time) break;
+    i16 rest[NSETS];
+    int m = 0;
+    for (int j = 0; j < g_chaos_kept_count; j++)
+      if (j != k) rest[m++] = g_chaos_kept[j];
+    if (!list_yields(rest, m, node)) continue;
+    std::memcpy(g_chaos_kept, rest, (size_t)m * sizeof(i16));
+    g_chaos_kept_count = m;
+  }
+  return 0;
+}
 
 int backtrack_min_sets(int count, int node) {
   u32 flags = g_chaos_flags;
@@ -557,14 +585,19 @@ int backtrack_min_sets(int count, int node) {
     found = chaos_yields_target(node);
   }
   if (!found) {
-    // The walk back dropped a needed set: keep the whole replayed list, which
-    // proves the result, rather than a list that does not.
-    std::memcpy(g_chaos_kept, replayed, (size_t)n * sizeof(i16));
-    g_chaos_kept_count = n;
-    int rc = perms_from_set_list(g_chaos_kept, g_chaos_kept_count);
-    if (rc) return RETRACE_NO_REBUILD;
-    if (!chaos_yields_target(node)) return RETRACE_NO_REBUILD;
+    // The walk back dropped a needed set: start again from the kept sets plus
+    // the dropped ones, which together are the replayed list that proved it.
+    for (int i = n - 1; i >= 0; i--) {
+      bool kept = false;
+      for (int k = 0; k < g_chaos_kept_count && !kept; k++) kept = g_chaos_kept[k] == replayed[i];
+      if (!kept && g_chaos_kept_count < NSETS) g_chaos_kept[g_chaos_kept_count++] = replayed[i];
+    }
+    if (!list_yields(g_chaos_kept, g_chaos_kept_count, node)) return RETRACE_NO_REBUILD;
   }
+  int code_min = drop_unneeded_sets(node, start);
+  if (code_min) return code_min;
+  // The ring and counts of the list that is kept.
+  if (!list_yields(g_chaos_kept, g_chaos_kept_count, node)) return RETRACE_NO_REBUILD;
   std::memcpy(g_chaos_sets, g_chaos_kept, (size_t)g_chaos_kept_count * sizeof(i16));
   g_chaos_set_count = g_chaos_kept_count;
   char names[64];

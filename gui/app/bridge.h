@@ -112,3 +112,20 @@ R run_on_gui(F fn, std::conditional_t<std::is_void_v<R>, bridge_detail::Empty, R
   if constexpr (std::is_void_v<R>) return;
   else return st->result;
 }
+
+// Queues fn, a GUI operation with no result that reads only its own copies,
+// atomic words and GUI state, to run on the GUI thread without waiting for it
+// (inline when called there). Calls keep their order with run_on_gui's, which
+// goes through the same queue; once the GUI shuts down they are dropped.
+template <class F>
+void post_to_gui(F fn) {
+  if (wxThread::IsMain()) {
+    fn();
+    return;
+  }
+  wxAppConsole* app = wxTheApp;
+  if (g_gui_closing || !app) return;
+  app->CallAfter([fn]() mutable {
+    if (!g_gui_closing) fn();
+  });
+}

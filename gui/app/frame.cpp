@@ -220,7 +220,7 @@ void show_startup_error(int index) {
 void set_frame_title(const char* dir, const char* file, int case_index) {
   (void)dir;
   std::string f = file ? file : "";
-  run_on_gui([f, case_index]() {
+  post_to_gui([f, case_index]() {
     char title[TITLE_MAX];
     if (case_index == -1)
       std::snprintf(title, sizeof title, "%s v%d.%02d%s \\%s <in buffer>", "Quelt Linux ", 3, 6,

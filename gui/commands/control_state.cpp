@@ -46,7 +46,7 @@ void enable_resave_items(int on) {
 void enable_remove_assumptions() { menu_enable(182, true); }
 
 void enable_candidate_editor_items(int editing) {
-  run_on_gui([editing]() {
+  post_to_gui([editing]() {
     menu_enable(54, editing == 0);
     menu_enable(55, editing == 0);
     menu_enable(57, editing != 0);
@@ -101,21 +101,21 @@ void enable_mode_items() {
 }
 
 void enable_undo(int on) {
-  run_on_gui([on]() {
+  post_to_gui([on]() {
     menu_enable(245, on != 0);
     enable_button(TOOLBAR_UNDO_SLOT, on != 0);
   });
 }
 
 void enable_redo(int on) {
-  run_on_gui([on]() {
+  post_to_gui([on]() {
     menu_enable(246, on != 0);
     enable_button(TOOLBAR_REDO_SLOT, on != 0);
   });
 }
 
 void enable_top_menus(int mask, int values) {
-  run_on_gui([mask, values]() {
+  post_to_gui([mask, values]() {
     for (int i = 0; i < TOP_MENU_COUNT; i++)
       if (((u32)mask >> i) & 1) menu_enable_top(i, ((u32)values >> i) & 1);
   });
@@ -149,23 +149,24 @@ u32 toolbar_enable_state() {
 }
 
 void enable_toolbar_buttons(int mask) {
-  run_on_gui([mask]() {
+  post_to_gui([mask]() {
     for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++)
       if (((u32)mask >> i) & 1) enable_button(i, true);
   });
 }
 
 void disable_toolbar_buttons(int mask) {
-  run_on_gui([mask]() {
+  post_to_gui([mask]() {
     for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++)
       if (((u32)mask >> i) & 1) enable_button(i, false);
   });
 }
 
 void reset_toolbar_buttons(int mode) {
-  run_on_gui([mode]() {
-    g_digit_filter = 0;
-    g_filter_digit = 0;
+  // The filter words clear at once: the engine reads them right after the call.
+  g_digit_filter = 0;
+  g_filter_digit = 0;
+  post_to_gui([mode]() {
     for (int i = 0; i < TOOLBAR_BUTTON_COUNT; i++) {
       set_button_bitmap(g_toolbar_buttons[i], toolbar_button_table[i].bitmap_normal);
       toolbar_button_table[i].state = 0;
@@ -181,7 +182,7 @@ void reset_toolbar_buttons(int mode) {
 }
 
 void update_filter_buttons() {
-  run_on_gui([]() {
+  post_to_gui([]() {
     for (int i = 0; i < FILTER_BUTTON_COUNT; i++) {
       set_button_bitmap(g_filter_buttons[i], filter_button_table[i].bitmap_normal);
       if (g_filter_buttons[i]) g_filter_buttons[i]->Refresh();
@@ -195,7 +196,7 @@ int maker_bitmap_for_level(u32 level) {
 }
 
 void update_maker_button() {
-  run_on_gui([]() {
+  post_to_gui([]() {
     const int bmp = maker_bitmap_for_level(g_gen_opts);
     toolbar_button_table[TOOLBAR_MAKER_SLOT].bitmap_normal = (i16)bmp;
     set_button_bitmap(g_toolbar_buttons[TOOLBAR_MAKER_SLOT], bmp);
