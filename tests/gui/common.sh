@@ -125,6 +125,9 @@ wait_gone() {
   return 1
 }
 
+# close_window <name> [tries]: the window's close box; true once it is gone.
+close_window() { wmctrl -c "$1"; wait_gone "$@"; }
+
 # keys <window> <key...>: focuses the window, then presses each key.
 keys() {
   local w=$1 key; shift

@@ -43,6 +43,12 @@ explorer_origin() {
   eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
 }
 
+tree_keys() {  # tree_keys <keys...>: a click into the explorer's tree, then the keys
+  xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
+  sleep 0.3
+  press "$@"
+}
+
 session() {
   home=$1
   out=$home/result.txt
@@ -59,9 +65,7 @@ session() {
     echo "mode1 $(xdotool getwindowname "$e")" >>"$out"
     sleep 0.5
     explorer_origin "$e"
-    xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-    sleep 0.3
-    press Home Down Right Down
+    tree_keys Home Down Right Down
     sleep 1
     echo "opened $(xdotool getwindowname "$e")" >>"$out"
     import -window "$e" "$home/explorer1.png"
@@ -82,9 +86,7 @@ session() {
     press Down Down Return
     sleep 0.7
     # dest.sud: the last entry of the tree; its only line is "<new case 1>".
-    xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-    sleep 0.3
-    press End Up
+    tree_keys End Up
     sleep 1
     echo "dest $(xdotool getwindowname "$e")" >>"$out"
     xdotool mousemove $((EX + 330)) "$row0" click 1
@@ -107,8 +109,7 @@ session() {
   open_mode "$w" 3
   if e=$(wait_window "Sample Library"); then
     echo "mode2 $(xdotool getwindowname "$e")" >>"$out"
-    wmctrl -c "Sample Library"
-    wait_gone "Sample Library" || echo "no close 2" >>"$out"
+    close_window "Sample Library" || echo "no close 2" >>"$out"
   else
     echo "no sample library" >>"$out"
   fi
@@ -118,13 +119,10 @@ session() {
     echo "mode3 $(xdotool getwindowname "$e")" >>"$out"
     sleep 0.5
     explorer_origin "$e"
-    xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-    sleep 0.3
-    press Home Down
+    tree_keys Home Down
     sleep 0.7
     echo "mode3 selected $(xdotool getwindowname "$e")" >>"$out"
-    wmctrl -c "Edit Library"
-    wait_gone "Edit Library" || echo "no close 3" >>"$out"
+    close_window "Edit Library" || echo "no close 3" >>"$out"
   else
     echo "no edit library" >>"$out"
   fi
@@ -138,14 +136,11 @@ session() {
   if e=$(wait_window "Puzzle File Explore"); then
     sleep 0.5
     explorer_origin "$e"
-    xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-    sleep 0.3
-    press End Up
+    tree_keys End Up
     sleep 1
     import -window "$e" "$home/explorer3.png"
     echo "restart $(xdotool getwindowname "$e")" >>"$out"
-    wmctrl -c "Puzzle File Explore"
-    wait_gone "Puzzle File Explore" || echo "no close 4" >>"$out"
+    close_window "Puzzle File Explore" || echo "no close 4" >>"$out"
   else
     echo "no explorer after restart" >>"$out"
   fi

@@ -90,8 +90,7 @@ session() {
   open_nav "$w"
   if wait_window "$NAV" >/dev/null; then
     sleep 0.5
-    wmctrl -c "$NAV"
-    wait_gone "$NAV" 30 && echo "closed by close box" >>"$out"
+    close_window "$NAV" 30 && echo "closed by close box" >>"$out"
   else
     echo "no second navigator" >>"$out"
   fi
