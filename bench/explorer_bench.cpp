@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,5 +95,64 @@ void BM_CaseLines(benchmark::State& state) {
   state.counters["lines"] = (double)lines;
 }
 BENCHMARK(BM_CaseLines)->Unit(benchmark::kMicrosecond);
+
+// A directory of 1,000 files copied and then deleted, as the explorer's tree
+// copy and delete do. The window repaints at each progress call, so the
+// longest stretch between two calls (start and end included) is how long the
+// window would go without repainting.
+using Clock = std::chrono::steady_clock;
+Clock::time_point s_last;
+double s_gap_ms = 0;
+int s_calls = 0;
+
+void note_progress(int) {
+  const Clock::time_point now = Clock::now();
+  s_gap_ms = std::max(s_gap_ms, std::chrono::duration<double, std::milli>(now - s_last).count());
+  s_last = now;
+  s_calls++;
+}
+
+void BM_CopyAndDeleteThousandFiles(benchmark::State& state) {
+  char tmpl[] = "/tmp/quelt_pfe_copy_XXXXXX";
+  if (!mkdtemp(tmpl)) std::abort();
+  const std::string root = tmpl, src = root + "/src", dst = root + "/dst";
+  mkdir(src.c_str(), 0755);
+  char path[512];
+  for (int f = 0; f < 1000; f++) {
+    std::snprintf(path, sizeof path, "%s/case%04d.sud", src.c_str(), f);
+    if (FILE* fp = std::fopen(path, "w")) {
+      std::fputs("a small puzzle file of a few bytes\n", fp);
+      std::fclose(fp);
+    }
+  }
+  g_pfe_walk_progress = note_progress;
+  double copy_gap = 0, delete_gap = 0;
+  int copy_calls = 0, delete_calls = 0, failures = 0;
+  for (auto _ : state) {
+    s_gap_ms = 0;
+    s_calls = 0;
+    s_last = Clock::now();
+    if (sud_copy_dir(src.c_str(), dst.c_str(), SUD_COPY, SUD_IS_DIR) != SUD_DONE) failures++;
+    note_progress(0);
+    copy_gap = std::max(copy_gap, s_gap_ms);
+    copy_calls = s_calls - 1;
+    s_gap_ms = 0;
+    s_calls = 0;
+    s_last = Clock::now();
+    if (sud_copy_dir(dst.c_str(), nullptr, SUD_DELETE, SUD_IS_DIR | SUD_FORCED) != SUD_DONE) failures++;
+    note_progress(0);
+    delete_gap = std::max(delete_gap, s_gap_ms);
+    delete_calls = s_calls - 1;
+  }
+  g_pfe_walk_progress = nullptr;
+  state.counters["copy_entries"] = copy_calls;
+  state.counters["delete_entries"] = delete_calls;
+  state.counters["copy_max_gap_ms"] = copy_gap;
+  state.counters["delete_max_gap_ms"] = delete_gap;
+  state.counters["failures"] = failures;
+  std::string cmd = "rm -rf '" + root + "'";
+  if (std::system(cmd.c_str()) != 0) std::fputs("cleanup failed\n", stderr);
+}
+BENCHMARK(BM_CopyAndDeleteThousandFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

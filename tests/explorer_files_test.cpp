@@ -206,6 +206,35 @@ TEST_F(ExplorerDisk, DeleteAsksUnlessForcedOrUnconfirmed) {
   EXPECT_EQ(sud_copy_dir(p("d").c_str(), nullptr, 3, 0), SUD_FAILED);
 }
 
+// The window's progress gets every entry of a copy and of a delete, counted
+// as the walk counts them, links not followed.
+TEST_F(ExplorerDisk, CopyAndDeleteReportEachEntryToTheProgressHook) {
+  dir("big");
+  dir("big/sub");
+  for (int i = 0; i < 30; i++) file("big/f" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 5; i++) file("big/sub/g" + std::to_string(i) + ".sud");
+  dir("elsewhere");
+  for (int i = 0; i < 7; i++) file("elsewhere/e" + std::to_string(i));
+  ASSERT_EQ(symlink(p("elsewhere").c_str(), p("big/ln").c_str()), 0);
+  const int entries = 1 + 1 + 30 + 5 + 1;
+  EXPECT_EQ(pfe_count_entries(p("big").c_str(), 1000), entries);
+  EXPECT_EQ(pfe_count_entries(p("big").c_str(), 10), 10);
+  EXPECT_EQ(pfe_count_entries(p("missing").c_str(), 1000), 0);
+  static std::vector<int> seen;
+  seen.clear();
+  g_pfe_walk_progress = [](int done) { seen.push_back(done); };
+  ASSERT_EQ(sud_copy_dir(p("big").c_str(), p("copy").c_str(), SUD_COPY, SUD_IS_DIR), SUD_DONE);
+  ASSERT_EQ((int)seen.size(), entries);
+  EXPECT_EQ(seen.front(), 1);
+  EXPECT_EQ(seen.back(), entries);
+  seen.clear();
+  ASSERT_EQ(sud_copy_dir(p("copy").c_str(), nullptr, SUD_DELETE, SUD_IS_DIR | SUD_FORCED), SUD_DONE);
+  g_pfe_walk_progress = nullptr;
+  EXPECT_EQ((int)seen.size(), entries);
+  EXPECT_FALSE(pfe_exists(p("copy").c_str()));
+  EXPECT_EQ(pfe_count_entries(p("elsewhere").c_str(), 1000), 8);
+}
+
 TEST_F(ExplorerDisk, MoveRenamesAWholeDirectory) {
   dir("a");
   file("a/x.sud", "X");

@@ -160,7 +160,38 @@ bool pfe_is_dir(const char* path) {
   return lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+void (*g_pfe_walk_progress)(int done) = nullptr;
+
 namespace {
+
+int s_walk_done = 0;
+
+void walk_step() {
+  s_walk_done++;
+  if (g_pfe_walk_progress) g_pfe_walk_progress(s_walk_done);
+}
+
+int count_at(int dir, const char* name, int depth, int limit, int n) {
+  struct stat st;
+  if (n >= limit || fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return n;
+  n++;
+  if (!S_ISDIR(st.st_mode) || depth > PFE_WALK_DEPTH_MAX) return n;
+  int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return n;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return n;
+  }
+  while (dirent* e = readdir(d)) {
+    const char* c = e->d_name;
+    if (c[0] == '.' && (c[1] == 0 || (c[1] == '.' && c[2] == 0))) continue;
+    n = count_at(dirfd(d), c, depth + 1, limit, n);
+    if (n >= limit) break;
+  }
+  closedir(d);
+  return n;
+}
 
 // Copies the regular file src_fd/name into dst_fd/name, which must not exist.
 bool copy_file_at(int src_dir, const char* sname, int dst_dir, const char* dname, mode_t mode) {
@@ -229,6 +260,7 @@ bool copy_tree_at(int src_dir, const char* sname, int dst_dir, const char* dname
 bool copy_entry_at(int src_dir, const char* sname, int dst_dir, const char* dname, int depth) {
   struct stat st;
   if (fstatat(src_dir, sname, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  walk_step();
   if (S_ISDIR(st.st_mode)) return copy_tree_at(src_dir, sname, dst_dir, dname, st.st_mode, depth);
   if (S_ISREG(st.st_mode)) return copy_file_at(src_dir, sname, dst_dir, dname, st.st_mode);
   if (S_ISLNK(st.st_mode)) {
@@ -245,6 +277,7 @@ bool copy_entry_at(int src_dir, const char* sname, int dst_dir, const char* dnam
 bool remove_entry_at(int dir, const char* name, int depth) {
   struct stat st;
   if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  walk_step();
   if (!S_ISDIR(st.st_mode)) return unlinkat(dir, name, 0) == 0;
   if (depth > PFE_WALK_DEPTH_MAX) return false;
   int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -286,8 +319,15 @@ bool split_open(const char* path, Split* s) {
 
 }  // namespace
 
+int pfe_count_entries(const char* path, int limit) {
+  Split s;
+  if (!path || !split_open(path, &s)) return 0;
+  return count_at(s.dir, s.name.c_str(), 0, limit, 0);
+}
+
 int sud_copy_dir(const char* source, const char* target, int operation, int flags) {
   if (!source) return SUD_FAILED;
+  s_walk_done = 0;
   const bool is_dir = pfe_is_dir(source);
   const bool forced = (flags & SUD_FORCED) || g_pfe_no_confirm == 1;
   if (operation == SUD_DELETE) {
@@ -333,6 +373,7 @@ bool pfe_remove_clip_entry(const char* dir, const char* path) {
   if (!pfe_name_ok(name)) return false;
   int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
+  s_walk_done = 0;
   bool ok = remove_entry_at(fd, name, 0);
   close(fd);
   return ok;

@@ -79,6 +79,14 @@ extern i32 g_pfe_no_confirm;
 // or g_pfe_no_confirm) does not ask and takes a missing source as done.
 // SUD_DONE, SUD_CANCELLED (the user said no) or SUD_FAILED.
 int sud_copy_dir(const char* source, const char* target, int operation, int flags);
+// Called by sud_copy_dir and pfe_remove_clip_entry at each entry they copy,
+// move across file systems or remove, with the number reached so far in this
+// call, so that a window can stay live through a big directory tree. Null:
+// not called.
+extern void (*g_pfe_walk_progress)(int done);
+// Entries of path, path itself included, as sud_copy_dir walks them (links
+// not followed); counting stops at limit.
+int pfe_count_entries(const char* path, int limit);
 // True when path exists (as a link or otherwise).
 bool pfe_exists(const char* path);
 // True when path names a directory itself (not a link to one).

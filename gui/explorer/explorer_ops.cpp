@@ -1,8 +1,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/progdlg.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +38,50 @@ static const bool s_erase_hook = (g_pfe_ask_erase = ask_erase, true);
 bool pfe_clip_dir(char* out, size_t size) {
   return std::snprintf(out, size, "%s/_temp", g_home_dir) < (int)size;
 }
+
+// ---- Progress of big copies and deletes --------------------------------------
+
+// While a directory tree of more than PFE_PROGRESS_MIN entries is copied,
+// moved across file systems or deleted, a modal progress dialog counts its
+// entries and lets the toolkit repaint the windows at least every
+// PFE_PROGRESS_MS. A move within one file system is a rename and shows none.
+enum : int { PFE_PROGRESS_MIN = 100, PFE_PROGRESS_MS = 30, PFE_PROGRESS_COUNT_MAX = 1000000 };
+
+static wxProgressDialog* s_progress = nullptr;
+static const char* s_progress_title = "";
+static std::chrono::steady_clock::time_point s_progress_last;
+static int s_progress_total = 0;
+
+static void progress_step(int done) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!s_progress) {
+    s_progress = new wxProgressDialog(s_progress_title, wxString::Format("%d files", s_progress_total),
+                                      s_progress_total, g_pfe_frame,
+                                      wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+  } else if (now - s_progress_last < std::chrono::milliseconds(PFE_PROGRESS_MS)) {
+    return;
+  }
+  s_progress_last = now;
+  s_progress->Update(std::min(done, s_progress_total - 1));
+}
+
+struct WalkProgress {
+  bool active = false;
+  WalkProgress(const std::string& path, bool dir, const char* title) {
+    if (!dir || g_pfe_walk_progress) return;
+    s_progress_total = pfe_count_entries(path.c_str(), PFE_PROGRESS_COUNT_MAX);
+    if (s_progress_total <= PFE_PROGRESS_MIN) return;
+    s_progress_title = title;
+    g_pfe_walk_progress = progress_step;
+    active = true;
+  }
+  ~WalkProgress() {
+    if (!active) return;
+    g_pfe_walk_progress = nullptr;
+    if (s_progress) s_progress->Destroy();
+    s_progress = nullptr;
+  }
+};
 
 // ---- Cases ------------------------------------------------------------------
 
@@ -155,6 +202,7 @@ void copy_file(int cut) {
     std::puts("pop5:====>sud_copy_dir 3x");
     pfe_make_clip_dir(clip);
     std::string target = std::string(clip) + "/" + name;
+    WalkProgress progress(e.path, dir, "Copying");
     if (target.size() >= sizeof copybuf ||
         sud_copy_dir(e.path.c_str(), target.c_str(), SUD_COPY, dir ? SUD_IS_DIR : 0) != SUD_DONE) {
       log_text("Copy: move to temp fail 32\n", 3);
@@ -219,6 +267,7 @@ void paste_file(int ask_name) {
   std::puts(cut ? (dir ? "pop5:====>sud_copy_dir 1" : "pop5:====>sud_copy_dir 2") : "pop5:====>sud_copy_dir 3");
   std::fflush(stdout);
   // A cut entry moves now, from where it was marked.
+  WalkProgress progress(copybuf, dir, cut ? "Moving" : "Copying");
   int r = sud_copy_dir(copybuf, dest.c_str(), cut ? SUD_MOVE : SUD_COPY, dir ? SUD_IS_DIR : 0);
   if (r != SUD_DONE) {
     if (r == SUD_FAILED) log_text(cut ? "Move failed 42\n" : "Copy Failed 43\n", 3);
@@ -328,7 +377,13 @@ void del_file() {
   if (S_ISDIR(st.st_mode)) {
     std::puts("pop5:====>sud_copy_dir 1y");
     std::fflush(stdout);
-    r = sud_copy_dir(e.path.c_str(), nullptr, SUD_DELETE, SUD_IS_DIR);
+    // "Erase ?" comes before the progress.
+    if (g_pfe_no_confirm != 1 && !ask_erase()) {
+      r = SUD_CANCELLED;
+    } else {
+      WalkProgress progress(e.path, true, "Deleting");
+      r = sud_copy_dir(e.path.c_str(), nullptr, SUD_DELETE, SUD_IS_DIR | SUD_FORCED);
+    }
     if (r == SUD_FAILED) {
       log_text("Del dir error 22\n", 3);
       return;
