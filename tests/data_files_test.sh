@@ -11,10 +11,22 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/out" "$work/cwd"
 cd "$work/cwd"
 "$tool" "$work/out" > /dev/null
-cmp "$work/out/queltbak.dfs" "$data/queltbak.dfs"
-cmp "$work/out/puzzle/__xnew__.su_" "$data/puzzle/__xnew__.su_"
-extra=$(cd "$work" && find . -type f ! -path ./out/queltbak.dfs ! -path ./out/puzzle/__xnew__.su_)
-if [ -n "$extra" ]; then
-  echo "generator wrote more than the data files:" $extra
+made=$(cd "$work/out" && find . -type f | sort)
+for f in $made; do
+  cmp "$work/out/$f" "$data/$f"
+done
+# Every shipped puzzle file of the library is one the generator makes.
+for f in "$data"/library/*.sud; do
+  [ -e "$f" ] || continue
+  [ -e "$work/out/library/$(basename "$f")" ] || { echo "not made by the generator: $f"; exit 1; }
+done
+for f in ./queltbak.dfs ./puzzle/__xnew__.su_; do
+  echo "$made" | grep -qx "$f" || { echo "generator did not write $f"; exit 1; }
+done
+[ -n "$(echo "$made" | grep '^./library/.*\.sud$')" ] || { echo "generator wrote no library"; exit 1; }
+extra=$(cd "$work" && find . -type f ! -path './out/*')
+extra2=$(echo "$made" | grep -v -e '^./queltbak.dfs$' -e '^./puzzle/__xnew__.su_$' -e '^./library/[^/]*\.sud$' || true)
+if [ -n "$extra$extra2" ]; then
+  echo "generator wrote more than the data files:" $extra $extra2
   exit 1
 fi

@@ -1,7 +1,8 @@
 // Makes the files a fresh home starts from: data/queltbak.dfs (the default
-// settings record) and data/puzzle/__xnew__.su_ (the puzzle-file template with
-// a few sample puzzles generated here). Both are written through the engine's
-// own encoders, so they always match the formats the program reads.
+// settings record), data/puzzle/__xnew__.su_ (the puzzle-file template with
+// a few sample puzzles generated here) and the sample library's puzzle files
+// in data/library. All are written through the engine's own encoders, so they
+// always match the formats the program reads.
 //
 //   cmake --build build --target quelt_make_data && build/quelt_make_data data
 #include <cstdio>
@@ -62,8 +63,9 @@ int solve(int* g, int limit, bool fill, bool shuffle) {
 }
 
 // A random full grid, then clues removed in random order while the puzzle
-// keeps exactly one solution.
-void make_puzzle(char* out) {
+// keeps exactly one solution and more than min_clues clues; symmetric removes
+// each clue with its partner under a half turn.
+void make_puzzle(char* out, int min_clues = 0, bool symmetric = false) {
   int g[81] = {};
   solve(g, 1, true, true);
   int order[81];
@@ -74,12 +76,21 @@ void make_puzzle(char* out) {
     order[i] = order[j];
     order[j] = t;
   }
+  int clues = 81;
   for (int k = 0; k < 81; k++) {
-    int i = order[k], keep = g[i];
-    g[i] = 0;
+    int i = order[k], j = symmetric ? 80 - i : i, keep_i = g[i], keep_j = g[j];
+    if (!keep_i) continue;
+    int removed = i == j ? 1 : 2;
+    if (clues - removed < min_clues) continue;
+    g[i] = g[j] = 0;
     int copy[81];
     std::memcpy(copy, g, sizeof copy);
-    if (solve(copy, 2, false, false) != 1) g[i] = keep;
+    if (solve(copy, 2, false, false) != 1) {
+      g[i] = keep_i;
+      g[j] = keep_j;
+    } else {
+      clues -= removed;
+    }
   }
   for (int i = 0; i < 81; i++) out[i] = (char)('0' + g[i]);
   out[81] = 0;
@@ -88,16 +99,19 @@ void make_puzzle(char* out) {
 i64 s_next_id = 1;
 i64 fixed_id() { return s_next_id++; }
 
-bool make_template(const std::string& dir) {
+// One puzzle file of count puzzles named "<label> 1".."<label> count", its
+// first case the default.
+bool make_puzzle_file(const std::string& dir, const char* file, u64 seed, int count, const char* label,
+                      int min_clues, bool symmetric) {
   snprintf(g_puzzle_dir, sizeof g_puzzle_dir, "%s", dir.c_str());
-  snprintf(g_puzzle_file, sizeof g_puzzle_file, "%s", "__xnew__.su_");
-  unlink((dir + "/__xnew__.su_").c_str());
-  if (!create_puzzle_file(dir.c_str(), "__xnew__.su_")) return false;
-  seed_random(SAMPLE_SEED);
+  snprintf(g_puzzle_file, sizeof g_puzzle_file, "%s", file);
+  unlink((dir + "/" + file).c_str());
+  if (!create_puzzle_file(dir.c_str(), file)) return false;
+  seed_random(seed);
   g_io_new_id = fixed_id;
-  for (int n = 0; n < SAMPLE_COUNT; n++) {
+  for (int n = 0; n < count; n++) {
     char digits[82];
-    make_puzzle(digits);
+    make_puzzle(digits, min_clues, symmetric);
     for (int cell = 0; cell < 81; cell++) {
       u8* p = g_grid + cell * 9;
       int d = digits[cell] - '0';
@@ -105,13 +119,44 @@ bool make_template(const std::string& dir) {
       if (d) p[d - 1] = 1;
     }
     encode_givens();
-    char name[32];
-    snprintf(name, sizeof name, "Sample %d", n + 1);
+    char name[64];
+    snprintf(name, sizeof name, "%s %d", label, n + 1);
     if (!save_puzzle(-1, name)) return false;
     printf("%s %s\n", name, digits);
   }
   g_cur_case = 0;
-  return set_default_case() == 1;
+  if (set_default_case() != 1) return false;
+  unlink((dir + "/" + file + ".lock").c_str());
+  // Shipped files are read by whoever runs the program.
+  chmod((dir + "/" + file).c_str(), 0644);
+  return true;
+}
+
+bool make_template(const std::string& dir) {
+  return make_puzzle_file(dir, "__xnew__.su_", SAMPLE_SEED, SAMPLE_COUNT, "Sample", 0, false);
+}
+
+// The sample library: the leading number orders the files and is not shown.
+struct LibraryFile {
+  const char* name;
+  const char* label;
+  int count, min_clues;
+  bool symmetric;
+};
+const LibraryFile LIBRARY_FILES[] = {
+    {"01_Gentle_starts.sud", "Gentle", 8, 32, false},
+    {"02_Symmetric_puzzles.sud", "Symmetric", 8, 0, true},
+    {"03_Minimal_puzzles.sud", "Minimal", 8, 0, false},
+};
+
+bool make_library(const std::string& dir) {
+  u64 seed = SAMPLE_SEED + 1;
+  for (const LibraryFile& f : LIBRARY_FILES)
+    if (!make_puzzle_file(dir, f.name, seed++, f.count, f.label, f.min_clues, f.symmetric)) {
+      fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), f.name);
+      return false;
+    }
+  return true;
 }
 
 // The shipped defs record, written straight from its encoder: save_defs
@@ -129,7 +174,6 @@ bool make_defs(const std::string& dir) {
 // rewrites do not belong to the data set.
 void remove_lock_files(const std::string& dir) {
   unlink((dir + "/queltbak.dfs.lock").c_str());
-  unlink((dir + "/puzzle/__xnew__.su_.lock").c_str());
 }
 
 }  // namespace
@@ -145,6 +189,8 @@ int main(int argc, char** argv) {
   mkdir((data + "/puzzle").c_str(), 0755);
   bool ok = make_template(data + "/puzzle");
   if (!ok) fprintf(stderr, "cannot write %s/puzzle/__xnew__.su_\n", data.c_str());
+  mkdir((data + "/library").c_str(), 0755);
+  if (ok && !make_library(data + "/library")) ok = false;
   if (ok && !make_defs(data)) {
     fprintf(stderr, "cannot write %s/queltbak.dfs\n", data.c_str());
     ok = false;
@@ -153,6 +199,5 @@ int main(int argc, char** argv) {
   if (!ok) return 1;
   // Shipped files are read by whoever runs the program.
   chmod((data + "/queltbak.dfs").c_str(), 0644);
-  chmod((data + "/puzzle/__xnew__.su_").c_str(), 0644);
   return 0;
 }

@@ -3,7 +3,8 @@
 # expands a directory with the keyboard, opens a file, double-clicks a case
 # and sees it loaded in the main window; copies two cases, pastes them into
 # another file and finds them there after a restart; opens each of the three
-# modes and reads its title.
+# modes and reads its title; in the Sample Library the first shipped file
+# loads its first case.
 # Usage: explorer_test.sh <quelt executable> <build directory>
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
@@ -109,6 +110,14 @@ session() {
   open_mode "$w" 3
   if e=$(wait_window "Sample Library"); then
     echo "mode2 $(xdotool getwindowname "$e")" >>"$out"
+    # The shipped library's first file opens and loads its first case at once.
+    sleep 0.5
+    explorer_origin "$e"
+    tree_keys Home Down
+    sleep 1.5
+    echo "mode2 selected $(xdotool getwindowname "$e")" >>"$out"
+    echo "mode2 loaded $(xdotool getwindowname "$w")" >>"$out"
+    import -window "$e" "$home/library.png"
     close_window "Sample Library" || echo "no close 2" >>"$out"
   else
     echo "no sample library" >>"$out"
@@ -164,6 +173,9 @@ grep -q '^loaded .*hard.sud - puzzle 2$' "$r" || fail "case not loaded: $(grep '
 grep -q '^dest Puzzle File Explore: library/dest.sud$' "$r" || fail "dest: $(grep '^dest' "$r")"
 grep -q '^kept .*hard.sud - puzzle 2$' "$r" || fail "Keep and Exit: $(grep '^kept' "$r")"
 grep -q '^mode2 Sample Library: ' "$r" || fail "Sample Library title"
+grep -q '^mode2 selected Sample Library: library/01_Gentle_starts.sud$' "$r" ||
+  fail "library: $(grep '^mode2 sel' "$r")"
+grep -q '^mode2 loaded .*01_Gentle_starts.sud - puzzle 1$' "$r" || fail "library case: $(grep '^mode2 lo' "$r")"
 grep -q '^mode3 Sample Library: ' "$r" || fail "Edit Library title"
 grep -q '^mode3 selected Edit Library: library/' "$r" || fail "Edit Library: $(grep '^mode3 sel' "$r")"
 
