@@ -13,6 +13,28 @@ enum : int {
   CHAOS_ALL_NODES = 255,
 };
 
+// The chaos settings the program starts with, before a puzzle's settings
+// block replaces them: the three search and three retrace limits and the
+// T Marks pass switched on; the 81 cell sets as the range; r8c7 digit 6 and
+// r6c2 digit 1 as the focus candidates.
+enum : int {
+  CHAOS_START_FLAGS = CHAOS_TIME_LIMIT | CHAOS_SET_LIMIT | CHAOS_PERM_LIMIT | CHAOS_RETRACE_TIME_LIMIT |
+                      CHAOS_RETRACE_SET_LIMIT | CHAOS_RETRACE_PERM_LIMIT | CHAOS_TMARKS,
+  CHAOS_START_OPTS = 0,
+  CHAOS_START_RANGE_ORDER = 1,
+  CHAOS_START_RETRACE_MODE = 2,
+  CHAOS_START_FIRST_SET = 162,
+  CHAOS_START_LAST_SET = 242,
+  CHAOS_START_CAND_1 = 626,
+  CHAOS_START_CAND_N = 414,
+  CHAOS_START_TIME_MS = 999,
+  CHAOS_START_MAX_SETS = 100,
+  CHAOS_START_MAX_PERMS = 9999,
+  CHAOS_START_RETRACE_TIME_MS = 777,
+  CHAOS_START_RETRACE_MAX_SETS = 77,
+  CHAOS_START_RETRACE_MAX_PERMS = 3500000,
+};
+
 extern std::atomic<u32> g_chaos_flags;
 // Low byte: the "Order:" choice plus 4 for "Use Marks"; the searches OR
 // further bits above it.
