@@ -39,6 +39,7 @@ u32 g_pick_request;
 i32 g_blank_view;
 i32 g_wheel_step;
 std::atomic<i32> g_click_pending{0};
+std::atomic<i32> g_show_first_path{0};
 
 std::atomic<i32> g_last_command{0};
 std::atomic<u32> g_pass_count{0};
@@ -275,6 +276,10 @@ int view_loop(int mode) {
     }
     if (g_engine_quit) return leave_view_loop(CMD_QUIT);
     if (g_click_pending.exchange(0)) paint = true;
+    if (g_show_first_path.exchange(0)) {
+      g_cur_path = 0;
+      paint = true;
+    }
     if (take_key() == CMD_AGAIN) return leave_view_loop(CMD_AGAIN);
     if (g_pick_state == 2) return leave_view_loop(CMD_PICKED);
     if (g_restart) return leave_view_loop(CMD_RESTART);

@@ -32,6 +32,9 @@ extern u32 g_pick_request;
 extern i32 g_blank_view;
 extern i32 g_wheel_step;
 extern std::atomic<i32> g_click_pending;
+// Set by the solver window when a search ends outside auto mode: the view
+// loop makes path 0 current, shows it and clears the word.
+extern std::atomic<i32> g_show_first_path;
 
 // Observation words: the last code view_loop returned, passes run so far,
 // and whether the engine is idle in its poll.

@@ -642,6 +642,7 @@ void D_POP::SetSearchRunning(int done, int apply) {
       g_shs_search_ticks += (double)tick_elapsed_gui();
       g_shs_search_ms = ticks_to_ms(g_shs_search_ticks, g_ticks_per_ms);
     }
+    if (!g_shs_auto_mode) g_show_first_path = 1;
     g_shs_button_state |= SHS_BUTTONS_IDLE;
     m_findButton->SetBackgroundColour(wxColour(200, 224, 204));
     m_findButton->SetLabel("Find in grid");
@@ -717,18 +718,6 @@ void D_POP::ShowBusy() {
 
 // ---- Commands -------------------------------------------------------------------
 
-// The previous or next stored path, wrapping.
-static void step_shown_path(int dir) {
-  if (g_path_count < 1) {
-    g_cur_path = 0;
-  } else {
-    g_cur_path += dir;
-    if (g_cur_path >= g_path_count) g_cur_path = 0;
-    if (g_cur_path < 0) g_cur_path = g_path_count - 1;
-  }
-  g_redraw_request = 1;
-}
-
 void D_POP::OnButton(wxCommandEvent& event) {
   const int id = event.GetId();
   switch (id) {
@@ -738,7 +727,7 @@ void D_POP::OnButton(wxCommandEvent& event) {
         ShowBusy();
         break;
       }
-      if (!with_engine([id] { step_shown_path(id == ID_SHS_PREV_PATH ? -1 : 1); })) ShowBusy();
+      if (!with_engine([id] { id == ID_SHS_PREV_PATH ? prev_path(0) : next_path(0); })) ShowBusy();
       break;
     case ID_SHS_PREV_STEP:
     case ID_SHS_NEXT_STEP: {
