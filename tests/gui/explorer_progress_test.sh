@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# A directory of 3,000 files copied into another through the explorer's tree
+# menu and then deleted, in the real program under Xvfb: the copy and the
+# delete run behind their progress dialog and finish whole, with no toolkit
+# assertion.
+# Usage: explorer_progress_test.sh <quelt executable> <build directory>
+set -uo pipefail
+. "$(dirname "$0")/common.sh"
+
+FILES=3000
+
+# Explorer origin as reported; the tree's first rows are near 40, 60 from it.
+explorer_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
+}
+
+# tree_menu <explorer> <downs> <row downs>: selects tree row (Home, then row
+# downs), opens the tree menu and chooses the item <downs> Down presses away.
+tree_menu() {
+  explorer_origin "$1"
+  xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
+  sleep 0.3
+  press Home
+  local i
+  for i in $(seq 1 "$3"); do press Down; done
+  sleep 0.7
+  xdotool click 3
+  sleep 0.7
+  for i in $(seq 1 "$2"); do press Down; done
+  press Return
+}
+
+# progress <name>: records whether the progress dialog showed, and waits until
+# it has gone.
+progress() {
+  if wait_window "$1" 30 >/dev/null; then echo "dialog $1" >>"$out"; fi
+  wait_gone "$1" 300 || echo "no end of $1" >>"$out"
+  sleep 1
+}
+
+session() {
+  home=$1
+  out=$home/result.txt
+  : >"$out"
+  start_wm
+  sleep 1
+  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
+  local w=$win e
+  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  sleep 1
+  menu_key "$w" Right Right Right Right Right Right Down Down Return
+  if e=$(wait_window "Puzzle File Explore"); then
+    sleep 0.5
+    # Rows: the root, big, target. "Copy Dir" on big, "Paste Directory" on target.
+    tree_menu "$e" 3 1
+    progress "Copying"
+    echo "clip $(find "$home/_temp/big" -type f | wc -l)" >>"$out"
+    tree_menu "$e" 6 2
+    progress "Copying"
+    echo "pasted $(find "$home/puzzle/target/big" -type f | wc -l)" >>"$out"
+    # "Delete Dir" on big, confirmed at "Erase ?".
+    tree_menu "$e" 5 1
+    if c=$(wait_window "Confirm"); then
+      sleep 0.3
+      xdotool windowfocus --sync "$c" key Return
+    else
+      echo "no erase question" >>"$out"
+    fi
+    progress "Deleting"
+    [ -e "$home/puzzle/big" ] && echo "left $(find "$home/puzzle/big" -type f | wc -l)" >>"$out"
+    echo "title $(xdotool getwindowname "$e")" >>"$out"
+    wmctrl -c "Puzzle File Explore"
+    wait_gone "Puzzle File Explore" || echo "no close" >>"$out"
+  else
+    echo "no explorer" >>"$out"
+  fi
+  sleep 1
+  quit_quelt
+  echo "status $status" >>"$out"
+  kill "$wm" 2>/dev/null
+}
+
+in_session "$@"
+setup "$1" "$2"
+mkdir -p "$home/puzzle/big/sub" "$home/puzzle/target"
+(cd "$home/puzzle/big" && for i in $(seq 1 $((FILES - 1))); do : >"f$i.txt"; done && : >sub/last.sud)
+xsession 170 --session "$home" "$work" || fail "session failed"
+r=$home/result.txt
+check_run "$home"
+[ "$(result "$home" clip)" = "$FILES" ] || fail "copied into the clipboard: $(result "$home" clip)"
+[ "$(result "$home" pasted)" = "$FILES" ] || fail "pasted: $(result "$home" pasted)"
+grep -q '^left' "$r" && fail "delete left $(result "$home" left) files"
+[ -e "$home/puzzle/target/big/sub/last.sud" ] || fail "the copy lost its subdirectory"
+[ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
+echo "PASS"
