@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/fast_fixture.h"
 #include "tests/test_puzzle.h"
+#include "tests/wait_for.h"
 
 namespace {
 
@@ -197,5 +200,104 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SolveCorpus,
                          ::testing::Values(CorpusRun{"PSTEP", FINDER_PSTEP, 300}, CorpusRun{"FPERM", FINDER_FPERM, 300},
                                            CorpusRun{"Staged", 0, 300}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// FIND and SOLVE sent through the mailbox to the running engine.
+class SolverRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless_reset();
+    g_request_a = 0;
+    g_request_b = 0;
+    g_restart = 0;
+    std::memset(g_grid, 2, sizeof g_grid);
+    rabcode(1);
+    ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+    g_finder_mode = FINDER_PSTEP;
+    g_solver_open = 1;
+  }
+  void TearDown() override {
+    rabcode(2);
+    g_solver_open = 0;
+    g_finder_mode = 0;
+    std::memset(g_grid, 2, sizeof g_grid);
+  }
+  // The puzzle goes in while the engine sleeps between polls.
+  static void give_puzzle(const char* givens) {
+    for (;;) {
+      EngineTryLock hold;
+      if (!hold.owns()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      // The solver settings a desktop start would read from its files.
+      defs_set_defaults(g_defs);
+      g_truth_sizes = TRUTH_SIZES_AUTO;
+      fill_default_selectors();
+      build_method_index();
+      build_method_order();
+      std::memset(g_grid, 0, sizeof g_grid);
+      load_givens(givens);
+      g_solution_count = count_solutions(2);
+      std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
+      rebuild_model();
+      step_set_top(0);
+      return;
+    }
+  }
+  static void request(u32 word) {
+    u32 passes = g_pass_count;
+    g_request_a = word;
+    ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+    ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  }
+};
+
+TEST_F(SolverRequests, FindListsSortedPathsAndSolveSolves) {
+  std::vector<CorpusPuzzle> corpus = load_corpus(40);
+  const CorpusPuzzle* pick = nullptr;
+  for (const CorpusPuzzle& p : corpus) {
+    solver_from_text(p.givens.c_str());
+    int placed = fast_singles(), live = 0;
+    for (int c = 0; c < 81; c++) live += __builtin_popcount(g_fast_masks[c] & 0x1ff);
+    if (placed != 81 && live <= MAX_FAST_CANDS) {
+      pick = &p;
+      break;
+    }
+  }
+  ASSERT_NE(pick, nullptr);
+  give_puzzle(pick->givens.c_str());
+  request(REQA_FIND);
+  {
+    EngineTryLock hold;
+    ASSERT_TRUE(hold.owns());
+    EXPECT_EQ(g_solve_kind, 1);
+    EXPECT_EQ(g_solve_end, SOLVE_END_FOUND);
+    EXPECT_EQ(g_solver_busy.load(), 0);
+    EXPECT_EQ(g_stop_request.load(), 1);
+    ASSERT_GT(g_path_count, 0);
+    EXPECT_EQ(g_shs_found_count, g_path_count);
+    EXPECT_EQ(g_cur_path, g_sort_keys[0].path);
+    for (int i = 1; i < g_shown_count; i++) EXPECT_LE(compare_path_keys(&g_sort_keys[i - 1], &g_sort_keys[i]), 0);
+    // Every listed path removes only candidates false in the solution.
+    for (int n = 0; n < g_path_count && n < LISTED_PATHS; n++)
+      for (int x = 0; x < NCANDS; x++)
+        if (g_paths[n].cand_result[x] & KILL_OUTSIDE) EXPECT_NE(pick->solution[x / 9] - '1', x % 9) << n;
+  }
+  request(REQA_SOLVE);
+  {
+    EngineTryLock hold;
+    ASSERT_TRUE(hold.owns());
+    EXPECT_EQ(g_solve_kind, 2);
+    EXPECT_EQ(g_solve_end, SOLVE_END_SOLUTION) << headless_log_text();
+    EXPECT_EQ(g_solver_busy.load(), 0);
+    EXPECT_EQ(g_stop_request.load(), 1);
+    ASSERT_GT(g_step_top, 1);
+    EXPECT_TRUE(g_step_panels[g_step_top - 1].kind & 2);
+  }
+}
 
 }  // namespace

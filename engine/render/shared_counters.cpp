@@ -1,7 +1,6 @@
 #include "engine/render/shared_counters.h"
 
 i32 g_cover_group_cur;
-double g_solve_ticks;
 i32 g_shs_list_mark = -1;
 int g_edit_mode;
 float g_score_scale = 1.0f;

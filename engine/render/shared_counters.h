@@ -15,7 +15,6 @@
 #include "engine/solver/puzzle_checks.h"
 
 extern i32 g_cover_group_cur;
-extern double g_solve_ticks;
 extern i32 g_shs_list_mark;
 extern int g_edit_mode;
 

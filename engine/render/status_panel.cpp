@@ -14,6 +14,7 @@
 #include "engine/render/shared_counters.h"
 #include "engine/search/exact_cover.h"
 #include "engine/solver/classifier.h"
+#include "engine/solver/step_solver.h"
 
 char g_status_labels[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
 char g_status_values[NSTATUS_SLOTS][STATUS_TEXT_SIZE];

@@ -5,6 +5,7 @@
 
 #include "engine/core/set_names.h"
 #include "engine/host.h"
+#include "engine/search/cover_groups.h"
 #include "engine/search/exact_cover.h"
 #include "engine/search/perms.h"
 #include "engine/solver/class_work.h"
@@ -22,11 +23,12 @@ static const int ENDO_IDS[7] = {142, 143, 144, 145, 146, 147, 147};
 static const int REDUCED_IDS[7] = {149, 150, 151, 152, 153, 154, 154};
 static const int COMPLEX_IDS[7] = {156, 157, 158, 159, 160, 161, 161};
 
-// Size of the smallest cover-set group of the truths with d extra links, 0
-// when none was found: no group search is run yet.
+// Size of the smallest cover-set group of the truths among the live links
+// with up to d extra links, 0 when none, -1 when the search failed. A stop
+// request pending before the search would fail it at once: no search then.
 static int fish_cover_group_size(int d) {
-  (void)d;
-  return 0;
+  if (g_stop_request.load()) return 0;
+  return cover_groups_for_fish(&g_cs.truth_cands, g_class_links, g_class_link_count, 0, d, g_cs.truths);
 }
 
 int fish_fin_count(int mode) {

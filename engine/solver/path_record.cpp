@@ -8,12 +8,14 @@
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/undo_ring.h"
+#include "engine/files/clip_export.h"
 #include "engine/host.h"
 #include "engine/render/shared_counters.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/fast_finders.h"
 #include "engine/search/fast_index.h"
 #include "engine/search/perms.h"
+#include "engine/search/reduction.h"
 #include "engine/solver/classifier.h"
 #include "engine/solver/method_catalogue.h"
 #include "engine/solver/puzzle_checks.h"
@@ -63,9 +65,12 @@ static void marks_from_lists(u8* marks) {
     if (g_assign_list[i] >= 0 && g_assign_list[i] < NCANDS) marks[g_assign_list[i]] = KILL_ASSIGNED;
 }
 
+// The compact text of the logic marks' eliminations and assignments, cut to
+// the description's length.
 static void describe_marks(char* out) {
-  // The compact result text joins here once the clipboard export lands.
-  out[0] = 0;
+  static char text[COMPACT_TEXT_MAX];
+  if (compact_result_text(g_logic_marks, text, COMPACT_ELIMS | COMPACT_ASSIGNS) < 0) text[0] = 0;
+  std::snprintf(out, PATH_DESC_SIZE, "%.*s", (int)PATH_DESC_MAX, text);
 }
 
 int record_path(int target, u32 flags, int extra, int elims, int assigns, int count) {
@@ -101,6 +106,7 @@ int record_path(int target, u32 flags, int extra, int elims, int assigns, int co
 
   if ((g_record_mode & RECORD_REFINE) && path_is_small(p)) {
     select_path(&p, 1);
+    if (reduce_path(n, 0) == DLX_FAILED) return 0;
     if (evaluate_path(n, 9) == DLX_FAILED) return 0;
     classify_path(n, 99, 2);
     if (g_finder_mode.load() == 0 && (p.class_bits & CLASS_UNCOVERED)) {
@@ -322,11 +328,6 @@ static void panel_counts(int path, int step) {
   sp.perm_count = g_last_perm_count;
 }
 
-static void cut_description(char* out, size_t size) {
-  char text[1024];
-  describe_marks(text);
-  std::snprintf(out, size, "%.*s", (int)PATH_DESC_MAX, text);
-}
 
 void step_description(int path, int step) {
   if (path < 0 || path >= MAX_PATHa) path = 0;
@@ -336,7 +337,7 @@ void step_description(int path, int step) {
   std::snprintf(sp.title, sizeof sp.title, "%s[%d] %s. ", FINDER_LABEL, p.base_count, g_logic_name);
   std::snprintf(sp.text, sizeof sp.text, "%s", g_step_text);
   if ((p.flags & (PATH_ELIMINATES | PATH_CHAIN)) == PATH_CHAIN) marks_from_lists(g_logic_marks);
-  cut_description(sp.description, sizeof sp.description);
+  describe_marks(sp.description);
 }
 
 // Marked eliminations become 0, assignments 1.

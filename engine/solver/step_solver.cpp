@@ -58,6 +58,7 @@ i32 g_rank0_only;
 i32 g_record_mode;
 i32 g_find_mode;
 i32 g_solve_step;
+double g_solve_ticks;
 double g_solve_ms;
 i32 g_singles_pending;
 char g_step_text[STEP_TEXT_SIZE];
@@ -145,7 +146,10 @@ bool eligible_target(int cand) {
   return true;
 }
 
+int (*g_finder_hook)(int index, int size, int budget);
+
 int run_finder(int index, int size, int budget) {
+  if (g_finder_hook) return g_finder_hook(index, size, budget);
   switch (g_active_finder) {
     case FINDER_PRANK: return search_prank(index, size, budget);
     case FINDER_PSTEP: return search_pstep(index, size, budget);

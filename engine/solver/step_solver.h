@@ -76,6 +76,9 @@ extern i32 g_rank0_only;
 extern i32 g_record_mode;
 extern i32 g_find_mode;
 extern i32 g_solve_step;
+// Time-stamp ticks spent in finders and singles during a run; only the step
+// solver adds to it.
+extern double g_solve_ticks;
 extern double g_solve_ms;
 extern i32 g_singles_pending;
 extern char g_step_text[STEP_TEXT_SIZE];
@@ -99,6 +102,9 @@ enum : int {
 // Mode 0 FIND, any other SOLVE. Returns the last finder or evaluation result.
 int solve_driver(int mode);
 int run_finder(int index, int size, int budget);
+// When set, run_finder calls it in place of the kernels: tests drive the
+// schedules with a finder that records its calls.
+extern int (*g_finder_hook)(int index, int size, int budget);
 // run_finder for candidate cand, timed into g_solve_ticks.
 int timed_finder(int cand, int size, int budget);
 // Truth families the user's truth-type selection leaves out.

@@ -1,0 +1,490 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "headless/headless_host.h"
+#include "tests/fast_fixture.h"
+#include "tests/test_puzzle.h"
+
+namespace {
+
+class PathRecording : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless_reset();
+    init_fast_tables();
+    g_search_mem_ready = 1;
+    defs_set_defaults(g_defs);
+    fill_default_selectors();
+    build_method_index();
+    build_method_order();
+    g_logic_opts = 0;
+    g_shs_active_options = 0;
+    g_shs_skip_unchecked = 0;
+    g_finder_mode = FINDER_PSTEP;
+    g_rank0_only = 0;
+    g_stop_request = 0;
+    reset_paths();
+  }
+  void TearDown() override {
+    g_finder_hook = nullptr;
+    g_finder_mode = 0;
+    g_find_mode = 0;
+    g_record_mode = 0;
+    g_logic_opts = 0;
+    g_stop_request = 1;
+    std::memset(g_set_flags, 0, sizeof g_set_flags);
+    fill_default_selectors();
+    build_method_order();
+    reset_paths();
+  }
+  // Method id's slot becomes slot, holding the given selector state.
+  static void place_method(int id, int slot, int state) {
+    g_method_slot[id] = slot;
+    u16 v = g_selector_active[slot].load();
+    g_selector_active[slot] = (u16)((v & ~SLOT_STATE_MASK) | state);
+  }
+  static void load(const char* givens) {
+    std::memset(g_grid, 0, sizeof g_grid);
+    load_givens(givens);
+    g_solution_count = count_solutions(2);
+    rebuild_model();
+  }
+};
+
+TEST_F(PathRecording, RatingKeyTable) {
+  struct Case {
+    const char* what;
+    int state;
+    bool counts;
+    int elims, assigns;
+    i64 key;
+  } cases[] = {
+      {"two truths at slot 5", METHOD_FIND, false, 3, 1, 0x5000405},
+      {"a priority method is keyed lower", METHOD_PRIORITY, false, 3, 1, 0x4C00405},
+      {"result counts join the key", METHOD_FIND, true, 3, 1, 0x5041C05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    place_method(110, 5, c.state);
+    g_logic_opts = c.counts ? LOGIC_RATE_COUNTS : 0;
+    PathRecord p{};
+    p.base_count = 2;
+    p.method = 110;
+    p.elim_count = (i16)c.elims;
+    p.assign_count = (i16)c.assigns;
+    path_rating_key(&p);
+    EXPECT_EQ(p.key, c.key);
+    EXPECT_TRUE(p.flags & PATH_KEYED);
+  }
+}
+
+TEST_F(PathRecording, KeysOfLargePathsKeepTheirOrder) {
+  place_method(110, 5, METHOD_FIND);
+  PathRecord a{}, b{};
+  a.method = b.method = 110;
+  a.base_count = 63;
+  b.base_count = 64;
+  // 64 truths pass 2^31: a 32-bit key would wrap below the 63-truth key.
+  EXPECT_GT(rating_key_of(&b), 0x7fffffffLL);
+  EXPECT_LT(rating_key_of(&a), rating_key_of(&b));
+}
+
+TEST_F(PathRecording, TopNAverage) {
+  struct Case {
+    std::vector<std::pair<int, int>> bins;  // bin, count
+    int n;
+    double avg;
+  } cases[] = {
+      {{{5, 1}, {4, 1}}, 3, 4.5},
+      {{}, 3, 0.0},
+      {{{5, 1}, {4, 1}}, 1, 5.0},
+      {{{3, 2}, {7, 1}}, 2, 5.0},
+      {{{3, 2}, {7, 1}}, 3, 13.0 / 3},
+      {{{0, 5}, {2, 1}}, 3, 2.0},  // bin 0 counts nothing
+      {{{31, 1}, {2, 4}}, 1, 31.0},
+  };
+  for (const Case& c : cases) {
+    int h[RATING_BINS] = {};
+    for (auto [bin, count] : c.bins) h[bin] = count;
+    EXPECT_DOUBLE_EQ(top_n_average(h, c.n), c.avg) << c.n;
+  }
+}
+
+TEST_F(PathRecording, LetterCodeOfANameUpperCasesTwoLetters) {
+  EXPECT_EQ(name_letter_code("X-Wing"), 11309);
+  EXPECT_EQ(name_letter_code("x-wing"), 11309);
+  EXPECT_EQ(name_letter_code("sk"), 'S' * 128 + 'K');
+  EXPECT_EQ(name_letter_code(""), 0);
+}
+
+TEST_F(PathRecording, FindOrderIsKeyLettersTargetThenPath) {
+  PathSortKey a{100, 10, 4, 50, 0}, b = a;
+  EXPECT_EQ(compare_path_keys(&a, &b), 0);
+  b.path = 3;  // all else equal: the lower path number first
+  EXPECT_GT(compare_path_keys(&a, &b), 0);
+  EXPECT_LT(compare_path_keys(&b, &a), 0);
+  b.target = 49;
+  b.path = 9;
+  EXPECT_GT(compare_path_keys(&a, &b), 0);
+  b.letters = 11;
+  EXPECT_LT(compare_path_keys(&a, &b), 0);
+  b.key = 99;
+  EXPECT_GT(compare_path_keys(&a, &b), 0);
+
+  // Three stored paths: one more truth loses; equal keys go by name.
+  place_method(110, 5, METHOD_FIND);
+  g_path_count = 3;
+  const int truths[3] = {3, 2, 2};
+  const char* names[3] = {"Alpha", "Zulu", "Echo"};
+  for (int n = 0; n < 3; n++) {
+    g_paths[n] = PathRecord{};
+    g_paths[n].base_count = (i16)truths[n];
+    g_paths[n].method = 110;
+    g_paths[n].chain_tail = (i16)(10 + n);
+    std::snprintf(g_path_names[n], PATH_NAME_SIZE, "%s", names[n]);
+  }
+  EXPECT_EQ(sort_found_paths(), 3);
+  EXPECT_EQ(g_sort_keys[0].path, 2);
+  EXPECT_EQ(g_sort_keys[1].path, 1);
+  EXPECT_EQ(g_sort_keys[2].path, 0);
+  EXPECT_EQ(g_cur_path, 2);
+}
+
+TEST_F(PathRecording, RatingOfSinglesOnlyAndAmbiguousPuzzlesIsZero) {
+  std::string singles = kSolution;
+  for (int cell : {0, 10, 20, 30, 40}) singles[cell] = '0';
+  std::string twice = kSolution;
+  // Two unique rectangles opened: four solutions.
+  for (int cell : {6, 7, 78, 79, 54, 62, 63, 71}) twice[cell] = '0';
+  struct Case {
+    std::string givens;
+    bool unique;
+  } cases[] = {{singles, true}, {twice, false}};
+  for (const Case& c : cases) {
+    load(c.givens.c_str());
+    if (c.unique)
+      ASSERT_EQ(g_solution_count, 1) << c.givens;
+    else
+      ASSERT_GE(g_solution_count, 2) << c.givens;
+    u8 before[NCANDS];
+    std::memcpy(before, g_grid, NCANDS);
+    g_record_mode = RECORD_REFINE;
+    EXPECT_EQ(rate_puzzle(kSolution), 0.0) << c.givens;
+    EXPECT_EQ(std::memcmp(before, g_grid, NCANDS), 0);
+    EXPECT_EQ(g_record_mode, RECORD_REFINE);
+  }
+}
+
+TEST_F(PathRecording, CorpusRatingsAreStepSizes) {
+  int rated = 0;
+  for (const CorpusPuzzle& p : load_corpus(12)) {
+    load(p.givens.c_str());
+    u8 before[NCANDS];
+    std::memcpy(before, g_grid, NCANDS);
+    double r = rate_puzzle(p.solution.c_str());
+    EXPECT_EQ(std::memcmp(before, g_grid, NCANDS), 0);
+    if (r == 0.0) continue;  // more candidates than the fast index takes
+    EXPECT_EQ(r, (double)(int)r) << p.givens;
+    EXPECT_GE(r, 1.0);
+    EXPECT_LE(r, (double)RATING_MAX_SIZE);
+    rated++;
+  }
+  EXPECT_GE(rated, 6);
+}
+
+// The x-wing of digit 1 in rows 1 and 5, columns 2 and 7, with r3c2 and r8c7
+// to remove. The finder hands over the two truths alone.
+TEST_F(PathRecording, ARefinedPathIsReducedEvaluatedNamedAndDescribed) {
+  std::memset(g_grid, 0, sizeof g_grid);
+  for (int cand : {rcd(1, 2, 1), rcd(1, 7, 1), rcd(5, 2, 1), rcd(5, 7, 1), rcd(3, 2, 1), rcd(8, 7, 1)}) {
+    g_grid[cand] = GRID_LIVE;
+    g_grid[cand + 3] = GRID_LIVE;
+  }
+  rebuild_model();
+  g_finder_depth = 1;
+  g_finder_truths[0] = 0;   // row 1, digit 1
+  g_finder_truths[1] = 36;  // row 5, digit 1
+  g_finder_truths[2] = (i16)rcd(3, 2, 1);
+  g_elim_list[0] = (i16)rcd(3, 2, 1);
+  g_kill = 1;
+  g_assign_count = 0;
+  g_record_mode = RECORD_REFINE;
+  g_find_mode = 1;
+  g_stage_id = STAGE_IDLE;
+  std::snprintf(g_step_text, sizeof g_step_text, "%s", "r3c2 <> 1 = ");
+  ASSERT_EQ(record_path(rcd(3, 2, 1), REPORT_OWN_RESULT, 0, 1, 0, 7), 1);
+  ASSERT_EQ(g_path_count, 1);
+  const PathRecord& p = g_paths[0];
+  ASSERT_EQ(p.cover_count, 2);
+  std::vector<int> covers(g_cover_lists + p.cover_list, g_cover_lists + p.cover_list + 2);
+  std::sort(covers.begin(), covers.end());
+  EXPECT_EQ(covers, (std::vector<int>{81 + 9 * 1, 81 + 9 * 6}));  // columns 2 and 7, digit 1
+  EXPECT_EQ(p.rank, 0);
+  EXPECT_EQ(p.chain_tail, rcd(3, 2, 1));
+  EXPECT_TRUE(p.flags & PATH_KEYED);
+  EXPECT_EQ(p.key, (i32)rating_key_of(&p));
+  EXPECT_STREQ(g_path_names[0], "X-Wing, Rows r15/c27 ");
+  EXPECT_EQ(g_path_truth_counts[0], 2);
+  EXPECT_EQ(g_path_perm_counts[0], 7);
+  EXPECT_STREQ(g_path_texts[0], "r3c2 <> 1 = ");
+  // Both eliminations of the evaluated logic, not only the target.
+  EXPECT_EQ(p.cand_result[rcd(3, 2, 1)], KILL_OUTSIDE);
+  EXPECT_EQ(p.cand_result[rcd(8, 7, 1)], KILL_OUTSIDE);
+  EXPECT_STREQ(g_path_desc[0], "r3c2<>1, r8c7<>1  ");
+  EXPECT_EQ(g_recorded_count, 1);
+}
+
+TEST_F(PathRecording, RankZeroOnlyDropsRankOneLogic) {
+  // The skyscraper of digit 1: rows 1 and 5, linked through column 2.
+  std::memset(g_grid, 0, sizeof g_grid);
+  for (int cand : {rcd(1, 2, 1), rcd(1, 5, 1), rcd(5, 2, 1), rcd(5, 6, 1), rcd(2, 6, 1)}) {
+    g_grid[cand] = GRID_LIVE;
+    g_grid[cand + 3] = GRID_LIVE;
+  }
+  rebuild_model();
+  for (int only : {0, 2}) {
+    reset_paths();
+    g_path_count = 0;
+    g_rank0_only = only;
+    g_finder_depth = 1;
+    g_finder_truths[0] = 0;
+    g_finder_truths[1] = 36;
+    g_finder_truths[2] = (i16)rcd(2, 6, 1);
+    g_elim_list[0] = (i16)rcd(2, 6, 1);
+    g_kill = 1;
+    g_assign_count = 0;
+    g_record_mode = RECORD_REFINE;
+    int kept = record_path(rcd(2, 6, 1), REPORT_OWN_RESULT, 0, 1, 0, 1);
+    EXPECT_EQ(kept, only ? 0 : 1) << only;
+    EXPECT_EQ(g_path_count, only ? 0 : 1) << only;
+    if (!only) EXPECT_EQ(g_paths[0].rank, 1);
+  }
+}
+
+// ---- The staged schedule over a finder that records its calls ------------
+
+struct Call {
+  int stage, size, finder, budget, sizes, exclude, fish, als, rank0, loops;
+};
+
+std::vector<Call> s_calls;
+// A path is "found" at this size (first call of each stage at the size).
+int s_hit_size;
+// Paths stored per call at s_hit_size in stage s_hit_stage (0: any stage).
+int s_hit_stage;
+bool s_hit_every_call;
+
+int recording_finder(int index, int size, int budget) {
+  (void)index;
+  Call c{g_stage_id, size, g_active_finder, budget, g_finder_truth_sizes, g_finder_truth_exclude,
+         g_fperm_fish_stage, g_fperm_als_stage, g_rank0_only, g_finder_loop_mode};
+  bool first = s_calls.empty() || s_calls.back().stage != c.stage || s_calls.back().size != size;
+  s_calls.push_back(c);
+  if (size != s_hit_size || (s_hit_stage && g_stage_id != s_hit_stage)) return 0;
+  if (!first && !s_hit_every_call) return 0;
+  g_path_count++;
+  return size;
+}
+
+class StagedSchedule : public PathRecording {
+ protected:
+  void SetUp() override {
+    PathRecording::SetUp();
+    std::vector<CorpusPuzzle> corpus = load_corpus(1);
+    load(corpus[0].givens.c_str());
+    std::memset(g_solution, 0, sizeof g_solution);
+    grid_to_solver();
+    ASSERT_GE(compress_candidates(3), 0);
+    g_finder_hook = recording_finder;
+    s_calls.clear();
+    s_hit_size = 0;
+    s_hit_stage = 0;
+    s_hit_every_call = false;
+    g_stage_enable_wings = g_stage_enable_fish = g_stage_enable_als = 0;
+    g_stage_enable_family8 = g_stage_enable_loops = 0;
+    g_marked_only = 0;
+    g_finder_loop_mode = 0;
+    g_path_count = 0;
+    g_cur_path = 0;
+  }
+  // Stage and size of each run of calls, in order.
+  static std::vector<std::pair<int, int>> sweeps() {
+    std::vector<std::pair<int, int>> v;
+    for (const Call& c : s_calls)
+      if (v.empty() || v.back() != std::make_pair(c.stage, c.size)) v.push_back({c.stage, c.size});
+    return v;
+  }
+  static const Call* first_call(int stage) {
+    for (const Call& c : s_calls)
+      if (c.stage == stage) return &c;
+    return nullptr;
+  }
+};
+
+TEST_F(StagedSchedule, WithoutFamiliesOnlyTheLateStagesRun) {
+  EXPECT_EQ(staged_find(1), 0);
+  std::vector<std::pair<int, int>> want;
+  for (int i = 1; i <= 50; i++) {
+    if (i <= 12) want.push_back({21, i});
+    if (i >= 8 && i <= 19)
+      for (int s = 22; s <= 25; s++) want.push_back({s, i});
+  }
+  EXPECT_EQ(sweeps(), want);
+  struct Param {
+    int stage, exclude, perm_max;
+  } params[] = {{21, 0, 4}, {22, 11, 33}, {23, 7, 100}, {24, 12, 100}, {25, 0, 100}};
+  for (const Param& p : params) {
+    const Call* c = first_call(p.stage);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->finder, FINDER_FPERM) << p.stage;
+    EXPECT_EQ(c->sizes, TRUTH_SIZES_1_TO_5) << p.stage;
+    EXPECT_EQ(c->exclude, p.exclude) << p.stage;
+  }
+  EXPECT_EQ(g_stage_id, STAGE_IDLE);
+}
+
+TEST_F(StagedSchedule, FishStageSweepsNoSizeAboveSix) {
+  g_stage_enable_fish = 1;
+  staged_find(1);
+  std::vector<int> sizes;
+  for (const Call& c : s_calls) {
+    EXPECT_EQ(c.fish, c.stage == 2 ? 1 : 0);
+    if (c.stage == 2 && (sizes.empty() || sizes.back() != c.size)) sizes.push_back(c.size);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{2, 3, 4, 5, 6}));
+  const Call* c = first_call(2);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->exclude, 4);
+  EXPECT_EQ(c->sizes, TRUTH_SIZES_2_TO_5);
+}
+
+TEST_F(StagedSchedule, FirstPathsNarrowTheSizeLimit) {
+  for (bool bigger : {false, true}) {
+    SCOPED_TRACE(bigger);
+    s_calls.clear();
+    g_path_count = 0;
+    g_shs_active_options = bigger ? SHS_OPT_C : 0;
+    s_hit_size = 4;
+    EXPECT_EQ(staged_find(1), 1);
+    int largest = 0;
+    for (const Call& c : s_calls) largest = c.size > largest ? c.size : largest;
+    EXPECT_EQ(largest, bigger ? 6 : 4);
+  }
+}
+
+TEST_F(StagedSchedule, SolveStepSweepsTheSmallStagesWithACapOfThree) {
+  g_stage_enable_fish = 1;
+  s_hit_size = 2;
+  s_hit_stage = 2;
+  s_hit_every_call = true;
+  EXPECT_EQ(staged_find(0), 3);
+  std::vector<int> budgets;
+  for (const Call& c : s_calls)
+    if (c.stage == 2) budgets.push_back(c.budget);
+  EXPECT_EQ(budgets, (std::vector<int>{3, 2, 1}));
+  // The cap in force is 100 again for stage 21 at the same size; the limit
+  // is now size 2, so nothing larger runs.
+  const Call* late = nullptr;
+  for (const Call& c : s_calls)
+    if (c.stage == 21 && c.size == 2 && !late) late = &c;
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->budget, STAGE_MORE_CAP - 3);
+  for (const Call& c : s_calls) EXPECT_LE(c.size, 2);
+}
+
+TEST_F(StagedSchedule, LoopStagesReplaceTheLateStagesFromSizeEight) {
+  g_stage_enable_loops = 1;
+  staged_find(1);
+  std::vector<int> at7, at8, at12, at20;
+  for (auto [stage, size] : sweeps()) {
+    if (size == 7) at7.push_back(stage);
+    if (size == 8) at8.push_back(stage);
+    if (size == 12) at12.push_back(stage);
+    if (size == 20) at20.push_back(stage);
+  }
+  EXPECT_EQ(at7, (std::vector<int>{21}));
+  EXPECT_EQ(at8, (std::vector<int>{10, 11, 12, 13, 14}));
+  EXPECT_EQ(at12, (std::vector<int>{10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(at20, (std::vector<int>{15}));
+  for (const Call& c : s_calls) EXPECT_EQ(c.loops, c.stage < 20 ? 2 : 0) << c.stage;
+  EXPECT_EQ(g_finder_loop_mode, 0);
+}
+
+TEST_F(StagedSchedule, RankZeroBitOnlyWhileTheFamilyEightStageRuns) {
+  g_stage_enable_family8 = 1;
+  g_rank0_only = 0;
+  staged_find(1);
+  const Call* c = first_call(4);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->finder, FINDER_PSTEP);
+  EXPECT_EQ(c->sizes, TRUTH_SIZES_2_TO_6);
+  EXPECT_EQ(c->size, 3);
+  for (const Call& k : s_calls) EXPECT_EQ(k.rank0 & 1, k.stage == 4 ? 1 : 0);
+  EXPECT_EQ(g_rank0_only, 0);
+}
+
+TEST_F(StagedSchedule, ManualScheduleUsesTheUsersSizesAndFamilies) {
+  g_stage_enable_fish = 1;
+  g_truth_sizes = 0x1e;
+  g_defs.shs_truth_select = 1;  // single digit: no cell truths
+  g_stage_min_truths = 2;
+  g_stage_max_truths = 9;
+  manual_find();
+  ASSERT_FALSE(s_calls.empty());
+  for (const Call& c : s_calls) {
+    EXPECT_GE(c.size, 2);
+    EXPECT_LE(c.size, 9);
+    EXPECT_EQ(c.sizes, 0x1e);
+  }
+  EXPECT_EQ(first_call(2)->exclude, EXCLUDE_CELL);
+  EXPECT_EQ(first_call(21)->exclude, EXCLUDE_CELL);
+  EXPECT_EQ(first_call(22)->exclude, EXCLUDE_CELL | 11);
+  g_truth_sizes = TRUTH_SIZES_AUTO;
+}
+
+int stopping_finder(int, int, int) {
+  g_stop_request = 1;
+  return 0;
+}
+
+// A corpus puzzle that singles do not solve and the fast index takes.
+std::string needs_logic() {
+  for (const CorpusPuzzle& p : load_corpus(50)) {
+    solver_from_text(p.givens.c_str());
+    if (fast_singles() == NCELLS) continue;
+    int live = 0;
+    for (int c = 0; c < NCELLS; c++) live += __builtin_popcount(g_fast_masks[c] & 0x1ff);
+    if (live > 0 && live <= MAX_FAST_CANDS) return p.givens;
+  }
+  return "";
+}
+
+TEST_F(PathRecording, AStopDuringASolveStepShowsExit) {
+  std::string givens = needs_logic();
+  ASSERT_FALSE(givens.empty());
+  load(givens.c_str());
+  std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
+  g_solver_open = 1;
+  step_set_top(0);
+  for (int mode : {0, (int)FINDER_PSTEP}) {
+    SCOPED_TRACE(mode);
+    g_finder_mode = mode;
+    g_finder_hook = stopping_finder;
+    solve_driver(1);
+    EXPECT_EQ(g_solve_end, SOLVE_END_STOPPED);
+    ASSERT_GT(g_step_top, 0);
+    EXPECT_STREQ(g_step_panels[g_step_top - 1].title, "path[0] Exit.... ");
+    EXPECT_EQ(g_solver_busy.load(), 0);
+    EXPECT_EQ(g_stop_request.load(), 1);
+    step_set_top(0);
+  }
+  g_solver_open = 0;
+}
+
+}  // namespace
