@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/path_fixture.h"
 
 static double peak_rss_mib() {
   rusage ru{};
@@ -65,25 +66,6 @@ static void BM_ChooseNextSet(benchmark::State& state) {
 }
 BENCHMARK(BM_ChooseNextSet)->Arg(0)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// A path given by its lists at the list stores' start position.
-static void path_of(const std::vector<int>& truths, const std::vector<int>& covers) {
-  reset_paths();
-  new_path(1);
-  PathRecord& p = g_paths[0];
-  p.base_list = PATH_LIST_START;
-  p.cover_list = PATH_LIST_START;
-  p.base_count = (i16)truths.size();
-  p.cover_count = (i16)covers.size();
-  for (size_t k = 0; k < truths.size(); k++) {
-    g_base_lists[PATH_LIST_START + k] = (i16)truths[k];
-    setbit_on(g_base_bits, truths[k]);
-  }
-  for (size_t k = 0; k < covers.size(); k++) {
-    g_cover_lists[PATH_LIST_START + k] = (i16)covers[k];
-    g_set_flags[covers[k]] |= SETF_COVER;
-    setbit_on(g_cover_bits, covers[k]);
-  }
-}
 
 static bool meets(int a, int b) {
   for (int q = 0; q < 5; q++)

@@ -289,6 +289,23 @@ TEST_F(Classifier, EarlyNamesAndUnnamedReturns) {
   rebuild_model();
 }
 
+// A finned x-wing (fin r1c8 in box 3) given with a spare link, column 9,
+// that holds no truth candidate: no exact cover of the truths exists, so the
+// rank comes from the smallest cover-set group, columns 2 and 7 with box 3.
+TEST_F(Classifier, FishRankComesFromTheSmallestCoverGroup) {
+  grid_of({{1, 2, {1, 4}}, {1, 7, {1, 4}}, {1, 8, {1, 4}}, {5, 2, {1, 4}}, {5, 7, {1, 4}},
+           {3, 7, {1, 4}}, {9, 9, {1, 4}}});
+  EXPECT_EQ(classify({"R11", "R51"}, {"C21", "C71", "B31", "C91"}), 1);
+  EXPECT_EQ(g_paths[0].rank, 1);
+  EXPECT_STREQ(g_logic_name, "X-Wing, Finned, Rows");
+  EXPECT_EQ(g_method_id, 135);
+  EXPECT_EQ(g_groups_stored, 1);
+  // A stop request pending before the search leaves the rank to the links.
+  g_stop_request = 1;
+  classify({"R11", "R51"}, {"C21", "C71", "B31", "C91"});
+  EXPECT_EQ(g_paths[0].rank, 2);
+}
+
 TEST_F(Classifier, TraceLogsRecognisersAndStatistics) {
   g_layout_opts = LAYOUT_CLASS_TRACE;
   const Fixture& f = fixture("xy-wing");

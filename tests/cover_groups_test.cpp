@@ -9,13 +9,10 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/path_fixture.h"
 
 namespace {
 
-int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
-int row_set(int r, int d) { return 9 * r + d; }
-int col_set(int c, int d) { return 81 + 9 * c + d; }
-int box_set(int b, int d) { return 243 + 9 * b + d; }
 
 class CoverGroups : public ::testing::Test {
  protected:
@@ -33,31 +30,6 @@ class CoverGroups : public ::testing::Test {
     g_logic_opts = 0;
     std::memset(g_grid, 2, sizeof g_grid);
     reset_paths();
-  }
-  static void grid_of(const std::vector<int>& live) {
-    std::memset(g_grid, 0, sizeof g_grid);
-    for (int c : live) g_grid[c] = 2;
-    rebuild_model();
-  }
-  // Path 0 (a stored path with its own SetBits) with these lists.
-  static void path_of(const std::vector<int>& truths, const std::vector<int>& covers,
-                      u16 cover_flags = SETF_COVER) {
-    reset_paths();
-    new_path(1);
-    PathRecord& p = g_paths[0];
-    p.base_list = PATH_LIST_START;
-    p.cover_list = PATH_LIST_START;
-    p.base_count = (i16)truths.size();
-    p.cover_count = (i16)covers.size();
-    for (size_t k = 0; k < truths.size(); k++) {
-      g_base_lists[PATH_LIST_START + k] = (i16)truths[k];
-      setbit_on(g_base_bits, truths[k]);
-    }
-    for (size_t k = 0; k < covers.size(); k++) {
-      g_cover_lists[PATH_LIST_START + k] = (i16)covers[k];
-      g_set_flags[covers[k]] |= cover_flags;
-      setbit_on(g_cover_bits, covers[k]);
-    }
   }
   // The sets of each stored group, sorted.
   static std::set<std::vector<int>> stored_groups(int count) {

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/exact_cover_fixture.h"
 
 namespace {
 
@@ -723,29 +724,6 @@ u64 ring_hash(u64 h) {
   return h;
 }
 
-// Cells on the diagonal with widths[i] digits as truths, each row's first
-// digit as a cover with one candidate outside.
-void diagonal_logic(const std::vector<int>& widths) {
-  std::memset(g_grid, 0, sizeof g_grid);
-  int n = (int)widths.size();
-  for (int i = 0; i < n; i++) {
-    for (int d = 0; d < widths[i]; d++) g_grid[81 * i + 9 * i + d] = 2;
-    g_grid[81 * i + 9 * ((i + 4) % 9)] = 2;
-  }
-  rebuild_model();
-  reset_paths();
-  PathRecord& p = g_paths[0];
-  std::memset(&p, 0, sizeof p);
-  p.base_list = PATH_LIST_START;
-  p.cover_list = PATH_LIST_START;
-  p.base_count = (i16)n;
-  p.cover_count = (i16)n;
-  for (int i = 0; i < n; i++) {
-    g_base_lists[PATH_LIST_START + i] = (i16)(162 + 9 * i + i);
-    g_cover_lists[PATH_LIST_START + i] = (i16)(9 * i);
-    g_set_flags[9 * i] |= SETF_COVER;
-  }
-}
 
 }  // namespace
 

@@ -294,6 +294,40 @@ TEST_F(FastFinders, KernelsGiveUpWhenTheMemoryNeverGetsReady) {
   g_search_mem_ready = 1;
 }
 
+// In the ALS stage a level that has tried its own list goes on with its
+// parent's: more truths are tried, and what the plain search proves stays
+// proved.
+TEST_F(FastFinders, AlsStageLevelsTakeOverTheParentsList) {
+  std::vector<CorpusPuzzle> corpus = load_corpus(20);
+  g_finder_mode = FINDER_FPERM;
+  g_finder_perm_max = 30;
+  long steps[2] = {0, 0};
+  int proved[2] = {0, 0};
+  int used = 0;
+  for (const CorpusPuzzle& p : corpus) {
+    solver_from_text(p.givens.c_str());
+    compress_candidates(0);
+    if (fast_singles() < 0 || compress_candidates(COMPRESS_NODES) <= 0) continue;
+    used++;
+    for (int als = 0; als < 2; als++) {
+      g_fperm_als_stage = als;
+      for (int i = 0; i < g_fast_count; i++) {
+        int x = g_fast_cand[i];
+        if (p.solution[x / 9] - '1' == x % 9) continue;
+        g_finder_steps = 0;
+        clear_recorded();
+        int r = search_fperm(i, 3, 1);
+        steps[als] += g_finder_steps;
+        proved[als] += r != 0;
+      }
+    }
+  }
+  g_fperm_als_stage = 0;
+  ASSERT_GE(used, 5);
+  EXPECT_GT(steps[1], steps[0]);
+  EXPECT_GE(proved[1], proved[0]);
+}
+
 // ---- Soundness over the corpus ---------------------------------------------
 
 struct OracleCase {
@@ -301,6 +335,7 @@ struct OracleCase {
   int kernel;
   int max_size;
   int puzzles;
+  int als_stage;
 };
 
 void PrintTo(const OracleCase& c, std::ostream* os) {
@@ -316,6 +351,7 @@ TEST_P(FinderOracle, NoTrueCandidateIsEverEliminated) {
   g_finder_mode = oc.kernel;
   g_pstep_group_links = 1;
   g_finder_perm_max = 30;
+  g_fperm_als_stage = oc.als_stage;
   int searched = 0, found = 0, used = 0;
   for (const CorpusPuzzle& p : corpus) {
     solver_from_text(p.givens.c_str());
@@ -357,12 +393,14 @@ TEST_P(FinderOracle, NoTrueCandidateIsEverEliminated) {
   EXPECT_GE(used, 200);
   EXPECT_GT(found, used) << searched;
   std::printf("%s: %d puzzles, %d searches, %d candidates proved false\n", oc.name, used, searched, found);
+  g_fperm_als_stage = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FinderOracle,
                          ::testing::Values(OracleCase{"PSTEP", FINDER_PSTEP, 6, 500},
                                            OracleCase{"PRANK", FINDER_PRANK, 6, 500},
-                                           OracleCase{"FPERM", FINDER_FPERM, 4, 500}),
+                                           OracleCase{"FPERM", FINDER_FPERM, 4, 500},
+                                           OracleCase{"FPERM_ALS", FINDER_FPERM, 4, 500, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

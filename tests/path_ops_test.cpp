@@ -6,14 +6,10 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/path_fixture.h"
 
 namespace {
 
-int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
-int row_set(int r, int d) { return 9 * r + d; }
-int col_set(int c, int d) { return 81 + 9 * c + d; }
-int box_set(int b, int d) { return 243 + 9 * b + d; }
-int cell_set(int r, int c) { return 162 + 9 * r + c; }
 
 class PathOps : public ::testing::Test {
  protected:
@@ -43,11 +39,6 @@ class PathOps : public ::testing::Test {
     std::memset(g_grid, 2, sizeof g_grid);
     reset_paths();
     g_engine_lock.unlock();
-  }
-  static void grid_of(const std::vector<int>& live) {
-    std::memset(g_grid, 0, sizeof g_grid);
-    for (int c : live) g_grid[c] = 2;
-    rebuild_model();
   }
   // The current path 0 given by its SetBits, as the set editor leaves it.
   static PathRecord& path_of(const std::vector<int>& truths, const std::vector<int>& covers) {
@@ -80,9 +71,6 @@ class PathOps : public ::testing::Test {
   }
 };
 
-const std::vector<int> kXWing = {cand(0, 0, 0), cand(0, 4, 0), cand(4, 0, 0), cand(4, 4, 0),
-                                 cand(2, 0, 0), cand(2, 4, 0), cand(6, 4, 0), cand(2, 7, 0),
-                                 cand(1, 1, 0), cand(0, 0, 3), cand(4, 4, 5)};
 
 TEST_F(PathOps, ReduceLogicThroughTheMailbox) {
   grid_of(kXWing);

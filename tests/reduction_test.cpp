@@ -8,13 +8,10 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/path_fixture.h"
 
 namespace {
 
-int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
-int row_set(int r, int d) { return 9 * r + d; }
-int col_set(int c, int d) { return 81 + 9 * c + d; }
-int cell_set(int r, int c) { return 162 + 9 * r + c; }
 
 std::vector<int> list_of(const i16* l, int n) {
   std::vector<int> v(l, l + n);
@@ -42,31 +39,6 @@ class Reduction : public ::testing::Test {
     std::memset(g_set_role, 0, sizeof g_set_role);
     std::memset(g_grid, 2, sizeof g_grid);
     reset_paths();
-  }
-  static void grid_of(const std::vector<int>& live) {
-    std::memset(g_grid, 0, sizeof g_grid);
-    for (int c : live) g_grid[c] = 2;
-    rebuild_model();
-  }
-  // Path 0 with these lists and SetBits; its covers allowed as links.
-  static PathRecord& path_of(const std::vector<int>& truths, const std::vector<int>& covers) {
-    reset_paths();
-    new_path(1);
-    PathRecord& p = g_paths[0];
-    p.base_list = PATH_LIST_START;
-    p.cover_list = PATH_LIST_START;
-    p.base_count = (i16)truths.size();
-    p.cover_count = (i16)covers.size();
-    for (size_t k = 0; k < truths.size(); k++) {
-      g_base_lists[PATH_LIST_START + k] = (i16)truths[k];
-      setbit_on(g_base_bits, truths[k]);
-    }
-    for (size_t k = 0; k < covers.size(); k++) {
-      g_cover_lists[PATH_LIST_START + k] = (i16)covers[k];
-      g_set_flags[covers[k]] |= SETF_COVER;
-      setbit_on(g_cover_bits, covers[k]);
-    }
-    return p;
   }
   static std::vector<int> covers_of(const PathRecord& p) {
     return list_of(g_cover_lists + p.cover_list, p.cover_count);
@@ -120,11 +92,6 @@ std::vector<int> reachable(const std::vector<int>& truths) {
   return out;
 }
 
-// Rows 1 and 5 hold digit 1 in columns 1 and 5 only; other candidates of
-// those columns and of their boxes lie around.
-const std::vector<int> kXWing = {cand(0, 0, 0), cand(0, 4, 0), cand(4, 0, 0), cand(4, 4, 0),
-                                 cand(2, 0, 0), cand(2, 4, 0), cand(6, 4, 0), cand(2, 7, 0),
-                                 cand(1, 1, 0), cand(0, 0, 3), cand(4, 4, 5)};
 
 TEST_F(Reduction, XWingReducesToItsTwoColumns) {
   grid_of(kXWing);

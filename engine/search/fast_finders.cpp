@@ -529,6 +529,17 @@ static void fperm_final() {
   after_report(report_path(s_cand, flags));
 }
 
+// Level M's list becomes a copy of level M - 1's; returns its length.
+static int take_over_list(int M) {
+  const i16* from = M == 1 ? g_fast_nodes + g_fast_node_start[s_target] : s_fp_list[M - 1];
+  int n = M == 1 ? g_fast_node_len[s_target] : s_fp_list_len[M - 1];
+  if (n > FPERM_LIST_SIZE) n = FPERM_LIST_SIZE;
+  if (n < 0) n = 0;
+  std::memmove(s_fp_list[M], from, (size_t)n * sizeof from[0]);
+  s_fp_list_len[M] = n;
+  return n;
+}
+
 // Level M: the perms of levels below lie in [start, end).
 static void fperm_level(int M, int start, int end) {
   const i16* list;
@@ -542,7 +553,18 @@ static void fperm_level(int M, int start, int end) {
   }
   bool last = M == s_size - 1;
   const FastBits& used = s_fp_used[M];
-  for (int i = 0; i < len; i++) {
+  // The ALS stage: a level whose own list runs out takes over the previous
+  // level's list, once per entry to the level.
+  bool taken_over = false;
+  for (int i = 0;; i++) {
+    if (i >= len) {
+      if (!g_fperm_als_stage || M == 0 || taken_over) break;
+      taken_over = true;
+      len = take_over_list(M);
+      list = s_fp_list[M];
+      i = -1;
+      continue;
+    }
     if (g_stop_request.load()) {
       s_abort = true;
       return;

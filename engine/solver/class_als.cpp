@@ -185,31 +185,41 @@ int death_blossom() {
   return 0;
 }
 
+void name_als_form(bool reduced) {
+  struct Name {
+    int id;
+    const char* text;
+  };
+  // Plain and reduced names of the forms that differ.
+  static const Name XZ[2] = {{0, "ALS-XZ Rule"}, {0, "ALS-XZ Rule, Reduced"}};
+  static const Name ONE[2] = {{0, "ALS "}, {0, "ALS"}};
+  static const Name PAIR[2] = {{219, "ALS-XZ Rule"}, {224, "ALS-XZ Rule, Reduced"}};
+  static const Name WING[2] = {{220, "ALS-XY Wing"}, {225, "ALS-XY Wing, Reduced"}};
+  static const Name CHAIN[2] = {{221, "ALS-XY Chain"}, {0, "MD_ALS_XY Chain, Reduced"}};
+  const int r = reduced ? 1 : 0;
+  const Name* n = nullptr;
+  switch (best_form) {
+    case 4: class_name(252, "%s", "Single ALS (!)"); return;
+    case 5: n = &XZ[r]; break;
+    case 7: n = &ONE[r]; break;
+    case 12: n = best_als_count == 2 ? &PAIR[r] : best_als_count == 3 ? &WING[r] : &CHAIN[r]; break;
+    case 13: class_name(0, "%s", "ALS-XY + Cell"); return;
+    case 15: class_name(0, "%s", "ALS-XY + Cells"); return;
+    default:
+      class_name(252, "%s", "Unknown ALS Logic");
+      g_class_flags |= CLASS_UNKNOWN_ALS;
+      return;
+  }
+  class_name(n->id, "%s", n->text);
+}
+
 int class_rank1_als_nn_pro() {
   class_trace("class_rank1_als_nn_pro");
   const ClassStats& s = g_cs;
   if (s.truths >= 5 && !(g_kill == 1 && s.extra_cover) && death_blossom()) {
     class_name(223, "%s", "Death Blossom, Red.");
   } else {
-    switch (best_form) {
-      case 4: class_name(252, "%s", "Single ALS (!)"); break;
-      case 5: class_name(0, "%s", "ALS-XZ Rule, Reduced"); break;
-      case 7: class_name(0, "%s", "ALS"); break;
-      case 12:
-        if (best_als_count == 2)
-          class_name(224, "%s", "ALS-XZ Rule, Reduced");
-        else if (best_als_count == 3)
-          class_name(225, "%s", "ALS-XY Wing, Reduced");
-        else
-          class_name(0, "%s", "MD_ALS_XY Chain, Reduced");
-        break;
-      case 13: class_name(0, "%s", "ALS-XY + Cell"); break;
-      case 15: class_name(0, "%s", "ALS-XY + Cells"); break;
-      default:
-        class_name(252, "%s", "Unknown ALS Logic");
-        g_class_flags |= CLASS_UNKNOWN_ALS;
-        break;
-    }
+    name_als_form(true);
   }
   g_class_flags |= CLASS_ALS;
   if (best_kinds & 0x7) g_class_flags |= CLASS_USES_ALS;

@@ -360,25 +360,7 @@ static void class_rank1_als_nn() {
   if (cs.truths > 4 && !(g_kill == 1 && cs.extra_cover) && death_blossom()) {
     class_name(218, "%s", "Death Blossom");
   } else {
-    switch (best_form) {
-      case 4: class_name(252, "%s", "Single ALS (!)"); break;
-      case 5: class_name(0, "%s", "ALS-XZ Rule"); break;
-      case 7: class_name(0, "%s", "ALS "); break;
-      case 12:
-        if (best_als_count == 2)
-          class_name(219, "%s", "ALS-XZ Rule");
-        else if (best_als_count == 3)
-          class_name(220, "%s", "ALS-XY Wing");
-        else
-          class_name(221, "%s", "ALS-XY Chain");
-        break;
-      case 13: class_name(0, "%s", "ALS-XY + Cell"); break;
-      case 15: class_name(0, "%s", "ALS-XY + Cells"); break;
-      default:
-        class_name(252, "%s", "Unknown ALS Logic");
-        g_class_flags |= CLASS_UNKNOWN_ALS;
-        break;
-    }
+    name_als_form(false);
   }
   als_kind_flags();
 }

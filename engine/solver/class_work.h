@@ -113,6 +113,10 @@ int links_of_cand(int c);
 void dual_end_rule();
 void grouped_rule();
 
+// Names the step by best_form and best_als_count, with the ", Reduced"
+// names when reduced.
+void name_als_form(bool reduced);
+
 // Rank-0 recogniser (cell truths or links, rank 0), rank-2 and rank-n naming.
 void class_rank0();
 void class_rank2();
