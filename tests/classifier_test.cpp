@@ -300,9 +300,10 @@ TEST_F(Classifier, FishRankComesFromTheSmallestCoverGroup) {
   EXPECT_STREQ(g_logic_name, "X-Wing, Finned, Rows");
   EXPECT_EQ(g_method_id, 135);
   EXPECT_EQ(g_groups_stored, 1);
-  // A stop request pending before the search leaves the rank to the links.
+  // A stop request pending before the group search leaves the rank to the
+  // links. The evaluation honours the stop too, so the request comes after it.
   g_stop_request = 1;
-  classify({"R11", "R51"}, {"C21", "C71", "B31", "C91"});
+  EXPECT_EQ(classify_path(0, 99, 2), 1);
   EXPECT_EQ(g_paths[0].rank, 2);
 }
 

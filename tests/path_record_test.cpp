@@ -29,6 +29,9 @@ class PathRecording : public ::testing::Test {
     g_finder_mode = FINDER_PSTEP;
     g_rank0_only = 0;
     g_stop_request = 0;
+    // A run zeroes these at its set-up; record_path called alone does not.
+    g_recorded_count = 0;
+    g_uccc = 0;
     reset_paths();
   }
   void TearDown() override {
