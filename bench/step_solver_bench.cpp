@@ -28,6 +28,10 @@ double peak_rss_mib() {
 
 void solver_setup(int finder) {
   headless_reset();
+  // The engine measures the counter at its start; without it g_solve_ms
+  // would use the lowest clamp and read far above the wall time.
+  static const u64 ticks_per_ms = calibrate_ticks(read_tick, monotonic_us, 20000);
+  g_ticks_per_ms = ticks_per_ms;
   init_fast_tables();
   g_search_mem_ready = 1;
   defs_set_defaults(g_defs);
