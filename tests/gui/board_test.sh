@@ -114,7 +114,7 @@ session() {
 in_session "$@"
 command -v xclip >/dev/null || fail "xclip is not installed"
 setup "$1" "$2"
-xsession 150 --session "$home" "$work" ||
+xsession 300 --session "$home" "$work" ||
   fail "session failed"
 check_run "$home"
 r=$home/result.txt

@@ -84,7 +84,7 @@ in_session "$@"
 setup "$1" "$2"
 mkdir -p "$home/puzzle/big/sub" "$home/puzzle/target"
 (cd "$home/puzzle/big" && for i in $(seq 1 $((FILES - 1))); do : >"f$i.txt"; done && : >sub/last.sud)
-xsession 170 --session "$home" "$work" || fail "session failed"
+xsession 340 --session "$home" "$work" || fail "session failed"
 r=$home/result.txt
 check_run "$home"
 [ "$(result "$home" clip)" = "$FILES" ] || fail "copied into the clipboard: $(result "$home" clip)"

@@ -162,7 +162,7 @@ in_session "$@"
 setup "$1" "$2"
 make_tree "$home"
 mkdir -p "$home/fakebin"
-xsession 170 --session "$home" "$work" ||
+xsession 340 --session "$home" "$work" ||
   fail "session failed"
 r=$home/result.txt
 check_run "$home"

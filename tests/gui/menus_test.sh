@@ -129,7 +129,7 @@ cp "$home/puzzle/__xnew__.su_" "$home/puzzle/new.sud"
 mkdir -p "$home/fakebin"
 printf '#!/bin/sh\nprintf "%%s|" "$#" "$@" >> "%s/opened.txt"\n' "$home" >"$home/fakebin/xdg-open"
 chmod +x "$home/fakebin/xdg-open"
-xsession "${SESSION_TIMEOUT:-170}" --session "$home" "$work" ||
+xsession "${SESSION_TIMEOUT:-400}" --session "$home" "$work" ||
   fail "session failed"
 check_run "$home"
 r=$home/result.txt

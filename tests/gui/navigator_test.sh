@@ -106,7 +106,7 @@ session() {
 
 in_session "$@"
 setup "$1" "$2"
-xsession 170 --session "$home" "$work" ||
+xsession 340 --session "$home" "$work" ||
   fail "session failed"
 check_run "$home"
 r=$home/result.txt

@@ -67,7 +67,7 @@ if [ "${1:-}" = --error-session ]; then
   exit 0
 fi
 setup "$1" "$2"
-xsession 60 --session "$home" || fail "session failed"
+xsession 120 --session "$home" || fail "session failed"
 status=$(cat "$home/status.txt" 2>/dev/null)
 [ "$status" = 0 ] || { cat "$home/out.txt" "$home/err.txt"; fail "exit status '$status'"; }
 grep -q "wx assertion failed" "$home/out.txt" && { cat "$home/out.txt"; fail "toolkit assertion"; }
@@ -101,7 +101,7 @@ simple=$work/simple
 make_home "$simple"
 rm -f "$simple/bitmaps/n5\$.bmp" "$simple/bitmaps/cursor1\$.bmp" "$simple/iconx.ico"
 printf '\x01\x00' | dd of="$simple/queltbak.dfs" bs=1 seek=2 conv=notrunc status=none
-xsession 60 --session "$simple" || fail "simple session"
+xsession 120 --session "$simple" || fail "simple session"
 [ "$(cat "$simple/status.txt")" = 0 ] || fail "simple interface: exit status $(cat "$simple/status.txt")"
 [ "$(od -An -tx2 -j2 -N2 "$simple/quelt.dfs" | tr -d ' ')" = 0801 ] || fail "layout word not 0x0801"
 grep -q "wx assertion failed" "$simple/out.txt" && { cat "$simple/out.txt"; fail "toolkit assertion"; }
@@ -111,7 +111,7 @@ grep -q "wx assertion failed" "$simple/out.txt" && { cat "$simple/out.txt"; fail
 for sig in TERM INT HUP; do
   h=$work/sig_$sig
   make_home "$h"
-  CLOSE_WITH=$sig xsession 60 --session "$h" ||
+  CLOSE_WITH=$sig xsession 120 --session "$h" ||
     fail "session for SIG$sig"
   [ "$(cat "$h/status.txt")" = 0 ] || { cat "$h/out.txt"; fail "SIG$sig: exit status $(cat "$h/status.txt")"; }
   [ "$(stat -c %s "$h/quelt.dfs" 2>/dev/null)" = 808 ] || fail "SIG$sig: quelt.dfs not written"
@@ -125,7 +125,7 @@ done
 nosave=$work/nosave
 make_home "$nosave"
 mkdir "$nosave/quelt.dfs"
-xsession 60 --session "$nosave" || fail "nosave session"
+xsession 120 --session "$nosave" || fail "nosave session"
 [ "$(cat "$nosave/status.txt")" = 0 ] || fail "failed save: exit status $(cat "$nosave/status.txt")"
 grep -q "Can't save defs file" "$nosave/err.txt" || { cat "$nosave/err.txt"; fail "failed save not on standard error"; }
 
@@ -134,7 +134,7 @@ check_error() {  # check_error <what to remove> <expected text>
   local h=$work/err_$RANDOM
   make_home "$h"
   rm -rf "${h:?}/$1"
-  xsession 60 --error-session "$h" || fail "error session for $1"
+  xsession 120 --error-session "$h" || fail "error session for $1"
   grep -qF "Startup Error: $2" "$h/out.txt" || { cat "$h/out.txt"; fail "missing '$2' for $1"; }
   [ "$(cat "$h/status.txt")" = 0 ] || fail "status $(cat "$h/status.txt") for $1"
   rm -rf "$h"

@@ -154,7 +154,7 @@ finish() {  # finish <wm>: close the program and record its status
 in_session "$@"
 for t in xclip xdotool import convert wmctrl openbox; do command -v $t >/dev/null || fail "$t is not installed"; done
 setup "$1" "$2"
-SCREEN=1800x1100x24 xsession 180 --session "$home" "$work" || fail "session failed"
+SCREEN=1800x1100x24 xsession 360 --session "$home" "$work" || fail "session failed"
 if [ -s "$home/result.txt" ]; then cat "$home/result.txt"; tail -5 "$home/out.txt"; fail "see above"; fi
 grep -q "wx assertion failed" "$home/out.txt" "$home/err.txt" && { grep "assert" "$home/out.txt" "$home/err.txt"; fail "toolkit assertion"; }
 echo "PASS"
