@@ -231,23 +231,29 @@ TEST_F(EngineLoop, EscapeSetsFlagWithoutLeavingTheLoop) {
 // The solver window's end-of-search word: the idle loop shows path 0 once
 // and clears the word; nothing else changes the shown path.
 TEST_F(EngineLoop, ShowFirstPathMakesPathZeroCurrent) {
-  {
+  // The shown path is the engine's: read and written under its lock.
+  auto with_lock = [](auto&& fn) {
     std::optional<EngineTryLock> held;
-    ASSERT_TRUE(wait_for([&] {
+    bool ok = wait_for([&] {
       held.emplace();
       if (held->owns()) return true;
       held.reset();
       return false;
-    }));
-    g_cur_path = 3;
-  }
+    });
+    if (ok) fn();
+    return ok;
+  };
+  ASSERT_TRUE(with_lock([] { g_cur_path = 3; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(120));
-  EXPECT_EQ(g_cur_path, 3);
+  int cur = -1;
+  ASSERT_TRUE(with_lock([&] { cur = g_cur_path; }));
+  EXPECT_EQ(cur, 3);
   u32 passes = g_pass_count;
   g_show_first_path = 1;
   ASSERT_TRUE(wait_for([] { return g_show_first_path.load() == 0; }));
   EXPECT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
-  EXPECT_EQ(g_cur_path, 0);
+  ASSERT_TRUE(with_lock([&] { cur = g_cur_path; }));
+  EXPECT_EQ(cur, 0);
   EXPECT_EQ(g_pass_count.load(), passes);
 }
 
