@@ -36,7 +36,10 @@ in_session() {
 # fresh X server (screen $SCREEN, 1280x1024x24 unless set), killed after seconds.
 xsession() {
   local t=$1; shift
-  timeout "$t" xvfb-run -a -s "-screen 0 ${SCREEN:-1280x1024x24}" bash "$0" "$@"
+  # A random first display number: a server that is still going down keeps
+  # its number from the next session.
+  timeout "$t" xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 ${SCREEN:-1280x1024x24}" \
+    bash "$0" "$@"
 }
 
 # start_quelt <home> [append]: starts <home>/quelt in <home> (output to out.txt

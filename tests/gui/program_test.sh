@@ -42,18 +42,24 @@ session() {
   echo "$status" >"$home/status.txt"
 }
 # The start-up error box waits for a key; Return closes it.
+# A program that could not reach the fresh X server is started once more.
 error_session() {
-  local h=$1 w="" p
-  "$h/quelt" >"$h/out.txt" 2>"$h/err.txt" &
-  p=$!
-  for _ in $(seq 1 100); do
-    w=$(xdotool search --name 'Startup Error:' 2>/dev/null | head -1)
+  local h=$1 w="" p try
+  for try in 1 2; do
+    "$h/quelt" >"$h/out.txt" 2>"$h/err.txt" &
+    p=$!
+    for _ in $(seq 1 100); do
+      w=$(xdotool search --name 'Startup Error:' 2>/dev/null | head -1)
+      [ -n "$w" ] && break
+      kill -0 "$p" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$w" ] && { sleep 0.5; xdotool windowfocus --sync "$w" key Return 2>/dev/null; }
+    wait_exit "$p"
     [ -n "$w" ] && break
-    kill -0 "$p" 2>/dev/null || break
-    sleep 0.1
+    [ "$try" = 1 ] && grep -qiE "cannot open display|unable to init|DISPLAY" "$h/err.txt" || break
+    sleep 1
   done
-  [ -n "$w" ] && { sleep 0.5; xdotool windowfocus --sync "$w" key Return 2>/dev/null; }
-  wait_exit "$p"
   echo "$status" >"$h/status.txt"
 }
 
@@ -135,7 +141,8 @@ check_error() {  # check_error <what to remove> <expected text>
   make_home "$h"
   rm -rf "${h:?}/$1"
   xsession 120 --error-session "$h" || fail "error session for $1"
-  grep -qF "Startup Error: $2" "$h/out.txt" || { cat "$h/out.txt"; fail "missing '$2' for $1"; }
+  grep -qF "Startup Error: $2" "$h/out.txt" ||
+    { cat "$h/out.txt" "$h/err.txt"; fail "missing '$2' for $1 (status $(cat "$h/status.txt"))"; }
   [ "$(cat "$h/status.txt")" = 0 ] || fail "status $(cat "$h/status.txt") for $1"
   rm -rf "$h"
 }
