@@ -88,6 +88,9 @@ extern std::atomic<i32> g_key_mods;
 extern std::atomic<i32> g_mouse_x;
 extern std::atomic<i32> g_mouse_y;
 extern std::atomic<i32> g_mouse_buttons;
+// Buttons pressed since the grid edit mode last looked (bits as in
+// g_mouse_buttons), so that a click shorter than its poll is not lost.
+extern std::atomic<i32> g_mouse_presses;
 extern std::atomic<i32> g_engine_keys;
 
 // Puzzle and start-up.

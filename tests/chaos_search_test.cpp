@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -351,6 +352,65 @@ TEST_F(ChaosSearch, SummaryIsSkippedForAnEmptyRing) {
   chaos_run();
   EXPECT_EQ(std::string((const char*)g_grid, NCANDS), before);
   EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_SCAN);
+}
+
+// A fake clock that moves FAKE_MS_PER_READ at every read and notes when the
+// status panel's values have been refreshed since the last read.
+const u64 FAKE_TICKS_PER_MS = 1000;
+const u64 FAKE_MS_PER_READ = 10;
+u64 s_fake_ticks;
+std::vector<u64> s_refresh_ms;
+
+u64 fake_tick() {
+  s_fake_ticks += FAKE_MS_PER_READ * FAKE_TICKS_PER_MS;
+  if (g_status_dirty.fetch_and(~STATUS_VALUES) & STATUS_VALUES)
+    s_refresh_ms.push_back(s_fake_ticks / FAKE_TICKS_PER_MS);
+  return s_fake_ticks;
+}
+
+// While a run goes on the navigator's status is refreshed on time: no
+// stretch of the clock longer than CHAOS_STATUS_MS (and the few reads of one
+// step) goes without a refresh, and there is no refresh at every step.
+TEST_F(ChaosSearch, RunRefreshesTheStatusOnTime) {
+  struct Case {
+    const char* name;
+    int mode;
+    u32 flags;
+  } cases[] = {
+      {"set scan", CHAOS_MODE_SCAN, CHAOS_ALL_SETS},
+      {"scan and retrace", CHAOS_MODE_TRACE_RETRACE, CHAOS_ALL_SETS | CHAOS_TMARKS | CHAOS_MULTI_PICK},
+      {"graph scan", CHAOS_MODE_GRAPH, CHAOS_ALL_SETS},
+      {"candidate scan", CHAOS_MODE_SCAN, CHAOS_CAND_SEARCH | CHAOS_SOLVE_TRUE | CHAOS_SOLVE_FALSE},
+  };
+  const u64 saved_rate = g_ticks_per_ms;
+  for (const Case& c : cases) {
+    load(easy_puzzle());
+    g_chaos_mode = c.mode;
+    g_chaos_flags = c.flags;
+    g_chaos_retrace_mode = 1;
+    g_ticks_per_ms = FAKE_TICKS_PER_MS;
+    s_fake_ticks = 0;
+    s_refresh_ms.clear();
+    g_status_dirty.fetch_and(~STATUS_VALUES);
+    int before = headless_call_count("gui_callback");
+    g_tick_source = fake_tick;
+    chaos_run();
+    const u64 end_ms = fake_tick() / FAKE_TICKS_PER_MS;
+    g_tick_source = nullptr;
+    g_ticks_per_ms = saved_rate;
+    // Long enough on the fake clock to need several refreshes.
+    ASSERT_GT(end_ms, 4u * CHAOS_STATUS_MS) << c.name;
+    u64 last = 0, longest = 0;
+    for (u64 t : s_refresh_ms) {
+      longest = std::max(longest, t - last);
+      last = t;
+    }
+    longest = std::max(longest, end_ms - last);
+    EXPECT_LE(longest, (u64)CHAOS_STATUS_MS + 10 * FAKE_MS_PER_READ) << c.name;
+    EXPECT_LE(s_refresh_ms.size(), end_ms / CHAOS_STATUS_MS + 1) << c.name;
+    // Each refresh is posted to the GUI.
+    EXPECT_GE(headless_call_count("gui_callback") - before, (int)s_refresh_ms.size()) << c.name;
+  }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ class GridEdit : public ::testing::Test {
     std::memcpy(start, g_grid, NCANDS);
     g_key_mailbox = 0;
     g_mouse_buttons = 0;
+    g_mouse_presses = 0;
     g_request_a = 0;
     g_mouse_x = -100;
     g_mouse_y = -100;
@@ -165,6 +166,59 @@ TEST_F(GridEdit, ShiftEnterRestoresTheCandidatesOfTheGivens) {
   EXPECT_EQ(g_grid[4 * 81 + 4 * 9 + 6] & 3, GRID_LIVE);
   EXPECT_EQ(g_grid[4 * 81 + 4 * 9 + 0] & 3, GRID_LIVE);
   EXPECT_EQ(g_edit_mode, 0);
+}
+
+// Clicks quicker than the mode's poll: pressed and released before the loop
+// looks, they act once through the press latch, where the pointer is then.
+TEST_F(GridEdit, LatchedPressActsOnceWherePointerIs) {
+  edit_grid_begin(0);
+  const int k = 0 * 81 + 1 * 9 + 4;  // r1c2, candidate 5
+  point(0, 1, 4);
+  const u8 before = g_grid[k] & 3;
+  g_mouse_presses = 1;
+  run(1);
+  const u8 after = g_grid[k] & 3;
+  EXPECT_NE(after, before) << "the latched left press toggles the candidate";
+  run(2);
+  EXPECT_EQ(g_grid[k] & 3, after) << "a latch is taken once";
+  // A press beside the board is dropped: it does not act when the pointer
+  // comes in afterwards.
+  g_mouse_x = x0 - 20;
+  g_mouse_presses = 1;
+  run(1);
+  point(0, 1, 4);
+  run(1);
+  EXPECT_EQ(g_grid[k] & 3, after);
+  // The right button's latch places the digit.
+  g_mouse_presses = 2;
+  run(1);
+  EXPECT_EQ(g_grid[k] & 3, GRID_PLACED);
+  g_key_mailbox = KEY_ESC;
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(std::memcmp(start, g_grid, NCANDS), 0);
+}
+
+// A press the loop sees held has latched too: after its release the latch
+// does not act a second time.
+TEST_F(GridEdit, HeldPressIsNotTakenAgainFromItsLatch) {
+  edit_grid_begin(0);
+  const int k = 0 * 81 + 1 * 9 + 4;
+  point(0, 1, 4);
+  const u8 before = g_grid[k] & 3;
+  g_mouse_buttons = 1;
+  g_mouse_presses = 1;
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    g_mouse_buttons = 0;
+  });
+  run(1);
+  release.join();
+  const u8 after = g_grid[k] & 3;
+  EXPECT_NE(after, before);
+  run(2);
+  EXPECT_EQ(g_grid[k] & 3, after);
+  g_key_mailbox = KEY_ESC;
+  run();
 }
 
 TEST_F(GridEdit, HandOverGivesUpWhenTheGuiNeverDraws) {

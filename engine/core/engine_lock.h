@@ -4,10 +4,24 @@
 #pragma once
 #include <mutex>
 
+#include "engine/core/types.h"
+
 extern std::mutex g_engine_lock;
 
 // Sleeps ms milliseconds with the engine lock released (engine thread only).
 void engine_sleep_ms(int ms);
+
+// The idle poll's bell. The GUI rings it after it has stored input for the
+// engine (request words, mouse and key words) and let go of the lock; the
+// engine reads the ring count before it looks at the words, and its idle
+// sleep ends at once when the count has moved since then, so a ring that
+// comes between the look and the sleep is never lost.
+u32 engine_wake_count();
+// As engine_sleep_ms, but ends early once the ring count differs from seen
+// (engine thread only).
+void engine_idle_sleep_ms(int ms, u32 seen);
+// Rings the bell (any thread).
+void engine_wake();
 
 // Try-lock for GUI-thread calls: owns() tells whether the call may go on.
 class EngineTryLock {

@@ -1,5 +1,6 @@
 // Definitions of the words the GUI thread and the engine thread share.
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 
 #include "engine/core/engine_lock.h"
@@ -19,6 +20,7 @@ std::atomic<i32> g_key_mods{0};
 std::atomic<i32> g_mouse_x{0};
 std::atomic<i32> g_mouse_y{0};
 std::atomic<i32> g_mouse_buttons{0};
+std::atomic<i32> g_mouse_presses{0};
 std::atomic<i32> g_engine_keys{0};
 
 std::atomic<i32> g_restart{0};
@@ -73,4 +75,28 @@ void engine_sleep_ms(int ms) {
   g_engine_lock.unlock();
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   g_engine_lock.lock();
+}
+
+static std::mutex s_wake_mutex;
+static std::condition_variable s_wake_cv;
+// Written under s_wake_mutex; atomic so that the engine's look needs no lock.
+static std::atomic<u32> s_wake_count{0};
+
+u32 engine_wake_count() { return s_wake_count.load(); }
+
+void engine_idle_sleep_ms(int ms, u32 seen) {
+  g_engine_lock.unlock();
+  {
+    std::unique_lock<std::mutex> lk(s_wake_mutex);
+    s_wake_cv.wait_for(lk, std::chrono::milliseconds(ms), [seen] { return s_wake_count.load() != seen; });
+  }
+  g_engine_lock.lock();
+}
+
+void engine_wake() {
+  {
+    std::lock_guard<std::mutex> g(s_wake_mutex);
+    s_wake_count.fetch_add(1);
+  }
+  s_wake_cv.notify_all();
 }

@@ -47,7 +47,8 @@ std::atomic<i32> g_engine_idle{0};
 
 // Calibration wait: long enough for a stable rate, short enough for start-up.
 static const u64 CALIBRATION_US = 20000;
-// Poll sleeps in milliseconds: after a paint, and when nothing changed.
+// Poll sleeps in milliseconds: after a paint (it bounds the rate of hover
+// repaints), and when nothing changed (the GUI's bell ends this one).
 static const int POLL_AFTER_PAINT_MS = 10;
 static const int POLL_IDLE_MS = 50;
 
@@ -274,6 +275,8 @@ int view_loop(int mode) {
       g_engine_idle = 1;
       engine_sleep_ms(POLL_AFTER_PAINT_MS);
     }
+    // Read before the words: input stored after this look rings past it.
+    const u32 rung = engine_wake_count();
     if (g_engine_quit) return leave_view_loop(CMD_QUIT);
     if (g_click_pending.exchange(0)) paint = true;
     if (g_show_first_path.exchange(0)) {
@@ -309,7 +312,7 @@ int view_loop(int mode) {
       continue;
     }
     g_engine_idle = 1;
-    engine_sleep_ms(POLL_IDLE_MS);
+    engine_idle_sleep_ms(POLL_IDLE_MS, rung);
   }
 }
 

@@ -64,6 +64,8 @@ void board_handover(int wait_buttons) {
   start = now_ms();
   while (g_mouse_buttons && !g_engine_quit && now_ms() - start < HANDOVER_TIMEOUT_MS)
     engine_sleep_ms(1);
+  // The press just handled is released: its latch may still be set.
+  g_mouse_presses = 0;
 }
 
 int mouse_to_cell(int* col, int* row) {
@@ -136,6 +138,7 @@ void edit_grid_begin(int clear) {
   draw_edit_candidates(1);
   board_handover(0);
   g_mouse_buttons = 0;
+  g_mouse_presses = 0;
   s_running = true;
 }
 
@@ -152,6 +155,9 @@ static void toggle_layer(int d) {
 
 int edit_grid_step() {
   if (!s_running) return 1;
+  const u32 rung = engine_wake_count();
+  // A press is taken once, where the pointer is now.
+  const int presses = g_mouse_presses.exchange(0);
   int c, r;
   int slot = mouse_to_cell(&c, &r);
   bool acted = false;
@@ -176,7 +182,7 @@ int edit_grid_step() {
     }
     u8* cell = &g_grid[r * 81 + c * 9];
     const int d = slot - 1;
-    const int buttons = g_mouse_buttons;
+    const int buttons = g_mouse_buttons | presses;
     if (buttons & 1) {
       bool had_digit = false;
       for (int k = 0; k < 9; k++)
@@ -243,7 +249,7 @@ int edit_grid_step() {
     end_mode();
     return 1;
   }
-  if (!acted) engine_sleep_ms(EDIT_IDLE_MS);
+  if (!acted) engine_idle_sleep_ms(EDIT_IDLE_MS, rung);
   return 0;
 }
 

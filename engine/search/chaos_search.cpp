@@ -42,11 +42,20 @@ namespace {
 enum : int { KEY_ESCAPE = 27, NOT_SEARCHED = 999, MAX_NODES = 32 };
 
 u64 s_search_start;
+// When the status panel's counters were last refreshed.
+u64 s_status_at;
 
 u64 elapsed_ms(u64 start) {
   u64 per_ms = g_ticks_per_ms ? g_ticks_per_ms : 1;
   u64 now = read_tick();
   return now > start ? (now - start) / per_ms : 0;
+}
+
+// The status refresh of a running scan, due every CHAOS_STATUS_MS.
+void status_due(int value) {
+  if (elapsed_ms(s_status_at) < (u64)CHAOS_STATUS_MS) return;
+  search_status_update(value);
+  s_status_at = read_tick();
 }
 
 int live_popcount(const CandBits& b) { return popcount_bits(&b); }
@@ -183,6 +192,7 @@ int set_search(int start_set, u32 opts) {
     if ((flags & CHAOS_PERM_LIMIT) && (int)perm_count() > max_perms) return CHAOS_PERM_LIMIT_HIT;
     if ((flags & CHAOS_TIME_LIMIT) && elapsed_ms(s_search_start) > (u64)time_ms) return CHAOS_TIME;
     if (g_stop_request) return CHAOS_STOPPED;
+    status_due(g_chaos_result_count);
 
     if (elims && g_chaos_elim_step < 0) {
       g_chaos_elim_step = s;
@@ -261,6 +271,7 @@ int cand_search(int bit, int caller, u32 opts) {
     int elims, assigns;
     count_now(flags, &elims, &assigns);
     trace("SN: [%2d]%3s e%-2d a%-2d P=%d", sn, set_name(set), elims, assigns, g_perm_new_count);
+    status_due(g_chaos_result_count);
     u32 left = perm_count();
     if (caller == 1 || caller == 2) {
       if (left > (u32)CAND_CALLER_MAX_PERMS) return CAND_ADD_FAILED;
@@ -331,6 +342,7 @@ void improve_by_cands(int first, int last) {
     bool had = cb_test(g_chaos_marked, b);
     cb_set(g_chaos_marked, b);
     int code = set_search(first, opts | CHAOS_OPT_KEEP_MARKED);
+    status_due(g_chaos_result_count);
     if (g_stop_request) {
       if (!had) cb_clear(g_chaos_marked, b);
       break;
@@ -366,6 +378,7 @@ void improve_by_cands_sn() {
     bool had = cb_test(g_chaos_marked, b);
     cb_set(g_chaos_marked, b);
     int code = cand_search(bit, 3, opts | CHAOS_OPT_KEEP_MARKED);
+    status_due(g_chaos_result_count);
     if (g_stop_request) {
       if (!had) cb_clear(g_chaos_marked, b);
       break;
@@ -424,6 +437,7 @@ int trace_set_list(int count) {
     for (int s = 0; s < NSETS; s++) g_set_search_flags[s] &= (u8)~SETS_ADDED;
     int code = replay_set_list(count, i);
     replay_trace(i, code);
+    status_due(g_chaos_kept_count);
     if (g_stop_request) return CAND_STOPPED;
     g_chaos_traced_node = code == 0 ? i : CHAOS_NO_NODE;
     if (code) continue;
@@ -513,6 +527,7 @@ static int drop_unneeded_sets(int node, u64 start) {
     int s = g_chaos_kept[k];
     if (s < 0 || s >= NHOUSES) continue;
     if (g_stop_request) return CHAOS_STOPPED;
+    status_due(g_chaos_kept_count);
     if ((flags & CHAOS_RETRACE_TIME_LIMIT) && elapsed_ms(start) > g_chaos_retrace_time) break;
     i16 rest[NSETS];
     int m = 0;
@@ -544,7 +559,7 @@ int backtrack_min_sets(int count, int node) {
   cb_zero(g_cover_once);
   cb_zero(g_cover_twice);
   cb_zero(g_cover_thrice);
-  u64 start = read_tick(), status_at = start;
+  u64 start = read_tick();
   g_chaos_kept_count = 0;
   int last = g_chaos_sets[n - 1];
   g_chaos_kept[g_chaos_kept_count++] = (i16)last;
@@ -564,10 +579,7 @@ int backtrack_min_sets(int count, int node) {
     if (code) return CHAOS_TIME;
     used += 1;
     if ((flags & CHAOS_RETRACE_TIME_LIMIT) && elapsed_ms(start) > g_chaos_retrace_time) return CHAOS_TIME;
-    if (elapsed_ms(status_at) > RETRACE_STATUS_MS) {
-      search_status_update(g_chaos_kept_count);
-      status_at = read_tick();
-    }
+    status_due(g_chaos_kept_count);
     if ((flags & CHAOS_RETRACE_SET_LIMIT) && g_chaos_kept_count > (int)g_chaos_retrace_max_sets)
       return CHAOS_SET_LIMIT_HIT;
     u32 perms = perm_count();
@@ -702,6 +714,7 @@ void chaos_scan_cands(int first, int last) {
       u32 opts = base | (is_true ? CHAOS_OPT_TO_END : CHAOS_OPT_STOP_AT_CONTRADICTION);
       chaos_lists_clear();
       int code = cand_search(b, 0, opts);
+      status_due(g_chaos_result_count);
       values[b] = is_true ? g_perm_new_max : g_chaos_steps;
       done[b] = 1;
       scanned = true;
@@ -722,6 +735,7 @@ void chaos_scan_cands(int first, int last) {
       if (s < 0 || g_set_size[s] == 0) continue;
       chaos_lists_clear();
       int code = set_search(s, base | CHAOS_OPT_TO_END);
+      status_due(g_chaos_result_count);
       scanned = true;
       if (code == CHAOS_FOUND) draw_chaos_graph(s, 0xEEEEEE);
       // A stop request ends the scan like Escape.
@@ -772,6 +786,7 @@ void chaos_search(int first, int last, int passes) {
           if (true_in_grid_solution(cand) && !(flags & CHAOS_SOLVE_TRUE)) continue;
           if ((flags & CHAOS_TMARKS) && (flags & CHAOS_FOCUS) && !focus_match(cand)) continue;
           int code = cand_search(b, 0, opts);
+          status_due(g_chaos_result_count);
           if (g_stop_request) return;
           if (code != CHAOS_FOUND) continue;
           int s = g_chaos_steps;
@@ -788,6 +803,7 @@ void chaos_search(int first, int last, int passes) {
           if ((g_logic_opts & LOGIC_SKIP_SINGLES) && g_set_size[set] == 1) continue;
           g_chaos_cur_start = set;
           int code = set_search(set, opts);
+          status_due(g_chaos_result_count);
           if (code == CHAOS_FOUND) {
             int s = g_chaos_steps;
             chaos_store_result(s, ~set);
@@ -805,6 +821,7 @@ void chaos_search(int first, int last, int passes) {
         ChaosResult* r = chaos_result_load(i);
         if (!r) continue;
         int count = r->set_count;
+        status_due(g_chaos_kept_count);
         int code = trace_set_list(count);
         if (code == CAND_STOPPED || g_stop_request) break;
         if (code) continue;
@@ -844,6 +861,7 @@ void chaos_run() {
   g_logic_opts.fetch_or(LOGIC_TRUTH_ENTRY);
   reset_perm_search(8);
   g_stop_request = 0;
+  s_status_at = read_tick();
   if (g_chaos_mode & CHAOS_MODE_RETRACE) reset_paths();
   if (g_chaos_flags & CHAOS_ALL_SETS)
     chaos_search(0, NHOUSES - 1, 1);

@@ -39,7 +39,9 @@ enum : int {
   CHAOS_MAX_STORED_STEPS = 199,
   CAND_CALLER_MAX_PERMS = 500000,
   RETRACE_MAX_PERMS = 3500000,
-  RETRACE_STATUS_MS = 1500,
+  // The status panel's counters are refreshed this often while a run goes
+  // on (a clock look at every step, never an event per step).
+  CHAOS_STATUS_MS = 1000,
   CHAOS_SCORE_MAX = 254,
   // g_chaos_traced_node before any replay.
   CHAOS_NO_NODE = -2,

@@ -16,6 +16,7 @@
 
 #include "engine/engine.h"
 #include "engine/host.h"
+#include "gui/app/bridge.h"
 #include "gui/app/engine_thread.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
@@ -286,6 +287,14 @@ void MyApp::OnSignalTimer(wxTimerEvent& event) {
 }
 
 MyApp::~MyApp() { save_defs(); }
+
+int MyApp::FilterEvent(wxEvent& event) {
+  // The idle-time events and the timers (the close-signal poll) store no
+  // input; the input retry timer notes its own.
+  const wxEventType t = event.GetEventType();
+  if (t != wxEVT_IDLE && t != wxEVT_UPDATE_UI && t != wxEVT_TIMER) note_engine_input();
+  return -1;
+}
 
 void MyApp::OnMouseWheel(wxMouseEvent& event) {
   VekPanel* panel = m_panel.load();

@@ -14,6 +14,8 @@ class MyApp : public wxApp {
   void OnMouseWheel(wxMouseEvent& event);
   // Closes the main frame after SIGTERM, SIGINT or SIGHUP.
   void OnSignalTimer(wxTimerEvent& event);
+  // Notes every event that may leave input for the engine (note_engine_input).
+  int FilterEvent(wxEvent& event) override;
 
  private:
   DECLARE_EVENT_TABLE()

@@ -1,5 +1,7 @@
 #include "gui/app/board_input.h"
 
+#include <chrono>
+#include <cstring>
 #include <mutex>
 
 #include "engine/host.h"
@@ -23,20 +25,36 @@ int event_mods(const wxKeyboardState& state) {
   return (state.ShiftDown() ? 1 : 0) | (state.AltDown() ? 2 : 0) | (state.ControlDown() ? 4 : 0);
 }
 
-bool engine_input_call(void (*fn)(void*), void* arg) {
-  return with_engine([fn, arg] {
-    // The lock is this thread's now: an engine call that reaches the GUI and
-    // comes back (a relayout, a cursor) runs inline instead of failing.
-    int outer = g_serving_engine_call;
-    g_serving_engine_call = 1;
+bool engine_input_try(void (*fn)(void*), void* arg) {
+  if (g_serving_engine_call) {
     fn(arg);
-    g_serving_engine_call = outer;
-  });
+    return true;
+  }
+  EngineTryLock lock;
+  if (!lock.owns()) return false;
+  // The lock is this thread's now: an engine call that reaches the GUI and
+  // comes back (a relayout, a cursor) runs inline instead of failing.
+  int outer = g_serving_engine_call;
+  g_serving_engine_call = 1;
+  fn(arg);
+  g_serving_engine_call = outer;
+  return true;
+}
+
+bool engine_input_call(void (*fn)(void*), void* arg) {
+  if (engine_input_try(fn, arg)) return true;
+  show_engine_busy();
+  return false;
 }
 
 template <class F>
 static bool engine_do(F f) {
   return engine_input_call([](void* p) { (*static_cast<F*>(p))(); }, &f);
+}
+
+template <class F>
+static bool engine_try(F f) {
+  return engine_input_try([](void* p) { (*static_cast<F*>(p))(); }, &f);
 }
 
 // The engine's click function for the event and modifiers, or null.
@@ -66,6 +84,103 @@ static ClickFn click_for(wxEventType t, int mods) {
   return nullptr;
 }
 
+// A mouse event as the panel got it.
+struct HeldMouse {
+  wxEventType type;
+  i32 x, y, mods, buttons;
+};
+
+// Button events that found the engine lock taken, and every mouse event
+// after them, in order. The engine holds the lock for a few milliseconds at
+// a time between its polls (a repaint after the pointer moved): a press then
+// waits here, on no lock, and the panel's retry timer runs it once the lock
+// is free. An engine busy for longer drops them with "Engine busy".
+static HeldMouse s_held[HELD_MOUSE_MAX];
+static int s_held_count = 0;
+static std::chrono::steady_clock::time_point s_held_since;
+
+static void store_pointer(const HeldMouse& m) {
+  g_mouse_x = m.x;
+  g_mouse_y = m.y;
+  g_key_mods = m.mods;
+  g_mouse_buttons = m.buttons;
+}
+
+// The engine's part of a button event; false when the engine lock was taken.
+static bool run_button(const HeldMouse& m) {
+  ClickFn fn = click_for(m.type, m.mods);
+  int menu = 0, flags = 0;
+  const bool ran = engine_try([&] {
+    // The grid edit mode reads the buttons itself.
+    if (g_edit_mode) return;
+    if (m.type == wxEVT_RIGHT_DOWN && g_select_box) {
+      // The box's right click ends it; the region picture joins with the
+      // image commands.
+      board_click(1);
+    } else if (fn) {
+      fn();
+    }
+    menu = take_popup_request(&flags);
+  });
+  if (!ran) return false;
+  if (menu) {
+    open_popup_menu(flags, 0);
+    engine_do([] { context_menu_closed(); });
+  }
+  return true;
+}
+
+static void hold_mouse(VekPanel* panel, const HeldMouse& m) {
+  if (s_held_count == 0) {
+    s_held_since = std::chrono::steady_clock::now();
+    panel->m_input_retry.StartOnce(MOUSE_RETRY_MS);
+  }
+  // Only the last of a run of moves matters.
+  if (m.type == wxEVT_MOTION && s_held_count > 0 && s_held[s_held_count - 1].type == wxEVT_MOTION) {
+    s_held[s_held_count - 1] = m;
+    return;
+  }
+  if (s_held_count == HELD_MOUSE_MAX) {
+    s_held_count = 0;
+    show_engine_busy();
+    return;
+  }
+  s_held[s_held_count++] = m;
+}
+
+void VekPanel::OnInputRetry(wxTimerEvent& event) {
+  (void)event;
+  // A pop-up opened by a held press runs its own event loop, where this
+  // timer may fire again: the outer run goes on with the events after it.
+  static bool running = false;
+  if (running) return;
+  running = true;
+  while (s_held_count > 0) {
+    const HeldMouse m = s_held[0];
+    store_pointer(m);
+    if (m.type != wxEVT_MOTION && !run_button(m)) break;
+    s_held_count--;
+    std::memmove(s_held, s_held + 1, sizeof(HeldMouse) * (size_t)s_held_count);
+  }
+  running = false;
+  note_engine_input();
+  if (s_held_count == 0) return;
+  const auto waited = std::chrono::steady_clock::now() - s_held_since;
+  if (waited > std::chrono::milliseconds(MOUSE_HOLD_MS)) {
+    s_held_count = 0;
+    show_engine_busy();
+    return;
+  }
+  m_input_retry.StartOnce(MOUSE_RETRY_MS);
+}
+
+// Bits of g_mouse_presses for a press event.
+static int press_bits(wxEventType t) {
+  if (t == wxEVT_LEFT_DOWN || t == wxEVT_LEFT_DCLICK) return 1;
+  if (t == wxEVT_RIGHT_DOWN || t == wxEVT_RIGHT_DCLICK) return 2;
+  return 0;
+}
+
 void VekPanel::OnMouse(wxMouseEvent& event) {
   if (g_combo_widened) restore_puzzle_combo();
   const wxEventType t = event.GetEventType();
@@ -75,38 +190,27 @@ void VekPanel::OnMouse(wxMouseEvent& event) {
     return;
   }
   if (event.GetWheelRotation() != 0) {
+    if (s_held_count > 0) {
+      show_engine_busy();
+      return;
+    }
     const int rotation = event.GetWheelRotation();
     int acted = 0;
     if (!engine_do([&] { acted = board_wheel(rotation); })) return;
     if (!acted) event.Skip();
     return;
   }
-  g_mouse_x = event.GetX();
-  g_mouse_y = event.GetY();
-  const int mods = event_mods(event);
-  g_key_mods = mods;
-  g_mouse_buttons = (event.LeftIsDown() ? 1 : 0) | (event.RightIsDown() ? 2 : 0);
-  if (t != wxEVT_MOTION) {
-    ClickFn fn = click_for(t, mods);
-    int menu = 0, flags = 0;
-    engine_do([&] {
-      // The grid edit mode reads the buttons itself.
-      if (g_edit_mode) return;
-      if (t == wxEVT_RIGHT_DOWN && g_select_box) {
-        // The box's right click ends it; the region picture joins with the
-        // image commands.
-        board_click(1);
-      } else if (fn) {
-        fn();
-      }
-      menu = take_popup_request(&flags);
-    });
-    if (menu) {
-      open_popup_menu(flags, 0);
-      engine_do([] { context_menu_closed(); });
-    }
+  const HeldMouse m{t, event.GetX(), event.GetY(), event_mods(event),
+                    (event.LeftIsDown() ? 1 : 0) | (event.RightIsDown() ? 2 : 0)};
+  // The grid edit mode polls the buttons: a press is latched for it at once.
+  if (const int bits = press_bits(t)) g_mouse_presses.fetch_or(bits);
+  if (s_held_count > 0) {
+    hold_mouse(this, m);
+  } else {
+    store_pointer(m);
+    if (t != wxEVT_MOTION && !run_button(m)) hold_mouse(this, m);
   }
-  if (g_mouse_buttons && g_main_frame) g_main_frame->SetFocus();
+  if (m.buttons && g_main_frame) g_main_frame->SetFocus();
 }
 
 // The modifiers a key leaves for the engine: none after a menu shortcut, so

@@ -16,3 +16,13 @@ int event_mods(const wxKeyboardState& state);
 // Runs fn under the engine try-lock with nested GUI calls into the engine
 // allowed; false (and "Engine busy" in the status bar) when the engine works.
 bool engine_input_call(void (*fn)(void*), void* arg);
+// The same without the notice: false when the lock is taken.
+bool engine_input_try(void (*fn)(void*), void* arg);
+
+enum : int {
+  // Mouse events kept while the engine lock is briefly taken.
+  HELD_MOUSE_MAX = 32,
+  // The retry period of kept mouse events, and how long they are kept.
+  MOUSE_RETRY_MS = 2,
+  MOUSE_HOLD_MS = 250,
+};

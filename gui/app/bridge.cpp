@@ -10,6 +10,16 @@
 char g_callback_text[4];
 int g_serving_engine_call = 0;
 
+static bool s_engine_input = false;
+
+void note_engine_input() { s_engine_input = true; }
+
+void ring_engine_if_input() {
+  if (!s_engine_input) return;
+  s_engine_input = false;
+  engine_wake();
+}
+
 void gui_callback(int code, int arg) { gui_callback_text(code, arg, g_callback_text); }
 
 void gui_callback_code(int code) { gui_callback_text(code, 0, g_callback_text); }

@@ -29,6 +29,14 @@ extern int g_serving_engine_call;
 // Status-bar notice for a GUI call that found the engine busy.
 void show_engine_busy();
 
+// The engine's idle poll is woken by the GUI: an event being handled may
+// store input for the engine (request, mouse, key or option words), and once
+// the handlers have returned, and let go of the engine lock, the frame's idle
+// handler rings the engine's bell. Idle time with no such event rings
+// nothing. GUI thread only.
+void note_engine_input();
+void ring_engine_if_input();
+
 // Runs fn, a GUI-thread call into the engine, when the engine lock is free
 // (or the engine waits on the GUI); otherwise says the engine is busy.
 template <class F>

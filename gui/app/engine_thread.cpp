@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 
+#include "engine/core/engine_lock.h"
 #include "engine/loop/command_loop.h"
 #include "engine/host.h"
 
@@ -157,6 +158,7 @@ int rabcode(int op) {
       g_gui_closing = 1;
       g_stop_request = 1;
       g_engine_quit = 1;
+      engine_wake();
       cancel_cpu_threads();
       return 0;
     case 3:

@@ -70,6 +70,7 @@ BEGIN_EVENT_TABLE(VekPanel, wxPanel)
   EVT_RIGHT_UP(VekPanel::OnMouse)
   EVT_LEFT_UP(VekPanel::OnMouse)
   EVT_MOTION(VekPanel::OnMouse)
+  EVT_TIMER(INPUT_RETRY_TIMER_ID, VekPanel::OnInputRetry)
   EVT_ENTER_WINDOW(VekPanel::OnEnterLeave)
   EVT_LEAVE_WINDOW(VekPanel::OnEnterLeave)
   EVT_PAINT(VekPanel::OnPaint)
@@ -98,7 +99,8 @@ static wxFont status_label_font(wxWindow* panel) {
 
 VekPanel::VekPanel(wxWindow* parent, int x, int y, int width, int height)
     : wxPanel(parent, wxID_ANY, wxPoint(x, y), wxSize(width, height),
-              wxTAB_TRAVERSAL | wxBORDER_NONE, "panel") {
+              wxTAB_TRAVERSAL | wxBORDER_NONE, "panel"),
+      m_input_retry(this, INPUT_RETRY_TIMER_ID) {
   std::memset(m_log_lines, 0, sizeof m_log_lines);
   std::memset(m_log_flags, 0, sizeof m_log_flags);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -260,7 +262,11 @@ void paint_view_image() {
   VekPanel* panel = m_panel.load();
   if (!panel) return;
   panel->DrawViewImage();
-  if (g_status_hold) return;
+  apply_status_texts();
+}
+
+void apply_status_texts() {
+  if (!m_panel.load() || g_status_hold) return;
   if (g_status_dirty & 4) {
     update_status_texts();
     g_status_dirty.fetch_and(~4);
@@ -321,7 +327,12 @@ void VekPanel::OnEngineBoard(wxCommandEvent& event) {
 
 void VekPanel::OnEngineMessage(wxCommandEvent& event) { (void)event; }
 
-void VekPanel::OnEngineStatus(wxCommandEvent& event) { (void)event; }
+// A search that hands over no view for a long time (the chaotic scan) still
+// shows its counters as they change.
+void VekPanel::OnEngineStatus(wxCommandEvent& event) {
+  (void)event;
+  apply_status_texts();
+}
 
 void VekPanel::OnSyncEvent(wxCommandEvent& event) { sync_controls_with_options(event.GetInt()); }
 

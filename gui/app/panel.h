@@ -1,6 +1,7 @@
 // The main panel: status panel, visibility slider, log window, filter
 // buttons, and the engine's view and board pictures.
 #pragma once
+#include <wx/timer.h>
 #include <wx/wx.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@ enum : int {
   LAYOUT_ROWS = 8,
   LAYOUT_COLS = 12,
   VISIBILITY_SLIDER_ID = 79,
+  INPUT_RETRY_TIMER_ID = 80,
   BACKING_W = 1250,
   BACKING_H = 950,
 };
@@ -35,6 +37,8 @@ class VekPanel : public wxPanel {
   void OnSyncEvent(wxCommandEvent& event);
   void OnVisibilitySlider(wxScrollEvent& event);
   void OnMouse(wxMouseEvent& event);
+  // Runs the mouse events kept while the engine lock was taken.
+  void OnInputRetry(wxTimerEvent& event);
   void OnFilterButton(wxCommandEvent& event);
   void OnEnterLeave(wxMouseEvent& event);
   void OnPaint(wxPaintEvent& event);
@@ -62,6 +66,8 @@ class VekPanel : public wxPanel {
   // every later view image, since the view region does not hold the board.
   wxBitmap m_board;
   wxPoint m_board_at;
+  // Fires OnInputRetry while mouse events wait for the engine lock.
+  wxTimer m_input_retry;
 
  private:
   DECLARE_EVENT_TABLE()
@@ -93,5 +99,7 @@ int layout_row(u32 layout_opts);
 void compute_board_layout();
 void apply_layout_metrics();
 void paint_view_image();
+// Applies the status texts the engine has flagged as changed (GUI thread).
+void apply_status_texts();
 // Colour of a log line by the low nibble of its flags.
 wxColour log_colour(int flags);
