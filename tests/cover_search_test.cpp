@@ -251,6 +251,34 @@ TEST_F(CoverSearch, ReplayCodes) {
   g_chaos_retrace_mode = 0;
 }
 
+// Without a start perm there is nothing to refute: a virtual set, which the
+// replay adds without extending, leaves the ring as empty as it found it.
+TEST_F(CoverSearch, ReplayWithoutATargetIsNeverARefutation) {
+  grid_of({cand(0, 0, 0), cand(0, 0, 1), cand(4, 4, 4), cand(4, 4, 5)});
+  g_grid[cand(4, 4, 4)] |= GRID_TRUE;
+  rebuild_model();
+  reset_perm_search(0);
+  ASSERT_EQ(g_set_size[SET_V1], 1);
+  g_chaos_cur_sets[0] = (i16)SET_V1;
+  g_chaos_cur_sets[1] = (i16)cell_set(0, 0);
+  struct Case {
+    int kind, retrace_mode, node;
+    bool with_target;
+  } cases[] = {{0, 0, 0, false}, {1, 0, 0, false}, {0, 1, 0, false}, {0, 1, 3, true}, {1, 1, 2, true}};
+  for (const Case& c : cases) {
+    g_chaos_kind = c.kind;
+    g_chaos_retrace_mode = c.retrace_mode;
+    std::memset(&g_chaos_current, 0, sizeof g_chaos_current);
+    CandBits& targets = c.kind == 0 ? g_chaos_current.elim_mask : g_chaos_current.assign_mask;
+    // With a target, node n names one that does not exist.
+    if (c.with_target) cb_set(targets, g_cand_bit[cand(0, 0, 0)]);
+    for (int s = 0; s < NSETS; s++) g_set_search_flags[s] &= (u8)~SETS_ADDED;
+    EXPECT_EQ(replay_set_list(2, c.node), REPLAY_EXTEND_FAILED) << c.kind << " " << c.retrace_mode << " " << c.node;
+    EXPECT_EQ(g_chaos_set_count, 0);
+  }
+  g_chaos_retrace_mode = 0;
+}
+
 TEST_F(CoverSearch, ReplayGivesUpPastItsPermLimit) {
   // Six cells of nine candidates: every cell multiplies the perms by nine.
   std::vector<int> live = {cand(8, 8, 0), cand(8, 8, 1)};

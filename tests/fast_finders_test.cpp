@@ -185,6 +185,38 @@ TEST_F(FastFinders, AForcedLinkLeadsToTheSecondTruth) {
   EXPECT_EQ(std::string(g_finder_status).substr(38, 8), "find 4  ");
 }
 
+// The status line is written field by field: its bytes are printf's for
+// numbers of any width and sign.
+TEST_F(FastFinders, StatusLineKeepsItsFormatForWideAndNegativeNumbers) {
+  two_columns();
+  int t = g_fast_index[rcd(1, 1, 1)];
+  struct Case {
+    int step, kill, assigns, final_perms, max_index, dlx_max;
+  } cases[] = {{0, 0, 0, 0, 0, 0},
+               {-3, 123, -1, 1234567, 99999, -2147483647 - 1},
+               {255, 7, 12, -5, 100000, 2147483647},
+               {9, 10, 99, 999999, 12345, 1000}};
+  int saved_step = g_solve_step;
+  for (const Case& c : cases) {
+    g_solve_step = c.step;
+    g_kill = c.kill;
+    g_assign_count = c.assigns;
+    g_fperm_max_final = c.final_perms;
+    g_fperm_max_index = c.max_index;
+    g_dlx_perm_max = c.dlx_max;
+    int n0 = g_finder_status_count.load();
+    ASSERT_EQ(search_pstep(t, 1, 3), 0);
+    ASSERT_EQ(g_finder_status_count.load(), n0 + 1);
+    char expected[FINDER_STATUS_SIZE];
+    std::snprintf(expected, sizeof expected,
+                  "PSTEP  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d P %-5d Q %-3d\n", 1,
+                  c.step, "r1c1 <> 1", t, rcd(1, 1, 1), 3, c.kill, c.assigns, c.final_perms, c.max_index, c.dlx_max);
+    EXPECT_STREQ(g_finder_status, expected);
+  }
+  g_solve_step = saved_step;
+  g_kill = g_assign_count = g_fperm_max_final = g_fperm_max_index = g_dlx_perm_max = 0;
+}
+
 TEST_F(FastFinders, PermutationsProveTheTwoColumnLogic) {
   two_columns();
   int t = g_fast_index[rcd(1, 1, 1)];

@@ -1,5 +1,6 @@
 // Engine core: the candidate grid, sets, paths, undo, stopwatches and logging.
 #pragma once
+#include "engine/core/bit_count.h"
 #include "engine/core/engine_lock.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/bit_count.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
 #include "engine/host.h"
@@ -46,10 +47,10 @@ int enum_als_group(int group, const i16* sets, const u8* positions, int n, int k
     bool skip = false;
     for (int k = 0; k < locked_count && !skip; k++) skip = (j & locked[k]) == locked[k];
     if (skip) continue;
-    int m = __builtin_popcount((unsigned)j);
+    int m = bit_count32((unsigned)j);
     if (m < ALS_MIN_MEMBERS || m > ALS_MAX_MEMBERS) continue;
     unsigned u = span[j];
-    int v = __builtin_popcount(u);
+    int v = bit_count32(u);
     if (v == m) {
       // A locked set: every ALS that contains it is void, so the group's
       // list is rebuilt without them.

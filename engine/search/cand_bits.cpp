@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/bit_count.h"
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
 
@@ -216,10 +217,9 @@ int setup_set_engine() {
 
 int popcount_bits(const CandBits* bits) {
   int n = usable_bits();
-  int whole = n >> 3, count = 0;
-  for (int i = 0; i < whole; i++) count += __builtin_popcount(bits->b[i]);
-  if ((n & 7) && whole < CANDBITS_BYTES)
-    count += __builtin_popcount(bits->b[whole] & ((1u << (n & 7)) - 1));
+  int whole = n >> 5, count = 0;
+  for (int i = 0; i < whole; i++) count += bit_count32(bits->w[i]);
+  if ((n & 31) && whole < CANDBITS_WORDS) count += bit_count32(bits->w[whole] & ((1u << (n & 31)) - 1));
   return count;
 }
 

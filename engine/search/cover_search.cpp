@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/bit_count.h"
 #include "engine/core/grid.h"
 #include "engine/core/path_store.h"
 #include "engine/host.h"
@@ -66,7 +67,7 @@ bool meets(const CandBits& a, const CandBits& b) {
 
 int popcount_q(const CandBits& a) {
   int n = 0;
-  for (int q = 0; q < CANDBITS_QWORDS; q++) n += __builtin_popcountll(a.q[q]);
+  for (int q = 0; q < CANDBITS_QWORDS; q++) n += bit_count64(a.q[q]);
   return n;
 }
 
@@ -85,7 +86,7 @@ i64 extension_cost(int s, i64 weight, i64 stop_above) {
   for (u32 i = g_perm_head; i != g_perm_tail; i = perm_next(i)) {
     const CandBits& p = g_perm_ring[i];
     int held = 0;
-    for (int k = 0; k < nq && held < 2; k++) held += __builtin_popcountll(p.q[qs[k]] & inside.q[qs[k]]);
+    for (int k = 0; k < nq && held < 2; k++) held += bit_count64(p.q[qs[k]] & inside.q[qs[k]]);
     if (held == 1)
       sum += weight;
     else if (held == 0)
@@ -220,6 +221,8 @@ i32 replay_set_list(int count, int n) {
     for (int b = next_bit(&targets, 0); b >= 0 && b < g_bit_count; b = next_bit(&targets, b + 1))
       perm_push_with_cand(b, hold);
   }
+  // No target, no start perm: an empty ring after a set would refute nothing.
+  if (perm_count() == 0) return REPLAY_EXTEND_FAILED;
   for (;;) {
     int s = choose_next_set_from_list(7, count, g_chaos_range_order);
     if (s < 0) return REPLAY_NO_SET;

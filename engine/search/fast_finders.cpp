@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/bit_count.h"
 #include "engine/core/log.h"
 #include "engine/core/path_store.h"
 #include "engine/core/stopwatch.h"
@@ -53,7 +54,7 @@ static inline bool fempty(const u32* a) {
 }
 static inline int fcount(const u32* a) {
   int n = 0;
-  for (int w = 0; w < g_fast_words; w++) n += __builtin_popcount(a[w]);
+  for (int w = 0; w < g_fast_words; w++) n += bit_count32(a[w]);
   return n;
 }
 static inline const u32* peers_of(int i) { return g_fast_peers[g_fast_cand[i]]; }
@@ -115,12 +116,48 @@ static bool begin_call(int target, int size, int budget) {
   return true;
 }
 
+// printf's %d with a field width, left-justified or not; the status line is
+// written after every exhausted call, often enough that snprintf showed.
+static char* put_int(char* p, int v, int width, bool left) {
+  char digits[12];
+  int n = 0;
+  u32 u = v < 0 ? 0u - (u32)v : (u32)v;
+  do {
+    digits[n++] = (char)('0' + u % 10);
+    u /= 10;
+  } while (u);
+  if (v < 0) digits[n++] = '-';
+  int pad = width > n ? width - n : 0;
+  if (!left)
+    for (; pad > 0; pad--) *p++ = ' ';
+  while (n) *p++ = digits[--n];
+  for (; pad > 0; pad--) *p++ = ' ';
+  return p;
+}
+
+static char* put_text(char* p, const char* t) {
+  while (*t) *p++ = *t++;
+  return p;
+}
+
+// "%s  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d
+// P %-5d Q %-3d\n": at most 171 bytes with a five-letter label.
 static void write_status(const char* label) {
   g_finder_status_seq.fetch_add(1);
-  std::snprintf(g_finder_status, sizeof g_finder_status,
-                "%s  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d P %-5d Q %-3d\n",
-                label, s_size, g_solve_step, cand_elim_text(s_cand), s_target, s_cand, s_budget, g_kill,
-                g_assign_count, g_fperm_max_final, g_fperm_max_index, g_dlx_perm_max);
+  char* p = put_text(g_finder_status, label);
+  p = put_int(put_text(p, "  L"), s_size, 2, true);
+  p = put_int(put_text(p, " step "), g_solve_step, 2, true);
+  p = put_text(put_text(p, " "), cand_elim_text(s_cand));
+  p = put_int(put_text(p, "("), s_target, 3, false);
+  p = put_int(put_text(p, ","), s_cand, 3, false);
+  p = put_int(put_text(p, ") find "), s_budget, 2, true);
+  p = put_int(put_text(p, " elim "), g_kill, 2, true);
+  p = put_int(put_text(p, " asgn "), g_assign_count, 2, true);
+  p = put_int(put_text(p, " max: Z "), g_fperm_max_final, 6, true);
+  p = put_int(put_text(p, " P "), g_fperm_max_index, 5, true);
+  p = put_int(put_text(p, " Q "), g_dlx_perm_max, 3, true);
+  *p++ = '\n';
+  *p = 0;
   g_finder_status_seq.fetch_add(1);
   g_finder_status_count.fetch_add(1);
 }
@@ -242,7 +279,7 @@ static void propagate_level(int M) {
   bool last = M == s_size - 1;
   for (int f = fast_next_bit(s_front[M].w, 0); f >= 0; f = fast_next_bit(s_front[M].w, f + 1)) {
     for (int k = 0; k < 4; k++) {
-      if (g_stop_request.load()) {
+      if (g_stop_request.load(std::memory_order_relaxed)) {
         s_abort = true;
         return;
       }
@@ -431,7 +468,7 @@ static void next_level_list(int M, const int* newc, int nnew, int start, int end
       if (fmeets(S, used.w)) continue;
       if (test_uncovered && !fmeets(S, uncovered.w)) continue;
       int outside = 0;
-      for (int w = 0; w < g_fast_words; w++) outside += __builtin_popcount(S[w] & ~common.w[w]);
+      for (int w = 0; w < g_fast_words; w++) outside += bit_count32(S[w] & ~common.w[w]);
       if (outside > g_fperm_new_cands) continue;
       list[len++] = (i16)s;
     }
@@ -565,7 +602,7 @@ static void fperm_level(int M, int start, int end) {
       i = -1;
       continue;
     }
-    if (g_stop_request.load()) {
+    if (g_stop_request.load(std::memory_order_relaxed)) {
       s_abort = true;
       return;
     }
@@ -690,8 +727,13 @@ int search_fperm(int target, int size, int budget) {
 
 const char* cand_elim_text(int cand) {
   static char text[16];
-  if (cand >= 0 && cand < NCANDS)
-    std::snprintf(text, sizeof text, "r%dc%d <> %d", cand_row(cand) + 1, cand_col(cand) + 1, cand_digit(cand) + 1);
+  if (cand >= 0 && cand < NCANDS) {
+    // "r%dc%d <> %d": every number is one digit.
+    std::memcpy(text, "r0c0 <> 0", 10);
+    text[1] = (char)('1' + cand_row(cand));
+    text[3] = (char)('1' + cand_col(cand));
+    text[8] = (char)('1' + cand_digit(cand));
+  }
   return text;
 }
 

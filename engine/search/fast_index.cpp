@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/bit_count.h"
 #include "engine/core/log.h"
 #include "engine/host.h"
 #include "engine/search/perms.h"
@@ -95,7 +96,7 @@ static void clear_compressed() {
 int compress_candidates(int flags) {
   int live = 0, placed = 0;
   for (int cell = 0; cell < NCELLS; cell++) {
-    live += __builtin_popcount(g_fast_masks[cell] & 0x1ff);
+    live += bit_count32(g_fast_masks[cell] & 0x1ff);
     if (!(g_fast_masks[cell] & 0x1ff) && g_fast_digits[cell]) placed++;
   }
   clear_compressed();
@@ -212,19 +213,6 @@ void build_nodes() {
     }
   }
   g_fast_node_count = count;
-}
-
-int fast_next_bit(const u32* bits, int n) {
-  if (n < 0) n = 0;
-  int w = n >> 5;
-  if (w >= g_fast_words) return -1;
-  u32 word = bits[w] & (~0u << (n & 31));
-  while (!word) {
-    if (++w >= g_fast_words) return -1;
-    word = bits[w];
-  }
-  u32 low = word & 0xffff;
-  return 32 * w + (low ? g_low_bit16[low] : g_low_bit16[word >> 16] + 16);
 }
 
 int fast_bits_count(const u16* bits) {

@@ -112,7 +112,19 @@ void build_relation_table();
 // structure left empty) when more than MAX_FAST_CANDS candidates are live.
 int compress_candidates(int flags);
 void build_nodes();
-int fast_next_bit(const u32* bits, int n);
+// The lowest set bit at or above n among the g_fast_words words in use, -1
+// when there is none.
+inline int fast_next_bit(const u32* bits, int n) {
+  if (n < 0) n = 0;
+  int w = n >> 5;
+  if (w >= g_fast_words) return -1;
+  u32 word = bits[w] & (~0u << (n & 31));
+  while (!word) {
+    if (++w >= g_fast_words) return -1;
+    word = bits[w];
+  }
+  return 32 * w + __builtin_ctz(word);
+}
 int fast_bits_count(const u16* bits);
 // The other house of the open members of a truth: i and the next one (two
 // when count is 3) of open_bits must share a line and a box; -1 otherwise.

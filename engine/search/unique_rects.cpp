@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/bit_count.h"
 #include "engine/core/grid.h"
 #include "engine/host.h"
 #include "engine/search/aur_dlx.h"
@@ -19,7 +20,7 @@ void clear_urs() { g_ur_count = 0; }
 static int held_count(const CandBits* bits, const CandBits& ur) {
   int words = g_bit_words > CANDBITS_WORDS ? CANDBITS_WORDS : g_bit_words;
   int n = 0;
-  for (int w = 0; w < words; w++) n += __builtin_popcount(bits->w[w] & ur.w[w]);
+  for (int w = 0; w < words; w++) n += bit_count32(bits->w[w] & ur.w[w]);
   return n;
 }
 

@@ -2,6 +2,7 @@
 // the path being classified, the per-set work flags and the ALS cover choice.
 // Internal to engine/solver/class_*.cpp and classifier.cpp.
 #pragma once
+#include "engine/core/bit_count.h"
 #include "engine/core/grid.h"
 #include "engine/core/path_store.h"
 #include "engine/search/cand_bits.h"
@@ -104,7 +105,7 @@ inline bool cb_any_and(const CandBits& a, const CandBits& b) {
 }
 inline int cb_and_count(const CandBits& a, const CandBits& b) {
   int n = 0;
-  for (int q = 0; q < CANDBITS_QWORDS; q++) n += __builtin_popcountll(a.q[q] & b.q[q]);
+  for (int q = 0; q < CANDBITS_QWORDS; q++) n += bit_count64(a.q[q] & b.q[q]);
   return n;
 }
 // Number of the path's links that hold candidate c.

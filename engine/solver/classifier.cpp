@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/bit_count.h"
 #include "engine/core/log.h"
 #include "engine/core/option_bits.h"
 #include "engine/host.h"
@@ -142,9 +143,9 @@ static void get_gstats(const PathRecord& p) {
       s.box_mask = (u16)(s.box_mask | (1 << box_of(cand_row(c), cand_col(c))));
     }
   }
-  s.rows = (u8)__builtin_popcount(s.row_mask);
-  s.cols = (u8)__builtin_popcount(s.col_mask);
-  s.boxes = (u8)__builtin_popcount(s.box_mask);
+  s.rows = (u8)bit_count32(s.row_mask);
+  s.cols = (u8)bit_count32(s.col_mask);
+  s.boxes = (u8)bit_count32(s.box_mask);
   s.in_one_house = (s.rows == 1 || s.cols == 1 || s.boxes == 1) ? 1 : 0;
 
   g_class_link_count = 0;

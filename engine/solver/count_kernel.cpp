@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/core/bit_count.h"
 #include "engine/solver/backtrack.h"
 
 namespace {
@@ -128,6 +129,7 @@ inline bool drain(CountState& st, CountSearch& cs) {
 // One pass of hidden singles; placed tells whether anything was placed.
 bool hidden_singles(CountState& st, CountSearch& cs, bool* placed) {
   for (int h = 0; h < HOUSES; h++) {
+    if (st.placed[h] == ALL_DIGITS) continue;  // every cell placed
     const u8* hc = s_house_cells[h];
     u32 once = 0, twice = 0;
     for (int i = 0; i < 9; i++) {
@@ -204,7 +206,7 @@ bool count_level(CountState& st, CountSearch& cs) {
   for (int cell = 0; cell < 81; cell++) {
     u32 m = st.masks[cell];
     if (!m) continue;
-    int n = __builtin_popcount(m);
+    int n = bit_count32(m);
     if (n < best_count) {
       best_count = n;
       best = cell;

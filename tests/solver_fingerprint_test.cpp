@@ -1,0 +1,124 @@
+// Exact results of SOLVE and of the rating on a fixed slice of the 17-clue
+// corpus: every saved step (grid, truths, text) and the truths the finders
+// placed on the way. The corpus tests check soundness; these totals catch a
+// tuning of the kernels that changes which logic is found, or in what order.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine.h"
+#include "headless/headless_host.h"
+#include "tests/fast_fixture.h"
+#include "tests/test_puzzle.h"
+
+namespace {
+
+struct Fnv {
+  u64 h = 1469598103934665603ull;
+  void add(const void* p, size_t n) {
+    const u8* b = (const u8*)p;
+    for (size_t i = 0; i < n; i++) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  void add_int(long v) { add(&v, sizeof v); }
+};
+
+class SolverFingerprint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless_reset();
+    init_fast_tables();
+    g_search_mem_ready = 1;
+    defs_set_defaults(g_defs);
+    fill_default_selectors();
+    build_method_index();
+    build_method_order();
+    g_shs_active_options = 0;
+    g_shs_skip_unchecked = 0;
+    g_truth_sizes = TRUTH_SIZES_AUTO;
+    g_solver_open = 1;
+    step_set_top(0);
+    g_stop_request = 0;
+    // The first Singles step shows path 0's counts as an earlier run left
+    // them: start from a clean record, as a fresh program does.
+    std::memset(&g_paths[0], 0, sizeof g_paths[0]);
+  }
+  void TearDown() override {
+    g_solver_open = 0;
+    g_finder_mode = 0;
+    g_stop_request = 1;
+    reset_paths();
+  }
+  static void load(const CorpusPuzzle& p) {
+    std::memset(g_grid, 0, sizeof g_grid);
+    load_givens(p.givens.c_str());
+    g_solution_count = count_solutions(2);
+    ASSERT_EQ(g_solution_count, 1);
+    std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
+    rebuild_model();
+    step_set_top(0);
+  }
+};
+
+struct Expected {
+  const char* name;
+  int finder;
+  long steps;
+  long truths;
+  u64 hash;
+};
+
+TEST_F(SolverFingerprint, SolveSavesTheSameStepsAsBefore) {
+  const Expected runs[] = {
+      {"PSTEP", FINDER_PSTEP, 109, 19512, 0xe14e283636ad36b5ull},
+      {"FPERM", FINDER_FPERM, 109, 77801, 0x41168213b3c3201cull},
+      {"Staged", 0, 116, 56272, 0x46d6a548cb13b7ull},
+  };
+  std::vector<CorpusPuzzle> corpus = load_corpus(24);
+  ASSERT_EQ(corpus.size(), 24u);
+  for (const Expected& run : runs) {
+    g_finder_mode = run.finder;
+    long steps = 0, truths = 0;
+    Fnv f;
+    for (const CorpusPuzzle& p : corpus) {
+      load(p);
+      headless_reset();
+      solve_driver(1);
+      f.add_int(g_solve_end);
+      f.add_int(g_step_top);
+      steps += g_step_top;
+      truths += g_finder_steps;
+      for (int s = 0; s < g_step_top; s++) {
+        const StepPanel& sp = g_step_panels[s];
+        f.add(g_step_grids[s], NCANDS);
+        f.add_int(sp.truths);
+        f.add_int(sp.covers);
+        f.add(sp.text, strnlen(sp.text, sizeof sp.text));
+        f.add(sp.title, strnlen(sp.title, sizeof sp.title));
+      }
+    }
+    std::printf("%s: steps %ld truths %ld hash 0x%llx\n", run.name, steps, truths, (unsigned long long)f.h);
+    EXPECT_EQ(steps, run.steps) << run.name;
+    EXPECT_EQ(truths, run.truths) << run.name;
+    EXPECT_EQ(f.h, run.hash) << run.name;
+  }
+}
+
+TEST_F(SolverFingerprint, RatingsAndTheirSearchesAreAsBefore) {
+  std::vector<CorpusPuzzle> corpus = load_corpus(24);
+  g_finder_mode = FINDER_PSTEP;
+  long truths = 0;
+  Fnv f;
+  for (const CorpusPuzzle& p : corpus) {
+    load(p);
+    double r = rate_puzzle(p.solution.c_str());
+    f.add(&r, sizeof r);
+    truths += g_finder_steps;
+  }
+  std::printf("rating: truths %ld hash 0x%llx\n", truths, (unsigned long long)f.h);
+  EXPECT_EQ(truths, 75235);
+  EXPECT_EQ(f.h, 0x2fffac6d02b45ab2ull);
+}
+
+}  // namespace
