@@ -17,6 +17,9 @@ struct CountState {
   u8 digits[81];
   u16 placed[HOUSES];  // digits placed in each house
   i32 open;
+  // Houses with a cell changed since their last hidden-single look: a house
+  // that gave nothing and has not changed gives nothing again.
+  u32 dirty;
 };
 
 struct CountSearch {
@@ -35,6 +38,7 @@ u8 s_seg_cells[SEGMENTS][3];
 u8 s_seg_box_rest[SEGMENTS][6];
 u8 s_seg_line_rest[SEGMENTS][6];
 u8 s_cell_houses[81][3];
+u32 s_cell_house_bits[81];
 
 int box_of(int cell) { return cell / 27 * 3 + cell % 9 / 3; }
 
@@ -81,6 +85,7 @@ bool init_count_tables() {
     s_cell_houses[cell][0] = (u8)(cell / 9);
     s_cell_houses[cell][1] = (u8)(9 + cell % 9);
     s_cell_houses[cell][2] = (u8)(18 + box_of(cell));
+    s_cell_house_bits[cell] = 1u << (cell / 9) | 1u << (9 + cell % 9) | 1u << (18 + box_of(cell));
   }
   return true;
 }
@@ -96,6 +101,7 @@ inline bool strip(CountState& st, CountSearch& cs, int cell, u32 bits) {
   if (!(m & bits)) return true;
   m &= ~bits;
   st.masks[cell] = (u16)m;
+  st.dirty |= s_cell_house_bits[cell];
   if (!m) return false;
   if (!(m & (m - 1))) cs.queue[cs.queue_len++] = (u8)cell;
   return true;
@@ -105,6 +111,7 @@ inline bool assign(CountState& st, CountSearch& cs, int cell, u32 bit) {
   if (!(st.masks[cell] & bit)) return st.digits[cell] == bit_digit(bit);
   st.digits[cell] = (u8)bit_digit(bit);
   st.masks[cell] = 0;
+  st.dirty |= s_cell_house_bits[cell];
   st.open--;
   const u8* h = s_cell_houses[cell];
   st.placed[h[0]] |= (u16)bit;
@@ -129,6 +136,8 @@ inline bool drain(CountState& st, CountSearch& cs) {
 // One pass of hidden singles; placed tells whether anything was placed.
 bool hidden_singles(CountState& st, CountSearch& cs, bool* placed) {
   for (int h = 0; h < HOUSES; h++) {
+    if (!(st.dirty >> h & 1)) continue;
+    st.dirty &= ~(1u << h);
     if (st.placed[h] == ALL_DIGITS) continue;  // every cell placed
     const u8* hc = s_house_cells[h];
     u32 once = 0, twice = 0;
@@ -246,6 +255,7 @@ int bt_count(int limit) {
     box[b] |= bit;
   }
   st.open = 0;
+  st.dirty = (1u << HOUSES) - 1;
   for (int i = 0; i < 9; i++) {
     st.placed[i] = (u16)row[i];
     st.placed[9 + i] = (u16)col[i];
@@ -262,7 +272,8 @@ int bt_count(int limit) {
       st.masks[cell] = 0;
       continue;
     }
-    u32 m = g_bt_masks[cell] & ALL_DIGITS & ~(row[cell / 9] | col[cell % 9] | box[box_of(cell)]);
+    const u8* h = s_cell_houses[cell];
+    u32 m = g_bt_masks[cell] & ALL_DIGITS & ~(u32)(st.placed[h[0]] | st.placed[h[1]] | st.placed[h[2]]);
     st.masks[cell] = (u16)m;
     st.open++;
     if (!m) dead = true;
