@@ -29,8 +29,16 @@ static bool already_listed(const CandBits& bits) {
 
 static int als_group_index(int kind, int group) { return kind * 9 + group; }
 
+// Members in each subset of a house's nine positions.
+static u8 s_subset_size[1 << 9];
+static const bool s_subset_sizes_ready = [] {
+  for (int j = 0; j < (1 << 9); j++) s_subset_size[j] = (u8)bit_count32((u32)j);
+  return true;
+}();
+
 int enum_als_group(int group, const i16* sets, const u8* positions, int n, int kind) {
   if (group < 0 || group > 8 || kind < 0 || kind > ALS_BOX_DIGITS || n < 0 || n > 9) return 0;
+  (void)s_subset_sizes_ready;
   AlsGroup& rec = g_als_groups[als_group_index(kind, group)];
   rec.first = (i16)g_als_count;
   rec.count = 0;
@@ -44,11 +52,12 @@ int enum_als_group(int group, const i16* sets, const u8* positions, int n, int k
   for (int j = 1; j < subsets; j++)
     span[j] = (u16)(span[j & (j - 1)] | g_set_live_mask[sets[__builtin_ctz((unsigned)j)]]);
   for (int j = 1; j < subsets; j++) {
+    // The size test first: it is the cheaper of the two filters.
+    int m = s_subset_size[j];
+    if (m < ALS_MIN_MEMBERS || m > ALS_MAX_MEMBERS) continue;
     bool skip = false;
     for (int k = 0; k < locked_count && !skip; k++) skip = (j & locked[k]) == locked[k];
     if (skip) continue;
-    int m = bit_count32((unsigned)j);
-    if (m < ALS_MIN_MEMBERS || m > ALS_MAX_MEMBERS) continue;
     unsigned u = span[j];
     int v = bit_count32(u);
     if (v == m) {
