@@ -42,9 +42,11 @@ u64 (*g_finder_clock)() = read_tick;
 
 static inline void fz(FastBits& a) { std::memset(&a, 0, sizeof a); }
 static inline void fcopy(FastBits& a, const u32* b) { std::memcpy(a.w, b, sizeof a.w); }
-static inline bool fmeets(const u32* a, const u32* b) {
-  for (int w = 0; w < g_fast_words; w++)
-    if (a[w] & b[w]) return true;
+// Whether set s meets b, over the words its members lie in.
+static inline bool set_meets(int s, const u32* b) {
+  const u32* S = g_fast_set_bits[s];
+  for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+    if (S[w] & b[w]) return true;
   return false;
 }
 static inline bool fempty(const u32* a) {
@@ -288,7 +290,7 @@ static void propagate_level(int M) {
       s_tried[M][s >> 6] |= 1ull << (s & 63);
       if (set_in_path(s) || !truth_allowed(s)) continue;
       const u32* S = g_fast_set_bits[s];
-      if (fb_test(S, s_target) || fmeets(S, U.w)) continue;
+      if (fb_test(S, s_target) || set_meets(s, U.w)) continue;
       FastBits open;
       fz(open);
       for (int w = 0; w < g_fast_words; w++) open.w[w] = S[w] & ~E.w[w];
@@ -465,8 +467,8 @@ static void next_level_list(int M, const int* newc, int nnew, int start, int end
       if ((seen[s >> 6] >> (s & 63)) & 1) continue;
       seen[s >> 6] |= 1ull << (s & 63);
       const u32* S = g_fast_set_bits[s];
-      if (fmeets(S, used.w)) continue;
-      if (test_uncovered && !fmeets(S, uncovered.w)) continue;
+      if (set_meets(s, used.w)) continue;
+      if (test_uncovered && !set_meets(s, uncovered.w)) continue;
       int outside = 0;
       for (int w = 0; w < g_fast_words; w++) outside += bit_count32(S[w] & ~common.w[w]);
       if (outside > g_fperm_new_cands) continue;
@@ -610,7 +612,7 @@ static void fperm_level(int M, int start, int end) {
     if (set_in_path(s) || !truth_allowed(s)) continue;
     const u32* S = g_fast_set_bits[s];
     if (fb_test(S, s_target)) continue;
-    if (!g_fperm_fish_stage && fmeets(S, used.w)) continue;
+    if (!g_fperm_fish_stage && set_meets(s, used.w)) continue;
     int budget = s_fp_budget[M];
     int npairs = 0, nnew = 0;
     int newc[9];

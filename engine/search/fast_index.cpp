@@ -30,6 +30,8 @@ i32 g_fast_words;
 u8 g_fast_set_sizes[NHOUSES];
 i32 g_fast_set_members[NHOUSES][9];
 u32 g_fast_set_bits[NHOUSES][FAST_WORDS];
+u8 g_fast_set_word_lo[NHOUSES];
+u8 g_fast_set_word_hi[NHOUSES];
 u32 g_fast_peers[NCANDS][FAST_WORDS];
 
 i16 g_fast_nodes[FAST_NODES_SIZE];
@@ -125,6 +127,11 @@ int compress_candidates(int flags) {
   }
   g_fast_count = n;
   g_fast_words = (n + 31) / 32;
+  for (int s = 0; s < NHOUSES; s++) {
+    int size = g_fast_set_sizes[s];
+    g_fast_set_word_lo[s] = (u8)(size ? g_fast_set_members[s][0] >> 5 : 1);
+    g_fast_set_word_hi[s] = (u8)(size ? g_fast_set_members[s][size - 1] >> 5 : 0);
+  }
   for (int i = 0; i < n; i++) {
     int x = g_fast_cand[i];
     u32* p = g_fast_peers[x];

@@ -88,6 +88,10 @@ extern i32 g_fast_words;
 extern u8 g_fast_set_sizes[NHOUSES];
 extern i32 g_fast_set_members[NHOUSES][9];
 extern u32 g_fast_set_bits[NHOUSES][FAST_WORDS];
+// The words a set's bits lie in, as compressed (removals only narrow them);
+// lo > hi for an empty set.
+extern u8 g_fast_set_word_lo[NHOUSES];
+extern u8 g_fast_set_word_hi[NHOUSES];
 // Indexed by candidate number.
 extern u32 g_fast_peers[NCANDS][FAST_WORDS];
 
