@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -167,6 +169,164 @@ TEST_F(CubeScene, TiltedPathSceneDrawsBarsAndCubes) {
   for (int i = 0; i < FRAME_PIXELS; i++)
     n += (g_frame_rgb[3 * i] | g_frame_rgb[3 * i + 1] << 8 | g_frame_rgb[3 * i + 2] << 16) != 0x102030;
   EXPECT_GT(n, 500);
+}
+
+
+// The frame overlays of the view loop draw only under their conditions.
+TEST_F(CubeScene, FrameOverlaysDrawOnlyWhenAsked) {
+  auto frame = [] { return std::vector<u8>(g_frame_rgb, g_frame_rgb + FRAME_PIXELS * 3); };
+  auto drew = [&](void (*draw)()) {
+    clear_frame(g_frame_rgb, g_frame_depth, 0x102030);
+    std::vector<u8> before = frame();
+    draw();
+    return frame() != before;
+  };
+  tilt();
+  g_view_flags = VFLAG_BOARD_TOP;
+  EXPECT_TRUE(drew(draw_cube_frame));
+  g_view_flags = VFLAG_BOARD_BOTTOM;
+  EXPECT_FALSE(drew(draw_cube_frame));
+  g_view_flags = VFLAG_BOARD_TOP;
+
+  g_digit_filter = 3 | (1u << (5 + 4));  // Truth filter, digit 4
+  EXPECT_TRUE(drew(draw_filter_highlight));
+  g_digit_filter = 0 | (1u << (5 + 4));  // Cell filter
+  EXPECT_FALSE(drew(draw_filter_highlight));
+
+  g_spinning = 0;
+  camera_set_rotation(&g_camera, 0, 0, 0);
+  EXPECT_FALSE(drew(draw_cube_frame));
+
+  for (int i = 0; i < NCELLS; i++) g_solution[i] = (char)(1 + i % 9);
+  g_solution_count = 1;
+  g_layout_opts = LAYOUT_SHOW_SOLUTION;
+  EXPECT_TRUE(drew(draw_solution_grid));
+  // Drawn inside its corner, nowhere else.
+  clear_frame(g_frame_rgb, g_frame_depth, 0x102030);
+  draw_solution_grid();
+  for (int y = 0; y < FRAME_HEIGHT; y += 3)
+    for (int x = 0; x < FRAME_WIDTH; x += 3) {
+      const u8* px = g_frame_rgb + (y * FRAME_WIDTH + x) * 3;
+      bool inside = x >= SOLUTION_GRID_X - 2 && x <= SOLUTION_GRID_X + 9 * SOLUTION_GRID_CELL + 2 &&
+                    y >= SOLUTION_GRID_Y - 2 && y <= SOLUTION_GRID_Y + 9 * SOLUTION_GRID_CELL + 2;
+      if (!inside) ASSERT_EQ(px[0] | px[1] << 8 | px[2] << 16, 0x102030u) << x << "," << y;
+    }
+  g_layout_opts = LAYOUT_SHOW_SOLUTION | LAYOUT_LARGE;
+  EXPECT_FALSE(drew(draw_solution_grid));
+  g_layout_opts = LAYOUT_SHOW_SOLUTION;
+  g_solution_count = 0;
+  EXPECT_FALSE(drew(draw_solution_grid));
+  g_layout_opts = 0;
+  std::memset(g_solution, 0, sizeof g_solution);
+}
+
+// The logic a shown path is re-evaluated with: an X-wing of digit 1 in rows
+// 1 and 5 whose path carries a wrong cover, so any reduction that runs shows
+// as the columns taking its place.
+class ShowPathLogic : public BoardFixture {
+ protected:
+  static int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
+  void SetUp() override {
+    BoardFixture::SetUp();
+    g_logic_opts = 0;
+    g_stop_request = 0;
+    g_path_solver_request = 0;
+    g_show_path_evals = 0;
+    g_last_evaluated_path = g_last_selected_path = -1;
+    clear_truthlink_marks();
+    const int live[] = {cand(0, 0, 0), cand(0, 4, 0), cand(4, 0, 0), cand(4, 4, 0), cand(2, 0, 0),
+                        cand(2, 4, 0), cand(6, 4, 0), cand(2, 7, 0), cand(1, 1, 0), cand(0, 0, 3),
+                        cand(4, 4, 5)};
+    std::memset(g_grid, 0, sizeof g_grid);
+    for (int c : live) g_grid[c] = GRID_LIVE;
+    rebuild_model();
+    reset_paths();
+    new_path(1);
+    PathRecord& p = g_paths[0];
+    p.base_list = p.cover_list = PATH_LIST_START;
+    p.base_count = 2;
+    p.cover_count = 1;
+    g_base_lists[PATH_LIST_START] = 0;       // R1 digit 1
+    g_base_lists[PATH_LIST_START + 1] = 36;  // R5 digit 1
+    g_cover_lists[PATH_LIST_START] = 162;    // cell r1c1
+    setbit_on(g_base_bits, 0);
+    setbit_on(g_base_bits, 36);
+    setbit_on(g_cover_bits, 162);
+    g_set_flags[162] |= SETF_COVER;
+    g_cur_path = 0;
+  }
+  void TearDown() override {
+    g_logic_opts = 0;
+    g_path_solver_request = 0;
+    g_stop_request = 1;
+    std::memset(g_set_role, 0, sizeof g_set_role);
+    reset_paths();
+  }
+  static std::vector<int> covers() {
+    const PathRecord& p = g_paths[0];
+    std::vector<int> v(g_cover_lists + p.cover_list, g_cover_lists + p.cover_list + p.cover_count);
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  const std::vector<int> kColumns = {81, 81 + 36};  // C1 and C5, digit 1
+};
+
+TEST_F(ShowPathLogic, WithoutReductionOptionsThePathIsOnlySelected) {
+  show_path(0, 0);
+  EXPECT_EQ(g_show_path_evals, 1);
+  EXPECT_EQ(covers(), std::vector<int>{162});
+  // Still named and rated, and its diagram built.
+  EXPECT_TRUE(g_paths[0].flags & PATH_KEYED);
+  EXPECT_EQ(g_diag_row_count, 2);
+}
+
+TEST_F(ShowPathLogic, PendingSolverRequestRunsThePathSolversOnce) {
+  g_path_solver_request = 2;
+  show_path(0, 0);
+  EXPECT_EQ(g_path_solver_request, 0);
+  EXPECT_EQ(covers(), kColumns);
+  EXPECT_EQ(g_stop_request, 1);
+}
+
+TEST_F(ShowPathLogic, TruthEntryReducesOnlyWhenTheFlagsAsk) {
+  g_logic_opts = LOGIC_TRUTH_ENTRY;
+  show_path(0, 0);
+  EXPECT_EQ(covers(), std::vector<int>{162});
+  g_paths[0].flags |= PATH_REEVALUATE;
+  show_path(0, 0);
+  EXPECT_EQ(g_show_path_evals, 2);
+  EXPECT_EQ(covers(), kColumns);
+  EXPECT_FALSE(g_paths[0].flags & PATH_REEVALUATE);
+  // Asked once: the next show is a redraw.
+  show_path(0, 0);
+  EXPECT_EQ(g_show_path_evals, 2);
+}
+
+TEST_F(ShowPathLogic, AutomaticModeReducesOnFirstShow) {
+  g_logic_opts = LOGIC_AUTO;
+  show_path(0, 0);
+  EXPECT_EQ(covers(), kColumns);
+  EXPECT_EQ(g_paths[0].eval_values[1], 2);
+}
+
+TEST_F(ShowPathLogic, CandidateEntryRebuildsTheLogicFromTheMarks) {
+  g_logic_opts = LOGIC_CAND_ENTRY | LOGIC_AUTO;
+  // Marks of the X-wing's four corners: the rows and columns through them.
+  PathRecord& p = g_paths[0];
+  std::memset(p.cand_mask, 0, sizeof p.cand_mask);
+  for (int c : {cand(0, 0, 0), cand(0, 4, 0), cand(4, 0, 0), cand(4, 4, 0)})
+    p.cand_mask[c >> 5] |= 1u << (c & 31);
+  show_path(0, 0);
+  EXPECT_EQ(g_show_path_evals, 1);
+  // Every set all of whose live candidates are marked is a truth now: the
+  // rows, and the cells and boxes holding only marked candidates.
+  const PathRecord& q = g_paths[0];
+  std::vector<std::string> truths;
+  for (int i = 0; i < q.base_count; i++) truths.push_back(set_name(g_base_lists[q.base_list + i]));
+  std::sort(truths.begin(), truths.end());
+  EXPECT_EQ(truths, (std::vector<std::string>{"B41", "B51", "N15", "N51", "R11", "R51"}));
+  std::vector<int> links = covers();
+  EXPECT_EQ(std::count(links.begin(), links.end(), 81), 1);
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ enum : int {
 enum : u32 {
   PATH_DUP_TEST = 0x1 | 0x2,
   PATH_KEYED = 0x200,
+  // The next display evaluates the path again.
+  PATH_REEVALUATE = 0x1000,
   PATH_CHAIN = 0x10000,
   // The rank is known (the classifier's rank computation sets it). Not the
   // class bit of uncovered candidates, which has the same value in class_bits.

@@ -201,7 +201,9 @@ static void view_paint(int mode) {
   no_paths_caption();
   camera_update_frame();
   clear_frame(g_frame_rgb, g_frame_depth, g_board_colour);
+  draw_cube_frame();
   draw_candidate_cubes();
+  if (g_spinning) draw_filter_highlight();
   if (shown) run_short_load_solvers();
   if (shown)
     show_path(g_cur_path, mode);
@@ -217,6 +219,7 @@ static void view_paint(int mode) {
     diagram_frame_origin(&x, &y);
     set_draw_target(g_frame_rgb, FRAME_WIDTH);
     draw_diagram(x, y);
+    draw_solution_grid();
   }
   draw_select_box();
   draw_progress_segments();

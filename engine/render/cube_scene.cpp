@@ -8,10 +8,12 @@
 #include "engine/core/undo_ring.h"
 #include "engine/files/settings_globals.h"
 #include "engine/host.h"
+#include "engine/loop/path_ops.h"
 #include "engine/render/board_painter.h"
 #include "engine/render/geometry.h"
 #include "engine/render/logic_diagram.h"
 #include "engine/render/palette.h"
+#include "engine/render/raster.h"
 #include "engine/render/raster3d.h"
 #include "engine/render/route_grid.h"
 #include "engine/render/set_router.h"
@@ -20,6 +22,7 @@
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
 #include "engine/search/perms.h"
+#include "engine/search/reduction.h"
 #include "engine/search/unique_rects.h"
 #include "engine/solver/classifier.h"
 #include "engine/solver/path_record.h"
@@ -732,6 +735,40 @@ void draw_path_scene(PathRecord* path, int draw) {
   if (!g_search_display) path_caption((int)(path - g_paths), g_shown_links, g_shown_link_count);
 }
 
+// The logic of a path about to be shown, rebuilt by the first that applies:
+// a pending path-solver request, the candidate marks, the reduction; else the
+// path (or the active cover group) is only selected. True when a solver step
+// was saved for it.
+static bool reevaluate_logic(int n, PathRecord* p, bool by_flags, bool solver) {
+  i32 request = g_path_solver_request;
+  if (request) {
+    g_path_solver_request = 0;
+    run_path_solvers(n, 0, request == 1 ? 3 : 0);
+    return false;
+  }
+  if (g_logic_opts & LOGIC_CAND_ENTRY) {
+    path_mask_to_grid(n);
+    reduce_from_marks(n);
+    return false;
+  }
+  if (((g_logic_opts & LOGIC_TRUTH_ENTRY) && by_flags) || (g_logic_opts & LOGIC_AUTO)) {
+    if (solver) shs_notify('l', g_step_shown, 1);
+    reduce_path(n, 1);
+    p->flags &= ~(u32)PATH_REEVALUATE;
+    if (solver) shs_notify('l', -1, 0);
+    if (solver && n == 0) {
+      step_save(1);
+      return true;
+    }
+    return false;
+  }
+  if ((g_logic_opts & LOGIC_COVER_GROUPS) && g_cover_group_count > 0)
+    mark_cover_group(g_cover_group_cur);
+  else
+    select_path(p, 1);
+  return false;
+}
+
 void show_path(int n, int flags) {
   clear_cell_draw_flags();
   std::memset(g_house_done, 0, sizeof g_house_done);
@@ -751,21 +788,20 @@ void show_path(int n, int flags) {
     g_last_selected_path = n;
   }
   bool solver = g_solver_open != 0;
-  bool again = n != g_last_evaluated_path || (p->flags & 0x1000) ||
-               ((p->flags & 0x14400) == 0x14000 && solver);
+  bool again_by_flags = (p->flags & PATH_REEVALUATE) || ((p->flags & 0x14400) == 0x14000 && solver);
+  bool again = n != g_last_evaluated_path || again_by_flags;
   if (again) {
     g_stop_request = 0;
     g_show_path_evals++;
     g_last_evaluated_path = n;
-    // The path solvers and the reductions join here once they exist; until
-    // then the path is selected and evaluated as it stands.
-    select_path(p, 1);
+    bool saved_step = reevaluate_logic(n, p, again_by_flags, solver);
     i32 r = reevaluate_path(n, 0);
     if (r != -999999 && r != -9) {
       classify_path(n, RANK_UNRATED, 1);
       std::snprintf(g_path_names[n], PATH_NAME_SIZE, "%s", g_logic_name);
       diagram_build(p);
-      if (solver && step_matches_path(n)) {
+      path_rating_key(p);
+      if (solver && saved_step && step_matches_path(n)) {
         char caption[sizeof g_step_panel.title + PATH_NAME_SIZE + 16];
         std::snprintf(caption, sizeof caption, "%s[%d] %s. ", "path", (int)p->base_count, g_logic_name);
         std::snprintf(g_step_panel.title, sizeof g_step_panel.title, "%.199s", caption);
@@ -853,4 +889,60 @@ void draw_legend_swatch_3d(int x, int y, u32 colour) {
                {(float)(x - PROJ_CENTRE_X), (float)(PROJ_CENTRE_Y - y - 8), 0}};
   draw_3d_quad(&q[0], &q[1], &q[2], &q[3], colour, FILL_OUTLINE);
   g_camera = saved;
+}
+
+void draw_cube_frame() {
+  if (!tilted() || !(g_view_flags & VFLAG_BOARD_TOP) || (g_view_flags & VFLAG_BOARD_BOTTOM)) return;
+  int hp = g_cube_half_pitch, span = 9 * g_cube_pitch;
+  int x0 = cube_x_of_col(0) - hp, x1 = x0 + span;
+  int y1 = cube_y_of_row(0) + hp, y0 = y1 - span;
+  int z0 = cube_z_of_digit(0) - hp, z1 = z0 + span;
+  // Cell lines first, so the box lines and edges win where they meet.
+  for (int pass = 0; pass < 2; pass++)
+    for (int i = 1; i < 9; i++) {
+      bool box = i % 3 == 0;
+      if (box != (pass == 1)) continue;
+      u32 c = box ? CUBE_BOX_LINE : CUBE_CELL_LINE;
+      int x = x0 + i * g_cube_pitch, y = y1 - i * g_cube_pitch;
+      draw_3d_segment(x, y0, z0, x, y1, z0, c);
+      draw_3d_segment(x0, y, z0, x1, y, z0, c);
+    }
+  const int xs[2] = {x0, x1}, ys[2] = {y0, y1}, zs[2] = {z0, z1};
+  for (int a = 0; a < 2; a++)
+    for (int b = 0; b < 2; b++) {
+      draw_3d_segment(x0, ys[a], zs[b], x1, ys[a], zs[b], CUBE_EDGE_COLOUR);
+      draw_3d_segment(xs[a], y0, zs[b], xs[a], y1, zs[b], CUBE_EDGE_COLOUR);
+      draw_3d_segment(xs[a], ys[b], z0, xs[a], ys[b], z1, CUBE_EDGE_COLOUR);
+    }
+}
+
+void draw_filter_highlight() {
+  if ((g_digit_filter & 7) != 3) return;
+  u32 digits = (g_digit_filter >> 5) & 0x3FE;  // digit d as bit d
+  float saved = g_draw_alpha;
+  for (int d = 1; d <= 9; d++) {
+    if (!(digits & (1u << d))) continue;
+    for (int r = 0; r < 9; r++) draw_house(r * 9 + d - 1, 0);
+  }
+  g_draw_alpha = saved;
+}
+
+void draw_solution_grid() {
+  if (!(g_layout_opts & LAYOUT_SHOW_SOLUTION) || (g_layout_opts & LAYOUT_LARGE) || !g_solution_count)
+    return;
+  const int x = SOLUTION_GRID_X, y = SOLUTION_GRID_Y, cell = SOLUTION_GRID_CELL;
+  set_draw_target(g_frame_rgb, FRAME_WIDTH);
+  fill_rect(x - 2, y - 2, x + 9 * cell + 2, y + 9 * cell + 2, 0xF0F0E8);
+  for (int i = 0; i <= 9; i++) {
+    u32 c = i % 3 == 0 ? 0x404040 : 0xB0B0B0;
+    draw_line(g_frame_rgb, x + i * cell, y, x + i * cell, y + 9 * cell, FRAME_WIDTH, c);
+    draw_line(g_frame_rgb, x, y + i * cell, x + 9 * cell, y + i * cell, FRAME_WIDTH, c);
+  }
+  for (int cellno = 0; cellno < NCELLS; cellno++) {
+    int d = (unsigned char)g_solution[cellno];
+    if (d < 1 || d > 9) continue;
+    char s[2] = {(char)('0' + d), 0};
+    u32 fg = g_cell_digits[cellno] ? 0x000000 : 0x2040C0;
+    draw_text(x + (cellno % 9) * cell + 3, y + (cellno / 9) * cell + 1, s, fg, COLOUR_TRANSPARENT, 0);
+  }
 }

@@ -21,7 +21,13 @@ enum : int {
   HOUSE_DONE_SIZE = 320,
   // Bytes of the set-line routing store cleared for each shown path (81 x 81).
   ROUTE_STORE_SIZE = 6561,
+  // The small solution grid: top-left corner and cell size in frame pixels.
+  SOLUTION_GRID_X = 20,
+  SOLUTION_GRID_Y = 812,
+  SOLUTION_GRID_CELL = 13,
 };
+// Colours of the cube frame and of its cell and box lines.
+enum : u32 { CUBE_EDGE_COLOUR = 0x707070, CUBE_CELL_LINE = 0xA0A0A0, CUBE_BOX_LINE = 0x505050 };
 
 // draw_scene_box flags (with the fill and box bits of raster3d.h).
 enum : int {
@@ -104,6 +110,13 @@ void draw_path_scene(PathRecord* path, int draw);
 void show_path(int path, int flags);
 void highlight_set(int set, int size, int cube_size, int dark);
 void box_digit_mean(PathRecord* path, int truth_count, const i16* covers, int cover_count);
+// While tilted with the board on top: the cube's edges and, on its bottom
+// face, the cell grid with darker box lines.
+void draw_cube_frame();
+// Truth filter of the toolbar: the row houses of every selected digit.
+void draw_filter_highlight();
+// The known solution as a small digit grid at the frame's lower left.
+void draw_solution_grid();
 // The board image laid flat on the board level of the tilted cube.
 void draw_board_plane();
 // A small 3D bar of the legend at frame pixel (x, y), flat, in colour.
