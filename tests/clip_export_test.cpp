@@ -218,3 +218,141 @@ TEST_F(ClipExport, LayerOfOneDigit) {
 }
 
 }  // namespace
+
+// A crafted diagram: an X-wing of digit 1 in rows 1 and 5 over columns 1
+// and 5, its corners lettered, a third row with a single-use candidate, and
+// the eliminations row with r3c1 and r3c5 and r7c5 eliminated.
+class DiagramExport : public PasteFixture {
+ protected:
+  static int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
+  void SetUp() override {
+    PasteFixture::SetUp();
+    std::memset(g_grid, GRID_LIVE, sizeof g_grid);
+    rebuild_model();
+    std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+    std::memset(g_diag_letters, ' ', sizeof g_diag_letters);
+    std::memset(g_diag_cells, 0, sizeof g_diag_cells);
+    const i16 rows[] = {0, 36, 162 + 9 * 2 + 0, SET_V2};  // R11, R51, cell r3c1, eliminations
+    const i16 cols[] = {81, 81 + 36};                     // C11, C51
+    for (int i = 0; i < 4; i++) g_diag_rows[i] = rows[i];
+    for (int j = 0; j < 2; j++) g_diag_cols[j] = cols[j];
+    g_diag_row_count = 4;
+    g_diag_col_count = 2;
+    put(0, 0, cand(0, 0, 0), 'A');
+    put(0, 1, cand(0, 4, 0), 'B');
+    put(1, 0, cand(4, 0, 0), 'C');
+    put(1, 1, cand(4, 4, 0), 'D');
+    put(2, 0, cand(2, 0, 0), '*');
+    g_logic_marks[cand(2, 4, 0)] = KILL_OUTSIDE;
+    g_logic_marks[cand(6, 4, 0)] = KILL_OUTSIDE;
+  }
+  void TearDown() override {
+    g_diag_row_count = g_diag_col_count = 0;
+    std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+    PasteFixture::TearDown();
+  }
+  static void put(int row, int col, int c, char mark) {
+    DiagramCell& cell = g_diag_cells[row][col];
+    for (int k = 0; k < DIAG_SLOTS; k++)
+      if (!cell.slot[k]) {
+        cell.slot[k] = (i16)(c + 1);
+        break;
+      }
+    g_diag_letters[c + 1] = (u8)mark;
+  }
+};
+
+// Each cell as its third, first and second mark; '#' for an empty slot.
+TEST_F(DiagramExport, SetMatrixListsEveryCellsMarks) {
+  put(0, 0, cand(0, 0, 3), ' ');  // a second, unlettered slot in r1c1's cell
+  copy_set_matrix();
+  EXPECT_STREQ(g_clip_buf,
+               "\n    1c1 1c5 \n"
+               "1R1 #A  #B# \n"
+               "1R5 #C# #D# \n"
+               "3N1 #*# ### \n"
+               "2V1 ### ### \n\n");
+}
+
+TEST_F(DiagramExport, SetMatrixBlankFirstMarkIsADot) {
+  g_diag_letters[cand(0, 0, 0) + 1] = ' ';
+  copy_set_matrix();
+  EXPECT_NE(std::strstr(g_clip_buf, "1R1 #.# #B# \n"), nullptr) << g_clip_buf;
+}
+
+// The three notations: codes, the '=' joins along a row's first line, the
+// '|' joins down a column, and the eliminations under their links.
+TEST_F(DiagramExport, DiagramStyles) {
+  const char* want[3] = {
+      "\n     (1c1)  (1c5) \n"
+      "1R1: 1r1c1A=1r1c5B \n"
+      "       |      |    \n"
+      "1R5: 1r5c1C=1r5c5D \n"
+      "       |      |    \n"
+      "3N1: 1r3c1    |    \n"
+      "              |    \n"
+      "Elim        1r3c5  \n"
+      "            1r7c5  \n"
+      "                   \n",
+      "\n     1c1  1c5 \n"
+      "1R1: 111A=115B \n"
+      "      |    |   \n"
+      "1R5: 151C=155D \n"
+      "      |    |   \n"
+      "3N1: 131   |   \n"
+      "           |   \n"
+      "Elim      135  \n"
+      "          175  \n"
+      "               \n",
+      "\n    1c1   \n       1c5\n"
+      "1R1: A =B  \n"
+      "     |  |  \n"
+      "1R5: C =D  \n"
+      "     |  |  \n"
+      "3N1: *  |  \n"
+      "        |  \n"
+      "Elim    *  \n"
+      "        *  \n"
+      "           \n",
+  };
+  for (int style = 0; style < 3; style++) {
+    copy_logic_diagram(style);
+    EXPECT_STREQ(g_clip_buf, want[style]) << "style " << style;
+  }
+}
+
+// Under each link its marked candidates, one below the other; an
+// assignment reads '+' wherever it is listed.
+TEST_F(DiagramExport, EliminationRowListsEachLinksMarkedCandidates) {
+  g_logic_marks[cand(6, 4, 0)] = KILL_ASSIGNED;
+  g_diag_cols[2] = 9 * 6 + 0;  // R71 as a third link: r7c5 again
+  g_diag_col_count = 3;
+  copy_logic_diagram(1);
+  EXPECT_NE(std::strstr(g_clip_buf, "\nElim      135  175+ \n          175+  |   \n"), nullptr)
+      << g_clip_buf;
+}
+
+// The largest diagram: every cell filled. The texts would not fit the
+// buffer: refused whole with a log line, nothing half written.
+TEST_F(DiagramExport, OversizedDiagramIsRefusedWhole) {
+  g_diag_row_count = DIAG_MAX_ROWS;
+  g_diag_col_count = DIAG_MAX_COLS;
+  for (int i = 0; i < DIAG_MAX_ROWS; i++) {
+    g_diag_rows[i] = (i16)(i % NHOUSES);
+    g_diag_cols[i] = (i16)(NHOUSES - 1 - i % NHOUSES);
+    for (int j = 0; j < DIAG_MAX_COLS; j++)
+      for (int k = 0; k < DIAG_SLOTS; k++) g_diag_cells[i][j].slot[k] = (i16)(1 + (i * 7 + j * 3 + k) % NCANDS);
+  }
+  for (int c = 1; c <= NCANDS; c++) g_diag_letters[c] = (u8)('A' + c % 26);
+  for (int c = 0; c < NCANDS; c += 5) g_logic_marks[c] = KILL_OUTSIDE;
+  headless_reset();
+  copy_set_matrix();
+  EXPECT_STREQ(g_clip_buf, "");
+  EXPECT_NE(headless_log_text().find("copy_set_matrix: text too long\n"), std::string::npos);
+  for (int style = 0; style < 3; style++) {
+    std::strcpy(g_clip_buf, "old");
+    copy_logic_diagram(style);
+    EXPECT_STREQ(g_clip_buf, "") << style;
+  }
+  EXPECT_NE(headless_log_text().find("copy_logic_diagram: text too long\n"), std::string::npos);
+}

@@ -1,5 +1,6 @@
 #include "engine/files/clip_export.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "engine/files/puzzle_file.h"
 #include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
+#include "engine/render/logic_diagram.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/unique_rects.h"
 
@@ -472,6 +474,184 @@ void copy_layer() {
   log_text("Copy layer\n", LOG_PLAIN);
 }
 
-void copy_set_matrix() {}
+namespace {
 
-void copy_logic_diagram(int style) { (void)style; }
+// The name of a diagram column: its link, or the candidate of a candidate
+// column.
+const char* column_name(int col) {
+  int s = g_diag_cols[col];
+  if (s & DIAG_CAND_COL) return cand_name_checked(s & (DIAG_CAND_COL - 1), 4);
+  return link_name_dh(s);
+}
+
+int diagram_rows() { return g_diag_row_count < 0 ? 0 : g_diag_row_count > DIAG_MAX ? DIAG_MAX : g_diag_row_count; }
+int diagram_cols() { return g_diag_col_count < 0 ? 0 : g_diag_col_count > DIAG_MAX ? DIAG_MAX : g_diag_col_count; }
+
+// Mark of a cell slot: '#' when empty, else the candidate's diagram mark.
+char slot_mark(const DiagramCell& cell, int k) {
+  int v = cell.slot[k];
+  if (v <= 0 || v > NCANDS) return '#';
+  return (char)g_diag_letters[v];
+}
+
+// Puts the finished text into the clipboard buffer, or refuses it whole.
+void text_to_clipboard(const Out& o, const char* what) {
+  add_cb(nullptr, 0);
+  g_clip_buf[0] = 0;
+  if (o.over || !add_cb(o.buf, 0)) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%s: text too long\n", what);
+    log_text(line, LOG_ERROR);
+    g_clip_buf[0] = 0;
+  }
+}
+
+enum : int { CANVAS_ROWS = 200, CANVAS_COLS = 400 };
+char s_canvas[CANVAS_ROWS][CANVAS_COLS + 1];
+
+}  // namespace
+
+void copy_set_matrix() {
+  static char text[CLIP_BUF_SIZE];
+  Out o(text, sizeof text);
+  int rows = diagram_rows(), cols = diagram_cols();
+  o.put("\n    ");
+  for (int j = 0; j < cols; j++) o.fmt("%s ", column_name(j));
+  o.put("\n");
+  for (int i = 0; i < rows; i++) {
+    o.fmt("%s ", set_name_dh(g_diag_rows[i]));
+    for (int j = 0; j < cols; j++) {
+      const DiagramCell& cell = g_diag_cells[i][j];
+      char a = slot_mark(cell, 0), b = slot_mark(cell, 1), c = slot_mark(cell, 2);
+      if (a == ' ') a = '.';
+      o.fmt("%c%c%c ", c, a, b);
+    }
+    o.put("\n");
+  }
+  o.put("\n");
+  text_to_clipboard(o, "copy_set_matrix");
+}
+
+void copy_logic_diagram(int style) {
+  if (style < 0 || style > 2) return;
+  const int width = style == 0 ? 7 : style == 1 ? 5 : 3;
+  // Where a code keeps its row digit (styles 0, 1) or its mark (style 2).
+  const int probe = style == 0 ? 2 : style == 1 ? 1 : 0;
+  const int code_len = width - 1;
+  int rows = diagram_rows(), cols = diagram_cols();
+  if (cols * width > CANVAS_COLS) cols = CANVAS_COLS / width;
+  static char text[CLIP_BUF_SIZE];
+  Out o(text, sizeof text);
+  o.put("\n    ");
+  for (int j = 0; j < cols; j++) {
+    if (style == 0) o.fmt(" (%s) ", column_name(j));
+    else if (style == 1) o.fmt(" %s ", column_name(j));
+    else if (j % 2 == 0) o.fmt("%s   ", column_name(j));
+  }
+  if (style == 2) {
+    o.put("\n    ");
+    for (int j = 1; j < cols; j += 2) o.fmt("   %s", column_name(j));
+  }
+  o.put("\n");
+
+  for (auto& line : s_canvas) {
+    std::memset(line, '.', CANVAS_COLS);
+    line[CANVAS_COLS] = 0;
+  }
+  int band_row[DIAG_MAX];
+  bool listed[NCANDS] = {};
+  int top = 0, bands = 0;
+  for (int i = 0; i < rows && top < CANVAS_ROWS; i++, bands++) {
+    band_row[i] = top;
+    int height = 0;
+    bool elims = g_diag_rows[i] == SET_V2;
+    for (int j = 0; j < cols; j++) {
+      char* at;
+      if (elims) {
+        // Under each link its marked candidates, one below the other.
+        int s = g_diag_cols[j];
+        if (s & DIAG_CAND_COL) continue;
+        int h = 0;
+        for (int p = 0; p < 9 && s < NHOUSES; p++) {
+          int c = set_member(s, p);
+          u8 m = g_logic_marks[c];
+          if (!(m & (MARK_ELIM | MARK_ASSIGN | MARK_REMOVED)) || top + h >= CANVAS_ROWS) continue;
+          char mark = (m & MARK_ASSIGN) ? '+' : listed[c] ? '.' : ' ';
+          listed[c] = true;
+          at = s_canvas[top + h] + j * width;
+          cand_code(at, c, mark, style);
+          h++;
+        }
+        if (h > height) height = h;
+        continue;
+      }
+      const DiagramCell& cell = g_diag_cells[i][j];
+      for (int k = 0; k < DIAG_SLOTS && top + k < CANVAS_ROWS; k++) {
+        int v = cell.slot[k];
+        if (v <= 0 || v > NCANDS || g_diag_letters[v] == ' ') continue;
+        at = s_canvas[top + k] + j * width;
+        cand_code(at, v - 1, g_diag_letters[v], style);
+        listed[v - 1] = true;
+        if (k + 1 > height) height = k + 1;
+      }
+    }
+    if (!elims && height > 0) {
+      // The row's candidates joined along its first line, from the end of
+      // the first code to the start of the last.
+      char* line = s_canvas[top];
+      int from = -1, to = -1;
+      for (int j = 0; j < cols; j++) {
+        int v = g_diag_cells[i][j].slot[0];
+        if (v <= 0 || v > NCANDS || g_diag_letters[v] == ' ') continue;
+        if (from < 0) from = j * width + code_len;
+        to = j * width;
+      }
+      for (int x = from; x >= 0 && x < to; x++)
+        if (line[x] == '*' || line[x] == '.') line[x] = '=';
+    }
+    top += (height > 0 ? height : 1) + 1;
+  }
+  int used = top > CANVAS_ROWS ? CANVAS_ROWS : top;
+  // Each link column joined from its first to its last code.
+  for (int j = 0; j < cols; j++) {
+    int x = j * width + probe;
+    auto holds = [&](int r) {
+      char ch = s_canvas[r][x];
+      if (style == 2) return std::isalpha((unsigned char)ch) || ch == '&';
+      return ch >= '1' && ch <= '9';
+    };
+    int first = -1, last = -1;
+    for (int r = 0; r < used; r++)
+      if (holds(r)) {
+        if (first < 0) first = r;
+        last = r;
+      }
+    if (first < 0) continue;
+    if (first == last) {
+      if (first > 0) s_canvas[first - 1][x] = '.';
+      if (first + 1 < used) s_canvas[first + 1][x] = '|';
+      continue;
+    }
+    for (int r = first + 1; r < last; r++)
+      if (!holds(r)) s_canvas[r][x] = '|';
+  }
+  int row_of_band = 0;
+  for (int r = 0; r < used; r++) {
+    while (row_of_band + 1 < bands && band_row[row_of_band + 1] <= r) row_of_band++;
+    char line[CANVAS_COLS + 1];
+    int n = cols * width;
+    for (int x = 0; x < n; x++) {
+      char ch = s_canvas[r][x];
+      line[x] = ch == '*' || ch == '.' ? ' ' : ch == '0' ? '+' : ch == '&' ? '*' : ch;
+    }
+    line[n] = 0;
+    if (bands > 0 && band_row[row_of_band] == r) {
+      if (g_diag_rows[row_of_band] == SET_V2) o.put("Elim ");
+      else o.fmt("%s: ", set_name_dh(g_diag_rows[row_of_band]));
+    } else {
+      o.put("     ");
+    }
+    o.fmt("%s\n", line);
+  }
+  text_to_clipboard(o, "copy_logic_diagram");
+}

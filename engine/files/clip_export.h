@@ -42,7 +42,6 @@ char* cand_set_list(char* out, int out_size, const i16* links, int nlinks, const
 void copy_set_solution(int path, const i16* links, int nlinks, int long_form);
 void copy_layer();
 // The truth x link matrix and the logic diagram (styles 0-2) as text, from
-// the diagram's base and cover order. They copy nothing until the diagram's
-// arrays exist.
+// the diagram's base and cover order, as the last diagram_build left them.
 void copy_set_matrix();
 void copy_logic_diagram(int style);
