@@ -76,6 +76,33 @@ void keep_only(char* text, const char* keep) {
   *out = 0;
 }
 
+// The 81 cells of a grid text already cut down to digits, dots and
+// separators: each cell's run of digits and dots goes to put (cell, run,
+// end of run). In a layer a dot alone is an empty cell and a dot closes a
+// digit run; elsewhere a run is every digit and dot up to a separator.
+// False when the text ends before the 81st cell.
+template <class Put>
+bool read_cells(const char* p, bool layer, Put put) {
+  for (int cell = 0; cell < 81; cell++) {
+    while (*p && !in_class(*p, kGridChars)) p++;
+    if (!*p) return false;
+    const char* run = p;
+    if (layer && *p == '.') {
+      p++;
+      continue;
+    }
+    if (layer) {
+      while (is_digit19(*p)) p++;
+      put(cell, run, p);
+      if (*p == '.') p++;
+    } else {
+      while (in_class(*p, kGridChars)) p++;
+      put(cell, run, p);
+    }
+  }
+  return true;
+}
+
 int paste_puzzle_text(const char* text, int store) {
   int solutions = g_solution_count;
   grid_slot_save(SLOT_PASTE);
@@ -125,19 +152,13 @@ int paste_layer_text(char* text) {
   }
   std::memset(g_grid, 0, sizeof g_grid);
   keep_only(text, "123456789| \n\r\t.");
-  const char* p = text;
-  for (int cell = 0; cell < 81; cell++) {
-    while (*p && in_class(*p, kGridSeparators)) p++;
-    if (!*p) {
-      log_text("Improper Layer\n", LOG_ERROR);
-      return refuse(SLOT_PASTE, solutions);
-    }
-    if (*p == '.') {
-      p++;
-      continue;
-    }
-    while (is_digit19(*p)) g_grid[cell * 9 + (*p++ - '1')] = GRID_LIVE;
-    if (*p == '.') p++;
+  bool whole = read_cells(text, true, [](int cell, const char* run, const char* end) {
+    for (const char* q = run; q < end; q++)
+      if (*q != '.') g_grid[cell * 9 + (*q - '1')] = GRID_LIVE;
+  });
+  if (!whole) {
+    log_text("Improper Layer\n", LOG_ERROR);
+    return refuse(SLOT_PASTE, solutions);
   }
   refresh_cell_digits();
   fresh_paths();
@@ -188,15 +209,13 @@ int load_template(int store) {
   }
   std::memset(g_grid, 0, sizeof g_grid);
   keep_only(s_template, "123456789.| \n\r\t");
-  const char* p = s_template;
-  for (int cell = 0; cell < 81; cell++) {
-    while (*p && !in_class(*p, kGridChars)) p++;
-    if (!*p) {
-      log_text("Improper Grid\n", LOG_ERROR);
-      return refuse(SLOT_PASTE, solutions);
-    }
-    for (; in_class(*p, kGridChars); p++)
-      if (*p != '.') g_grid[cell * 9 + (*p - '1')] = GRID_LIVE;
+  bool whole = read_cells(s_template, false, [](int cell, const char* run, const char* end) {
+    for (const char* q = run; q < end; q++)
+      if (*q != '.') g_grid[cell * 9 + (*q - '1')] = GRID_LIVE;
+  });
+  if (!whole) {
+    log_text("Improper Grid\n", LOG_ERROR);
+    return refuse(SLOT_PASTE, solutions);
   }
   refresh_cell_digits();
   fresh_paths();
@@ -236,21 +255,15 @@ int paste_template_text(const char* text, int store) {
   if (g_layer_paste) return paste_layer_text(s_work);
   std::memset(g_grid, 0, sizeof g_grid);
   keep_only(s_work, "123456789.| \n\r\t");
-  const char* p = s_work;
-  for (int cell = 0; cell < 81; cell++) {
-    while (*p && !in_class(*p, kGridChars)) p++;
-    if (!*p) {
-      log_text("Improper Grid\n", LOG_ERROR);
-      return refuse(SLOT_PASTE, solutions);
-    }
-    const char* run = p;
-    while (in_class(*p, kGridChars)) p++;
-    if (p - run == 1 && (!*p || in_class(*p, kGridSeparators))) {
-      if (*run != '.') g_grid[cell * 9 + (*run - '1')] = GRID_PLACED;
-    } else {
-      for (const char* q = run; q < p; q++)
-        if (*q != '.') g_grid[cell * 9 + (*q - '1')] = GRID_LIVE;
-    }
+  bool whole = read_cells(s_work, false, [](int cell, const char* run, const char* end) {
+    // A lone digit is placed; a cell of several digits lists candidates.
+    u8 value = end - run == 1 && (!*end || in_class(*end, kGridSeparators)) ? GRID_PLACED : GRID_LIVE;
+    for (const char* q = run; q < end; q++)
+      if (*q != '.') g_grid[cell * 9 + (*q - '1')] = value;
+  });
+  if (!whole) {
+    log_text("Improper Grid\n", LOG_ERROR);
+    return refuse(SLOT_PASTE, solutions);
   }
   refresh_cell_digits();
   grid_slot_save(SLOT_GRID);
