@@ -201,6 +201,68 @@ TEST_F(BoardInput, RightClickOnASelectedCandidateAsksForTheMenu) {
   EXPECT_EQ(g_pick_active, 0);
 }
 
+// The right double click turns the cube view on with the mouse rotation (the
+// word the camera follows); a right press stops it, a second press at the
+// same place starts it again, a press elsewhere is a click on the cube.
+TEST_F(BoardInput, RightPressesStopAndRestartTheMouseRotation) {
+  g_view_flags_req = VFLAG_INITIAL;
+  g_view_flags = VFLAG_INITIAL;
+  g_mouse_rotate = 0;
+  toggle_cube_view();
+  EXPECT_EQ(g_view_flags_req & VFLAG_BOARD, 0u);
+  EXPECT_EQ(g_spinning, 1);
+  EXPECT_EQ(g_mouse_rotate, 1);
+  g_view_flags = g_view_flags_req.load();
+  g_mouse_x = 400;
+  g_mouse_y = 300;
+  board_right_down();
+  EXPECT_EQ(g_mouse_rotate, 0);
+  // The cursor cross goes where the press was, in frame pixels.
+  EXPECT_EQ(g_cursor_x, 400 + 685 - g_board_px);
+  EXPECT_EQ(g_cursor_y, 300 + 535 - g_board_px);
+  // Within squared distance 30 of the stop: rotation again, no click.
+  g_click_button = 0;
+  g_mouse_x = 404;
+  g_mouse_y = 303;
+  board_right_down();
+  EXPECT_EQ(g_mouse_rotate, 1);
+  EXPECT_EQ(g_click_button, 0);
+  board_right_down();
+  EXPECT_EQ(g_mouse_rotate, 0);
+  // Far from it: a right click on the cube, the rotation stays off.
+  g_mouse_x = 404 + 6;
+  board_right_down();
+  EXPECT_EQ(g_mouse_rotate, 0);
+  EXPECT_EQ(g_click_button, 2);
+  g_view_flags = VFLAG_INITIAL;
+  g_view_flags_req = VFLAG_INITIAL;
+}
+
+TEST_F(BoardInput, LeavingTheCubeViewFlattensUnlessFrozen) {
+  struct Case {
+    u32 layout;
+    int rotate_on_entry;
+    float angle_after;
+  } cases[] = {{0, 1, 0.0f}, {LAYOUT_FREEZE_3D, 0, 0.5f}};
+  for (const Case& c : cases) {
+    g_layout_opts = c.layout;
+    g_view_flags_req = VFLAG_INITIAL;
+    g_mouse_rotate = 0;
+    toggle_cube_view();
+    EXPECT_EQ(g_mouse_rotate, c.rotate_on_entry);
+    g_view_angle_x = 0.5f;
+    g_view_angle_y = 0.5f;
+    toggle_cube_view();
+    EXPECT_NE(g_view_flags_req & VFLAG_BOARD, 0u);
+    EXPECT_EQ(g_mouse_rotate, 0);
+    EXPECT_EQ(g_spinning, 0);
+    EXPECT_EQ(g_view_angle_x, c.angle_after);
+    EXPECT_EQ(g_view_angle_y, c.angle_after);
+  }
+  g_view_angle_x = g_view_angle_y = 0.0f;
+  g_view_flags_req = VFLAG_INITIAL;
+}
+
 TEST_F(BoardInput, CheckColourClicksFlipOneCheckBit) {
   g_view_opts = VIEW_CHECK;
   const int k = 2 * 81 + 3 * 9 + 1;

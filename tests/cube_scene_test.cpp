@@ -209,7 +209,9 @@ TEST_F(CubeScene, FrameOverlaysDrawOnlyWhenAsked) {
       const u8* px = g_frame_rgb + (y * FRAME_WIDTH + x) * 3;
       bool inside = x >= SOLUTION_GRID_X - 2 && x <= SOLUTION_GRID_X + 9 * SOLUTION_GRID_CELL + 2 &&
                     y >= SOLUTION_GRID_Y - 2 && y <= SOLUTION_GRID_Y + 9 * SOLUTION_GRID_CELL + 2;
-      if (!inside) ASSERT_EQ(px[0] | px[1] << 8 | px[2] << 16, 0x102030u) << x << "," << y;
+      if (!inside) {
+        ASSERT_EQ(px[0] | px[1] << 8 | px[2] << 16, 0x102030u) << x << "," << y;
+      }
     }
   g_layout_opts = LAYOUT_SHOW_SOLUTION | LAYOUT_LARGE;
   EXPECT_FALSE(drew(draw_solution_grid));

@@ -11,6 +11,7 @@
 #include "engine/loop/command_loop.h"
 #include "engine/loop/keys.h"
 #include "engine/render/board_painter.h"
+#include "engine/render/camera.h"
 #include "engine/render/geometry.h"
 #include "engine/render/raster.h"
 #include "engine/render/shared_counters.h"
@@ -24,8 +25,7 @@ static const int spread_dy[9] = {-4, 0, 4, -4, 0, 4, -4, 0, 4};
 // A context menu asked for by the last click, opened by the GUI later.
 static int s_popup_pending;
 static int s_popup_flags;
-// The 3D view: mouse rotation and the last right press.
-static int s_mouse_rotate;
+// The 3D view: where the last right press stopped the mouse rotation.
 static int s_right_x, s_right_y;
 
 static void request_redraw() { g_redraw_request = 1; }
@@ -135,18 +135,16 @@ void board_left_down() {
 
 void board_right_down() {
   if (!(g_view_flags & VFLAG_BOARD)) {
-    if (s_mouse_rotate) {
-      s_mouse_rotate = 0;
+    if (g_mouse_rotate) {
+      g_mouse_rotate = 0;
       s_right_x = g_mouse_x;
       s_right_y = g_mouse_y;
       set_cursor((i16)s_right_x, (i16)s_right_y, 1);
       return;
     }
     long dx = g_mouse_x - s_right_x, dy = g_mouse_y - s_right_y;
-    s_right_x = g_mouse_x;
-    s_right_y = g_mouse_y;
-    if (dx * dx + dy * dy >= RIGHT_DRAG_LIMIT) {
-      s_mouse_rotate = 1;
+    if (dx * dx + dy * dy < RIGHT_DRAG_LIMIT) {
+      g_mouse_rotate = 1;
       return;
     }
   }
@@ -171,11 +169,15 @@ void toggle_cube_view() {
   if (req & VFLAG_BOARD) {
     g_spinning = 1;
     g_view_flags_req.fetch_and(~(u32)VFLAG_BOARD);
-    s_mouse_rotate = (g_layout_opts & LAYOUT_FREEZE_3D) ? 0 : 1;
+    g_mouse_rotate = (g_layout_opts & LAYOUT_FREEZE_3D) ? 0 : 1;
   } else {
     g_view_flags_req.fetch_or(VFLAG_BOARD);
+    if (!(g_layout_opts & LAYOUT_FREEZE_3D)) {
+      g_view_angle_x = 0.0f;
+      g_view_angle_y = 0.0f;
+    }
     g_spinning = 0;
-    s_mouse_rotate = 0;
+    g_mouse_rotate = 0;
   }
   relayout_board();
   request_redraw();

@@ -13,7 +13,8 @@ enum : int {
   CAND_NOT_DRAWN = 21845,
   // A 3D hit lies closer than this squared distance.
   HIT_3D_LIMIT = 100,
-  // A right press this far (squared) from the last one rotates the cube.
+  // A right press this close (squared) to the one that stopped the mouse
+  // rotation starts it again.
   RIGHT_DRAG_LIMIT = 30,
   // Offsets from panel to frame pixels of the rubber-band box.
   SELECT_BOX_DX = 93,
