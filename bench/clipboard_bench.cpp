@@ -117,7 +117,7 @@ static void BM_ExportBoardImage(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["saved"] = saved;
-  state.counters["side"] = g_board_px;
+  state.counters["side"] = static_cast<double>(g_board_px.load());
   g_layout_opts.fetch_and(~(u32)LAYOUT_THUMBNAILS);
   if (g_dump_fd > 0) close(g_dump_fd);
   g_dump_fd = 0;
