@@ -311,6 +311,24 @@ TEST_F(ShowPathLogic, AutomaticModeReducesOnFirstShow) {
   EXPECT_EQ(g_paths[0].eval_values[1], 2);
 }
 
+// With the solver window open, the reduced path 0 is saved as the step being
+// shown, in place: showing an earlier step never cuts the later ones off.
+TEST_F(ShowPathLogic, SolverStepSavedInPlaceKeepsTheLaterSteps) {
+  g_solver_open = 1;
+  step_set_top(0);
+  for (int i = 0; i < 3; i++) step_save(1);
+  ASSERT_EQ(g_step_top, 3);
+  g_step_cur = 0;
+  g_logic_opts = LOGIC_AUTO;
+  show_path(0, 0);
+  g_solver_open = 0;
+  EXPECT_EQ(covers(), kColumns);
+  EXPECT_EQ(g_step_top, 3);
+  EXPECT_EQ(g_step_cur, 0);
+  EXPECT_EQ(g_step_shown, 0);
+  step_set_top(0);
+}
+
 TEST_F(ShowPathLogic, CandidateEntryRebuildsTheLogicFromTheMarks) {
   g_logic_opts = LOGIC_CAND_ENTRY | LOGIC_AUTO;
   // Marks of the X-wing's four corners: the rows and columns through them.

@@ -757,7 +757,7 @@ static bool reevaluate_logic(int n, PathRecord* p, bool by_flags, bool solver) {
     p->flags &= ~(u32)PATH_REEVALUATE;
     if (solver) shs_notify('l', -1, 0);
     if (solver && n == 0) {
-      step_save(1);
+      step_save(0);
       return true;
     }
     return false;
