@@ -144,7 +144,9 @@ void board_right_down() {
     }
     long dx = g_mouse_x - s_right_x, dy = g_mouse_y - s_right_y;
     if (dx * dx + dy * dy < RIGHT_DRAG_LIMIT) {
+      // The turning cube follows the pointer: the view loop repaints on its moves.
       g_mouse_rotate = 1;
+      request_redraw();
       return;
     }
   }

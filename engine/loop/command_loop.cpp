@@ -239,7 +239,7 @@ static bool view_changed() {
   return g_redraw_request != 0 || g_mouse_x != s_painted.mouse_x ||
          g_mouse_y != s_painted.mouse_y || g_view_flags != s_painted.view_flags ||
          g_check_result != s_painted.check_result || g_check_code != s_painted.check_code ||
-         g_spinning != s_painted.spinning || g_mouse_rotate || (g_spinning && g_auto_rotate);
+         g_spinning != s_painted.spinning || (g_spinning && g_auto_rotate);
 }
 
 static int leave_view_loop(int code) {
