@@ -46,7 +46,9 @@ inline std::vector<std::string> temp_files_in(const std::string& dir) {
   return left;
 }
 
-// Puts every global the settings block stores back to its start value.
+// Puts every global the settings block stores back to one known value: the
+// view words to their start values, the chaos words to zero (their start
+// values are the chaos settings tests' own).
 inline void reset_settings_globals() {
   g_view_flags = 5;
   g_link_view_opts = g_perm_view_opts = 0;
