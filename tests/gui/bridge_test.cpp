@@ -389,21 +389,33 @@ TEST(Layout, ShiftedSliderSetsHighlightIntensity) {
   EXPECT_FLOAT_EQ(g_logic_opacity, 0.4f);
 }
 
+// Holds the engine lock on another thread, as a busy engine does, while it lives.
+struct BusyEngine {
+  std::atomic<bool> held{false}, release{false};
+  std::thread engine;
+  BusyEngine()
+      : engine([this] {
+          std::lock_guard<std::mutex> hold(g_engine_lock);
+          held = true;
+          while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }) {
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~BusyEngine() {
+    release = true;
+    engine.join();
+  }
+};
+
 TEST(Layout, ShiftedSliderWhileEngineIsBusyChangesNothing) {
   g_highlight_intensity = 180;
-  std::atomic<bool> held{false}, release{false};
-  std::thread engine([&] {
-    std::lock_guard<std::mutex> hold(g_engine_lock);
-    held = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  });
-  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  g_key_mods = 1;
-  g_visibility_slider->SetValue(90);
-  wxScrollEvent ev(wxEVT_SCROLL_CHANGED, VISIBILITY_SLIDER_ID);
-  m_panel.load()->OnVisibilitySlider(ev);
-  release = true;
-  engine.join();
+  {
+    BusyEngine busy;
+    g_key_mods = 1;
+    g_visibility_slider->SetValue(90);
+    wxScrollEvent ev(wxEVT_SCROLL_CHANGED, VISIBILITY_SLIDER_ID);
+    m_panel.load()->OnVisibilitySlider(ev);
+  }
   g_key_mods = 0;
   EXPECT_EQ(g_highlight_intensity, 180);
   EXPECT_EQ(std::string(g_status_bar->GetStatusText(2).utf8_str()), "Engine busy");
@@ -412,20 +424,14 @@ TEST(Layout, ShiftedSliderWhileEngineIsBusyChangesNothing) {
 TEST(Layout, SliderWhileEngineIsBusyLeavesTheLogicVisibility) {
   g_logic_opacity = 0.3f;
   g_redraw_request = 0;
-  std::atomic<bool> held{false}, release{false};
-  std::thread engine([&] {
-    std::lock_guard<std::mutex> hold(g_engine_lock);
-    held = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  });
-  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  g_key_mods = 0;
-  g_status_bar->SetStatusText("", 2);
-  g_visibility_slider->SetValue(80);
   wxScrollEvent ev(wxEVT_SCROLL_CHANGED, VISIBILITY_SLIDER_ID);
-  m_panel.load()->OnVisibilitySlider(ev);
-  release = true;
-  engine.join();
+  {
+    BusyEngine busy;
+    g_key_mods = 0;
+    g_status_bar->SetStatusText("", 2);
+    g_visibility_slider->SetValue(80);
+    m_panel.load()->OnVisibilitySlider(ev);
+  }
   EXPECT_FLOAT_EQ(g_logic_opacity, 0.3f);
   // A repaint of the panel may ask for 5 meanwhile; the slider's own request is 6.
   EXPECT_NE(g_redraw_request, 6);

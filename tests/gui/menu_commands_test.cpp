@@ -35,18 +35,9 @@
 #include "gui/commands/menu_sync.h"
 #include "gui/commands/menu_table.h"
 #include "gui/commands/settings_commands.h"
+#include "tests/gui/gui_pump.h"
 
 namespace {
-
-void pump(int ms = 100) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  while (std::chrono::steady_clock::now() < end) {
-    while (loop && loop->Pending()) loop->Dispatch();
-    wxTheApp->ProcessPendingEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
 
 // Saves and restores the shared words a test changes.
 struct SavedWords {

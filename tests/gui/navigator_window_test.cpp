@@ -18,19 +18,9 @@
 #include "gui/navigator/game_dialog.h"
 #include "gui/navigator/nav_rules.h"
 #include "gui/navigator/navigator.h"
+#include "tests/gui/gui_pump.h"
 
 namespace {
-
-void pump(int ms = 100) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  while (std::chrono::steady_clock::now() < end) {
-    while (loop && loop->Pending()) loop->Dispatch();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
 
 int count_navigators() {
   int n = 0;
@@ -75,7 +65,7 @@ class NavigatorTest : public ::testing::Test {
       g_nav_open = 0;
       g_nav_frame->Close(true);
     }
-    pump();
+    pump(100, true);
     g_make_navigator = maker_;
     g_nav_update_controls = update_;
     g_request_a = 0;
@@ -85,7 +75,7 @@ class NavigatorTest : public ::testing::Test {
   void open() {
     wxCommandEvent ev(wxEVT_MENU, 59);
     g_main_frame->ProcessWindowEvent(ev);
-    pump();
+    pump(100, true);
   }
   static void command(wxWindow* w, wxEventType type) {
     wxCommandEvent ev(type, w->GetId());
@@ -277,7 +267,7 @@ TEST_F(NavigatorTest, RefreshShowsNewSettingsWithoutChangingThem) {
 TEST_F(NavigatorTest, ExitClosesAndLaterRefreshesLeaveItAlone) {
   command(g_nav_frame->FindWindow(NAV_ID_EXIT), wxEVT_BUTTON);
   EXPECT_EQ(g_nav_open, 0);
-  pump();
+  pump(100, true);
   EXPECT_EQ(count_navigators(), 0);
   EXPECT_EQ(g_nav_order_box, nullptr);
   refresh_navigator_if_open();
