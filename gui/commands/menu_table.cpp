@@ -334,20 +334,22 @@ int menu_bar_position(int logical) {
   return pos < (int)g_menu_bar->GetMenuCount() ? pos : -1;
 }
 
-bool menu_has_item(int id) { return g_menu_bar && g_menu_bar->FindItem(id) != nullptr; }
+static wxMenuItem* find_item(int id) { return g_menu_bar ? g_menu_bar->FindItem(id) : nullptr; }
+
+bool menu_has_item(int id) { return find_item(id) != nullptr; }
 
 void menu_enable(int id, bool on) {
   if (menu_has_item(id)) g_menu_bar->Enable(id, on);
 }
 
 void menu_check(int id, bool on) {
-  wxMenuItem* item = g_menu_bar ? g_menu_bar->FindItem(id) : nullptr;
+  wxMenuItem* item = find_item(id);
   // A normal item cannot take a check mark; asking would assert.
   if (item && item->IsCheckable()) item->Check(on);
 }
 
 bool menu_is_checked(int id) {
-  wxMenuItem* item = g_menu_bar ? g_menu_bar->FindItem(id) : nullptr;
+  wxMenuItem* item = find_item(id);
   return item && item->IsCheckable() && item->IsChecked();
 }
 

@@ -74,7 +74,8 @@ static const wxString RETRACE_CHOICES[4] = {"Get All Nodes", "Use 1st Node", "Au
                                             "Auto N Node"};
 
 // The controls in creation (and tab) order. A check box's or radio button's
-// bit says which flag it mirrors; its label is a separate static text.
+// bit says which flag it mirrors. A label is a static text made right after
+// its control, at x = label_x on the control's line.
 enum ControlKind { TEXT, FIELD, CHECK, BUTTON, RADIOBOX, STATICBOX, SETFIELD, RADIO };
 struct ControlRow {
   ControlKind kind;
@@ -82,42 +83,34 @@ struct ControlRow {
   const char* text;
   int x, y, w, h;
   int bit;
+  const char* label = nullptr;
+  int label_x = 0;
 };
 static const ControlRow CONTROLS[] = {
     {TEXT, -1, "Search Limits:", 20, 20, -1, -1, 0},
-    {FIELD, NAV_ID_TIME, "2", 55, 45, 50, 18, 0},
-    {TEXT, -1, "Time, ms.", 115, 45, -1, -1, 0},
+    {FIELD, NAV_ID_TIME, "2", 55, 45, 50, 18, 0, "Time, ms.", 115},
     {CHECK, NAV_ID_FLAG, "", 25, 45, 18, -1, 0},
-    {FIELD, NAV_ID_MAX_SETS, "2", 55, 67, 50, 18, 0},
-    {TEXT, -1, "Length, sets", 115, 67, -1, -1, 0},
+    {FIELD, NAV_ID_MAX_SETS, "2", 55, 67, 50, 18, 0, "Length, sets", 115},
     {CHECK, NAV_ID_FLAG, "", 25, 67, 18, -1, 1},
-    {FIELD, NAV_ID_MAX_PERMS, "2", 55, 89, 50, 18, 0},
-    {TEXT, -1, "Logic Size, P", 115, 89, -1, -1, 0},
+    {FIELD, NAV_ID_MAX_PERMS, "2", 55, 89, 50, 18, 0, "Logic Size, P", 115},
     {CHECK, NAV_ID_FLAG, "", 25, 89, 18, -1, 2},
     {BUTTON, NAV_ID_SCAN, "Scan Trace", 45, 146, 120, -1, 0},
     {BUTTON, NAV_ID_TRACE_RETRACE, "Trace + Retrace", 45, 191, 120, -1, 0},
     {BUTTON, NAV_ID_TMARKS, "T Marks", 200, 145, 60, -1, 0},
     {BUTTON, NAV_ID_SOLVE, "Solve", 200, 191, 60, -1, 0},
     {TEXT, -1, "Candidate Selector:", 20, 255, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 25, 280, 18, -1, 6},
-    {TEXT, -1, "Allow 1 cand.", 45, 280, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 115, 280, 18, -1, 7},
-    {TEXT, -1, "Use only p", 139, 280, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 25, 280, 18, -1, 6, "Allow 1 cand.", 45},
+    {CHECK, NAV_ID_FLAG, "", 115, 280, 18, -1, 7, "Use only p", 139},
     {FIELD, NAV_ID_CAND_1, "2", 195, 278, 45, 18, 0},
-    {CHECK, NAV_ID_FLAG, "", 25, 302, 18, -1, 8},
-    {TEXT, -1, "Allow N cand.", 45, 302, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 115, 302, 18, -1, 9},
-    {TEXT, -1, "Use only p", 139, 302, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 25, 302, 18, -1, 8, "Allow N cand.", 45},
+    {CHECK, NAV_ID_FLAG, "", 115, 302, 18, -1, 9, "Use only p", 139},
     {FIELD, NAV_ID_CAND_N, "2", 195, 300, 45, 18, 0},
     {TEXT, -1, "Retrace Time Limits", 20, 350, -1, -1, 0},
-    {FIELD, NAV_ID_RETRACE_TIME, "2", 55, 375, 50, 18, 0},
-    {TEXT, -1, "Time, ms.", 115, 375, -1, -1, 0},
+    {FIELD, NAV_ID_RETRACE_TIME, "2", 55, 375, 50, 18, 0, "Time, ms.", 115},
     {CHECK, NAV_ID_FLAG, "", 25, 375, 18, -1, 3},
-    {FIELD, NAV_ID_RETRACE_MAX_SETS, "2", 55, 397, 50, 18, 0},
-    {TEXT, -1, "Length, sets", 115, 397, -1, -1, 0},
+    {FIELD, NAV_ID_RETRACE_MAX_SETS, "2", 55, 397, 50, 18, 0, "Length, sets", 115},
     {CHECK, NAV_ID_FLAG, "", 25, 397, 18, -1, 4},
-    {FIELD, NAV_ID_RETRACE_MAX_PERMS, "2", 55, 419, 50, 18, 0},
-    {TEXT, -1, "Logic size, kP", 115, 419, -1, -1, 0},
+    {FIELD, NAV_ID_RETRACE_MAX_PERMS, "2", 55, 419, 50, 18, 0, "Logic size, kP", 115},
     {CHECK, NAV_ID_FLAG, "", 25, 419, 18, -1, 5},
     {RADIOBOX, NAV_ID_ORDER, "Order:", 200, 20, -1, -1, 0},
     {STATICBOX, -1, "Search Range", 285, 20, 100, 118, 0},
@@ -125,36 +118,22 @@ static const ControlRow CONTROLS[] = {
     {TEXT, -1, "Start", 295, 45, 40, -1, 0},
     {SETFIELD, NAV_ID_END_SET, "R11", 340, 60, 40, 18, 0},
     {TEXT, -1, "End", 295, 65, 40, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 345, 86, 18, -1, 17},
-    {TEXT, -1, "All Sets", 295, 86, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 345, 106, 18, -1, 13},
-    {TEXT, -1, "Nodes", 295, 106, -1, -1, 0},
+    {CHECK, NAV_ID_FLAG, "", 345, 86, 18, -1, 17, "All Sets", 295},
+    {CHECK, NAV_ID_FLAG, "", 345, 106, 18, -1, 13, "Nodes", 295},
     {RADIOBOX, NAV_ID_RANGE_ORDER, "Order:", 200, 350, -1, -1, 0},
     {RADIOBOX, NAV_ID_RETRACE_MODE, "Retrace:", 285, 350, -1, -1, 0},
-    {CHECK, NAV_ID_USE_MARKS, "", 280, 140, 18, -1, NAV_USE_MARKS_BOX},
-    {TEXT, -1, "Use Marks", 300, 140, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 280, 158, 18, -1, 18},
-    {TEXT, -1, "Marks 2X", 300, 158, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 280, 186, 18, -1, 15},
-    {TEXT, -1, "Solve True", 300, 186, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 280, 204, 18, -1, 16},
-    {TEXT, -1, "Solve False", 300, 204, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 242, 255, 18, -1, 20},
-    {TEXT, -1, "Matrix", 262, 255, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 242, 273, 18, -1, 19},
-    {TEXT, -1, "Best Minimum", 262, 273, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 242, 291, 18, -1, 10},
-    {TEXT, -1, "No Duplicates", 262, 291, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 242, 309, 18, -1, 11},
-    {TEXT, -1, "Find Assign", 262, 309, -1, -1, 0},
-    {CHECK, NAV_ID_FLAG, "", 242, 327, 18, -1, 14},
-    {TEXT, -1, "Do Recheck", 262, 327, -1, -1, 0},
-    {RADIO, NAV_ID_FLAG, "", 25, 470, -1, -1, 28},
-    {TEXT, -1, "Best Length", 45, 470, -1, -1, 0},
-    {RADIO, NAV_ID_FLAG, "", 25, 488, -1, -1, 29},
-    {TEXT, -1, "Best Perms", 45, 488, -1, -1, 0},
-    {RADIO, NAV_ID_FLAG, "", 25, 506, -1, -1, 30},
-    {TEXT, -1, "Best Average", 45, 506, -1, -1, 0},
+    {CHECK, NAV_ID_USE_MARKS, "", 280, 140, 18, -1, NAV_USE_MARKS_BOX, "Use Marks", 300},
+    {CHECK, NAV_ID_FLAG, "", 280, 158, 18, -1, 18, "Marks 2X", 300},
+    {CHECK, NAV_ID_FLAG, "", 280, 186, 18, -1, 15, "Solve True", 300},
+    {CHECK, NAV_ID_FLAG, "", 280, 204, 18, -1, 16, "Solve False", 300},
+    {CHECK, NAV_ID_FLAG, "", 242, 255, 18, -1, 20, "Matrix", 262},
+    {CHECK, NAV_ID_FLAG, "", 242, 273, 18, -1, 19, "Best Minimum", 262},
+    {CHECK, NAV_ID_FLAG, "", 242, 291, 18, -1, 10, "No Duplicates", 262},
+    {CHECK, NAV_ID_FLAG, "", 242, 309, 18, -1, 11, "Find Assign", 262},
+    {CHECK, NAV_ID_FLAG, "", 242, 327, 18, -1, 14, "Do Recheck", 262},
+    {RADIO, NAV_ID_FLAG, "", 25, 470, -1, -1, 28, "Best Length", 45},
+    {RADIO, NAV_ID_FLAG, "", 25, 488, -1, -1, 29, "Best Perms", 45},
+    {RADIO, NAV_ID_FLAG, "", 25, 506, -1, -1, 30, "Best Average", 45},
     {BUTTON, NAV_ID_EXIT, "Exit", 300, 510, 60, -1, 0},
     {BUTTON, NAV_ID_RETRACE, "Retrace", 150, 510, 100, -1, 0},
 };
@@ -243,6 +222,9 @@ void D_POP6::VwXinit() {
         new wxStaticBox(this, wxID_ANY, text, at, size);
         break;
     }
+    if (row.label)
+      new wxStaticText(this, wxID_ANY, wxString::FromUTF8(row.label), wxPoint(row.label_x, row.y),
+                       wxDefaultSize, wxST_NO_AUTORESIZE);
   }
   SetBackgroundColour(frame_colour_rgb());
   nav_update_controls();
@@ -261,17 +243,22 @@ static void show_solve_face(int face) {
   }
 }
 
+// Shows text in a field without moving its caret (past the end at most).
+static void show_keeping_caret(wxTextCtrl* field, const char* text) {
+  const long caret = field->GetInsertionPoint();
+  field->ChangeValue(text);
+  field->SetInsertionPoint(std::min(caret, field->GetLastPosition()));
+}
+
 void D_POP6::ApplyField(wxTextCtrl* field, int id) {
   const wxCharBuffer text = field->GetValue().utf8_str();
   s_field_dirty[id - NAV_ID_TIME] = false;
   const i32 limit = nav_apply_field(id, text.data() ? text.data() : "");
   if (limit >= 0) {
     // The setting holds the limit: the field shows it, the caret stays.
-    const long caret = field->GetInsertionPoint();
     char shown[16];
     std::snprintf(shown, sizeof shown, "%d", limit);
-    field->ChangeValue(shown);
-    field->SetInsertionPoint(std::min(caret, field->GetLastPosition()));
+    show_keeping_caret(field, shown);
   }
   field->Refresh(true);
 }
@@ -360,9 +347,7 @@ void nav_update_controls() {
   for (int i = 0; i < NAV_FIELD_COUNT; i++) {
     char text[24];
     nav_field_text(NAV_ID_TIME + i, text, sizeof text);
-    const long caret = g_nav_fields[i]->GetInsertionPoint();
-    g_nav_fields[i]->ChangeValue(text);
-    g_nav_fields[i]->SetInsertionPoint(std::min(caret, g_nav_fields[i]->GetLastPosition()));
+    show_keeping_caret(g_nav_fields[i], text);
     s_field_dirty[i] = false;
   }
 }

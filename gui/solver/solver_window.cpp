@@ -243,6 +243,23 @@ static STextCtrl* field(wxWindow* p, int id, int x, int y, int w, const char* t,
   return f;
 }
 
+// The "Favor" menu, which only the full interface shows.
+static wxMenu* make_favor_menu() {
+  wxMenu* m = new wxMenu;
+  m->Append(ID_SHS_PANE_MENU, "Logic Selector (right pane)", "Show right panel logic selector, favors logic.");
+  m->AppendSeparator();
+  m->AppendCheckItem(ID_SHS_FAVOR_MULTI, "Favor Multi-Elimination Logic",
+                     "Choose multi-elimination paths over single elimination ones.");
+  m->AppendCheckItem(ID_SHS_FAVOR_SMALLER, "Favor Smaller Logic", "Smaller logic will override user set ordering.");
+  m->AppendSeparator();
+  m->AppendRadioItem(ID_SHS_DONT_FIND, "Unchecked Items: Don't Find ",
+                     "Uncheck items are skipped, Can cause degenerate logic in grids.");
+  m->AppendRadioItem(ID_SHS_FIND_LAST_RESORT, "Unchecked Items: Find as Last Resort",
+                     "Unchecked Items are rated very low and reported last.");
+  m->AppendSeparator();
+  return m;
+}
+
 D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
              long style, const wxString& name) {
   (void)title;
@@ -517,19 +534,7 @@ void D_POP::CreateControls() {
                                        "Show logic notation underneath the selected elimination in the solution window.");
   g_shs_menu_settings->AppendCheckItem(ID_SHS_SKIP_IDENTICAL, "Skip Identical Box/Line Constraints",
                                        "Skip Box constraints that are identical to row or column constraints.");
-  g_shs_menu_favor = new wxMenu;
-  g_shs_menu_favor->Append(ID_SHS_PANE_MENU, "Logic Selector (right pane)", "Show right panel logic selector, favors logic.");
-  g_shs_menu_favor->AppendSeparator();
-  g_shs_menu_favor->AppendCheckItem(ID_SHS_FAVOR_MULTI, "Favor Multi-Elimination Logic",
-                                    "Choose multi-elimination paths over single elimination ones.");
-  g_shs_menu_favor->AppendCheckItem(ID_SHS_FAVOR_SMALLER, "Favor Smaller Logic",
-                                    "Smaller logic will override user set ordering.");
-  g_shs_menu_favor->AppendSeparator();
-  g_shs_menu_favor->AppendRadioItem(ID_SHS_DONT_FIND, "Unchecked Items: Don't Find ",
-                                    "Uncheck items are skipped, Can cause degenerate logic in grids.");
-  g_shs_menu_favor->AppendRadioItem(ID_SHS_FIND_LAST_RESORT, "Unchecked Items: Find as Last Resort",
-                                    "Unchecked Items are rated very low and reported last.");
-  g_shs_menu_favor->AppendSeparator();
+  g_shs_menu_favor = make_favor_menu();
   g_shs_menu_print = new wxMenu;
   g_shs_menu_print->AppendCheckItem(ID_SHS_PRINT, "Print Solution to <xdump.txt>",
                                     "Print the current contents of the solver to file <xdump.txt>");
@@ -988,20 +993,7 @@ void D_POP::ApplyInterfaceLevel() {
     g_shs_pane_button->Show();
     m_autoCheck->Show();
     if (g_shs_menu_bar->GetMenuCount() == 2) {
-      g_shs_menu_favor = new wxMenu;
-      g_shs_menu_favor->Append(ID_SHS_PANE_MENU, "Logic Selector (right pane)",
-                               "Show right panel logic selector, favors logic.");
-      g_shs_menu_favor->AppendSeparator();
-      g_shs_menu_favor->AppendCheckItem(ID_SHS_FAVOR_MULTI, "Favor Multi-Elimination Logic",
-                                        "Choose multi-elimination paths over single elimination ones.");
-      g_shs_menu_favor->AppendCheckItem(ID_SHS_FAVOR_SMALLER, "Favor Smaller Logic",
-                                        "Smaller logic will override user set ordering.");
-      g_shs_menu_favor->AppendSeparator();
-      g_shs_menu_favor->AppendRadioItem(ID_SHS_DONT_FIND, "Unchecked Items: Don't Find ",
-                                        "Uncheck items are skipped, Can cause degenerate logic in grids.");
-      g_shs_menu_favor->AppendRadioItem(ID_SHS_FIND_LAST_RESORT, "Unchecked Items: Find as Last Resort",
-                                        "Unchecked Items are rated very low and reported last.");
-      g_shs_menu_favor->AppendSeparator();
+      g_shs_menu_favor = make_favor_menu();
       g_shs_menu_bar->Insert(1, g_shs_menu_favor, " Favor ");
     }
   } else {
