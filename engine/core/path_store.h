@@ -125,10 +125,6 @@ extern u32* g_cur_mask;
 // Set by each puzzle load, cleared when a path is shown (puzzle files own it).
 extern i32 g_logic_restored;
 
-// A settings-block word that the set commands read (defined here until its
-// owner lands).
-extern u8 g_link_view_opts;
-
 inline bool setbit_test(const u8* bits, int set) { return (bits[set >> 3] >> (set & 7)) & 1; }
 inline void setbit_on(u8* bits, int set) { bits[set >> 3] |= (u8)(1 << (set & 7)); }
 inline void setbit_off(u8* bits, int set) { bits[set >> 3] &= (u8) ~(1 << (set & 7)); }

@@ -4,7 +4,9 @@
 
 #include "engine/core/grid.h"
 #include "engine/core/marks.h"
+#include "engine/core/option_bits.h"
 #include "engine/files/defs_file.h"
+#include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
 #include "engine/loop/command_loop.h"
 #include "engine/render/status_panel.h"
@@ -517,7 +519,7 @@ void temp_path_for_set(int step, int set) {
   g_set_flags[set] |= SETF_UNDER_TEST;
   g_cur_path = n;
   g_path_count = n + 1;
-  g_link_view_opts |= LINK_VIEW_ALL_COVERS;
+  g_link_view_opts |= LINKV_ALL_COVERS;
   g_temp_path_shown = 1;
   progress_set(step);
   view_loop(3);

@@ -27,8 +27,6 @@ enum : u8 {
 enum : u32 { INTERFACE_REDUCE_PROGRESS = 0x10000 };
 // g_set_flags bit of the set a progress frame is testing.
 enum : u16 { SETF_UNDER_TEST = 0x100 };
-// g_link_view_opts bit: show every cover set.
-enum : u8 { LINK_VIEW_ALL_COVERS = 0x20 };
 
 extern i16 g_reduce_list[MAX_REDUCE_LIST];
 extern i32 g_reduce_count;
