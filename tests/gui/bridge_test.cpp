@@ -22,6 +22,8 @@
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
 #include "gui/app/resources.h"
+#include "gui/commands/clipboard_transfer.h"
+#include <wx/clipbrd.h>
 
 IMPLEMENT_APP_NO_MAIN(MyApp)
 
@@ -239,6 +241,22 @@ TEST_F(BridgeTest, TextWithoutNewlineRunsOnIntoTheNext) {
   log_text("ab", 0);
   log_text("cd\n", 0);
   EXPECT_EQ(log_contents(), "abcd\n");
+}
+
+// A clipboard text over the paste limit is refused with its log line before
+// anything reaches the paste buffer.
+TEST_F(BridgeTest, OverlongClipboardTextIsRefusedWithItsLogLine) {
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject(wxString(2999, 'x')));
+  wxTheClipboard->Close();
+  g_paste_buf[0] = 0;
+  EXPECT_EQ(paste_from_clipboard(), 0);
+  pump_idle();
+  EXPECT_NE(log_contents().find("Clipobard: Too long"), std::string::npos) << log_contents();
+  EXPECT_EQ(g_paste_buf[0], 0);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->Clear();
+  wxTheClipboard->Close();
 }
 
 TEST(EngineThread, RabcodeOperations) {
