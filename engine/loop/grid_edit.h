@@ -8,9 +8,10 @@
 enum : int {
   // Longest wait for the GUI to take a board image or release a button.
   HANDOVER_TIMEOUT_MS = 1000,
-  // Idle sleep of the mode's loop, as the command loop's (the GUI's bell
-  // ends it when the pointer, a button or a key changes).
-  EDIT_IDLE_MS = 50,
+  // Idle sleep of the mode's loop. Everything it waits for (pointer,
+  // buttons, keys, request words) comes from the GUI, whose bell ends the
+  // sleep at once; the period only bounds the wake-ups of an idle mode.
+  EDIT_IDLE_MS = 100,
   // A digit key fills its layer when fewer cells than this hold it live.
   EDIT_FILL_LIMIT = 41,
   EDIT_HOVER_COLOUR = 0xA0A0A0,
