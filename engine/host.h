@@ -131,6 +131,8 @@ extern std::atomic<i32> g_solver_busy;
 extern std::atomic<i32> g_finder_mode;
 extern std::atomic<u32> g_shs_active_options;
 extern std::atomic<i32> g_shs_path_limit_run;
+// Largest truth count whose refining the classifier defers.
+extern std::atomic<i32> g_shs_defer_limit;
 extern std::atomic<i32> g_shs_skip_unchecked;
 extern std::atomic<u32> g_truth_sizes;
 extern std::atomic<i32> g_escape_flags;

@@ -55,6 +55,7 @@ std::atomic<i32> g_solver_busy{0};
 std::atomic<i32> g_finder_mode{0};
 std::atomic<u32> g_shs_active_options{0};
 std::atomic<i32> g_shs_path_limit_run{0};
+std::atomic<i32> g_shs_defer_limit{24};
 std::atomic<i32> g_shs_skip_unchecked{0};
 std::atomic<u32> g_truth_sizes{0};
 std::atomic<i32> g_escape_flags{0};

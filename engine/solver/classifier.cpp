@@ -19,7 +19,6 @@
 char g_logic_name[LOGIC_NAME_SIZE];
 i32 g_method_id = 0;
 i32 g_class_trace = 0;
-std::atomic<i32> g_shs_defer_limit{24};
 
 ClassStats g_cs;
 u8 class_set_flags[NSETS];

@@ -62,9 +62,6 @@ extern char class_suffix[CLASS_SUFFIX_SIZE];
 extern u8 g_als_cell_number[NCELLS];
 extern u8 g_als_set_number[NHOUSES];
 
-// Word of the solver window that the classifier reads (defined here until
-// its owner lands): the deferred-refining size.
-extern std::atomic<i32> g_shs_defer_limit;
 
 // Classifies path `path`: writes g_logic_name, g_method_id and the path's
 // classification fields. Paths above max_rank stay unclassified. mode bit 0:
