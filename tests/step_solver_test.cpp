@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/solver_defaults.h"
 #include "headless/headless_host.h"
 #include "tests/fast_fixture.h"
 #include "tests/test_puzzle.h"
@@ -18,13 +19,7 @@ namespace {
 class StepSolver : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless_reset();
-    init_fast_tables();
-    g_search_mem_ready = 1;
-    defs_set_defaults(g_defs);
-    fill_default_selectors();
-    build_method_index();
-    build_method_order();
+    solver_defaults();
     g_shs_active_options = 0;
     g_shs_skip_unchecked = 0;
     g_truth_sizes = TRUTH_SIZES_AUTO;
