@@ -16,7 +16,7 @@ const MenuTitle g_menu_titles[TOP_MENU_COUNT] = {
 };
 
 // Menu, depth, kind, id, label, help, full interface only. Separators carry
-// the depth of the menu they stand in.
+// the depth of the menu that holds them.
 const MenuEntry g_menu_entries[MENU_ENTRY_ROWS] = {
     {1, 0, MENU_SUBMENU, 581, "Save Images", "Save various type of images and set image properties like colors.", 0},
     {1, 1, MENU_NORMAL, 173, "Save Grid Image", "Save a .png image of the grid to a selected file, no raised border.", 0},
