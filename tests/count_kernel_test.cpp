@@ -123,7 +123,8 @@ TEST_F(CountKernel, OpenAndBrokenGridsMatchTheStoredSolutionSearch) {
       for (int k = 0; k < 30; k++) removed.push_back({(int)(rng() % 81), (int)(rng() % 9)});
     }
     Loaded in = load(p, removed);
-    for (int limit : {2, 3, 99}) expect_same(in, limit, p);
+    // Limit 1 too: a grid with several solutions stores bt_solve's first.
+    for (int limit : {1, 2, 3, 99}) expect_same(in, limit, p);
     bt_reset();
     std::memcpy(g_bt_digits, in.digits, 81);
     std::memcpy(g_bt_masks, in.masks, sizeof in.masks);
@@ -146,6 +147,48 @@ TEST_F(CountKernel, EdgeGridsAndLimits) {
   for (const std::string& g : {solved, empty, clash, hole})
     for (int limit : {-1, 0, 1, 2, 99, 500}) expect_same(load(g), limit, g);
   EXPECT_EQ(headless_log_text(), "");
+}
+
+// The clue count (digits alone, as the generator calls it) against
+// bt_solve_string on the same text: unique, open, clashing and dead clue sets.
+TEST_F(CountKernel, ClueCountsMatchTheStoredSolutionSearch) {
+  if (puzzles_.empty()) GTEST_SKIP() << "shared puzzle data not found";
+  std::mt19937 rng(72);
+  std::vector<std::string> cases;
+  for (int trial = 0; trial < 300; trial++) {
+    std::string p = puzzles_[rng() % puzzles_.size()];
+    if (trial % 3 == 1)
+      for (int k = 0; k < 1 + trial % 6; k++) p[rng() % 81] = '0';
+    if (trial % 3 == 2)
+      for (int k = 0; k < 1 + trial % 3; k++) {
+        int cell = (int)(rng() % 81);
+        if (p[cell] == '0') p[cell] = (char)('1' + rng() % 9);
+      }
+    cases.push_back(p);
+  }
+  std::string dead(81, '0');  // r1c1 sees 1-8 in its row and 9 in its column
+  for (int c = 1; c < 9; c++) dead[c] = (char)('0' + c);
+  dead[72] = '9';
+  cases.push_back(dead);
+  cases.push_back(std::string(81, '0'));
+  int counts[3] = {};
+  for (const std::string& p : cases) {
+    int want = bt_solve_string(p.c_str());
+    std::vector<std::string> sols;
+    for (int i = 0; i < want; i++) sols.emplace_back(g_bt_solutions[i], 81);
+    std::memset(g_bt_solutions, 0x55, sizeof g_bt_solutions);
+    for (int c = 0; c < 81; c++) g_clue_digits[c] = (char)(p[c] - '0');
+    ASSERT_EQ(count_solutions_clues(), want) << p;
+    ASSERT_EQ(g_bt_solution_count, want) << p;
+    for (int i = 0; i < want; i++) ASSERT_EQ(std::string(g_bt_solutions[i], 81), sols[i]) << p;
+    counts[want]++;
+  }
+  EXPECT_GT(counts[0], 20);
+  EXPECT_GT(counts[1], 100);
+  EXPECT_GT(counts[2], 40);
+  for (int c = 0; c < 81; c++) g_clue_digits[c] = 0;
+  g_clue_digits[40] = 10;  // not a digit
+  EXPECT_EQ(count_solutions_clues(), 0);
 }
 
 // The file check counts through the kernel: a unique puzzle, an open one and

@@ -1,292 +1,393 @@
 // Counting search for the callers that need only how many solutions a grid
-// has: singles from a pending list, hidden singles per house, and pointing and
-// claiming between boxes and lines before each branch.
+// has. The grid is held digit by digit: for each digit and band (three rows)
+// a 27-bit word of the cells that may still hold it, a placed cell keeping
+// only its own digit's bit. Naked singles come from folding the nine words of
+// a band, hidden singles from the rows, boxes and columns of one digit's
+// words, and pointing and claiming from each band's and stack's 3x3 pattern
+// of box-line segments, all before each branch.
 #include "engine/solver/count_kernel.h"
 
 #include <cstring>
 
-#include "engine/core/bit_count.h"
 #include "engine/solver/backtrack.h"
 
 namespace {
 
-enum : int { ALL_DIGITS = 0x1ff, PEERS = 20, HOUSES = 27, SEGMENTS = 54 };
+enum : u32 {
+  BAND = 0x7ffffff,  // the 27 cells of a band
+  ROW = 0x1ff,       // one row of a band, also a 9-bit digit or column set
+  SPREAD = 0x40201,  // times a row's 9 bits: the same columns in all three rows
+  ROW_LOW = 0xff * SPREAD,  // bits 0-7 of each row
+  ROW_TOP = 0x100 * SPREAD,
+};
 
-struct CountState {
-  u16 masks[81];  // 0 for a placed cell
-  u8 digits[81];
-  u16 placed[HOUSES];  // digits placed in each house
-  i32 open;
-  // Houses with a cell changed since their last hidden-single look: a house
-  // that gave nothing and has not changed gives nothing again.
-  u32 dirty;
+struct Board {
+  u32 cells[3][9];  // [band][digit]: bit 9 * row + column
+  u32 open[3];      // cells not yet placed
+  u32 seen[3][9];   // the words as the last hidden-single look found them
 };
 
 struct CountSearch {
   i32 limit;
   i32 count;
   u8 first[81];
-  u8 queue[81 * 9];
-  i32 queue_len;
 };
 
-// Houses (rows, columns, boxes), each cell's peers and its three houses; the
-// box-line segments: the three cells, the rest of the box, the rest of the line.
-u8 s_house_cells[HOUSES][9];
-u8 s_peers[81][PEERS];
-u8 s_seg_cells[SEGMENTS][3];
-u8 s_seg_box_rest[SEGMENTS][6];
-u8 s_seg_line_rest[SEGMENTS][6];
-u8 s_cell_houses[81][3];
-u32 s_cell_house_bits[81];
+// Within a band, each cell's peers in it (row, box, column); a column's three
+// cells, and all but a cell's column; and for 9-bit sets: the set itself when it holds one bit, each box
+// segment (three bits) kept when it holds one bit, each segment filled when
+// it holds any, the segments holding any, the pointing and claiming removals
+// of a 3x3 pattern and a band's cells of a row-by-box pattern.
+u32 s_band_peers[27];
+u32 s_column_bits[9];
+u32 s_column_keep[27];
+u16 s_only_bit[512];
+u16 s_segment_single[512];
+u16 s_segment_fill[512];
+u8 s_segments[512];
+u16 s_lines_removal[512];
+u16 s_stack_removal[512];
+u32 s_segments_cells[512];
 
-int box_of(int cell) { return cell / 27 * 3 + cell % 9 / 3; }
+int bit_count9(u32 x) {
+  int n = 0;
+  for (; x; x &= x - 1) n++;
+  return n;
+}
 
-bool init_count_tables() {
-  for (int i = 0; i < 9; i++)
-    for (int j = 0; j < 9; j++) {
-      s_house_cells[i][j] = (u8)(i * 9 + j);
-      s_house_cells[9 + i][j] = (u8)(j * 9 + i);
-      s_house_cells[18 + i][j] = (u8)((i / 3 * 3 + j / 3) * 9 + i % 3 * 3 + j % 3);
-    }
-  for (int cell = 0; cell < 81; cell++) {
-    int n = 0;
-    for (int other = 0; other < 81; other++) {
-      if (other != cell && (other / 9 == cell / 9 || other % 9 == cell % 9 ||
-                            box_of(other) == box_of(cell)))
-        s_peers[cell][n++] = (u8)other;
-    }
-  }
-  int s = 0;
-  for (int b = 0; b < 9; b++) {
-    int r0 = b / 3 * 3, c0 = b % 3 * 3;
-    for (int kind = 0; kind < 2; kind++) {
-      for (int k = 0; k < 3; k++) {
-        int nb = 0, nl = 0;
-        for (int i = 0; i < 3; i++) {
-          int cell = kind == 0 ? (r0 + k) * 9 + c0 + i : (r0 + i) * 9 + c0 + k;
-          s_seg_cells[s][i] = (u8)cell;
-        }
-        for (int i = 0; i < 9; i++) {
-          int cell = (r0 + i / 3) * 9 + c0 + i % 3;
-          bool in_seg = kind == 0 ? i / 3 == k : i % 3 == k;
-          if (!in_seg) s_seg_box_rest[s][nb++] = (u8)cell;
-        }
-        for (int i = 0; i < 9; i++) {
-          int cell = kind == 0 ? (r0 + k) * 9 + i : i * 9 + c0 + k;
-          bool in_box = kind == 0 ? i / 3 == c0 / 3 : i / 3 == r0 / 3;
-          if (!in_box) s_seg_line_rest[s][nl++] = (u8)cell;
-        }
-        s++;
+// A 3x3 pattern of the box-line segments holding a digit, bit 3 * row +
+// column: in a band its rows are the grid's rows and its columns the boxes;
+// in a stack its rows are the boxes and its columns the grid's columns. A box
+// whose digit lies on one line clears that line in the other boxes
+// (pointing); a line whose digit lies in one box clears that box's other
+// lines (claiming).
+u16 pattern_removal(u32 p, bool lines_are_rows) {
+  u32 out = 0;
+  for (int box = 0; box < 3; box++) {
+    int lines = 0, only = -1;
+    for (int line = 0; line < 3; line++) {
+      int bit = lines_are_rows ? 3 * line + box : 3 * box + line;
+      if (p >> bit & 1) {
+        lines++;
+        only = line;
       }
     }
+    if (lines == 1)
+      for (int other = 0; other < 3; other++)
+        if (other != box) out |= 1u << (lines_are_rows ? 3 * only + other : 3 * other + only);
   }
-  for (int cell = 0; cell < 81; cell++) {
-    s_cell_houses[cell][0] = (u8)(cell / 9);
-    s_cell_houses[cell][1] = (u8)(9 + cell % 9);
-    s_cell_houses[cell][2] = (u8)(18 + box_of(cell));
-    s_cell_house_bits[cell] = 1u << (cell / 9) | 1u << (9 + cell % 9) | 1u << (18 + box_of(cell));
+  for (int line = 0; line < 3; line++) {
+    int boxes = 0, only = -1;
+    for (int box = 0; box < 3; box++) {
+      int bit = lines_are_rows ? 3 * line + box : 3 * box + line;
+      if (p >> bit & 1) {
+        boxes++;
+        only = box;
+      }
+    }
+    if (boxes == 1)
+      for (int other = 0; other < 3; other++)
+        if (other != line) out |= 1u << (lines_are_rows ? 3 * other + only : 3 * only + other);
+  }
+  return (u16)(out & p);
+}
+
+bool init_count_tables() {
+  for (int c = 0; c < 9; c++) s_column_bits[c] = SPREAD << c;
+  for (int i = 0; i < 27; i++) {
+    int r = i / 9, c = i % 9;
+    u32 box = (7u << (c / 3 * 3)) * SPREAD;
+    s_band_peers[i] = ((ROW << (9 * r)) | box | s_column_bits[c]) & ~(1u << i);
+    s_column_keep[i] = ~s_column_bits[c];
+  }
+  for (u32 x = 0; x < 512; x++) {
+    s_only_bit[x] = (u16)(bit_count9(x) == 1 ? x : 0);
+    u32 single = 0, fill = 0, present = 0, cells = 0;
+    for (int k = 0; k < 3; k++) {
+      u32 seg = x & (7u << (3 * k));
+      if (bit_count9(seg) == 1) single |= seg;
+      if (seg) {
+        fill |= 7u << (3 * k);
+        present |= 1u << k;
+      }
+    }
+    for (int i = 0; i < 3; i++)
+      for (int k = 0; k < 3; k++)
+        if (x >> (3 * i + k) & 1) cells |= 7u << (9 * i + 3 * k);
+    s_segment_single[x] = (u16)single;
+    s_segment_fill[x] = (u16)fill;
+    s_segments[x] = (u8)present;
+    s_segments_cells[x] = cells;
+    s_lines_removal[x] = pattern_removal(x, true);
+    s_stack_removal[x] = pattern_removal(x, false);
   }
   return true;
 }
 
 const bool s_count_tables_ready = init_count_tables();
 
-inline u32 digit_bit(int d) { return d ? 1u << (d - 1) : 0; }
-inline int bit_digit(u32 bit) { return __builtin_ctz(bit) + 1; }
-
-// Removes bits from a cell; a cell left with one digit joins the list.
-inline bool strip(CountState& st, CountSearch& cs, int cell, u32 bits) {
-  u32 m = st.masks[cell];
-  if (!(m & bits)) return true;
-  m &= ~bits;
-  st.masks[cell] = (u16)m;
-  st.dirty |= s_cell_house_bits[cell];
-  if (!m) return false;
-  if (!(m & (m - 1))) cs.queue[cs.queue_len++] = (u8)cell;
-  return true;
+// Places digit d on cell i of band b: the cell leaves the other digits' words
+// and the digit leaves the cell's peers.
+inline void place(Board& bd, int b, int i, int d) {
+  u32 bit = 1u << i;
+  u32* w = bd.cells[b];
+  for (int e = 0; e < 9; e++) w[e] &= ~bit;
+  w[d] = (w[d] & ~s_band_peers[i]) | bit;
+  u32 col = s_column_keep[i];
+  bd.cells[b == 0 ? 1 : 0][d] &= col;
+  bd.cells[b == 2 ? 1 : 2][d] &= col;
+  bd.open[b] &= ~bit;
 }
 
-inline bool assign(CountState& st, CountSearch& cs, int cell, u32 bit) {
-  if (!(st.masks[cell] & bit)) return st.digits[cell] == bit_digit(bit);
-  st.digits[cell] = (u8)bit_digit(bit);
-  st.masks[cell] = 0;
-  st.dirty |= s_cell_house_bits[cell];
-  st.open--;
-  const u8* h = s_cell_houses[cell];
-  st.placed[h[0]] |= (u16)bit;
-  st.placed[h[1]] |= (u16)bit;
-  st.placed[h[2]] |= (u16)bit;
-  const u8* p = s_peers[cell];
-  for (int i = 0; i < PEERS; i++)
-    if (!strip(st, cs, p[i], bit)) return false;
-  return true;
-}
-
-inline bool drain(CountState& st, CountSearch& cs) {
-  while (cs.queue_len > 0) {
-    int cell = cs.queue[--cs.queue_len];
-    u32 m = st.masks[cell];
-    if (!m) continue;  // placed meanwhile
-    if (!assign(st, cs, cell, m)) return false;
-  }
-  return true;
-}
-
-// One pass of hidden singles; placed tells whether anything was placed.
-bool hidden_singles(CountState& st, CountSearch& cs, bool* placed) {
-  for (int h = 0; h < HOUSES; h++) {
-    if (!(st.dirty >> h & 1)) continue;
-    st.dirty &= ~(1u << h);
-    if (st.placed[h] == ALL_DIGITS) continue;  // every cell placed
-    const u8* hc = s_house_cells[h];
-    u32 once = 0, twice = 0;
-    for (int i = 0; i < 9; i++) {
-      u32 m = st.masks[hc[i]];
-      twice |= once & m;
-      once |= m;
-    }
-    if ((once | st.placed[h]) != ALL_DIGITS) return false;
-    u32 unique = once & ~twice;
-    if (!unique) continue;
-    for (int i = 0; i < 9; i++) {
-      u32 hit = st.masks[hc[i]] & unique;
-      if (!hit) continue;
-      if (hit & (hit - 1)) return false;
-      if (!assign(st, cs, hc[i], hit)) return false;
-      *placed = true;
-    }
-    if (!drain(st, cs)) return false;
-  }
-  return true;
-}
-
-// Pointing and claiming; changed tells whether a candidate went.
-bool locked_candidates(CountState& st, CountSearch& cs, bool* changed) {
-  for (int s = 0; s < SEGMENTS; s++) {
-    const u8* sc = s_seg_cells[s];
-    u32 seg = st.masks[sc[0]] | st.masks[sc[1]] | st.masks[sc[2]];
-    if (!seg) continue;
-    const u8* br = s_seg_box_rest[s];
-    const u8* lr = s_seg_line_rest[s];
-    u32 box = 0, line = 0;
-    for (int i = 0; i < 6; i++) {
-      box |= st.masks[br[i]];
-      line |= st.masks[lr[i]];
-    }
-    u32 pointing = seg & ~box & line;
-    u32 claiming = seg & ~line & box;
-    if (pointing) {
-      for (int i = 0; i < 6; i++)
-        if (!strip(st, cs, lr[i], pointing)) return false;
-      *changed = true;
-    }
-    if (claiming) {
-      for (int i = 0; i < 6; i++)
-        if (!strip(st, cs, br[i], claiming)) return false;
-      *changed = true;
-    }
-    if ((pointing | claiming) && !drain(st, cs)) return false;
-  }
-  return true;
-}
-
-bool settle(CountState& st, CountSearch& cs) {
-  if (!drain(st, cs)) return false;
+// Places every open cell left with one digit, until none is left; false when
+// a cell has none.
+inline bool naked_singles(Board& bd) {
   for (;;) {
+    u32 single[3], any = 0;
+    for (int b = 0; b < 3; b++) {
+      const u32* w = bd.cells[b];
+      u32 once = 0, twice = 0;
+      for (int e = 0; e < 9; e++) {
+        twice |= once & w[e];
+        once |= w[e];
+      }
+      if (once != BAND) return false;
+      single[b] = once & ~twice & bd.open[b];
+      any |= single[b];
+    }
+    if (!any) return true;
+    for (int b = 0; b < 3; b++) {
+      for (u32 s = single[b]; s; s &= s - 1) {
+        int i = __builtin_ctz(s);
+        u32 bit = 1u << i;
+        const u32* w = bd.cells[b];
+        int d = 0;
+        while (d < 9 && !(w[d] & bit)) d++;
+        if (d == 9) return false;  // its digit went to a peer placed just now
+        place(bd, b, i, d);
+      }
+    }
+  }
+}
+
+// Places every digit that has one cell left in a row, box or column; false
+// when a house has none. placed tells whether anything was placed.
+inline bool hidden_singles(Board& bd, bool* placed) {
+  for (int d = 0; d < 9; d++) {
+    if (bd.cells[0][d] == bd.seen[0][d] && bd.cells[1][d] == bd.seen[1][d] &&
+        bd.cells[2][d] == bd.seen[2][d])
+      continue;  // nothing went since that look
+    bd.seen[0][d] = bd.cells[0][d];
+    bd.seen[1][d] = bd.cells[1][d];
+    bd.seen[2][d] = bd.cells[2][d];
+    u32 forced[3], col_once = 0, col_twice = 0, bad = 0;
+    for (int b = 0; b < 3; b++) {
+      u32 w = bd.cells[b][d];
+      u32 r0 = w & ROW, r1 = w >> 9 & ROW, r2 = w >> 18;
+      // Bit 8 of each row set when the row holds the digit.
+      bad |= ((((w & ROW_LOW) + ROW_LOW) | w) & ROW_TOP) ^ ROW_TOP;
+      u32 once = r0 | r1 | r2;
+      u32 twice = (r0 & r1) | ((r0 | r1) & r2);
+      bad |= s_segment_fill[once] ^ ROW;  // a box without it
+      u32 box = s_segment_single[once] & ~(u32)s_segment_fill[twice];
+      forced[b] = s_only_bit[r0] | (u32)s_only_bit[r1] << 9 | (u32)s_only_bit[r2] << 18 |
+                  (w & box * SPREAD);
+      col_twice |= twice | (col_once & once);
+      col_once |= once;
+    }
+    if (bad | (col_once ^ ROW)) return false;
+    u32 col = (col_once & ~col_twice) * SPREAD;
+    for (int b = 0; b < 3; b++) {
+      u32 f = (forced[b] | (bd.cells[b][d] & col)) & bd.open[b];
+      for (; f; f &= f - 1) {
+        int i = __builtin_ctz(f);
+        if (!(bd.cells[b][d] >> i & 1)) return false;  // a peer took the digit
+        place(bd, b, i, d);
+        *placed = true;
+      }
+    }
+  }
+  return true;
+}
+
+// Pointing and claiming in every band and stack; changed tells whether a
+// candidate went.
+inline bool locked_candidates(Board& bd, bool* changed) {
+  for (int d = 0; d < 9; d++) {
+    u32 cols[3];
+    for (int b = 0; b < 3; b++) {
+      u32 w = bd.cells[b][d];
+      u32 r0 = w & ROW, r1 = w >> 9 & ROW, r2 = w >> 18;
+      // Segment presence, bit 3 * row + box.
+      u32 p = s_segments[r0] | (u32)s_segments[r1] << 3 | (u32)s_segments[r2] << 6;
+      u32 rem = s_lines_removal[p];
+      if (rem) {
+        w &= ~s_segments_cells[rem];
+        bd.cells[b][d] = w;
+        *changed = true;
+      }
+      cols[b] = (w | w >> 9 | w >> 18) & ROW;
+    }
+    for (int s = 0; s < 3; s++) {
+      // Bit 3 * band + column within the stack.
+      u32 p = (cols[0] >> (3 * s) & 7) | (cols[1] >> (3 * s) & 7) << 3 | (cols[2] >> (3 * s) & 7) << 6;
+      u32 rem = s_stack_removal[p];
+      if (!rem) continue;
+      for (int b = 0; b < 3; b++) {
+        u32 c = rem >> (3 * b) & 7;
+        if (c) bd.cells[b][d] &= ~((c << (3 * s)) * SPREAD);
+      }
+      *changed = true;
+    }
+  }
+  return true;
+}
+
+bool settle(Board& bd) {
+  for (;;) {
+    if (!naked_singles(bd)) return false;
+    if (!(bd.open[0] | bd.open[1] | bd.open[2])) return true;
     bool placed = false;
-    if (!hidden_singles(st, cs, &placed)) return false;
+    if (!hidden_singles(bd, &placed)) return false;
     if (placed) continue;
-    if (st.open == 0) return true;
     bool changed = false;
-    if (!locked_candidates(st, cs, &changed)) return false;
+    if (!locked_candidates(bd, &changed)) return false;
     if (!changed) return true;
   }
 }
 
-// Returns true when the limit is reached.
-bool count_level(CountState& st, CountSearch& cs) {
-  if (!settle(st, cs)) return false;
-  if (st.open == 0) {
-    if (cs.count == 0) std::memcpy(cs.first, st.digits, 81);
-    return ++cs.count >= cs.limit;
-  }
-  int best = -1, best_count = 10;
-  for (int cell = 0; cell < 81; cell++) {
-    u32 m = st.masks[cell];
-    if (!m) continue;
-    int n = bit_count32(m);
-    if (n < best_count) {
-      best_count = n;
-      best = cell;
-      if (n == 2) break;
+// The open cell to branch on: the first with two digits, else the first with
+// the fewest.
+void branch_cell(const Board& bd, int* band, int* index) {
+  for (int b = 0; b < 3; b++) {
+    const u32* w = bd.cells[b];
+    u32 one = 0, two = 0, three = 0;
+    for (int e = 0; e < 9; e++) {
+      three |= two & w[e];
+      two |= one & w[e];
+      one |= w[e];
+    }
+    u32 pair = two & ~three & bd.open[b];
+    if (pair) {
+      *band = b;
+      *index = __builtin_ctz(pair);
+      return;
     }
   }
-  u32 left = st.masks[best];
-  while (left) {
-    u32 bit = left & (0u - left);
-    left ^= bit;
-    CountState next = st;
-    cs.queue_len = 0;
-    if (assign(next, cs, best, bit) && count_level(next, cs)) return true;
+  int best = 10;
+  for (int b = 0; b < 3; b++)
+    for (u32 o = bd.open[b]; o; o &= o - 1) {
+      int i = __builtin_ctz(o);
+      int n = 0;
+      for (int e = 0; e < 9; e++) n += bd.cells[b][e] >> i & 1;
+      if (n < best) {
+        best = n;
+        *band = b;
+        *index = i;
+      }
+    }
+}
+
+// Returns true when the limit is reached.
+bool count_level(Board& bd, CountSearch& cs) {
+  if (!settle(bd)) return false;
+  if (!(bd.open[0] | bd.open[1] | bd.open[2])) {
+    if (cs.count == 0)
+      for (int b = 0; b < 3; b++)
+        for (int d = 0; d < 9; d++)
+          for (u32 w = bd.cells[b][d]; w; w &= w - 1) cs.first[27 * b + __builtin_ctz(w)] = (u8)(d + 1);
+    return ++cs.count >= cs.limit;
+  }
+  int b = 0, i = 0;
+  branch_cell(bd, &b, &i);
+  for (int d = 0; d < 9; d++) {
+    if (!(bd.cells[b][d] >> i & 1)) continue;
+    Board next = bd;
+    place(next, b, i, d);
+    if (count_level(next, cs)) return true;
   }
   return false;
+}
+
+// Places the digits of g_bt_digits (house sets in row, col, box); false on a
+// digit out of range or two equal digits in a house.
+bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
+  for (int b = 0; b < 3; b++) {
+    bd.open[b] = BAND;
+    for (int d = 0; d < 9; d++) {
+      bd.cells[b][d] = BAND;
+      bd.seen[b][d] = 0;
+    }
+  }
+  for (int cell = 0; cell < 81; cell++) {
+    int d = g_bt_digits[cell];
+    if (!d) continue;
+    if (d < 0 || d > 9) return false;
+    u32 bit = 1u << (d - 1);
+    int r = cell / 9, c = cell % 9, x = g_box_of_cell[cell];
+    if ((row[r] | col[c] | box[x]) & bit) return false;
+    row[r] |= bit;
+    col[c] |= bit;
+    box[x] |= bit;
+    place(bd, cell / 27, cell % 27, d - 1);
+  }
+  return true;
+}
+
+int count_board(Board& bd, int limit) {
+  static CountSearch cs;
+  cs.count = 0;
+  // One solution found stays the stored one only when it is the only one.
+  cs.limit = limit < 2 ? 2 : limit;
+  count_level(bd, cs);
+  if (cs.count == 1) {
+    std::memcpy(g_bt_solutions[0], cs.first, 81);
+    g_bt_solution_count = 1;
+  }
+  return cs.count;
+}
+
+int clamp_limit(int limit) {
+  return limit < 1 ? 1 : limit > BT_MAXSOLUTIONS ? BT_MAXSOLUTIONS : limit;
 }
 
 }  // namespace
 
 int bt_count(int limit) {
-  if (limit < 1) limit = 1;
-  if (limit > BT_MAXSOLUTIONS) limit = BT_MAXSOLUTIONS;
+  limit = clamp_limit(limit);
   (void)s_count_tables_ready;
   bt_reset();
-  static CountState st;
-  static CountSearch cs;
+  static Board bd;
   u32 row[9] = {}, col[9] = {}, box[9] = {};
+  if (!place_digits(bd, row, col, box)) return 0;
+  // Candidates struck out beyond the placed digits' peers.
   for (int cell = 0; cell < 81; cell++) {
-    int d = g_bt_digits[cell];
-    if (d < 0 || d > 9) return 0;
-    if (!d) continue;
-    u32 bit = digit_bit(d);
-    int r = cell / 9, c = cell % 9, b = box_of(cell);
-    if ((row[r] | col[c] | box[b]) & bit) return 0;
-    row[r] |= bit;
-    col[c] |= bit;
-    box[b] |= bit;
+    if (g_bt_digits[cell]) continue;
+    u32 left = ROW & ~(row[cell / 9] | col[cell % 9] | box[g_box_of_cell[cell]]);
+    u32 gone = left & ~(u32)g_bt_masks[cell];
+    if (!gone) continue;
+    u32 keep = ~(1u << (cell % 27));
+    for (; gone; gone &= gone - 1) bd.cells[cell / 27][__builtin_ctz(gone)] &= keep;
   }
-  st.open = 0;
-  st.dirty = (1u << HOUSES) - 1;
-  for (int i = 0; i < 9; i++) {
-    st.placed[i] = (u16)row[i];
-    st.placed[9 + i] = (u16)col[i];
-    st.placed[18 + i] = (u16)box[i];
-  }
-  cs.queue_len = 0;
-  cs.count = 0;
-  cs.limit = limit;
-  bool dead = false;
-  for (int cell = 0; cell < 81; cell++) {
-    int d = g_bt_digits[cell];
-    st.digits[cell] = (u8)d;
-    if (d) {
-      st.masks[cell] = 0;
-      continue;
-    }
-    const u8* h = s_cell_houses[cell];
-    u32 m = g_bt_masks[cell] & ALL_DIGITS & ~(u32)(st.placed[h[0]] | st.placed[h[1]] | st.placed[h[2]]);
-    st.masks[cell] = (u16)m;
-    st.open++;
-    if (!m) dead = true;
-    else if (!(m & (m - 1))) cs.queue[cs.queue_len++] = (u8)cell;
-  }
-  if (dead) return 0;
-  count_level(st, cs);
-  if (cs.count == 1) {
-    std::memcpy(g_bt_solutions[0], cs.first, 81);
-    g_bt_solution_count = 1;
-  } else if (cs.count > 1) {
-    // Several solutions: bt_solve lists them in its own order.
-    bt_solve(1, limit, 0);
-  }
-  return cs.count;
+  int n = count_board(bd, limit);
+  if (n <= 1) return n;
+  // Several solutions: bt_solve lists them in its own order.
+  bt_solve(1, limit, 0);
+  return n < limit ? n : limit;
+}
+
+int bt_count_digits(int limit) {
+  limit = clamp_limit(limit);
+  (void)s_count_tables_ready;
+  bt_reset();
+  static Board bd;
+  u32 row[9] = {}, col[9] = {}, box[9] = {};
+  if (!place_digits(bd, row, col, box)) return 0;
+  int n = count_board(bd, limit);
+  if (n <= 1) return n;
+  for (int cell = 0; cell < 81; cell++)
+    g_bt_masks[cell] =
+        g_bt_digits[cell] ? 0 : (u16)(ROW & ~(row[cell / 9] | col[cell % 9] | box[g_box_of_cell[cell]]));
+  bt_solve(1, limit, 0);
+  return n < limit ? n : limit;
 }

@@ -7,3 +7,6 @@
 // by bt_solve for them in its order. Without that second search g_bt_digits
 // and g_bt_masks keep what they held.
 int bt_count(int limit);
+// The same for g_bt_digits alone, every cell open to the digits its peers
+// leave; g_bt_masks is written only for that second search.
+int bt_count_digits(int limit);

@@ -174,28 +174,8 @@ int count_solutions(int limit) {
 }
 
 int count_solutions_clues() {
-  bt_reset();
-  u32 row[9] = {}, col[9] = {}, box[9] = {};
-  for (int cell = 0; cell < 81; cell++) {
-    int d = g_clue_digits[cell];
-    if (d < 0 || d > 9) return 0;
-    g_bt_digits[cell] = (char)d;
-    if (!d) continue;
-    u32 bit = 1u << (d - 1);
-    row[cell / 9] |= bit;
-    col[cell % 9] |= bit;
-    box[g_box_of_cell[cell]] |= bit;
-  }
-  for (int cell = 0; cell < 81; cell++) {
-    if (g_bt_digits[cell]) {
-      g_bt_masks[cell] = 0;
-      continue;
-    }
-    u16 m = (u16)(0x1ff & ~(row[cell / 9] | col[cell % 9] | box[g_box_of_cell[cell]]));
-    if (!m) return 0;
-    g_bt_masks[cell] = m;
-  }
-  return bt_count(2);
+  for (int cell = 0; cell < 81; cell++) g_bt_digits[cell] = g_clue_digits[cell];
+  return bt_count_digits(2);
 }
 
 int list_clues(int min) {
