@@ -17,14 +17,13 @@ enum : u32 {
   BAND = 0x7ffffff,  // the 27 cells of a band
   ROW = 0x1ff,       // one row of a band, also a 9-bit digit or column set
   SPREAD = 0x40201,  // times a row's 9 bits: the same columns in all three rows
-  ROW_LOW = 0xff * SPREAD,  // bits 0-7 of each row
-  ROW_TOP = 0x100 * SPREAD,
 };
 
 struct Board {
   u32 cells[3][9];  // [band][digit]: bit 9 * row + column
   u32 open[3];      // cells not yet placed
   u32 seen[3][9];   // the words as the last hidden-single look found them
+  u8 digits[81];    // placed digits (only those)
 };
 
 struct CountSearch {
@@ -33,17 +32,17 @@ struct CountSearch {
   u8 first[81];
 };
 
-// Within a band, each cell's peers in it (row, box, column); a column's three
-// cells, and all but a cell's column; and for 9-bit sets: the set itself when it holds one bit, each box
-// segment (three bits) kept when it holds one bit, each segment filled when
-// it holds any, the segments holding any, the pointing and claiming removals
-// of a 3x3 pattern and a band's cells of a row-by-box pattern.
-u32 s_band_peers[27];
+// Within a band, all but each cell's peers in it (row, box, column); a
+// column's three cells, and all but a cell's column; and for 9-bit sets: the
+// set itself when it holds one bit, each box segment (three bits) kept when
+// it holds one bit and filled when it holds any, the segments holding any,
+// the pointing and claiming removals of a 3x3 pattern and a band's cells of a
+// row-by-box pattern.
+u32 s_band_peers_keep[27];
 u32 s_column_bits[9];
 u32 s_column_keep[27];
 u16 s_only_bit[512];
-u16 s_segment_single[512];
-u16 s_segment_fill[512];
+u32 s_box_segments[512];  // segments with one bit, and 16 up: filled segments
 u8 s_segments[512];
 u16 s_lines_removal[512];
 u16 s_stack_removal[512];
@@ -97,7 +96,7 @@ bool init_count_tables() {
   for (int i = 0; i < 27; i++) {
     int r = i / 9, c = i % 9;
     u32 box = (7u << (c / 3 * 3)) * SPREAD;
-    s_band_peers[i] = ((ROW << (9 * r)) | box | s_column_bits[c]) & ~(1u << i);
+    s_band_peers_keep[i] = ~((ROW << (9 * r)) | box | s_column_bits[c]) | 1u << i;
     s_column_keep[i] = ~s_column_bits[c];
   }
   for (u32 x = 0; x < 512; x++) {
@@ -114,8 +113,7 @@ bool init_count_tables() {
     for (int i = 0; i < 3; i++)
       for (int k = 0; k < 3; k++)
         if (x >> (3 * i + k) & 1) cells |= 7u << (9 * i + 3 * k);
-    s_segment_single[x] = (u16)single;
-    s_segment_fill[x] = (u16)fill;
+    s_box_segments[x] = single | fill << 16;
     s_segments[x] = (u8)present;
     s_segments_cells[x] = cells;
     s_lines_removal[x] = pattern_removal(x, true);
@@ -132,11 +130,13 @@ inline void place(Board& bd, int b, int i, int d) {
   u32 bit = 1u << i;
   u32* w = bd.cells[b];
   for (int e = 0; e < 9; e++) w[e] &= ~bit;
-  w[d] = (w[d] & ~s_band_peers[i]) | bit;
   u32 col = s_column_keep[i];
-  bd.cells[b == 0 ? 1 : 0][d] &= col;
-  bd.cells[b == 2 ? 1 : 2][d] &= col;
+  bd.cells[0][d] &= col;
+  bd.cells[1][d] &= col;
+  bd.cells[2][d] &= col;
+  w[d] = (w[d] & s_band_peers_keep[i]) | bit;
   bd.open[b] &= ~bit;
+  bd.digits[27 * b + i] = (u8)(d + 1);
 }
 
 // Places every open cell left with one digit, until none is left; false when
@@ -171,41 +171,43 @@ inline bool naked_singles(Board& bd) {
 }
 
 // Places every digit that has one cell left in a row, box or column; false
-// when a house has none. placed tells whether anything was placed.
+// when a box or column has none (a row without it costs more to see than it
+// saves). placed tells whether anything was placed.
 inline bool hidden_singles(Board& bd, bool* placed) {
   for (int d = 0; d < 9; d++) {
-    if (bd.cells[0][d] == bd.seen[0][d] && bd.cells[1][d] == bd.seen[1][d] &&
-        bd.cells[2][d] == bd.seen[2][d])
+    u32 w0 = bd.cells[0][d], w1 = bd.cells[1][d], w2 = bd.cells[2][d];
+    if (w0 == bd.seen[0][d] && w1 == bd.seen[1][d] && w2 == bd.seen[2][d])
       continue;  // nothing went since that look
-    bd.seen[0][d] = bd.cells[0][d];
-    bd.seen[1][d] = bd.cells[1][d];
-    bd.seen[2][d] = bd.cells[2][d];
+    bd.seen[0][d] = w0;
+    bd.seen[1][d] = w1;
+    bd.seen[2][d] = w2;
     u32 forced[3], col_once = 0, col_twice = 0, bad = 0;
     for (int b = 0; b < 3; b++) {
       u32 w = bd.cells[b][d];
       u32 r0 = w & ROW, r1 = w >> 9 & ROW, r2 = w >> 18;
-      // Bit 8 of each row set when the row holds the digit.
-      bad |= ((((w & ROW_LOW) + ROW_LOW) | w) & ROW_TOP) ^ ROW_TOP;
       u32 once = r0 | r1 | r2;
       u32 twice = (r0 & r1) | ((r0 | r1) & r2);
-      bad |= s_segment_fill[once] ^ ROW;  // a box without it
-      u32 box = s_segment_single[once] & ~(u32)s_segment_fill[twice];
+      u32 boxes = s_box_segments[once];
+      bad |= (boxes >> 16) ^ ROW;  // a box without it
+      u32 box = boxes & ~(s_box_segments[twice] >> 16);
       forced[b] = s_only_bit[r0] | (u32)s_only_bit[r1] << 9 | (u32)s_only_bit[r2] << 18 |
-                  (w & box * SPREAD);
+                  (w & (box & ROW) * SPREAD);
       col_twice |= twice | (col_once & once);
       col_once |= once;
     }
     if (bad | (col_once ^ ROW)) return false;
     u32 col = (col_once & ~col_twice) * SPREAD;
-    for (int b = 0; b < 3; b++) {
-      u32 f = (forced[b] | (bd.cells[b][d] & col)) & bd.open[b];
-      for (; f; f &= f - 1) {
+    forced[0] = (forced[0] | (w0 & col)) & bd.open[0];
+    forced[1] = (forced[1] | (w1 & col)) & bd.open[1];
+    forced[2] = (forced[2] | (w2 & col)) & bd.open[2];
+    if (!(forced[0] | forced[1] | forced[2])) continue;
+    *placed = true;
+    for (int b = 0; b < 3; b++)
+      for (u32 f = forced[b]; f; f &= f - 1) {
         int i = __builtin_ctz(f);
         if (!(bd.cells[b][d] >> i & 1)) return false;  // a peer took the digit
         place(bd, b, i, d);
-        *placed = true;
       }
-    }
   }
   return true;
 }
@@ -292,10 +294,7 @@ void branch_cell(const Board& bd, int* band, int* index) {
 bool count_level(Board& bd, CountSearch& cs) {
   if (!settle(bd)) return false;
   if (!(bd.open[0] | bd.open[1] | bd.open[2])) {
-    if (cs.count == 0)
-      for (int b = 0; b < 3; b++)
-        for (int d = 0; d < 9; d++)
-          for (u32 w = bd.cells[b][d]; w; w &= w - 1) cs.first[27 * b + __builtin_ctz(w)] = (u8)(d + 1);
+    if (cs.count == 0) std::memcpy(cs.first, bd.digits, 81);
     return ++cs.count >= cs.limit;
   }
   int b = 0, i = 0;
