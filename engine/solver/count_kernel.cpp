@@ -19,12 +19,28 @@ enum : u32 {
   SPREAD = 0x40201,  // times a row's 9 bits: the same columns in all three rows
 };
 
+// Four lanes of 32 bits: the three bands and a full fourth one that stands
+// for nothing (every test passes on it), so that a digit's words fold as one.
+typedef u32 Lanes __attribute__((vector_size(16)));
+
 struct Board {
-  u32 cells[3][9];  // [band][digit]: bit 9 * row + column
-  u32 open[3];      // cells not yet placed
-  u32 seen[3][9];   // the words as the last hidden-single look found them
-  u8 digits[81];    // placed digits (only those)
+  alignas(16) u32 cells[9][4];  // [digit][band]: bit 9 * row + column
+  alignas(16) u32 open[4];      // cells not yet placed; lane 3 empty
+  alignas(16) u32 seen[9][4];   // the words as the last hidden-single look found them
+  u8 digits[81];                // placed digits (only those)
 };
+
+inline Lanes lanes(const u32* w) {
+  Lanes v;
+  std::memcpy(&v, w, sizeof v);
+  return v;
+}
+
+inline bool any_lane(Lanes v) {
+  u64 half[2];
+  std::memcpy(half, &v, sizeof half);
+  return (half[0] | half[1]) != 0;
+}
 
 struct CountSearch {
   i32 limit;
@@ -128,13 +144,13 @@ const bool s_count_tables_ready = init_count_tables();
 // and the digit leaves the cell's peers.
 inline void place(Board& bd, int b, int i, int d) {
   u32 bit = 1u << i;
-  u32* w = bd.cells[b];
-  for (int e = 0; e < 9; e++) w[e] &= ~bit;
+  for (int e = 0; e < 9; e++) bd.cells[e][b] &= ~bit;
+  u32* w = bd.cells[d];
   u32 col = s_column_keep[i];
-  bd.cells[0][d] &= col;
-  bd.cells[1][d] &= col;
-  bd.cells[2][d] &= col;
-  w[d] = (w[d] & s_band_peers_keep[i]) | bit;
+  w[0] &= col;
+  w[1] &= col;
+  w[2] &= col;
+  w[b] = (w[b] & s_band_peers_keep[i]) | bit;
   bd.open[b] &= ~bit;
   bd.digits[27 * b + i] = (u8)(d + 1);
 }
@@ -142,27 +158,25 @@ inline void place(Board& bd, int b, int i, int d) {
 // Places every open cell left with one digit, until none is left; false when
 // a cell has none.
 inline bool naked_singles(Board& bd) {
+  const Lanes full = {BAND, BAND, BAND, BAND};
   for (;;) {
-    u32 single[3], any = 0;
-    for (int b = 0; b < 3; b++) {
-      const u32* w = bd.cells[b];
-      u32 once = 0, twice = 0;
-      for (int e = 0; e < 9; e++) {
-        twice |= once & w[e];
-        once |= w[e];
-      }
-      if (once != BAND) return false;
-      single[b] = once & ~twice & bd.open[b];
-      any |= single[b];
+    Lanes once = lanes(bd.cells[0]), twice = once & 0;
+    for (int e = 1; e < 9; e++) {
+      Lanes w = lanes(bd.cells[e]);
+      twice |= once & w;
+      once |= w;
     }
-    if (!any) return true;
+    if (any_lane(once ^ full)) return false;
+    Lanes found = once & ~twice & lanes(bd.open);
+    if (!any_lane(found)) return true;
+    u32 single[4];
+    std::memcpy(single, &found, sizeof single);
     for (int b = 0; b < 3; b++) {
       for (u32 s = single[b]; s; s &= s - 1) {
         int i = __builtin_ctz(s);
         u32 bit = 1u << i;
-        const u32* w = bd.cells[b];
         int d = 0;
-        while (d < 9 && !(w[d] & bit)) d++;
+        while (d < 9 && !(bd.cells[d][b] & bit)) d++;
         if (d == 9) return false;  // its digit went to a peer placed just now
         place(bd, b, i, d);
       }
@@ -175,15 +189,13 @@ inline bool naked_singles(Board& bd) {
 // saves). placed tells whether anything was placed.
 inline bool hidden_singles(Board& bd, bool* placed) {
   for (int d = 0; d < 9; d++) {
-    u32 w0 = bd.cells[0][d], w1 = bd.cells[1][d], w2 = bd.cells[2][d];
-    if (w0 == bd.seen[0][d] && w1 == bd.seen[1][d] && w2 == bd.seen[2][d])
-      continue;  // nothing went since that look
-    bd.seen[0][d] = w0;
-    bd.seen[1][d] = w1;
-    bd.seen[2][d] = w2;
+    Lanes now = lanes(bd.cells[d]);
+    if (!any_lane(now ^ lanes(bd.seen[d]))) continue;  // nothing went since that look
+    std::memcpy(bd.seen[d], &now, sizeof now);
+    u32 w0 = bd.cells[d][0], w1 = bd.cells[d][1], w2 = bd.cells[d][2];
     u32 forced[3], col_once = 0, col_twice = 0, bad = 0;
     for (int b = 0; b < 3; b++) {
-      u32 w = bd.cells[b][d];
+      u32 w = bd.cells[d][b];
       u32 r0 = w & ROW, r1 = w >> 9 & ROW, r2 = w >> 18;
       u32 once = r0 | r1 | r2;
       u32 twice = (r0 & r1) | ((r0 | r1) & r2);
@@ -205,7 +217,7 @@ inline bool hidden_singles(Board& bd, bool* placed) {
     for (int b = 0; b < 3; b++)
       for (u32 f = forced[b]; f; f &= f - 1) {
         int i = __builtin_ctz(f);
-        if (!(bd.cells[b][d] >> i & 1)) return false;  // a peer took the digit
+        if (!(bd.cells[d][b] >> i & 1)) return false;  // a peer took the digit
         place(bd, b, i, d);
       }
   }
@@ -218,14 +230,14 @@ inline bool locked_candidates(Board& bd, bool* changed) {
   for (int d = 0; d < 9; d++) {
     u32 cols[3];
     for (int b = 0; b < 3; b++) {
-      u32 w = bd.cells[b][d];
+      u32 w = bd.cells[d][b];
       u32 r0 = w & ROW, r1 = w >> 9 & ROW, r2 = w >> 18;
       // Segment presence, bit 3 * row + box.
       u32 p = s_segments[r0] | (u32)s_segments[r1] << 3 | (u32)s_segments[r2] << 6;
       u32 rem = s_lines_removal[p];
       if (rem) {
         w &= ~s_segments_cells[rem];
-        bd.cells[b][d] = w;
+        bd.cells[d][b] = w;
         *changed = true;
       }
       cols[b] = (w | w >> 9 | w >> 18) & ROW;
@@ -237,7 +249,7 @@ inline bool locked_candidates(Board& bd, bool* changed) {
       if (!rem) continue;
       for (int b = 0; b < 3; b++) {
         u32 c = rem >> (3 * b) & 7;
-        if (c) bd.cells[b][d] &= ~((c << (3 * s)) * SPREAD);
+        if (c) bd.cells[d][b] &= ~((c << (3 * s)) * SPREAD);
       }
       *changed = true;
     }
@@ -261,27 +273,28 @@ bool settle(Board& bd) {
 // The open cell to branch on: the first with two digits, else the first with
 // the fewest.
 void branch_cell(const Board& bd, int* band, int* index) {
-  for (int b = 0; b < 3; b++) {
-    const u32* w = bd.cells[b];
-    u32 one = 0, two = 0, three = 0;
-    for (int e = 0; e < 9; e++) {
-      three |= two & w[e];
-      two |= one & w[e];
-      one |= w[e];
-    }
-    u32 pair = two & ~three & bd.open[b];
-    if (pair) {
+  Lanes one = lanes(bd.cells[0]), two = one & 0, three = two;
+  for (int e = 1; e < 9; e++) {
+    Lanes w = lanes(bd.cells[e]);
+    three |= two & w;
+    two |= one & w;
+    one |= w;
+  }
+  Lanes pairs = two & ~three & lanes(bd.open);
+  u32 pair[4];
+  std::memcpy(pair, &pairs, sizeof pair);
+  for (int b = 0; b < 3; b++)
+    if (pair[b]) {
       *band = b;
-      *index = __builtin_ctz(pair);
+      *index = __builtin_ctz(pair[b]);
       return;
     }
-  }
   int best = 10;
   for (int b = 0; b < 3; b++)
     for (u32 o = bd.open[b]; o; o &= o - 1) {
       int i = __builtin_ctz(o);
       int n = 0;
-      for (int e = 0; e < 9; e++) n += bd.cells[b][e] >> i & 1;
+      for (int e = 0; e < 9; e++) n += bd.cells[e][b] >> i & 1;
       if (n < best) {
         best = n;
         *band = b;
@@ -300,7 +313,7 @@ bool count_level(Board& bd, CountSearch& cs) {
   int b = 0, i = 0;
   branch_cell(bd, &b, &i);
   for (int d = 0; d < 9; d++) {
-    if (!(bd.cells[b][d] >> i & 1)) continue;
+    if (!(bd.cells[d][b] >> i & 1)) continue;
     Board next = bd;
     place(next, b, i, d);
     if (count_level(next, cs)) return true;
@@ -311,11 +324,11 @@ bool count_level(Board& bd, CountSearch& cs) {
 // Places the digits of g_bt_digits (house sets in row, col, box); false on a
 // digit out of range or two equal digits in a house.
 bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
-  for (int b = 0; b < 3; b++) {
-    bd.open[b] = BAND;
+  for (int b = 0; b < 4; b++) {
+    bd.open[b] = b < 3 ? (u32)BAND : 0u;
     for (int d = 0; d < 9; d++) {
-      bd.cells[b][d] = BAND;
-      bd.seen[b][d] = 0;
+      bd.cells[d][b] = BAND;
+      bd.seen[d][b] = 0;
     }
   }
   for (int cell = 0; cell < 81; cell++) {
@@ -366,7 +379,7 @@ int bt_count(int limit) {
     u32 gone = left & ~(u32)g_bt_masks[cell];
     if (!gone) continue;
     u32 keep = ~(1u << (cell % 27));
-    for (; gone; gone &= gone - 1) bd.cells[cell / 27][__builtin_ctz(gone)] &= keep;
+    for (; gone; gone &= gone - 1) bd.cells[__builtin_ctz(gone)][cell / 27] &= keep;
   }
   int n = count_board(bd, limit);
   if (n <= 1) return n;
