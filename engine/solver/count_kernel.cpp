@@ -1,9 +1,9 @@
 // Counting search for the callers that need only how many solutions a grid
 // has. The grid is held digit by digit: for each digit and band (three rows)
 // a 27-bit word of the cells that may still hold it, a placed cell keeping
-// only its own digit's bit. Naked singles come from folding the nine words of
-// a band, hidden singles from the rows, boxes and columns of one digit's
-// words, and pointing and claiming from each band's and stack's 3x3 pattern
+// only its own digit's bit. Naked singles come from folding the nine digits'
+// words (the bands side by side), hidden singles from the rows, boxes and
+// columns of one digit's words, and pointing and claiming from each band's and stack's 3x3 pattern
 // of box-line segments, all before each branch.
 #include "engine/solver/count_kernel.h"
 
