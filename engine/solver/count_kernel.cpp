@@ -224,9 +224,9 @@ inline bool hidden_singles(Board& bd, bool* placed) {
   return true;
 }
 
-// Pointing and claiming in every band and stack; changed tells whether a
-// candidate went.
-inline bool locked_candidates(Board& bd, bool* changed) {
+// Pointing and claiming in every band and stack; true when a candidate went.
+inline bool locked_candidates(Board& bd) {
+  bool changed = false;
   for (int d = 0; d < 9; d++) {
     u32 cols[3];
     for (int b = 0; b < 3; b++) {
@@ -238,7 +238,7 @@ inline bool locked_candidates(Board& bd, bool* changed) {
       if (rem) {
         w &= ~s_segments_cells[rem];
         bd.cells[d][b] = w;
-        *changed = true;
+        changed = true;
       }
       cols[b] = (w | w >> 9 | w >> 18) & ROW;
     }
@@ -251,10 +251,10 @@ inline bool locked_candidates(Board& bd, bool* changed) {
         u32 c = rem >> (3 * b) & 7;
         if (c) bd.cells[d][b] &= ~((c << (3 * s)) * SPREAD);
       }
-      *changed = true;
+      changed = true;
     }
   }
-  return true;
+  return changed;
 }
 
 bool settle(Board& bd) {
@@ -264,9 +264,7 @@ bool settle(Board& bd) {
     bool placed = false;
     if (!hidden_singles(bd, &placed)) return false;
     if (placed) continue;
-    bool changed = false;
-    if (!locked_candidates(bd, &changed)) return false;
-    if (!changed) return true;
+    if (!locked_candidates(bd)) return true;
   }
 }
 
