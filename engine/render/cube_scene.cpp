@@ -753,6 +753,9 @@ static bool reevaluate_logic(int n, PathRecord* p, bool by_flags, bool solver) {
     return false;
   }
   if (((g_logic_opts & LOGIC_TRUTH_ENTRY) && by_flags) || (g_logic_opts & LOGIC_AUTO)) {
+    // Every stored path's lists share one start: list this path's sets
+    // before the reduction reads them.
+    select_path(p, 1);
     if (solver) shs_notify('l', g_step_shown, 1);
     reduce_path(n, 1);
     p->flags &= ~(u32)PATH_REEVALUATE;
