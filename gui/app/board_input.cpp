@@ -15,6 +15,7 @@
 #include "gui/app/panel.h"
 #include "gui/app/status_bar.h"
 #include "gui/commands/control_state.h"
+#include "gui/solver/solver_window.h"
 
 int clamp_key_code(int code) {
   if (code >= KEY_SPECIAL && (code < KEY_LEFT || code > KEY_DOWN)) return 0;
@@ -238,7 +239,19 @@ void VekFrame::OnKeyDown(wxKeyEvent& event) {
   g_key_mods = key_mods_of(event);
 }
 
+// Keys that the solver window's controls leave alone (the trees' and fields'
+// arrows, F10 opening its menu bar) still come up to the application object;
+// they are the window's own and never reach the board.
+static bool typed_in_solver_window(const wxKeyEvent& event) {
+  wxWindow* w = wxDynamicCast(event.GetEventObject(), wxWindow);
+  return w && dynamic_cast<D_POP*>(wxGetTopLevelParent(w)) != nullptr;
+}
+
 void MyApp::OnKeyDown(wxKeyEvent& event) {
+  if (typed_in_solver_window(event)) {
+    event.Skip();
+    return;
+  }
   int code = event.GetKeyCode();
   {
     std::lock_guard<std::mutex> hold(g_input_lock);

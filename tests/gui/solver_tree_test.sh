@@ -7,7 +7,9 @@
 # priority: the next FIND chooses a pointing path. A second right click turns
 # it off: with "Unchecked Items: Don't Find" the next FIND lists no pointing
 # path but still the claiming ones; with "Find as Last Resort" the pointing
-# paths are listed again and another path is chosen. No toolkit assertion.
+# paths are listed again and another path is chosen. Keys typed into the
+# solver window (arrows in the tree, F10 and arrows through its menu bar to a
+# keyboard Print) leave the board as it was. No toolkit assertion.
 # Usage: solver_tree_test.sh <quelt executable> <build directory>
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
@@ -62,8 +64,7 @@ find_paths() {
 }
 
 # menu_item <title x> <n>: opens a menu of the solver's bar with the pointer
-# and clicks its n-th item from the bottom. Keys are not used: the program
-# hands keys the window leaves alone to the board, where arrows change the path.
+# and clicks its n-th item from the bottom.
 menu_item() {
   away
   click $((OX + $1)) $((OY - 13))
@@ -220,6 +221,27 @@ session() {
   grep -qxF "$POINTING" "$home/find3.paths" || echo "the off method was not found as a last resort" >>"$out"
   c=$(method_at find3 "$(chosen_path find3)")
   [ -n "$c" ] && [ "$c" != "$POINTING" ] || echo "last resort: FIND chose '$c'" >>"$out"
+
+  # Keys typed into the solver window are its own: arrows in the tree, then
+  # F10 and the arrows walk the menu bar to Print and Return prints. The board
+  # (the main window) stays as it was.
+  local mx=0 my=0 mw=0 mh=0 dump=$home/xdump.txt n0 d
+  eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=' |
+    sed -e 's/^X/mx/' -e 's/^Y/my/' -e 's/^WIDTH/mw/' -e 's/^HEIGHT/mh/')"
+  n0=$(wc -l <"$dump" 2>/dev/null || echo 0)
+  click $((OX + 600)) "$row"   # the tree has the focus
+  away
+  sleep 1
+  import -window root "$home/board0.png" 2>/dev/null
+  press Up Down Right Left
+  press F10 Right Right Down Return
+  sleep 1.5
+  tail -n +$((n0 + 1)) "$dump" 2>/dev/null | grep -q '^SCORE:' || echo "the keyboard Print wrote no solution" >>"$out"
+  away
+  sleep 1
+  import -window root "$home/board1.png" 2>/dev/null
+  d=$(region_diff "$home/board0.png" "$home/board1.png" "$((mw - 8))x$((mh - 40))+$((mx + 4))+$((my + 20))")
+  [ "${d:-1}" = 0 ] || echo "keys in the solver window changed the board ($d pixels)" >>"$out"
   finish "$wm"
 }
 
