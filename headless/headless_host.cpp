@@ -1,5 +1,6 @@
 #include "headless/headless_host.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -17,10 +18,15 @@ std::vector<LogLine> s_log;
 std::map<std::string, int> s_replies;
 bool s_echo = false;
 std::thread s_engine;
+std::atomic<void (*)(const HostCall&)> s_hook{nullptr};
 
 void record(const char* name, std::vector<long> args, const char* text = nullptr) {
-  std::lock_guard<std::mutex> g(s_mutex);
-  s_calls.push_back({name, std::move(args), text ? text : ""});
+  HostCall call{name, std::move(args), text ? text : ""};
+  {
+    std::lock_guard<std::mutex> g(s_mutex);
+    s_calls.push_back(call);
+  }
+  if (auto hook = s_hook.load()) hook(call);
 }
 
 int reply(const char* dialog, int fallback) {
@@ -60,7 +66,10 @@ void headless_reset() {
   s_calls.clear();
   s_log.clear();
   s_replies.clear();
+  s_hook = nullptr;
 }
+
+void headless_set_call_hook(void (*hook)(const HostCall&)) { s_hook = hook; }
 
 void headless_set_reply(const std::string& dialog, int value) {
   std::lock_guard<std::mutex> g(s_mutex);

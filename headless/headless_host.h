@@ -22,8 +22,11 @@ std::vector<LogLine> headless_log();
 std::string headless_log_text();
 // Number of recorded calls of one operation.
 int headless_call_count(const std::string& name);
-// Forgets every recorded call and log line, and restores the default replies.
+// Forgets every recorded call and log line, restores the default replies and
+// drops the call hook.
 void headless_reset();
+// Runs hook after each recorded call, on the thread that made it (null: none).
+void headless_set_call_hook(void (*hook)(const HostCall&));
 
 // Replies of the dialogs: confirm_bad_sets (default 0, OK) and
 // confirm_overwrite (default 1, OK).

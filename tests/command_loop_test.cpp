@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
@@ -314,6 +315,45 @@ TEST_F(EngineLoop, UndoPushAndUndoRequestsWalkTheRing) {
   EXPECT_EQ(g_last_command.load(), 1000);
   g_request_b = 0x200;
   EXPECT_TRUE(wait_for([] { return g_undo_depth == 1; }));
+}
+
+// A store of the GUI thread made while the engine paints: it stands in for a
+// toolbar button's redraw request or a pointer move between the paint's reads
+// and its end.
+struct MidPaintStore {
+  const char* what;
+  void (*store)();
+};
+
+std::atomic<void (*)()> s_mid_paint{nullptr};
+std::atomic<int> s_blits{0};
+std::atomic<int> s_blit_of_store{-1};
+
+// Host hook: counts the view blits and runs an armed store inside one.
+void on_view_blit(const HostCall& c) {
+  if (c.name != "gui_callback" || c.args.empty() || c.args[0] != 101) return;
+  const int n = ++s_blits;
+  if (auto store = s_mid_paint.exchange(nullptr)) {
+    store();
+    s_blit_of_store = n;
+  }
+}
+
+TEST_F(EngineLoop, WhatTheGuiStoresDuringAPaintGetsAPaintOfItsOwn) {
+  const MidPaintStore cases[] = {
+      {"redraw request", [] { g_redraw_request = 3; }},
+      {"pointer move", [] { g_mouse_x = g_mouse_x + 7; }},
+  };
+  headless_set_call_hook(on_view_blit);
+  for (const MidPaintStore& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_blit_of_store = -1;
+    s_mid_paint = c.store;
+    g_redraw_request = 1;
+    ASSERT_TRUE(wait_for([] { return s_blit_of_store.load() >= 0; }));
+    EXPECT_TRUE(wait_for([] { return s_blits.load() > s_blit_of_store.load(); }));
+  }
+  headless_set_call_hook(nullptr);
 }
 
 }  // namespace

@@ -195,6 +195,11 @@ struct PaintedState {
 static PaintedState s_painted;
 
 static void view_paint(int mode) {
+  // The GUI's words are taken before anything is drawn: a request or a
+  // pointer move it stores while this paints asks for the next paint.
+  g_redraw_request = 0;
+  s_painted.mouse_x = g_mouse_x;
+  s_painted.mouse_y = g_mouse_y;
   bool shown = g_cur_path >= 0 && g_cur_path < g_path_count;
   if (shown) g_cur_mask = g_paths[g_cur_path].cand_mask;
   clear_cand_colours();
@@ -224,10 +229,7 @@ static void view_paint(int mode) {
   draw_select_box();
   draw_progress_segments();
   blit_view();
-  g_redraw_request = 0;
   g_wheel_step = 0;
-  s_painted.mouse_x = g_mouse_x;
-  s_painted.mouse_y = g_mouse_y;
   s_painted.view_flags = g_view_flags;
   s_painted.check_result = g_check_result;
   s_painted.check_code = g_check_code;
