@@ -15,7 +15,6 @@
 #include "gui/app/panel.h"
 #include "gui/app/status_bar.h"
 #include "gui/commands/control_state.h"
-#include "gui/solver/solver_window.h"
 
 int clamp_key_code(int code) {
   if (code >= KEY_SPECIAL && (code < KEY_LEFT || code > KEY_DOWN)) return 0;
@@ -239,16 +238,20 @@ void VekFrame::OnKeyDown(wxKeyEvent& event) {
   g_key_mods = key_mods_of(event);
 }
 
-// Keys that the solver window's controls leave alone (the trees' and fields'
-// arrows, F10 opening its menu bar) still come up to the application object;
-// they are the window's own and never reach the board.
-static bool typed_in_solver_window(const wxKeyEvent& event) {
+// Keys that a tool window's controls leave alone (the solver's trees, the
+// explorer's lists, the navigator's fields, F10 opening a menu bar) still
+// come up to the application object; they are the window's own and never
+// reach the board. Keys of the main frame, its context menus (no window)
+// and its controls go on as before.
+static bool typed_in_tool_window(const wxKeyEvent& event) {
   wxWindow* w = wxDynamicCast(event.GetEventObject(), wxWindow);
-  return w && dynamic_cast<D_POP*>(wxGetTopLevelParent(w)) != nullptr;
+  if (!w || !g_main_frame) return false;
+  wxWindow* top = wxGetTopLevelParent(w);
+  return top && top != g_main_frame;
 }
 
 void MyApp::OnKeyDown(wxKeyEvent& event) {
-  if (typed_in_solver_window(event)) {
+  if (typed_in_tool_window(event)) {
     event.Skip();
     return;
   }

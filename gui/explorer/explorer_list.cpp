@@ -6,7 +6,7 @@
 #include "gui/commands/dispatcher.h"
 #include "gui/explorer/explorer.h"
 
-enum : int { MENU_OFFSET = 5, SHIFT_BIT = 1, TITLE_PATH_MAX = 499 };
+enum : int { MENU_OFFSET = 5, TITLE_PATH_MAX = 499 };
 // Traces per row and per fill, off in normal use.
 static const bool PFE_TRACE_ROWS = false;
 
@@ -198,7 +198,9 @@ void YList::OnMouseWheel(wxMouseEvent& event) {
   SetSelection(next);
   csel_number = next;
   set_first2(this, next);
-  if ((g_key_mods & SHIFT_BIT) || g_pfe_library_mode == 1) pfe_load_case(next);
+  // The wheel's own Shift: keys typed here never reach the board's modifier
+  // word, and that word keeps a Shift long released.
+  if (event.ShiftDown() || g_pfe_library_mode == 1) pfe_load_case(next);
 }
 
 int find_current_case_marker(wxListBox* list) {
