@@ -41,22 +41,11 @@ std::vector<Puzzle> thinned(int clues, int count, double* clue_avg) {
   g_rng_state = 0x5eed0000ull + (u64)clues;
   long total = 0;
   while ((int)out.size() < count) {
-    if (!make_random_grid()) continue;
-    std::string sol(81, '0');
-    for (int i = 0; i < 81; i++) sol[i] = (char)('0' + g_cell_digits[i]);
-    std::string giv = sol;
-    int order[81];
-    for (int i = 0; i < 81; i++) order[i] = i;
-    for (int i = 80; i > 0; i--) std::swap(order[i], order[rng_below((u32)i + 1)]);
-    int left = 81;
-    for (int k = 0; k < 81 && left > clues; k++) {
-      char keep = giv[order[k]];
-      giv[order[k]] = '0';
-      if (bt_solve_string(giv.c_str()) == 1) left--;
-      else giv[order[k]] = keep;
-    }
+    CorpusPuzzle p;
+    int left = thinned_random_grid(clues, &p);
+    if (left == 0) continue;
     total += left;
-    out.push_back({giv, sol});
+    out.push_back({p.givens, p.solution});
   }
   *clue_avg = (double)total / count;
   return out;

@@ -64,19 +64,8 @@ std::vector<CorpusPuzzle> minimal_puzzles(int count) {
   init_bt_tables();
   g_rng_state = 0x50175eedull;
   while ((int)out.size() < count) {
-    if (!make_random_grid()) continue;
-    std::string sol(81, '0');
-    for (int i = 0; i < 81; i++) sol[i] = (char)('0' + g_cell_digits[i]);
-    std::string giv = sol;
-    int order[81];
-    for (int i = 0; i < 81; i++) order[i] = i;
-    for (int i = 80; i > 0; i--) std::swap(order[i], order[rng_below((u32)i + 1)]);
-    for (int k : order) {
-      char keep = giv[k];
-      giv[k] = '0';
-      if (bt_solve_string(giv.c_str()) != 1) giv[k] = keep;
-    }
-    out.push_back({giv, sol});
+    CorpusPuzzle p;
+    if (thinned_random_grid(0, &p)) out.push_back(p);
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/search/chaos_search.h"
 #include "headless/headless_host.h"
+#include "tests/search_words.h"
 #include "tests/test_puzzle.h"
 
 namespace {
@@ -26,26 +27,11 @@ bool true_in_solution(int cand) { return kSolution[cand / 9] - '1' == cand % 9; 
 class ChaosSearch : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless_reset();
-    g_stop_request = 0;
-    g_logic_opts = 0;
-    g_filter_digit = 0;
-    g_digit_filter = 4;
-    g_chaos_flags = 0;
     g_chaos_opts = 0;
     g_chaos_mode = CHAOS_MODE_SCAN;
-    g_chaos_retrace_mode = 0;
     g_chaos_retrace_nodes = CHAOS_ALL_NODES;
-    g_chaos_range_order = 0;
-    g_chaos_cand_1 = CHAOS_NO_CAND;
-    g_chaos_cand_n = CHAOS_NO_CAND;
-    g_ur_count = 0;
-    g_vset_rank = 0;
-    g_chaos_result_count = 0;
-    g_chaos_pick_count = 0;
     g_chaos_set_bound = CHAOS_DEFAULT_SET_BOUND;
-    std::memset(&g_chaos_current, 0, sizeof g_chaos_current);
-    reset_paths();
+    reset_search_words();
   }
   void TearDown() override {
     g_stop_request = 1;

@@ -28,21 +28,21 @@ const ChaosWords s_at_start = chaos_words();
 
 void expect_start_values(const ChaosWords& w, const std::string& where) {
   SCOPED_TRACE(where);
-  EXPECT_EQ(w.flags, 0x7Fu);
-  EXPECT_EQ(w.opts & 0xff, 0u);
-  EXPECT_EQ(w.range_order, 1);
-  EXPECT_EQ(w.retrace_mode, 2);
-  EXPECT_EQ(w.retrace_nodes, 255);
-  EXPECT_EQ(w.start_set, 162);
-  EXPECT_EQ(w.end_set, 242);
-  EXPECT_EQ(w.cand_1, 626);
-  EXPECT_EQ(w.cand_n, 414);
-  EXPECT_EQ(w.time, 999);
-  EXPECT_EQ(w.max_sets, 100);
-  EXPECT_EQ(w.max_perms, 9999);
-  EXPECT_EQ(w.retrace_time, 777);
-  EXPECT_EQ(w.retrace_max_sets, 77);
-  EXPECT_EQ(w.retrace_max_perms, 3500000u);
+  expect_fields({{"flags", w.flags, 0x7F},
+                 {"opts", w.opts & 0xff, 0},
+                 {"range order", w.range_order, 1},
+                 {"retrace mode", w.retrace_mode, 2},
+                 {"retrace nodes", w.retrace_nodes, 255},
+                 {"start set", w.start_set, 162},
+                 {"end set", w.end_set, 242},
+                 {"cand 1", w.cand_1, 626},
+                 {"cand n", w.cand_n, 414},
+                 {"time", w.time, 999},
+                 {"max sets", w.max_sets, 100},
+                 {"max perms", w.max_perms, 9999},
+                 {"retrace time", w.retrace_time, 777},
+                 {"retrace max sets", w.retrace_max_sets, 77},
+                 {"retrace max perms", w.retrace_max_perms, 3500000}});
 }
 
 TEST(ChaosStartValues, TheProgramStartsWithThem) { expect_start_values(s_at_start, "at start"); }

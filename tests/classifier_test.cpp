@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/solver/class_work.h"
 #include "headless/headless_host.h"
+#include "tests/search_words.h"
 
 namespace {
 
@@ -21,19 +22,11 @@ struct Cell {
 class Classifier : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_stop_request = 0;
-    g_vset_rank = 0;
-    g_logic_opts = 0;
-    g_view_opts = 0;
     g_layout_opts = 0;
-    g_ur_count = 0;
     g_solver_busy = 0;
     g_rank0_only = 0;
     g_class_trace = 0;
-    clear_truthlink_marks();
-    reset_paths();
-    std::memset(&g_paths[0], 0, sizeof g_paths[0]);
-    std::memset(g_set_role, 0, sizeof g_set_role);
+    reset_logic_words();
     std::memset(g_set_flags, 0, sizeof g_set_flags);
     fill_default_selectors();
     apply_logic_selector(2);

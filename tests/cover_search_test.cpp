@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/search_words.h"
 
 namespace {
 
@@ -18,23 +19,8 @@ int cell_set(int r, int c) { return 162 + 9 * r + c; }
 class CoverSearch : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless_reset();
-    g_stop_request = 0;
-    g_logic_opts = 0;
-    g_filter_digit = 0;
-    g_digit_filter = 4;
-    g_chaos_flags = 0;
-    g_chaos_retrace_mode = 0;
-    g_chaos_range_order = 0;
-    g_chaos_cand_1 = CHAOS_NO_CAND;
-    g_chaos_cand_n = CHAOS_NO_CAND;
-    g_ur_count = 0;
-    g_vset_rank = 0;
-    g_chaos_result_count = 0;
-    g_chaos_pick_count = 0;
     g_chaos_kind = 0;
-    std::memset(&g_chaos_current, 0, sizeof g_chaos_current);
-    reset_paths();
+    reset_search_words();
   }
   void TearDown() override {
     g_stop_request = 1;

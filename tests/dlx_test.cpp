@@ -255,10 +255,9 @@ i32 sum_at_most(void* data, i32 level, const i32* sol) {
   return sum <= s->cap;
 }
 
-void expect_matches(DlxMatrix* m, const std::set<Solution>& expected, const Random& x, int trial) {
-  std::vector<Solution> got = enumerate(m);
-  EXPECT_EQ(got.size(), as_sets(got).size()) << "duplicate solution, trial " << trial;
-  EXPECT_EQ(as_sets(got), expected) << "trial " << trial;
+// A random matrix is back in its declared state: rows and columns in order,
+// each row with its declared value.
+void expect_pristine_random(const DlxMatrix* m, const Random& x) {
   std::vector<i32> order, cols, values;
   for (i32 r = 0; r < x.rows; r++) {
     order.push_back(r);
@@ -266,6 +265,13 @@ void expect_matches(DlxMatrix* m, const std::set<Solution>& expected, const Rand
   }
   for (i32 c = 0; c < x.cols; c++) cols.push_back(c);
   expect_pristine(m, order, cols, values);
+}
+
+void expect_matches(DlxMatrix* m, const std::set<Solution>& expected, const Random& x, int trial) {
+  std::vector<Solution> got = enumerate(m);
+  EXPECT_EQ(got.size(), as_sets(got).size()) << "duplicate solution, trial " << trial;
+  EXPECT_EQ(as_sets(got), expected) << "trial " << trial;
+  expect_pristine_random(m, x);
   EXPECT_EQ(enumerate(m), got) << "second enumeration differs, trial " << trial;
 }
 
@@ -364,13 +370,7 @@ TEST_F(DlxTest, RandomMatricesWithForcedColumnMatchBruteForce) {
     EXPECT_EQ(dlx_is_ready(m), 0);
     EXPECT_EQ(dlx_unforce_col(m), 0);
     EXPECT_EQ(dlx_is_ready(m), 1);
-    std::vector<i32> order, cols, values;
-    for (i32 r = 0; r < x.rows; r++) {
-      order.push_back(r);
-      values.push_back(x.defs[r].value);
-    }
-    for (i32 c = 0; c < x.cols; c++) cols.push_back(c);
-    expect_pristine(m, order, cols, values);
+    expect_pristine_random(m, x);
   }
   EXPECT_GT(forced_trials, 100);
 }

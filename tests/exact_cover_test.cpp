@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/exact_cover_fixture.h"
+#include "tests/search_words.h"
 
 namespace {
 
@@ -41,15 +42,7 @@ std::vector<int> sorted_assigns() {
 class ExactCover : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_stop_request = 0;
-    g_vset_rank = 0;
-    g_logic_opts = 0;
-    g_view_opts = 0;
-    g_ur_count = 0;
-    clear_truthlink_marks();
-    reset_paths();
-    std::memset(&g_paths[0], 0, sizeof g_paths[0]);
-    std::memset(g_set_role, 0, sizeof g_set_role);
+    reset_logic_words();
     g_ref_count = 0;
     cb_zero(g_ref_elims);
     cb_zero(g_ref_assigns);

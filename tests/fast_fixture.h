@@ -3,6 +3,7 @@
 #pragma once
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -43,4 +44,26 @@ inline std::vector<CorpusPuzzle> load_corpus(int count) {
     if (a.size() >= 81 && b.size() >= 81) out.push_back({a.substr(0, 81), b.substr(0, 81)});
   }
   return out;
+}
+
+// A random complete grid thinned in a random cell order: a given goes only
+// while the puzzle stays unique, until clues are left (0: down to a minimal
+// puzzle). Returns the givens left, or 0 when no grid was made.
+inline int thinned_random_grid(int clues, CorpusPuzzle* out) {
+  if (!make_random_grid()) return 0;
+  std::string sol(81, '0');
+  for (int i = 0; i < 81; i++) sol[i] = (char)('0' + g_cell_digits[i]);
+  std::string giv = sol;
+  int order[81];
+  for (int i = 0; i < 81; i++) order[i] = i;
+  for (int i = 80; i > 0; i--) std::swap(order[i], order[rng_below((u32)i + 1)]);
+  int left = 81;
+  for (int k = 0; k < 81 && left > clues; k++) {
+    char keep = giv[order[k]];
+    giv[order[k]] = '0';
+    if (bt_solve_string(giv.c_str()) == 1) left--;
+    else giv[order[k]] = keep;
+  }
+  *out = {giv, sol};
+  return left;
 }

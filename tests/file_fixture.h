@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
@@ -21,6 +22,16 @@
 
 inline i64 g_test_next_id = 1000;
 inline i64 test_counter_id() { return g_test_next_id++; }
+
+// A named value and the one wanted: a table of them checks a block of
+// fields, each failure naming its field.
+struct FieldValue {
+  const char* name;
+  long long got, want;
+};
+inline void expect_fields(std::initializer_list<FieldValue> fields) {
+  for (const FieldValue& f : fields) EXPECT_EQ(f.got, f.want) << f.name;
+}
 
 inline std::vector<u8> read_bytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

@@ -408,12 +408,7 @@ TEST_F(SettingsBlock, FixUpOfVersion62AndAlwaysBits) {
   EXPECT_EQ(g_cursor_x, 0);
   EXPECT_EQ(g_cursor_y, 0);
   const SettingsLegacy& L = g_settings_legacy;
-  EXPECT_EQ(L.e, 1);
-  EXPECT_EQ(L.f, 15);
-  EXPECT_EQ(L.g, 1);
-  EXPECT_EQ(L.h, 0);
-  EXPECT_EQ(L.i, 10);
-  EXPECT_EQ(L.j, 1);
+  expect_fields({{"e", L.e, 1}, {"f", L.f, 15}, {"g", L.g, 1}, {"h", L.h, 0}, {"i", L.i, 10}, {"j", L.j, 1}});
   EXPECT_EQ(g_logic_opts.load(), 0x80000u | 0x8000u | 0x1000u);
   EXPECT_EQ(g_vset_rank.load(), 0x121u);
   EXPECT_EQ(g_view_opts.load(), 0x02000000u | 0x00100000u | 0x200u | 1u);

@@ -62,6 +62,7 @@
 #include "gui/navigator/nav_rules.h"
 #include "gui/navigator/navigator.h"
 #include "gui/solver/solver_window.h"
+#include "tests/chaos_start.h"
 
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -272,6 +273,31 @@ double next_pause(u32* seed) {
   return (double)((*seed >> 8) % 61);
 }
 
+// Times from inputs to the board's repaint, the handlers' own times, and the
+// inputs that showed the same picture or none.
+struct RepaintTimes {
+  Figures total, handler;
+  int none = 0, same = 0;
+};
+
+// After a pause, one input: input(&t0) sets t0 as it starts and returns its
+// handler's time in ms; the time to the next repaint joins run.
+template <class Input>
+void time_to_repaint(RepaintTimes& run, u32* seed, Input input) {
+  sleep_ms(next_pause(seed));
+  const PaintRecord before = last_paint();
+  Clock::time_point t0;
+  run.handler.add(input(&t0));
+  PaintRecord after;
+  bool unchanged = false;
+  if (!wait_repaint(before, 1000, &after, &unchanged)) {
+    run.none++;
+    return;
+  }
+  run.total.add(ms_between(t0, after.at));
+  run.same += unchanged;
+}
+
 // ---- Menu commands ---------------------------------------------------------------
 
 // A menu command as the toolkit delivers it: the check item flips, then the
@@ -298,34 +324,19 @@ void bench_menu_to_board() {
   // Values, Cell Tiles, Axis Labels.
   const int ids[] = {136, 137, 201, 205};
   const int rounds = 12;
-  Figures total, handler;
-  int none = 0, same = 0;
+  RepaintTimes run;
   u32 seed = 7;
   wait_quiet(300, 3000);
-  for (int r = 0; r < rounds; r++) {
-    for (int id : ids) {
-      for (int flip = 0; flip < 2; flip++) {
-        sleep_ms(next_pause(&seed));
-        const PaintRecord before = last_paint();
-        Clock::time_point t0;
-        handler.add(menu_command(id, &t0));
-        PaintRecord after;
-        bool unchanged = false;
-        if (!wait_repaint(before, 1000, &after, &unchanged)) {
-          none++;
-          continue;
-        }
-        total.add(ms_between(t0, after.at));
-        same += unchanged;
-      }
-    }
-  }
+  for (int r = 0; r < rounds; r++)
+    for (int id : ids)
+      for (int flip = 0; flip < 2; flip++)
+        time_to_repaint(run, &seed, [id](Clock::time_point* t0) { return menu_command(id, t0); });
   char extra[200];
   std::snprintf(extra, sizeof extra,
                 "commands %zu over ids 136 137 201 205, each on then off; %d showed the same picture, %d none",
-                handler.v.size(), same, none);
-  print_figure("menu_to_board_ms", total, extra);
-  print_figure("menu_handler_ms", handler, "(GUI thread, inside the command handler)");
+                run.handler.v.size(), run.same, run.none);
+  print_figure("menu_to_board_ms", run.total, extra);
+  print_figure("menu_handler_ms", run.handler, "(GUI thread, inside the command handler)");
 }
 
 void bench_menu_sync() {
@@ -405,37 +416,26 @@ void send_mouse(wxEventType type, const Target& t, bool left_down) {
 }
 
 void bench_click_to_board(const Target& t) {
-  Figures total, handler;
-  int none = 0, same = 0;
+  RepaintTimes run;
   u32 seed = 11;
   on_gui([&] { send_mouse(wxEVT_MOTION, t, false); });
   wait_quiet(300, 3000);
   const int clicks = 60;
-  for (int i = 0; i < clicks; i++) {
-    sleep_ms(next_pause(&seed));
-    const PaintRecord before = last_paint();
-    Clock::time_point t0;
-    handler.add(on_gui([&] {
-      t0 = Clock::now();
-      send_mouse(wxEVT_LEFT_DOWN, t, true);
-      send_mouse(wxEVT_LEFT_UP, t, false);
-      return ms_between(t0, Clock::now());
-    }));
-    PaintRecord after;
-    bool unchanged = false;
-    if (!wait_repaint(before, 1000, &after, &unchanged)) {
-      none++;
-      continue;
-    }
-    total.add(ms_between(t0, after.at));
-    same += unchanged;
-  }
+  for (int i = 0; i < clicks; i++)
+    time_to_repaint(run, &seed, [&t](Clock::time_point* t0) {
+      return on_gui([&] {
+        *t0 = Clock::now();
+        send_mouse(wxEVT_LEFT_DOWN, t, true);
+        send_mouse(wxEVT_LEFT_UP, t, false);
+        return ms_between(*t0, Clock::now());
+      });
+    });
   char extra[200];
   std::snprintf(extra, sizeof extra,
                 "left clicks %d on r%dc%d digit %d (select, clear, select...); %d showed the same picture, %d none",
-                clicks, t.row + 1, t.col + 1, t.digit + 1, same, none);
-  print_figure("click_to_board_ms", total, extra);
-  print_figure("click_handler_ms", handler, "(GUI thread, press and release handlers)");
+                clicks, t.row + 1, t.col + 1, t.digit + 1, run.same, run.none);
+  print_figure("click_to_board_ms", run.total, extra);
+  print_figure("click_handler_ms", run.handler, "(GUI thread, press and release handlers)");
 }
 
 #ifdef QUELT_HAVE_XTEST
@@ -797,20 +797,7 @@ void bench_navigator() {
   // The settings a loaded puzzle brings (until the puzzle files carry them):
   // a scan over the column and box sets with the set, perm and time limits.
   on_gui([] {
-    g_chaos_flags = 0x7F;
-    g_chaos_opts = 0;
-    g_chaos_range_order = 1;
-    g_chaos_retrace_mode = 2;
-    g_chaos_start_set = 162;
-    g_chaos_end_set = 242;
-    g_chaos_cand_1 = 626;
-    g_chaos_cand_n = 414;
-    g_chaos_time = 999;
-    g_chaos_max_sets = 100;
-    g_chaos_max_perms = 9999;
-    g_chaos_retrace_time = 777;
-    g_chaos_retrace_max_sets = 77;
-    g_chaos_retrace_max_perms = 3500000;
+    load_chaos_start_settings();
     refresh_navigator_if_open();
   });
   Figures start, gaps;

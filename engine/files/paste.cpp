@@ -103,6 +103,39 @@ bool read_cells(const char* p, bool layer, Put put) {
   return true;
 }
 
+// The grid cleared, then read from a grid text cut down to its digits, dots
+// and separators.
+template <class Put>
+bool read_grid(char* text, bool layer, Put put) {
+  std::memset(g_grid, 0, sizeof g_grid);
+  keep_only(text, "123456789.| \n\r\t");
+  return read_cells(text, layer, put);
+}
+
+// A layer or a template: every digit of a cell's run is a live candidate, the
+// paths start afresh and no solution is counted. Logs improper and refuses
+// when a cell is missing, else logs loaded.
+int load_candidates(char* text, bool layer, const char* improper, const char* loaded, int solutions) {
+  bool whole = read_grid(text, layer, [](int cell, const char* run, const char* end) {
+    for (const char* q = run; q < end; q++)
+      if (*q != '.') g_grid[cell * 9 + (*q - '1')] = GRID_LIVE;
+  });
+  if (!whole) {
+    log_text(improper, LOG_ERROR);
+    return refuse(SLOT_PASTE, solutions);
+  }
+  refresh_cell_digits();
+  fresh_paths();
+  clear_all_logic(0);
+  clear_check_marks();
+  g_solution_count = 0;
+  undo_push(1, 1);
+  reset_path_display();
+  clear_check_marks();
+  log_text(loaded, LOG_INFO);
+  return 1;
+}
+
 int paste_puzzle_text(const char* text, int store) {
   int solutions = g_solution_count;
   grid_slot_save(SLOT_PASTE);
@@ -150,26 +183,7 @@ int paste_layer_text(char* text) {
     log_text("Improper Layer\n", LOG_ERROR);
     return refuse(SLOT_PASTE, solutions);
   }
-  std::memset(g_grid, 0, sizeof g_grid);
-  keep_only(text, "123456789| \n\r\t.");
-  bool whole = read_cells(text, true, [](int cell, const char* run, const char* end) {
-    for (const char* q = run; q < end; q++)
-      if (*q != '.') g_grid[cell * 9 + (*q - '1')] = GRID_LIVE;
-  });
-  if (!whole) {
-    log_text("Improper Layer\n", LOG_ERROR);
-    return refuse(SLOT_PASTE, solutions);
-  }
-  refresh_cell_digits();
-  fresh_paths();
-  clear_all_logic(0);
-  clear_check_marks();
-  g_solution_count = 0;
-  undo_push(1, 1);
-  reset_path_display();
-  clear_check_marks();
-  log_text("Layer Loaded\n", LOG_INFO);
-  return 1;
+  return load_candidates(text, true, "Improper Layer\n", "Layer Loaded\n", solutions);
 }
 
 // Letters A..Z become the digits of their first use; 81 letters and dots
@@ -207,26 +221,7 @@ int load_template(int store) {
     log_text("No Grid Found\n", LOG_ERROR);
     return refuse(SLOT_PASTE, solutions);
   }
-  std::memset(g_grid, 0, sizeof g_grid);
-  keep_only(s_template, "123456789.| \n\r\t");
-  bool whole = read_cells(s_template, false, [](int cell, const char* run, const char* end) {
-    for (const char* q = run; q < end; q++)
-      if (*q != '.') g_grid[cell * 9 + (*q - '1')] = GRID_LIVE;
-  });
-  if (!whole) {
-    log_text("Improper Grid\n", LOG_ERROR);
-    return refuse(SLOT_PASTE, solutions);
-  }
-  refresh_cell_digits();
-  fresh_paths();
-  clear_all_logic(0);
-  clear_check_marks();
-  g_solution_count = 0;
-  undo_push(1, 1);
-  reset_path_display();
-  clear_check_marks();
-  log_text("Template Loaded\n", LOG_INFO);
-  return 1;
+  return load_candidates(s_template, false, "Improper Grid\n", "Template Loaded\n", solutions);
 }
 
 int paste_template_text(const char* text, int store) {
@@ -253,9 +248,7 @@ int paste_template_text(const char* text, int store) {
     line = end + 1;
   }
   if (g_layer_paste) return paste_layer_text(s_work);
-  std::memset(g_grid, 0, sizeof g_grid);
-  keep_only(s_work, "123456789.| \n\r\t");
-  bool whole = read_cells(s_work, false, [](int cell, const char* run, const char* end) {
+  bool whole = read_grid(s_work, false, [](int cell, const char* run, const char* end) {
     // A lone digit is placed; a cell of several digits lists candidates.
     u8 value = end - run == 1 && (!*end || in_class(*end, kGridSeparators)) ? GRID_PLACED : GRID_LIVE;
     for (const char* q = run; q < end; q++)

@@ -326,22 +326,27 @@ int cand_search(int bit, int caller, u32 opts) {
   return CHAOS_FOUND;
 }
 
-void improve_by_cands(int first, int last) {
-  u32 flags = g_chaos_flags, opts = g_chaos_opts;
-  if ((flags & CHAOS_ALL_SETS) || first != last) return;
-  if (!(opts & CHAOS_OPT_USE_MARKS)) {
-    cb_zero(g_chaos_marked);
-    clear_temp_marks();
-    return;
-  }
-  int d = set_search(first, opts) == CHAOS_FOUND ? g_chaos_steps : NOT_SEARCHED;
+// Without "Use Marks" the marked bits and the temporary marks are cleared.
+static bool marks_off(u32 opts) {
+  if (opts & CHAOS_OPT_USE_MARKS) return false;
+  cb_zero(g_chaos_marked);
+  clear_temp_marks();
+  return true;
+}
+
+// Marks each live candidate's bit but skip in turn and runs search, which
+// keeps the marked bits: a bit stays marked, and its candidate gets a
+// temporary mark, when the search is then at least one step shorter than d
+// (two with CHAOS_MARKS_2X). A stop request ends the round.
+template <class Search>
+static void improve_by_marks(int skip, int d, u32 flags, Search search) {
   int need = (flags & CHAOS_MARKS_2X) ? 2 : 1;
   for (int b = 0; b < g_bit_count; b++) {
     int cand = g_bit_cand[b];
-    if (cand < 0 || cand >= NCANDS || !(g_grid[cand] & GRID_LIVE)) continue;
+    if (b == skip || cand < 0 || cand >= NCANDS || !(g_grid[cand] & GRID_LIVE)) continue;
     bool had = cb_test(g_chaos_marked, b);
     cb_set(g_chaos_marked, b);
-    int code = set_search(first, opts | CHAOS_OPT_KEEP_MARKED);
+    int code = search();
     status_due(g_chaos_result_count);
     if (g_stop_request) {
       if (!had) cb_clear(g_chaos_marked, b);
@@ -358,40 +363,24 @@ void improve_by_cands(int first, int last) {
   g_chaos_mode = CHAOS_MODE_SCAN;
 }
 
+void improve_by_cands(int first, int last) {
+  u32 flags = g_chaos_flags, opts = g_chaos_opts;
+  if ((flags & CHAOS_ALL_SETS) || first != last) return;
+  if (marks_off(opts)) return;
+  int d = set_search(first, opts) == CHAOS_FOUND ? g_chaos_steps : NOT_SEARCHED;
+  improve_by_marks(-1, d, flags, [&] { return set_search(first, opts | CHAOS_OPT_KEEP_MARKED); });
+}
+
 void improve_by_cands_sn() {
   u32 flags = g_chaos_flags, opts = g_chaos_opts;
   if (!(flags & CHAOS_TMARKS)) return;
-  if (!(opts & CHAOS_OPT_USE_MARKS)) {
-    cb_zero(g_chaos_marked);
-    clear_temp_marks();
-    return;
-  }
+  if (marks_off(opts)) return;
   int focus = g_chaos_cand_1;
   if (focus < 0 || focus >= NCANDS) return;
   int bit = g_cand_bit[focus];
   if (bit < 0 || bit >= g_bit_count) return;
   int d = cand_search(bit, 3, opts) == CHAOS_FOUND ? g_chaos_steps : NOT_SEARCHED;
-  int need = (flags & CHAOS_MARKS_2X) ? 2 : 1;
-  for (int b = 0; b < g_bit_count; b++) {
-    int cand = g_bit_cand[b];
-    if (b == bit || cand < 0 || cand >= NCANDS || !(g_grid[cand] & GRID_LIVE)) continue;
-    bool had = cb_test(g_chaos_marked, b);
-    cb_set(g_chaos_marked, b);
-    int code = cand_search(bit, 3, opts | CHAOS_OPT_KEEP_MARKED);
-    status_due(g_chaos_result_count);
-    if (g_stop_request) {
-      if (!had) cb_clear(g_chaos_marked, b);
-      break;
-    }
-    if (code == CHAOS_FOUND && g_chaos_steps <= d - need) {
-      g_grid[cand] |= GRID_TEMP;
-      std::snprintf(g_trace_line, sizeof g_trace_line, "\nP %s s%d <%d>", cand_tag(cand, 0), g_chaos_steps, d);
-      d = g_chaos_steps;
-    } else if (!had) {
-      cb_clear(g_chaos_marked, b);
-    }
-  }
-  g_chaos_mode = CHAOS_MODE_SCAN;
+  improve_by_marks(bit, d, flags, [&] { return cand_search(bit, 3, opts | CHAOS_OPT_KEEP_MARKED); });
 }
 
 // Node count of the current result's targets, at most 32 bits of a mask.

@@ -285,6 +285,16 @@ void mark_reachable_covers(int mode) {
   }
 }
 
+// Appends the valid sets of a path list that keep accepts to the reduction
+// list, as far as it has room.
+template <class Keep>
+static void list_sets(const i16* sets, int n, Keep keep) {
+  for (int i = 0; i < n && g_reduce_count < MAX_REDUCE_LIST; i++) {
+    int s = sets[i] & 0x1ff;
+    if (valid_set(s) && keep(s)) g_reduce_list[g_reduce_count++] = (i16)s;
+  }
+}
+
 i32 reduce_covers(int path) {
   point_current_path(path);
   PathRecord* pp = cur();
@@ -292,15 +302,9 @@ i32 reduce_covers(int path) {
   PathRecord& p = *pp;
   int nb = base_len(p), nc = cover_len(p);
   g_reduce_count = 0;
-  const i16* covers = cover_of(p);
-  for (int i = 0; i < nc && g_reduce_count < MAX_REDUCE_LIST; i++) {
-    int s = covers[i] & 0x1ff;
-    if (valid_set(s) && (g_set_role[s] & ROLE_LINK)) g_reduce_list[g_reduce_count++] = (i16)s;
-  }
+  list_sets(cover_of(p), nc, [](int s) { return (g_set_role[s] & ROLE_LINK) != 0; });
   int listed = g_reduce_count;
-  const i16* bases = base_of(p);
-  for (int i = 0; i < nb && g_reduce_count < MAX_REDUCE_LIST; i++)
-    if (valid_set(bases[i] & 0x1ff)) g_reduce_list[g_reduce_count++] = (i16)(bases[i] & 0x1ff);
+  list_sets(base_of(p), nb, [](int) { return true; });
   if (reference_run(path) == DLX_FAILED) return DLX_FAILED;
   bool last_needed = false;
   i32 dropped = reduction_walk(
@@ -321,18 +325,10 @@ i32 reduce_truths(int path) {
   PathRecord& p = *pp;
   int nb = base_len(p), nc = cover_len(p);
   g_reduce_count = 0;
-  const i16* bases = base_of(p);
-  for (int i = 0; i < nb && g_reduce_count < MAX_REDUCE_LIST; i++) {
-    int s = bases[i] & 0x1ff;
-    if (valid_set(s)) g_reduce_list[g_reduce_count++] = (i16)s;
-  }
+  list_sets(base_of(p), nb, [](int) { return true; });
   int listed = g_reduce_count;
-  const i16* covers = cover_of(p);
-  for (int i = 0; i < nc && g_reduce_count < MAX_REDUCE_LIST; i++) {
-    int s = covers[i] & 0x1ff;
-    if (valid_set(s) && (g_set_role[s] & ROLE_LINK) && !(g_set_role[s] & REDUCE_TRUTH))
-      g_reduce_list[g_reduce_count++] = (i16)s;
-  }
+  list_sets(cover_of(p), nc,
+            [](int s) { return (g_set_role[s] & ROLE_LINK) && !(g_set_role[s] & REDUCE_TRUTH); });
   if (reference_run(path) == DLX_FAILED) return DLX_FAILED;
   bool last_needed = false;
   // Only the listed truths are tried; a truth that is dropped takes part as a link.

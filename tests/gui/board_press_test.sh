@@ -9,29 +9,10 @@
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
-# Shoots the screen into out until region of it differs from ref by more
-# than min pixels (at most about 6 seconds); prints the differing pixels.
-shoot_change() {  # shoot_change <ref.png> <out.png> <geometry> <min>
-  local n=0
-  for _ in $(seq 1 20); do
-    sleep 0.3
-    import -window root "$2"
-    n=$(region_diff "$1" "$2" "$3")
-    [ "${n:-0}" -gt "$4" ] && break
-  done
-  echo "${n:-0}"
-}
-
 session() {
   local home=$1 out=$1/result.txt
   : >"$out"
-  start_wm
-  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
-  local w=$win
-  wait_title "$w" 'duzudi.rir - puzzle 1' || echo "no puzzle title" >>"$out"
-  sleep 2
-  local X Y
-  eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
+  start_board "$home" || return
   keys "$w" ctrl+c
   sleep 1
   clip_out >"$home/copy0.txt"

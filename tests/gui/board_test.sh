@@ -10,29 +10,10 @@
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
-# Shoots the screen into out until region of it differs from ref by more
-# than min pixels (at most about 6 seconds).
-shoot_change() {  # shoot_change <ref.png> <out.png> <geometry> <min>
-  local n
-  for _ in $(seq 1 20); do
-    sleep 0.3
-    import -window root "$2"
-    n=$(region_diff "$1" "$2" "$3")
-    [ "${n:-0}" -gt "$4" ] && return 0
-  done
-  return 0
-}
-
 session() {
   local home=$1 out=$1/result.txt
   : >"$out"
-  start_wm
-  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
-  local w=$win
-  wait_title "$w" 'duzudi.rir - puzzle 1' || echo "no puzzle title" >>"$out"
-  sleep 2
-  local X Y
-  eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
+  start_board "$home" || return
   echo "origin $X $Y" >>"$out"
   keys "$w" ctrl+c
   sleep 1
@@ -52,7 +33,7 @@ session() {
     local cx=$((bx + (col - 1) * 56 + (d % 3) * 56 / 3 + 9)) cy=$((by + (d / 3) * 56 / 3 + 9))
     echo "cell $(((col - 1) * 56 + 280)) 114" >>"$out"
     xdotool mousemove "$cx" "$cy" click 1
-    shoot_change "$home/shot0.png" "$home/shot1.png" "56x56+$((bx + (col - 1) * 56))+$by" 20
+    shoot_change "$home/shot0.png" "$home/shot1.png" "56x56+$((bx + (col - 1) * 56))+$by" 20 >/dev/null
     # The right click on the selected candidate opens its pop-up menu.
     xdotool mousemove "$cx" "$cy" click 3
     sleep 1
@@ -80,9 +61,9 @@ session() {
   local board="504x504+$((X + 280))+$((Y + 114))"
   import -window root "$home/shot1b.png"
   xdotool mousemove $((X + 5 * 27 + 15)) $((Y + 18)) click 1
-  shoot_change "$home/shot1b.png" "$home/shot2.png" "$board" 200
+  shoot_change "$home/shot1b.png" "$home/shot2.png" "$board" 200 >/dev/null
   xdotool mousemove $((X + 61)) $((Y + 60)) click 1
-  shoot_change "$home/shot2.png" "$home/shot3.png" "$board" 200
+  shoot_change "$home/shot2.png" "$home/shot3.png" "$board" 200 >/dev/null
 
   # The wheel over the closed puzzle list: one notch down moves the
   # selection by three and loads nothing.

@@ -72,6 +72,33 @@ start_quelt() {
   return 2
 }
 
+# start_board <home>: openbox and the program on home's first puzzle; sets wm,
+# pid, w (the main window) and X, Y (its client origin) once the puzzle's
+# title shows. Records "no window" or "no puzzle title" in <home>/result.txt;
+# false when no window shows.
+start_board() {
+  start_wm
+  start_quelt "$1" || { echo "no window" >>"$1/result.txt"; kill "$wm"; return 1; }
+  w=$win
+  wait_title "$w" 'duzudi.rir - puzzle 1' || echo "no puzzle title" >>"$1/result.txt"
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
+}
+
+# shoot_change <ref.png> <out.png> <geometry> <min>: shoots the screen into out
+# until the region differs from ref by more than min pixels (at most about 6
+# seconds); prints the differing pixels.
+shoot_change() {
+  local n=0
+  for _ in $(seq 1 20); do
+    sleep 0.3
+    import -window root "$2"
+    n=$(region_diff "$1" "$2" "$3")
+    [ "${n:-0}" -gt "$4" ] && break
+  done
+  echo "${n:-0}"
+}
+
 # wait_exit <pid> [tries]: sets status to the exit status of the program, or
 # to 124 (after kill -9) when it still runs after tries tenths (100).
 wait_exit() {

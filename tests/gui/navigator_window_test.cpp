@@ -18,6 +18,7 @@
 #include "gui/navigator/game_dialog.h"
 #include "gui/navigator/nav_rules.h"
 #include "gui/navigator/navigator.h"
+#include "tests/chaos_start.h"
 #include "tests/gui/gui_pump.h"
 
 namespace {
@@ -31,31 +32,13 @@ int count_navigators() {
 
 std::string text_of(wxTextCtrl* t) { return std::string(t->GetValue().utf8_str()); }
 
-// Settings of a loaded puzzle: the program's values at start.
-void load_start_settings() {
-  g_chaos_flags = 0x7F;
-  g_chaos_opts = 0;
-  g_chaos_range_order = 1;
-  g_chaos_retrace_mode = 2;
-  g_chaos_start_set = 162;
-  g_chaos_end_set = 242;
-  g_chaos_cand_1 = 626;
-  g_chaos_cand_n = 414;
-  g_chaos_time = 999;
-  g_chaos_max_sets = 100;
-  g_chaos_max_perms = 9999;
-  g_chaos_retrace_time = 777;
-  g_chaos_retrace_max_sets = 77;
-  g_chaos_retrace_max_perms = 3500000;
-}
-
 class NavigatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     maker_ = g_make_navigator;
     update_ = g_nav_update_controls;
     nav_install();
-    load_start_settings();
+    load_chaos_start_settings();
     g_stop_request = 1;
     g_chaos_mode = 0;
     open();
