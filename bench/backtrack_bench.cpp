@@ -7,41 +7,39 @@
 #include <vector>
 
 #include "engine/engine.h"
-
-static std::string data_file(const char* name) {
-  const std::string dirs[] = {std::string(QUELT_SOURCE_DIR) + "/../shared/data",
-                              std::string(QUELT_SOURCE_DIR) + "/../../shared/data"};
-  for (const std::string& d : dirs) {
-    std::string p = d + "/" + name;
-    if (std::ifstream(p).good()) return p;
-  }
-  return "";
-}
+#include "tests/data_file.h"
 
 static const std::vector<std::string>& puzzles() {
-  static std::vector<std::string> list = [] {
-    std::vector<std::string> out;
-    std::ifstream in(data_file("puzzles-17clue.txt"));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.size() == 81) out.push_back(line);
-    }
-    return out;
-  }();
+  static std::vector<std::string> list = read_lines(data_file("puzzles-17clue.txt"), true);
   return list;
+}
+
+// The first range(0) puzzles of the list (0: all); 0 with the benchmark
+// skipped when there are none.
+static size_t puzzles_to_run(benchmark::State& state, const std::vector<std::string>& list) {
+  if (list.empty()) {
+    state.SkipWithError("puzzles-17clue.txt not found");
+    return 0;
+  }
+  size_t n = state.range(0) ? (size_t)state.range(0) : list.size();
+  return n > list.size() ? list.size() : n;
+}
+
+// The counters of a run over n puzzles.
+static void report_puzzles(benchmark::State& state, size_t n, long unique, u64 checksum) {
+  state.counters["puzzles"] = (double)n;
+  state.counters["unique"] = (double)unique;
+  state.counters["checksum"] = (double)checksum;
+  state.counters["puzzles_per_s"] =
+      benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Solves the first range(0) puzzles (0: all) with limit 2; the checksum sums
 // every solution digit weighted by its cell, so a wrong answer shows.
 static void BM_Solve17Clue(benchmark::State& state) {
   const std::vector<std::string>& list = puzzles();
-  if (list.empty()) {
-    state.SkipWithError("puzzles-17clue.txt not found");
-    return;
-  }
-  size_t n = state.range(0) ? (size_t)state.range(0) : list.size();
-  if (n > list.size()) n = list.size();
+  const size_t n = puzzles_to_run(state, list);
+  if (n == 0) return;
   long unique = 0;
   u64 checksum = 0, calls = 0;
   for (auto _ : state) {
@@ -54,12 +52,8 @@ static void BM_Solve17Clue(benchmark::State& state) {
       for (int c = 0; c < 81; c++) checksum += (u64)(c + 1) * (u64)g_bt_solutions[0][c];
     }
   }
-  state.counters["puzzles"] = (double)n;
-  state.counters["unique"] = (double)unique;
-  state.counters["checksum"] = (double)checksum;
+  report_puzzles(state, n, unique, checksum);
   state.counters["levels"] = (double)calls;
-  state.counters["puzzles_per_s"] =
-      benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Solve17Clue)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -67,12 +61,8 @@ BENCHMARK(BM_Solve17Clue)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond);
 // generator call it); the checksum equals BM_Solve17Clue's.
 static void BM_Count17Clue(benchmark::State& state) {
   const std::vector<std::string>& list = puzzles();
-  if (list.empty()) {
-    state.SkipWithError("puzzles-17clue.txt not found");
-    return;
-  }
-  size_t n = state.range(0) ? (size_t)state.range(0) : list.size();
-  if (n > list.size()) n = list.size();
+  const size_t n = puzzles_to_run(state, list);
+  if (n == 0) return;
   long unique = 0;
   u64 checksum = 0;
   for (auto _ : state) {
@@ -84,11 +74,7 @@ static void BM_Count17Clue(benchmark::State& state) {
       for (int c = 0; c < 81; c++) checksum += (u64)(c + 1) * (u64)g_bt_solutions[0][c];
     }
   }
-  state.counters["puzzles"] = (double)n;
-  state.counters["unique"] = (double)unique;
-  state.counters["checksum"] = (double)checksum;
-  state.counters["puzzles_per_s"] =
-      benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate);
+  report_puzzles(state, n, unique, checksum);
 }
 BENCHMARK(BM_Count17Clue)->Arg(1000)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -9,29 +9,9 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/data_file.h"
 
 namespace {
-
-// The shared puzzle data lies beside the checkout (or beside its worktree).
-std::string data_file(const char* name) {
-  const std::string dirs[] = {QUELT_SHARED_DATA, std::string(QUELT_SOURCE_DIR) + "/../../shared/data"};
-  for (const std::string& d : dirs) {
-    std::string p = d + "/" + name;
-    if (std::ifstream(p).good()) return p;
-  }
-  return "";
-}
-
-std::vector<std::string> read_lines(const std::string& path) {
-  std::vector<std::string> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
 
 std::string digits_text(const char* d) {
   std::string s(81, '0');

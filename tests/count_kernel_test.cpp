@@ -12,28 +12,9 @@
 #include "engine/engine.h"
 #include "engine/solver/count_kernel.h"
 #include "headless/headless_host.h"
+#include "tests/data_file.h"
 
 namespace {
-
-std::string data_file(const char* name) {
-  const std::string dirs[] = {QUELT_SHARED_DATA, std::string(QUELT_SOURCE_DIR) + "/../../shared/data"};
-  for (const std::string& d : dirs) {
-    std::string p = d + "/" + name;
-    if (std::ifstream(p).good()) return p;
-  }
-  return "";
-}
-
-std::vector<std::string> read_puzzles(const std::string& path) {
-  std::vector<std::string> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() == 81) out.push_back(line);
-  }
-  return out;
-}
 
 struct Loaded {
   char digits[81];
@@ -76,7 +57,7 @@ class CountKernel : public ::testing::Test {
   void SetUp() override {
     headless_reset();
     std::string pf = data_file("puzzles-17clue.txt");
-    if (!pf.empty()) puzzles_ = read_puzzles(pf);
+    if (!pf.empty()) puzzles_ = read_lines(pf, true);
   }
   std::vector<std::string> puzzles_;
 };
