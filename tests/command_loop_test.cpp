@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/engine_start.h"
 #include "tests/wait_for.h"
 
 namespace {
@@ -167,15 +168,9 @@ TEST(TranslateRequestA, PickStartWithAssumptionMarksRunsAPass) {
 class EngineLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless_reset();
-    g_request_a = 0;
-    g_request_b = 0;
     g_escape_flags = 0;
     g_key_mailbox = 0;
-    g_restart = 0;
-    std::memset(g_grid, 2, sizeof g_grid);
-    rabcode(1);
-    ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+    ASSERT_TRUE(start_engine_empty());
   }
   void TearDown() override { rabcode(2); }
 };

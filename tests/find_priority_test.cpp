@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
+#include "tests/engine_start.h"
 #include "tests/wait_for.h"
 
 namespace {
@@ -24,13 +25,7 @@ struct FoundPath {
 class FindPriority : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless_reset();
-    g_request_a = 0;
-    g_request_b = 0;
-    g_restart = 0;
-    std::memset(g_grid, 2, sizeof g_grid);
-    rabcode(1);
-    ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+    ASSERT_TRUE(start_engine_empty());
     EngineTryLock hold;
     ASSERT_TRUE(hold.owns());
     g_finder_mode = 0;

@@ -12,6 +12,7 @@
 #include "headless/headless_host.h"
 #include "tests/fast_fixture.h"
 #include "tests/test_puzzle.h"
+#include "tests/engine_start.h"
 #include "tests/wait_for.h"
 
 namespace {
@@ -204,13 +205,7 @@ namespace {
 class SolverRequests : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless_reset();
-    g_request_a = 0;
-    g_request_b = 0;
-    g_restart = 0;
-    std::memset(g_grid, 2, sizeof g_grid);
-    rabcode(1);
-    ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+    ASSERT_TRUE(start_engine_empty());
     g_finder_mode = FINDER_PSTEP;
     g_solver_open = 1;
   }
