@@ -40,6 +40,35 @@ TEST(TickCalibration, MeasuresWithInjectedSources) {
   EXPECT_EQ(rate, (3000000u - 13) * 1000 / 2000);
 }
 
+// Work between the halves counts towards the wait: a long piece of work ends
+// the measurement at once, a short one is topped up by the spin, and the rate
+// is taken over the whole time.
+struct SplitCase {
+  u64 work_us;
+  u64 clock_reads;  // by calibration_end
+  u64 elapsed_us;
+};
+
+TEST(TickCalibration, WorkBetweenTheHalvesCountsTowardsTheWait) {
+  const SplitCase cases[] = {
+      {0, 20, 2000},
+      {500, 15, 2000},
+      {1950, 1, 2050},
+      {1900, 1, 2000},
+      {5000, 1, 5100},
+  };
+  for (const SplitCase& c : cases) {
+    s_fake_us = 0;
+    s_fake_ticks = 0;
+    TickCalibration begun = calibration_begin(fake_tick, fake_us);
+    s_fake_us += c.work_us;
+    const u64 clock_before = s_fake_us;
+    u64 rate = calibration_end(begun, fake_tick, fake_us, 2000);
+    EXPECT_EQ((s_fake_us - clock_before) / 100, c.clock_reads) << c.work_us;
+    EXPECT_EQ(rate, (3000000u - 13) * 1000 / c.elapsed_us) << c.work_us;
+  }
+}
+
 TEST(TickCalibration, RealCounterGivesClampedRate) {
   u64 rate = calibrate_ticks(read_tick, monotonic_us, 2000);
   EXPECT_GE(rate, 200000u);

@@ -44,13 +44,21 @@ u64 ticks_per_ms_from(u64 ticks, u64 elapsed_us) {
   return (u64)per;
 }
 
-u64 calibrate_ticks(u64 (*tick)(), u64 (*now_us)(), u64 wait_us) {
-  u64 t_start = tick();
-  u64 t0 = now_us();
-  u64 t1 = t0;
-  while (t1 - t0 < wait_us) t1 = now_us();
-  u64 now = tick();
-  u64 delta = now - t_start;
+TickCalibration calibration_begin(u64 (*tick)(), u64 (*now_us)()) {
+  TickCalibration c;
+  c.tick0 = tick();
+  c.us0 = now_us();
+  return c;
+}
+
+u64 calibration_end(const TickCalibration& begun, u64 (*tick)(), u64 (*now_us)(), u64 wait_us) {
+  u64 t1 = now_us();
+  while (t1 - begun.us0 < wait_us) t1 = now_us();
+  u64 delta = tick() - begun.tick0;
   delta = delta > TICK_READ_COST ? delta - TICK_READ_COST : 0;
-  return ticks_per_ms_from(delta, t1 - t0);
+  return ticks_per_ms_from(delta, t1 - begun.us0);
+}
+
+u64 calibrate_ticks(u64 (*tick)(), u64 (*now_us)(), u64 wait_us) {
+  return calibration_end(calibration_begin(tick, now_us), tick, now_us, wait_us);
 }

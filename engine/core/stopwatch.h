@@ -28,5 +28,14 @@ u64 ticks_per_ms_from(u64 ticks, u64 elapsed_us);
 // Measures g_ticks_per_ms: spins until wait_us microseconds of now_us() have
 // passed and counts tick() over that time. The sources are injectable for tests.
 u64 calibrate_ticks(u64 (*tick)(), u64 (*now_us)(), u64 wait_us);
+
+// The same measurement in two halves: work done between them counts towards
+// the wait, and the end spins only for what is left of it.
+struct TickCalibration {
+  u64 tick0;
+  u64 us0;
+};
+TickCalibration calibration_begin(u64 (*tick)(), u64 (*now_us)());
+u64 calibration_end(const TickCalibration& begun, u64 (*tick)(), u64 (*now_us)(), u64 wait_us);
 // Monotonic clock in microseconds.
 u64 monotonic_us();

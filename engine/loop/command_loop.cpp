@@ -520,15 +520,18 @@ static bool dispatch(int code) {
 int engine_main(int argc, const char* command_text) {
   (void)argc;
   std::lock_guard<std::mutex> hold(g_engine_lock);
-  // The tick rate first: its wait overlaps the GUI's own start instead of
-  // holding up the calls into it.
+  // The tick rate is measured across the engine's own set-up (the fonts, the
+  // first touch of the frame and depth buffers), so its wait costs nothing,
+  // and it is known before the first call into the GUI.
   g_tick_start = read_tick();
-  g_ticks_per_ms = calibrate_ticks(read_tick, monotonic_us, CALIBRATION_US);
+  const TickCalibration calibration = calibration_begin(read_tick, monotonic_us);
   init_view();
   init_board_palette();
-  enable_candidate_editor_items(0);
   init_search_memory();
   fill_frame(g_board_colour);
+  clear_frame_depth();
+  g_ticks_per_ms = calibration_end(calibration, read_tick, monotonic_us, CALIBRATION_US);
+  enable_candidate_editor_items(0);
   if (command_text && command_text[0]) log_fmt(LOG_PLAIN, "cmd=%s\n", command_text);
   relayout_frame(1);
   set_status_labels(0);

@@ -252,6 +252,9 @@ bool MyApp::OnInit() {
     wxIcon icon;
     if (icon.LoadFile("iconx.ico", wxBITMAP_TYPE_ICO)) frame->SetIcon(icon);
   }
+  // The board's layout words before the engine starts: it derives its board
+  // geometry from them without waiting for the frame's first relayout.
+  compute_board_layout();
   rabcode(1);
   // From here a close signal shuts down as the close box does.
   s_signal_timer = new wxTimer(this, SIGNAL_TIMER_ID);

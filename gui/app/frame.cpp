@@ -259,56 +259,73 @@ int confirm_overwrite(const char* path) {
       0);
 }
 
+// The frame's part of a relayout. derive_geometry has the engine derive its
+// board geometry from the cell unit; region is the stored-region answer for
+// item 172, or -1 to ask the engine.
+static void lay_out_frame(int mode, bool derive_geometry, int region) {
+  VekFrame* frame = g_main_frame;
+  VekPanel* panel = m_panel.load();
+  if (!frame || !panel) return;
+  const bool shown = !(g_layout_opts & LAYOUT_LARGE);
+  g_frame_layout_state |= 4;
+  wxPoint pos = frame->GetPosition();
+  compute_board_layout();
+  apply_layout_metrics();
+  for (int i = 0; i < STATUS_ROWS; i++) {
+    g_status_label_ctrls[i]->Show(shown);
+    g_status_value_ctrls[i]->Show(shown);
+  }
+  g_visibility_caption->Show(shown);
+  g_visibility_slider->Show(shown);
+  g_log_caption->Show(shown);
+  if (shown) {
+    const int widths[3] = {90, 120, -1};
+    g_status_bar->SetFieldsCount(3, widths);
+    g_status_fields = 3;
+  } else {
+    const int widths[2] = {30, -1};
+    g_status_bar->SetFieldsCount(2, widths);
+    g_status_fields = 2;
+  }
+  update_status_texts();
+  if (shown) panel->m_log->SetSize(wxSize(panel->m_log->GetSize().x, g_frame_height - 430));
+  g_puzzle_combo->SetSize(g_combo_x + 50, wxDefaultCoord, g_combo_width, wxDefaultCoord,
+                          wxSIZE_FORCE);
+  panel->m_log->Show(shown);
+  frame->SetSize(pos.x, pos.y, g_frame_width, g_frame_height);
+  panel->SetSize(0, 28, g_frame_width - 1, g_frame_height - 100);
+  for (int k = 17; k < TOOLBAR_BUTTON_COUNT; k++) {
+    int x = g_toolbar_right_offset + 496 + 29 * (k - 17) - ((shown && k < 19) ? 3 : 0);
+    if (g_toolbar_buttons[k]) g_toolbar_buttons[k]->Move(x, 2);
+  }
+  set_menu_titles(shown ? 0 : 1);
+  for (BmpBut* b : g_filter_buttons)
+    if (b) b->Show(shown);
+  // A cell unit other than the one the engine derived from asks it again.
+  if (derive_geometry || g_board_px != 36 * g_cell_unit) with_engine([] { layout_for_cell_unit(); });
+  if (mode == 1) g_frame_layout_state |= 1;
+  frame->Show();
+  g_frame_layout_state &= ~4;
+  if (shown) {
+    if (region < 0) enable_region_image_item();
+    else menu_enable(172, region != 0);
+    menu_enable(171, true);
+  } else {
+    menu_enable(172, false);
+    menu_enable(171, false);
+  }
+}
+
 void relayout_frame(int mode) {
-  run_on_gui([mode]() {
-    VekFrame* frame = g_main_frame;
-    VekPanel* panel = m_panel.load();
-    if (!frame || !panel) return;
-    const bool shown = !(g_layout_opts & LAYOUT_LARGE);
-    g_frame_layout_state |= 4;
-    wxPoint pos = frame->GetPosition();
-    compute_board_layout();
-    apply_layout_metrics();
-    for (int i = 0; i < STATUS_ROWS; i++) {
-      g_status_label_ctrls[i]->Show(shown);
-      g_status_value_ctrls[i]->Show(shown);
-    }
-    g_visibility_caption->Show(shown);
-    g_visibility_slider->Show(shown);
-    g_log_caption->Show(shown);
-    if (shown) {
-      const int widths[3] = {90, 120, -1};
-      g_status_bar->SetFieldsCount(3, widths);
-      g_status_fields = 3;
-    } else {
-      const int widths[2] = {30, -1};
-      g_status_bar->SetFieldsCount(2, widths);
-      g_status_fields = 2;
-    }
-    update_status_texts();
-    if (shown) panel->m_log->SetSize(wxSize(panel->m_log->GetSize().x, g_frame_height - 430));
-    g_puzzle_combo->SetSize(g_combo_x + 50, wxDefaultCoord, g_combo_width, wxDefaultCoord,
-                            wxSIZE_FORCE);
-    panel->m_log->Show(shown);
-    frame->SetSize(pos.x, pos.y, g_frame_width, g_frame_height);
-    panel->SetSize(0, 28, g_frame_width - 1, g_frame_height - 100);
-    for (int k = 17; k < TOOLBAR_BUTTON_COUNT; k++) {
-      int x = g_toolbar_right_offset + 496 + 29 * (k - 17) - ((shown && k < 19) ? 3 : 0);
-      if (g_toolbar_buttons[k]) g_toolbar_buttons[k]->Move(x, 2);
-    }
-    set_menu_titles(shown ? 0 : 1);
-    for (BmpBut* b : g_filter_buttons)
-      if (b) b->Show(shown);
-    with_engine([] { layout_for_cell_unit(); });
-    if (mode == 1) g_frame_layout_state |= 1;
-    frame->Show();
-    g_frame_layout_state &= ~4;
-    if (shown) {
-      enable_region_image_item();
-      menu_enable(171, true);
-    } else {
-      menu_enable(172, false);
-      menu_enable(171, false);
-    }
-  });
+  if (wxThread::IsMain()) {
+    lay_out_frame(mode, true, -1);
+    return;
+  }
+  // From the engine thread, which does not wait: it derives its geometry
+  // from the cell unit the GUI laid out before starting it, and reads its
+  // stored region, so the frame's part needs nothing of the engine.
+  layout_for_cell_unit();
+  const i32* r = g_last_region;
+  const int region = (r[1] - r[0] != 0 && r[3] - r[2] != 0) ? 1 : 0;
+  post_to_gui([mode, region]() { lay_out_frame(mode, false, region); });
 }

@@ -281,6 +281,8 @@ void refresh_solver_window() {
 }
 
 void refresh_tool_windows() {
+  // With no tool window open there is nothing to wait for.
+  if (!g_nav_open && !g_solver_open) return;
   run_on_gui([]() {
     if (g_nav_open) nav_sync();
     if (g_solver_open) refresh_solver_window();
@@ -288,7 +290,8 @@ void refresh_tool_windows() {
 }
 
 void solver_window_notify() {
-  run_on_gui([]() {
+  if (!g_solver_open) return;
+  post_to_gui([]() {
     if (g_solver_open) shs_notify('k', 1, 1);
   });
 }

@@ -20,7 +20,7 @@
 wxWindow* g_solver_window = nullptr;
 i32 g_solver_raised = 0;
 wxWindow* g_nav_frame = nullptr;
-i32 g_nav_open = 0;
+std::atomic<i32> g_nav_open{0};
 wxWindow* g_pfe_frame = nullptr;
 i32 g_pfe_state = PFE_CLOSED;
 i32 g_pfe_library_mode = 0;

@@ -24,7 +24,8 @@ enum : int {
 extern wxWindow* g_solver_window;
 extern i32 g_solver_raised;
 extern wxWindow* g_nav_frame;
-extern i32 g_nav_open;
+// Read by the engine thread as well (refresh_tool_windows).
+extern std::atomic<i32> g_nav_open;
 extern wxWindow* g_pfe_frame;
 extern i32 g_pfe_state;
 extern i32 g_pfe_library_mode;
