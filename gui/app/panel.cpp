@@ -1,5 +1,6 @@
 #include "gui/app/panel.h"
 
+#include <cairo.h>
 #include <wx/cshelp.h>
 #include <wx/dcclient.h>
 
@@ -144,18 +145,15 @@ VekPanel::VekPanel(wxWindow* parent, int x, int y, int width, int height)
   m_prev_log_target = wxLog::SetActiveTarget(m_log_target);
   SetHelpText("The main display area");
   // Large enough for every layout, so a relayout never needs a new one.
-  m_backing.Create(BACKING_W, BACKING_H, 24);
-  {
-    wxMemoryDC mdc(m_backing);
-    mdc.SetPen(*wxTRANSPARENT_PEN);
-    mdc.SetBrush(wxBrush(frame_colour));
-    mdc.DrawRectangle(0, 0, BACKING_W, BACKING_H);
-  }
+  m_backing_colour = frame_colour;
   m_panel = this;
   g_log_window_closed = false;
 }
 
 VekPanel::~VekPanel() {
+  release_surface(m_view_surface);
+  release_surface(m_board_surface);
+  release_surface(m_backing);
   {
     std::lock_guard<std::recursive_mutex> gate(g_panel_gate);
     m_panel = nullptr;
@@ -231,31 +229,45 @@ void apply_layout_metrics() {
   g_toolbar_right_offset = (g_layout_opts & LAYOUT_LARGE) ? 57 : c[11] - 18;
 }
 
+cairo_surface_t* VekPanel::Backing() {
+  if (!m_backing)
+    m_backing = make_backing_surface(GTKGetDrawingWindow(), BACKING_W, BACKING_H,
+                                     m_backing_colour.Red(), m_backing_colour.Green(),
+                                     m_backing_colour.Blue());
+  return m_backing;
+}
+
 void VekPanel::DrawBacking(wxDC& dc) {
-  if (m_backing.IsOk()) dc.DrawBitmap(m_backing, 0, 0, false);
+  if (cairo_surface_t* backing = Backing()) paint_surface_rect(dc, backing, 0, 0, 0, 0, 0, 0);
 }
 
 void VekPanel::DrawViewImage() {
   // Until the engine hands over its first view there is nothing to show.
   if (!m_view_ready) return;
-  wxBitmap view;
+  cairo_surface_t* view =
+      ensure_image_surface(m_view_surface, GTKGetDrawingWindow(), false, VIEW_WIDTH, VIEW_HEIGHT);
+  cairo_surface_t* backing = Backing();
+  if (!view || !backing) return;
+  cairo_surface_flush(view);
   {
     std::lock_guard<std::mutex> g(g_image_lock);
-    wxImage img(VIEW_WIDTH, VIEW_HEIGHT, g_view_image, true);
-    view = wxBitmap(img);
+    copy_rgb_to_xrgb(g_view_image, VIEW_ROW_BYTES, VIEW_WIDTH, VIEW_HEIGHT,
+                     cairo_image_surface_get_data(view), cairo_image_surface_get_stride(view));
   }
-  const int x = g_view_x, y = g_view_y + 4;
-  wxMemoryDC mdc(m_backing);
-  mdc.DrawBitmap(view, x, y, false);
+  cairo_surface_mark_dirty(view);
+  wxRect shown(g_view_x, g_view_y + 4, VIEW_WIDTH, VIEW_HEIGHT);
+  paint_surface_rect(backing, view, shown.x, shown.y, shown.x, shown.y, shown.width, shown.height);
+  if (DrawBoardOver()) shown.Union(wxRect(m_board_at, wxSize(m_board_size, m_board_size)));
   wxClientDC dc(this);
-  dc.DrawBitmap(view, x, y, false);
-  DrawBoardOver(dc, mdc);
+  paint_surface_rect(dc, backing, 0, 0, shown.x, shown.y, shown.width, shown.height);
 }
 
-void VekPanel::DrawBoardOver(wxDC& screen, wxMemoryDC& backing) {
-  if (g_spinning || !m_board.IsOk()) return;
-  backing.DrawBitmap(m_board, m_board_at.x, m_board_at.y, false);
-  screen.DrawBitmap(m_board, m_board_at.x, m_board_at.y, false);
+bool VekPanel::DrawBoardOver() {
+  if (g_spinning || m_board_size < 1 || !m_backing) return false;
+  const int n = m_board_size;
+  paint_surface_rect(m_backing, m_board_surface, m_board_at.x, m_board_at.y, m_board_at.x,
+                     m_board_at.y, n, n);
+  return true;
 }
 
 void paint_view_image() {
@@ -300,27 +312,31 @@ void VekPanel::OnEngineView(wxCommandEvent& event) {
 
 void VekPanel::OnEngineBoard(wxCommandEvent& event) {
   (void)event;
-  wxBitmap board;
+  cairo_surface_t* board = ensure_image_surface(m_board_surface, GTKGetDrawingWindow(), true,
+                                                BOARD_IMAGE_MAX, BOARD_IMAGE_MAX);
+  cairo_surface_t* backing = Backing();
   int size;
+  if (board) cairo_surface_flush(board);
   {
     std::lock_guard<std::mutex> g(g_image_lock);
     size = g_board_image_size;
-    if (size < 1 || size > BOARD_IMAGE_MAX) {
+    if (!board || !backing || size < 1 || size > BOARD_IMAGE_MAX) {
       g_board_posted = 0;
       return;
     }
-    // The image does not own the engine's buffers (static data).
-    wxImage img(size, size, g_board_copy, g_board_alpha, true);
-    board = wxBitmap(img);
+    copy_rgba_to_premultiplied(g_board_copy, g_board_alpha, size, size,
+                               cairo_image_surface_get_data(board),
+                               cairo_image_surface_get_stride(board));
   }
-  m_board = board;
+  cairo_surface_mark_dirty(board);
+  m_board_size = size;
   m_board_at = wxPoint(g_view_x + g_board_px / 2 - 60 - g_pan_x,
                        g_view_y + g_board_px / 2 - 60 - g_pan_y);
+  paint_surface_rect(backing, board, m_board_at.x, m_board_at.y, m_board_at.x, m_board_at.y, size,
+                     size);
   {
-    wxMemoryDC mdc(m_backing);
-    mdc.DrawBitmap(board, m_board_at.x, m_board_at.y, false);
     wxClientDC dc(this);
-    dc.DrawBitmap(board, m_board_at.x, m_board_at.y, false);
+    paint_surface_rect(dc, backing, 0, 0, m_board_at.x, m_board_at.y, size, size);
   }
   g_board_posted = 0;
 }

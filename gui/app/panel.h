@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/core/types.h"
+#include "gui/app/view_surface.h"
 
 enum : int {
   LOG_QUEUE_LINES = 100,
@@ -44,11 +45,13 @@ class VekPanel : public wxPanel {
   void OnPaint(wxPaintEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
 
-  // Draws the view image into the backing bitmap and onto the panel.
+  // Draws the view image (and the board over it) into the backing picture and
+  // onto the panel.
   void DrawViewImage();
-  // Draws the last board over the view unless the cube is shown.
-  void DrawBoardOver(wxDC& screen, wxMemoryDC& backing);
-  // Draws the backing bitmap onto dc.
+  // Draws the last board over the view into the backing unless the cube is
+  // shown; false when it drew nothing.
+  bool DrawBoardOver();
+  // Draws the backing picture onto dc, inside its clip.
   void DrawBacking(wxDC& dc);
 
   wxTextCtrl* m_log = nullptr;
@@ -59,12 +62,18 @@ class VekPanel : public wxPanel {
   int m_log_flags[LOG_QUEUE_LINES];
   int m_log_count = 0;
   std::mutex m_log_mutex;
-  // The last picture shown, so that an expose never shows a blank board.
-  wxBitmap m_backing;
+  // The last picture shown, so that an expose never shows a blank board; made
+  // at the first use after the panel has its window, in m_backing_colour.
+  cairo_surface_t* Backing();
+  cairo_surface_t* m_backing = nullptr;
+  wxColour m_backing_colour;
   bool m_view_ready = false;
-  // The last board image and where it was drawn: the flat view shows it over
-  // every later view image, since the view region does not hold the board.
-  wxBitmap m_board;
+  // The last view image, made once and refilled at each handover.
+  cairo_surface_t* m_view_surface = nullptr;
+  // The last board image, its size and where it was drawn: the flat view shows
+  // it over every later view image, since the view region does not hold the board.
+  cairo_surface_t* m_board_surface = nullptr;
+  int m_board_size = 0;
   wxPoint m_board_at;
   // Fires OnInputRetry while mouse events wait for the engine lock.
   wxTimer m_input_retry;
