@@ -1,6 +1,7 @@
 #include "gui/app/panel.h"
 
 #include <cairo.h>
+#include <gdk/gdk.h>
 #include <wx/cshelp.h>
 #include <wx/dcclient.h>
 
@@ -146,6 +147,14 @@ VekPanel::VekPanel(wxWindow* parent, int x, int y, int width, int height)
   SetHelpText("The main display area");
   // Large enough for every layout, so a relayout never needs a new one.
   m_backing_colour = frame_colour;
+  // The pictures are made, and their pages touched, before the window shows:
+  // the display server fills the backing while the rest of the window is
+  // built, and the first handovers wait for neither the server nor new pages.
+  Backing();
+  touch_image_surface(
+      ensure_image_surface(m_view_surface, SurfaceWindow(), false, VIEW_WIDTH, VIEW_HEIGHT));
+  touch_image_surface(ensure_image_surface(m_board_surface, SurfaceWindow(), true,
+                                           BOARD_IMAGE_MAX, BOARD_IMAGE_MAX));
   m_panel = this;
   g_log_window_closed = false;
 }
@@ -229,9 +238,14 @@ void apply_layout_metrics() {
   g_toolbar_right_offset = (g_layout_opts & LAYOUT_LARGE) ? 57 : c[11] - 18;
 }
 
+GdkWindow* VekPanel::SurfaceWindow() const {
+  GdkWindow* own = GTKGetDrawingWindow();
+  return own ? own : gdk_get_default_root_window();
+}
+
 cairo_surface_t* VekPanel::Backing() {
   if (!m_backing)
-    m_backing = make_backing_surface(GTKGetDrawingWindow(), BACKING_W, BACKING_H,
+    m_backing = make_backing_surface(SurfaceWindow(), BACKING_W, BACKING_H,
                                      m_backing_colour.Red(), m_backing_colour.Green(),
                                      m_backing_colour.Blue());
   return m_backing;
@@ -245,7 +259,7 @@ void VekPanel::DrawViewImage() {
   // Until the engine hands over its first view there is nothing to show.
   if (!m_view_ready) return;
   cairo_surface_t* view =
-      ensure_image_surface(m_view_surface, GTKGetDrawingWindow(), false, VIEW_WIDTH, VIEW_HEIGHT);
+      ensure_image_surface(m_view_surface, SurfaceWindow(), false, VIEW_WIDTH, VIEW_HEIGHT);
   cairo_surface_t* backing = Backing();
   if (!view || !backing) return;
   cairo_surface_flush(view);
@@ -312,7 +326,7 @@ void VekPanel::OnEngineView(wxCommandEvent& event) {
 
 void VekPanel::OnEngineBoard(wxCommandEvent& event) {
   (void)event;
-  cairo_surface_t* board = ensure_image_surface(m_board_surface, GTKGetDrawingWindow(), true,
+  cairo_surface_t* board = ensure_image_surface(m_board_surface, SurfaceWindow(), true,
                                                 BOARD_IMAGE_MAX, BOARD_IMAGE_MAX);
   cairo_surface_t* backing = Backing();
   int size;

@@ -63,12 +63,15 @@ class VekPanel : public wxPanel {
   int m_log_count = 0;
   std::mutex m_log_mutex;
   // The last picture shown, so that an expose never shows a blank board; made
-  // at the first use after the panel has its window, in m_backing_colour.
+  // with the panel, in m_backing_colour.
   cairo_surface_t* Backing();
+  // The window the surfaces are made for: the panel's own once it has one,
+  // else the screen's root window (same display and depth).
+  GdkWindow* SurfaceWindow() const;
   cairo_surface_t* m_backing = nullptr;
   wxColour m_backing_colour;
   bool m_view_ready = false;
-  // The last view image, made once and refilled at each handover.
+  // The last view image, made with the panel and refilled at each handover.
   cairo_surface_t* m_view_surface = nullptr;
   // The last board image, its size and where it was drawn: the flat view shows
   // it over every later view image, since the view region does not hold the board.

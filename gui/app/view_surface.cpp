@@ -5,6 +5,7 @@
 #include <wx/graphics.h>
 
 #include <cstdint>
+#include <cstring>
 
 void copy_rgb_to_xrgb(const u8* src, int src_stride, int width, int height, u8* dst,
                       int dst_stride) {
@@ -53,6 +54,15 @@ cairo_surface_t* ensure_image_surface(cairo_surface_t*& surface, GdkWindow* wind
   }
   if (!surface) surface = usable(cairo_image_surface_create(format, width, height));
   return surface;
+}
+
+void touch_image_surface(cairo_surface_t* surface) {
+  if (!surface) return;
+  cairo_surface_flush(surface);
+  const size_t bytes =
+      (size_t)cairo_image_surface_get_stride(surface) * cairo_image_surface_get_height(surface);
+  std::memset(cairo_image_surface_get_data(surface), 0, bytes);
+  cairo_surface_mark_dirty(surface);
 }
 
 cairo_surface_t* make_backing_surface(GdkWindow* window, int width, int height, u8 red, u8 green,

@@ -23,6 +23,9 @@ void copy_rgba_to_premultiplied(const u8* rgb, const u8* alpha, int width, int h
 // null when cairo could not make one.
 cairo_surface_t* ensure_image_surface(cairo_surface_t*& surface, GdkWindow* window,
                                       bool with_alpha, int width, int height);
+// Writes every byte of the surface once, so that its pages are in place
+// before it is first needed.
+void touch_image_surface(cairo_surface_t* surface);
 // An opaque surface like the window's (an image surface without a window),
 // filled with one colour; null when none could be made.
 cairo_surface_t* make_backing_surface(GdkWindow* window, int width, int height, u8 red, u8 green,
