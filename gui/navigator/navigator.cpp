@@ -11,6 +11,7 @@
 #include "engine/core/set_names.h"
 #include "engine/search/chaos_settings.h"
 #include "gui/app/frame.h"
+#include "gui/app/tool_placement.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/navigator/nav_rules.h"
 
@@ -355,7 +356,7 @@ void nav_update_controls() {
 wxWindow* make_navigator(wxWindow* parent) {
   D_POP6* nav = new D_POP6(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                            NAV_FRAME_STYLE, "dialogBox");
-  nav->Show(true);
+  show_tool_window(nav, true);
   return nav;
 }
 
