@@ -116,12 +116,15 @@ D_POP5::D_POP5(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
 }
 
 void pfe_place_exit_buttons(wxButton* keep, wxButton* restore) {
-  // At their places where their labels fit; a wider label moves the restore
-  // button right rather than under the keep button.
-  enum : int { KEEP_X = 450, RESTORE_X = 540, BUTTONS_Y = 495, GAP = 6 };
+  // At their places where their labels fit; wider labels move the restore
+  // button right rather than over the keep button, and both left rather
+  // than past the frame's edge.
+  enum : int { KEEP_X = 450, RESTORE_X = 540, BUTTONS_Y = 495, GAP = 6, MARGIN = 10 };
   const wxSize k = keep->GetBestSize(), r = restore->GetBestSize();
-  keep->SetSize(KEEP_X, BUTTONS_Y, k.x, k.y);
-  restore->SetSize(std::max<int>(RESTORE_X, KEEP_X + k.x + GAP), BUTTONS_Y, r.x, r.y);
+  const int right = keep->GetParent()->GetClientSize().x - MARGIN;
+  const int restore_x = std::min<int>(std::max<int>(RESTORE_X, KEEP_X + k.x + GAP), right - r.x);
+  keep->SetSize(std::min<int>(KEEP_X, restore_x - GAP - k.x), BUTTONS_Y, k.x, k.y);
+  restore->SetSize(restore_x, BUTTONS_Y, r.x, r.y);
 }
 
 static wxColour pane_colour(int pane) { return pane ? wxColour(236, 240, 244) : wxColour(244, 240, 236); }
