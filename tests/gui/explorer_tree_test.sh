@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The explorer's tree in the real program under Xvfb: the explorer opens
-# centred in front of the main window with the current file's cases listed;
+# centred in front of the main window with the current file's cases listed,
+# and its check boxes tell what they do;
 # a pipe and a socket named like puzzle files are not listed (choosing one
 # would freeze the program); a rename through the tree menu selects and opens
 # the renamed file, not the entry that comes under the pointer; a directory
@@ -100,6 +101,17 @@ session() {
   sleep 1.5
   echo "second $(xdotool getwindowname "$w")" >>"$out"
 
+  # Resting on the text "Open 3D:" shows what the box does.
+  local before
+  before=$(newest_popup)
+  xdotool mousemove $((EX + 515)) $((EY + 1))
+  sleep 0.2
+  xdotool mousemove $((EX + 520)) $((EY + 2))
+  popup_change "$before" && sleep 1 && popup_change "$before" && echo "tooltip $(newest_popup)" >>"$out"
+  import -window root "$home/tooltip.png"
+  xdotool mousemove $((EX + 330)) $((EY + 200))
+  sleep 0.5
+
   # The last entry before "end" is notes.sudoku: the pipe and the socket are
   # not in the tree.
   tree_keys End Up
@@ -167,6 +179,7 @@ read -r ex ey ew eh < <(result "$home" explorer_geometry)
 dx=$(((ex + ew / 2) - (mx + mw / 2))); dy=$(((ey + eh / 2) - (my + mh / 2)))
 [ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 30 ] || fail "explorer centre off the main window's by $dx, $dy"
 grep -q '^second .*hard.sud - puzzle 2$' "$r" || fail "case list at opening: $(result "$home" second)"
+grep -q '^tooltip ' "$r" || fail "no tooltip on \"Open 3D:\""
 grep -q '^last Puzzle File Explore: library/notes.sudoku$' "$r" || fail "last entry: $(result "$home" last)"
 grep -q '^chosen Puzzle File Explore: library/dest.sud$' "$r" || fail "chosen: $(result "$home" chosen)"
 grep -q '^renamed Puzzle File Explore: library/pz.sud$' "$r" || fail "after the rename: $(result "$home" renamed)"
