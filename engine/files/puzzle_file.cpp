@@ -83,12 +83,12 @@ enum : int { OPEN_NO_LOCK = -2 };
 // lock cannot be had (logged). The file is opened again once the lock is held,
 // since a rewrite may have replaced it meanwhile.
 static int open_locked(const char* path, int flags, std::optional<TargetLock>& hold) {
-  int fd = open(path, flags | O_CLOEXEC);
+  int fd = open_regular(path, flags);
   if (fd < 0) return -1;
   close(fd);
   hold.emplace(path);
   if (!hold->ok()) return OPEN_NO_LOCK;
-  return open(path, flags | O_CLOEXEC);
+  return open_regular(path, flags);
 }
 
 bool puzzle_image_intact(const u8* img, long len, const char* path) {
@@ -276,7 +276,7 @@ int load_puzzle(int index, char* name_out, int mode) {
   if (have_path) {
     if (!file_read_only(path)) fd = open_locked(path, O_RDWR, file_lock);
     writable = fd >= 0;
-    if (fd < 0) fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fd = open_regular(path, O_RDONLY);
     err = errno;
   }
   if (fd < 0) {
@@ -567,7 +567,7 @@ int verify_puzzle_index(const char* path, int index) {
   char cur[FILE_PATH_MAX + 1];
   bool current = !path;
   if (current) path = current_puzzle_path(cur) ? cur : nullptr;
-  int fd = path ? open(path, O_RDONLY) : -1;
+  int fd = path ? open_regular(path, O_RDONLY) : -1;
   if (fd < 0) return -2;
   u8 header[PUZZLE_HEADER_SIZE], head[PUZZLE_HEAD_SIZE];
   int result = -1;
