@@ -128,6 +128,8 @@ extern std::atomic<u32> g_gen_opts;
 // Solver window.
 extern std::atomic<i32> g_solver_open;
 extern std::atomic<i32> g_solver_busy;
+// The desktop's name for it.
+inline std::atomic<i32>& g_solve_running = g_solver_busy;
 extern std::atomic<i32> g_finder_mode;
 extern std::atomic<u32> g_shs_active_options;
 extern std::atomic<i32> g_shs_path_limit_run;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -119,7 +120,7 @@ TEST_F(BoardInput, HitUpdateRecordsTheCellMask) {
 }
 
 TEST(ProjectedHit, TenPixelsIsNoHitNineIsAndTheFirstWinsATie) {
-  static i32 xs[NCANDS], ys[NCANDS];
+  static i16 xs[NCANDS], ys[NCANDS];
   for (int k = 0; k < NCANDS; k++) xs[k] = ys[k] = CAND_NOT_DRAWN;
   xs[40] = 100;
   ys[40] = 200;
@@ -131,6 +132,111 @@ TEST(ProjectedHit, TenPixelsIsNoHitNineIsAndTheFirstWinsATie) {
   xs[20] = 100;
   ys[20] = 200;
   EXPECT_EQ(nearest_projected_cand(xs, ys, 104, 200), 20);
+}
+
+// The tilted cube as the view loop draws it, a few candidates live. A drawn
+// candidate is found on the frame by drawing it alone; the panel point over
+// it is where the view picture (frame corner 685 + pan - board, 535 + pan -
+// board, shown at view x, view y + 4) puts that frame pixel.
+class CubeHit : public BoardInput {
+ protected:
+  static constexpr u32 BACKGROUND = 0x102030;
+  const int picks[4] = {0 * 81 + 0 * 9 + 0, 4 * 81 + 4 * 9 + 4, 8 * 81 + 2 * 9 + 6, 2 * 81 + 7 * 9 + 8};
+  void SetUp() override {
+    BoardInput::SetUp();
+    g_view_x = 10;
+    g_view_y = 20;
+    g_pan_x = 40;
+    g_pan_y = 30;
+    g_view_flags = VFLAG_BOARD_TOP;
+    std::memset(g_grid, 0, sizeof g_grid);
+    for (int k : picks) g_grid[k] = GRID_LIVE;
+    rebuild_model();
+    g_view_angle_x = -0.6f;
+    g_view_angle_y = -0.4f;
+    update_spin_state();
+    camera_set_rotation(&g_camera, g_view_angle_x, g_view_angle_y, 0);
+  }
+  void TearDown() override {
+    g_spinning = 0;
+    g_view_flags = VFLAG_INITIAL;
+    g_view_angle_x = g_view_angle_y = 0;
+    camera_set_rotation(&g_camera, 0, 0, 0);
+    BoardInput::TearDown();
+  }
+  // Draws the scene with only the given candidates live.
+  void draw(const std::vector<int>& live) {
+    std::memset(g_grid, 0, sizeof g_grid);
+    for (int k : live) g_grid[k] = GRID_LIVE;
+    clear_frame(g_frame_rgb, g_frame_depth, BACKGROUND);
+    set_draw_target(g_frame_rgb, FRAME_WIDTH);
+    draw_candidate_cubes();
+  }
+  // The panel point over the middle (the median pixel) of what candidate k
+  // alone adds to the empty scene; the frame's top-left corner, where the
+  // digits' glyphs are drawn first, does not count.
+  bool drawn_point(int k, int* px, int* py) {
+    static u8 empty[FRAME_PIXELS * 3];
+    draw({});
+    std::memcpy(empty, g_frame_rgb, sizeof empty);
+    draw({k});
+    std::vector<int> xs, ys;
+    for (int y = 0; y < FRAME_HEIGHT; y++)
+      for (int x = 0; x < FRAME_WIDTH; x++) {
+        const long i = ((long)y * FRAME_WIDTH + x) * 3;
+        if (x < 64 && y < 64) continue;
+        if (std::memcmp(g_frame_rgb + i, empty + i, 3) == 0) continue;
+        xs.push_back(x);
+        ys.push_back(y);
+      }
+    if (xs.size() < 20) return false;
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    const int fx = xs[xs.size() / 2], fy = ys[ys.size() / 2];
+    *px = g_view_x + fx - (685 + g_pan_x - g_board_px);
+    *py = g_view_y + 4 + fy - (535 + g_pan_y - g_board_px);
+    return true;
+  }
+};
+
+TEST_F(CubeHit, PointerOverADrawnCandidatePicksIt) {
+  for (u32 opts : {(u32)VIEW_CANDS_3D, (u32)(VIEW_CANDS_3D | VIEW_PERSPECTIVE)}) {
+    g_view_opts = opts;
+    int px[4], py[4];
+    for (int i = 0; i < 4; i++) ASSERT_TRUE(drawn_point(picks[i], &px[i], &py[i])) << i;
+    draw({picks[0], picks[1], picks[2], picks[3]});
+    ASSERT_EQ(g_spinning, 1);
+    for (int i = 0; i < 4; i++) {
+      g_mouse_x = px[i];
+      g_mouse_y = py[i];
+      ASSERT_EQ(hit_test_update(), 1) << "opts " << opts << " candidate " << picks[i];
+      EXPECT_EQ(g_pick_cand, picks[i]) << "opts " << opts;
+      EXPECT_EQ(g_pick_row, cand_row(picks[i]));
+      EXPECT_EQ(g_pick_col, cand_col(picks[i]));
+      EXPECT_EQ(g_pick_digit, cand_digit(picks[i]));
+    }
+    // Far from every drawn candidate: no hit.
+    g_mouse_x = px[0] + 40;
+    g_mouse_y = py[0] - 40;
+    EXPECT_EQ(hit_test_update(), 0);
+    EXPECT_EQ(g_pick_valid, 0);
+  }
+}
+
+TEST_F(CubeHit, ALeftClickInTheTiltedCubeSelectsTheCandidateAndAMissClearsIt) {
+  g_view_opts = VIEW_CANDS_3D;
+  int x, y;
+  ASSERT_TRUE(drawn_point(picks[1], &x, &y));
+  draw({picks[0], picks[1], picks[2], picks[3]});
+  g_mouse_x = x;
+  g_mouse_y = y;
+  board_left_down();
+  EXPECT_EQ(g_cand_sel[picks[1]], 1);
+  EXPECT_EQ(count_selected_cands(), 1);
+  g_mouse_x = x + 60;
+  g_mouse_y = y + 60;
+  board_left_down();
+  EXPECT_EQ(count_selected_cands(), 0);
 }
 
 // Two left clicks in truth entry, the first selecting its candidate: the set

@@ -209,6 +209,77 @@ TEST_F(Diagram, ModeMarkerPressAndTheLargeLayoutIgnoringPresses) {
   g_layout_opts = 0;
 }
 
+// The board's mouse handlers reach the diagram: a double click on the mode
+// marker cycles the mode, a press on a cell drags, the release ends it; a
+// single click on the marker and a press in the drag are the diagram's alone.
+TEST_F(Diagram, BoardHandlersCycleTheModeAndDragRowsAndColumns) {
+  small_diagram();
+  g_solver_busy = 0;
+  g_select_box = 0;
+  g_cell_sel[0] = 1;
+  g_mouse_x = DIAG_PANEL_X + 5;
+  g_mouse_y = DIAG_PANEL_Y + 4;
+  g_diag_mode = 0;
+  for (int want : {1, 2, 0, 1}) {
+    board_left_dclick();
+    EXPECT_EQ(g_diag_mode, want);
+  }
+  board_left_down();
+  board_left_up();
+  EXPECT_EQ(g_diag_mode, 1);
+  EXPECT_EQ(g_cell_sel[0], 1) << "the marker's click reached the board";
+  // Mode 1 (8-pixel cells): row 2 onto row 0, column 0 onto column 2.
+  g_mouse_x = (DIAG_PANEL_X + 40) + 0 * 8 + 3;
+  g_mouse_y = (DIAG_PANEL_Y + 30) + 2 * 8 + 3;
+  board_left_down();
+  EXPECT_EQ(g_diag_dragging, 1);
+  EXPECT_EQ(g_cell_sel[0], 1);
+  g_mouse_x = (DIAG_PANEL_X + 40) + 2 * 8 + 3;
+  g_mouse_y = (DIAG_PANEL_Y + 30) + 0 * 8 + 3;
+  set_draw_target(g_frame_rgb, FRAME_WIDTH);
+  draw_diagram(DIAG_PANEL_X, DIAG_PANEL_Y);
+  board_left_up();
+  EXPECT_EQ(g_diag_dragging, 0);
+  const i16 rows[] = {2, 0, 1}, cols[] = {82, 83, 81, 84};
+  for (int r = 0; r < 3; r++) EXPECT_EQ(g_diag_rows[r], rows[r]) << r;
+  for (int c = 0; c < 4; c++) EXPECT_EQ(g_diag_cols[c], cols[c]) << c;
+  EXPECT_EQ(g_diag_cells[0][2].slot[0], 1 + 20 + 0);
+  // Beside the cells the click is the board's: a miss clears the selection.
+  g_mouse_x = (DIAG_PANEL_X + 40) + 4 * 8 + 3;
+  board_left_down();
+  board_left_up();
+  EXPECT_EQ(g_diag_dragging, 0);
+  EXPECT_EQ(g_cell_sel[0], 0);
+  g_diag_mode = 2;
+}
+
+// The flat board's picture covers the diagram's cells where they meet: a
+// press there picks the board's candidate; in the cube view the diagram,
+// drawn over the cube, takes it.
+TEST_F(Diagram, APressWhereTheFlatBoardCoversTheDiagramIsTheBoards) {
+  small_diagram();
+  g_diag_row_count = 12;
+  for (int r = 0; r < 12; r++) g_diag_rows[r] = (i16)r;
+  g_solver_busy = 0;
+  g_select_box = 0;
+  g_view_x = g_view_y = g_pan_x = g_pan_y = 0;
+  g_mouse_x = (DIAG_PANEL_X + 40) + 1 * 16 + 5;
+  g_mouse_y = (DIAG_PANEL_Y + 30) + 10 * 16 + 5;
+  int c, r, p;
+  ASSERT_EQ(hit_test_2d(&c, &r, &p), 1) << "the cell is not on the board";
+  board_left_down();
+  EXPECT_EQ(g_diag_dragging, 0);
+  EXPECT_EQ(count_selected_cands() + count_selected_cells(), 1);
+  board_left_up();
+  clear_selections(1);
+  g_spinning = 1;
+  board_left_down();
+  EXPECT_EQ(g_diag_dragging, 1);
+  board_left_up();
+  g_spinning = 0;
+  EXPECT_EQ(g_diag_dragging, 0);
+}
+
 TEST_F(Diagram, CompareAgainstOtherSetsLeavesTheDiagram) {
   small_diagram();
   ASSERT_EQ(save_diagram(), 1);

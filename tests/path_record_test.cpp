@@ -486,3 +486,11 @@ TEST_F(PathRecording, AStopDuringASolveStepShowsExit) {
 }
 
 }  // namespace
+
+// The desktop's names of the solver's words are the words themselves.
+TEST(DesktopNames, NameTheSolverWordsThemselves) {
+  EXPECT_EQ(&g_solve_running, &g_solver_busy);
+  EXPECT_EQ(&g_list_selected_step, &g_shs_list_mark);
+  EXPECT_EQ(&g_path_truths[0], &g_path_truth_counts[0]);
+  EXPECT_EQ(&g_shs_found_paths, &g_shs_found_count);
+}

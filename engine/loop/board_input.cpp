@@ -12,7 +12,9 @@
 #include "engine/loop/keys.h"
 #include "engine/render/board_painter.h"
 #include "engine/render/camera.h"
+#include "engine/render/cube_scene.h"
 #include "engine/render/geometry.h"
+#include "engine/render/logic_diagram.h"
 #include "engine/render/raster.h"
 #include "engine/render/shared_counters.h"
 #include "engine/search/cand_bits.h"
@@ -61,7 +63,7 @@ int hit_test_2d(int* col, int* row, int* pos) {
   return c >= 0 && r >= 0;
 }
 
-int nearest_projected_cand(const i32* xs, const i32* ys, int x, int y) {
+int nearest_projected_cand(const i16* xs, const i16* ys, int x, int y) {
   int best = -1;
   long best_d = HIT_3D_LIMIT;
   for (int k = 0; k < NCANDS; k++) {
@@ -76,11 +78,21 @@ int nearest_projected_cand(const i32* xs, const i32* ys, int x, int y) {
   return best;
 }
 
-// The cube scene does not record its candidates' screen places yet, so the
-// 3D view has no hits until it does.
 int hit_test_3d(int* col, int* row, int* digit) {
-  *col = *row = *digit = -1;
-  return 0;
+  // The pointer as a projected point: right and up from the cube's centre.
+  // The view picture sits VIEW_PANEL_DY below the view's panel point.
+  const int span = 2 * (g_board_px / 2);
+  const int x = g_mouse_x + g_pan_x - g_view_x - span + 60;
+  const int y = g_view_y + VIEW_PANEL_DY + span - g_pan_y - g_mouse_y - 60;
+  const int k = nearest_projected_cand(g_cand_screen_x, g_cand_screen_y, x, y);
+  if (k < 0) {
+    *col = *row = *digit = -1;
+    return 0;
+  }
+  *row = cand_row(k);
+  *col = cand_col(k);
+  *digit = cand_digit(k);
+  return 1;
 }
 
 int hit_test_update() {
@@ -154,9 +166,28 @@ void board_right_down() {
   if (!g_solver_busy) board_click(1);
 }
 
-void board_left_up() { request_redraw(); }
+// A left press the logic diagram takes (diagram_drag): 0 when it is not the
+// diagram's. The flat board's picture lies over the diagram, so a press on
+// the board is the board's.
+static int diagram_press() {
+  int c, r, p;
+  if (!g_spinning && hit_test_2d(&c, &r, &p)) return DIAG_PRESS_NONE;
+  return diagram_drag(0);
+}
+
+void board_left_up() {
+  diagram_drag(1);
+  request_redraw();
+}
 
 void board_left_dclick() {
+  const int taken = diagram_press();
+  if (taken == DIAG_PRESS_MARKER) {
+    g_diag_mode = g_diag_mode >= 2 ? 0 : g_diag_mode + 1;
+    request_redraw();
+    return;
+  }
+  if (taken) return;
   if (!(g_logic_opts & (LOGIC_CAND_ENTRY | LOGIC_AUTO))) {
     g_cursor_mode = !g_cursor_mode;
     update_board_cursor(0);
@@ -286,6 +317,10 @@ static void set_last_click(int r, int c, int d) {
 
 int board_click(int mode) {
   const bool right = mode == 1;
+  if (!right && diagram_press()) {
+    request_redraw();
+    return 0;
+  }
   if (g_select_box) {
     if (right) {
       g_select_box = 0;

@@ -20,6 +20,8 @@ enum : int {
   SELECT_BOX_DX = 93,
   SELECT_BOX_DY = 104,
   SELECT_BOX_COLOUR = 0x505050,
+  // The view picture stands this many pixels below the view's panel point.
+  VIEW_PANEL_DY = 4,
 };
 
 // Column, row and digit position under the pointer on the flat board;
@@ -27,8 +29,8 @@ enum : int {
 int hit_test_2d(int* col, int* row, int* pos);
 // The candidate whose projected centre (xs[k], ys[k]) lies nearest to (x, y),
 // closer than HIT_3D_LIMIT squared; the first wins a tie; -1 when none.
-int nearest_projected_cand(const i32* xs, const i32* ys, int x, int y);
-// The cube's hit test; 1 on a hit.
+int nearest_projected_cand(const i16* xs, const i16* ys, int x, int y);
+// The cube's hit test: the drawn candidate nearest to the pointer; 1 on a hit.
 int hit_test_3d(int* col, int* row, int* digit);
 // Runs the hit test of the view in force and records the pick; 1 on a hit.
 int hit_test_update();

@@ -91,8 +91,12 @@ void draw_scene_box(int x, int y, int z, int w, int h, int d, u32 colour, int fl
     cz = digit <= 8 ? digit * pitch - half + hp : digit;
     if ((flags & SCENE_RECORD) && row >= 0 && row <= 8 && col >= 0 && col <= 8 && digit >= 0 &&
         digit <= 8) {
+      // Projected as the box's faces are, so the place is where it shows.
       Vec3 o;
-      camera_transform(&g_camera, &o, (float)cx, (float)cy, (float)cz);
+      if (tilted() && (g_view_opts & VIEW_PERSPECTIVE))
+        camera_project(&g_camera, &o, (float)cx, (float)cy, (float)cz);
+      else
+        camera_transform(&g_camera, &o, (float)cx, (float)cy, (float)cz);
       int k = row * 81 + col * 9 + digit;
       g_cand_screen_x[k] = (i16)(int)o.x;
       g_cand_screen_y[k] = (i16)(int)o.y;

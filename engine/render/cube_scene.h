@@ -4,10 +4,11 @@
 // houses. While the view is flat the same routines draw the board's overlays
 // in the pencil-mark layout. show_path prepares a stored path for display.
 //
-// The 3D hit test reads g_cand_screen_x / g_cand_screen_y: the frame-relative
-// position (no 625/475 offset, no perspective) of each candidate cube's
-// centre, recorded by draw_scene_box. Entries of candidates not drawn in the
-// last scene hold NOT_DRAWN in g_cand_screen_x.
+// The 3D hit test reads g_cand_screen_x / g_cand_screen_y: the projected
+// position of each candidate cube's centre (x right and y up from the frame
+// point 625, 475; in perspective when the faces are), recorded by
+// draw_scene_box. Entries of candidates not drawn in the last scene hold
+// NOT_DRAWN in g_cand_screen_x.
 #pragma once
 #include "engine/core/grid.h"
 #include "engine/core/path_store.h"

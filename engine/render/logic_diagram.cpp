@@ -682,23 +682,23 @@ void draw_diagram(int x, int y) {
 }
 
 int diagram_drag(int release) {
-  if (g_layout_opts & LAYOUT_LARGE) return 0;
+  if (g_layout_opts & LAYOUT_LARGE) return DIAG_PRESS_NONE;
   if (release) {
     g_diag_dragging = 0;
-    return 0;
+    return DIAG_PRESS_NONE;
   }
-  if (g_mouse_rotate) return 0;
+  if (g_mouse_rotate) return DIAG_PRESS_NONE;
   int mx = g_mouse_x, my = g_mouse_y;
-  if (mx >= MARK_X0 && mx <= MARK_X1 && my >= MARK_Y0 && my <= MARK_Y1) return 2;
-  if (g_diag_mode != 1 && g_diag_mode != 2) return 0;
-  if (mx < CELLS_X || my < CELLS_Y) return 0;
+  if (mx >= MARK_X0 && mx <= MARK_X1 && my >= MARK_Y0 && my <= MARK_Y1) return DIAG_PRESS_MARKER;
+  if (g_diag_mode != 1 && g_diag_mode != 2) return DIAG_PRESS_NONE;
+  if (mx < CELLS_X || my < CELLS_Y) return DIAG_PRESS_NONE;
   int col = (mx - CELLS_X) / cell_w(), row = (my - CELLS_Y) / cell_h();
-  if (col >= g_diag_col_count || row >= g_diag_row_count) return 0;
+  if (col >= g_diag_col_count || row >= g_diag_row_count) return DIAG_PRESS_NONE;
   g_diag_drag_row = g_diag_hover_row = row;
   g_diag_drag_col = g_diag_hover_col = col;
   std::memcpy(s_snap_cells, g_diag_cells, sizeof s_snap_cells);
   std::memcpy(s_snap_rows, g_diag_rows, sizeof s_snap_rows);
   std::memcpy(s_snap_cols, g_diag_cols, sizeof s_snap_cols);
   g_diag_dragging = 1;
-  return 1;
+  return DIAG_PRESS_DRAG;
 }

@@ -39,6 +39,9 @@ enum : u8 {
   SPAN_COL_LAST = 0x20,
 };
 
+// Results of diagram_drag's press.
+enum : int { DIAG_PRESS_NONE = 0, DIAG_PRESS_DRAG = 1, DIAG_PRESS_MARKER = 2 };
+
 // Comparison states of g_diag_cmp.
 enum : i32 { DIAG_DIFFERENT = 0, DIAG_SAME_SETS = 1, DIAG_SAME = 3 };
 

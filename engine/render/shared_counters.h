@@ -16,6 +16,8 @@
 
 extern i32 g_cover_group_cur;
 extern i32 g_shs_list_mark;
+// The desktop's name for it: the step last picked in the step list.
+inline i32& g_list_selected_step = g_shs_list_mark;
 extern int g_edit_mode;
 
 // Chaotic search: the heat scale of its per-candidate scores.

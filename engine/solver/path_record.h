@@ -48,6 +48,8 @@ struct PathSortKey {
 // without refinement), truths, perm count and stage.
 extern char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
 extern i16 g_path_truth_counts[MAX_PATHa];
+// The desktop's name for it.
+inline i16 (&g_path_truths)[MAX_PATHa] = g_path_truth_counts;
 extern i32 g_path_perm_counts[MAX_PATHa];
 extern i32 g_path_stage_ids[MAX_PATHa];
 extern char g_path_texts[LISTED_PATHS][PATH_TEXT_SIZE];

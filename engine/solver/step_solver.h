@@ -83,6 +83,8 @@ extern double g_solve_ms;
 extern i32 g_singles_pending;
 extern char g_step_text[STEP_TEXT_SIZE];
 extern i32 g_shs_found_count;
+// The desktop's name for it.
+inline i32& g_shs_found_paths = g_shs_found_count;
 // Why the last run ended: 0 solved or nothing to do, else a SOLVE_END_ code.
 extern i32 g_solve_end;
 // 1 for FIND, 2 for SOLVE: the kind of the last run the loop started.

@@ -255,12 +255,12 @@ bool MyApp::OnInit() {
   // The board's layout words before the engine starts: it derives its board
   // geometry from them without waiting for the frame's first relayout.
   compute_board_layout();
-  rabcode(1);
-  // From here a close signal shuts down as the close box does.
+  // From here a close signal shuts down as the close box does (the timer
+  // serves it once the event loop runs, the engine started by then).
   s_signal_timer = new wxTimer(this, SIGNAL_TIMER_ID);
   s_signal_timer->Start(SIGNAL_POLL_MS);
   catch_close_signals();
-  frame->Raise();
+  restart_engine_thread();
   frame->Show(true);
   m_panel.load()->Refresh(true);
   frame->Refresh(true);

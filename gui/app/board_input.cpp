@@ -213,12 +213,6 @@ void VekPanel::OnMouse(wxMouseEvent& event) {
   if (m.buttons && g_main_frame) g_main_frame->SetFocus();
 }
 
-// The modifiers a key leaves for the engine: none after a menu shortcut, so
-// that Ctrl-O's control does not reach the puzzle start as a held key.
-static int key_mods_of(const wxKeyEvent& event) {
-  return event.ControlDown() ? 0 : event_mods(event);
-}
-
 // Steps 1 to 3 of both key handlers: false when the keys are blocked.
 static bool store_key(wxKeyEvent& event) {
   if (g_keys_blocked) {
@@ -226,7 +220,8 @@ static bool store_key(wxKeyEvent& event) {
     return false;
   }
   // A key with control held is a menu shortcut (Ctrl-C copies): the engine's
-  // letter keys never see it.
+  // letter keys never see it. Its modifiers still reach the engine, so that
+  // Ctrl-O's puzzle start finds control held and asks for the case number.
   g_key_mailbox = event.ControlDown() ? 0 : clamp_key_code(event.GetKeyCode());
   return true;
 }
@@ -235,7 +230,7 @@ void VekFrame::OnKeyDown(wxKeyEvent& event) {
   std::lock_guard<std::mutex> hold(g_input_lock);
   if (!store_key(event)) return;
   // The movie frame of '.' joins with the image commands.
-  g_key_mods = key_mods_of(event);
+  g_key_mods = event_mods(event);
 }
 
 // Keys that a tool window's controls leave alone (the solver's trees, the
@@ -259,7 +254,7 @@ void MyApp::OnKeyDown(wxKeyEvent& event) {
   {
     std::lock_guard<std::mutex> hold(g_input_lock);
     if (!store_key(event)) return;
-    g_key_mods = key_mods_of(event);
+    g_key_mods = event_mods(event);
   }
   // The chain recorder takes the input lock itself.
   if (!g_engine_keys || event.ControlDown()) {

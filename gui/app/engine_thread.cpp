@@ -11,6 +11,7 @@
 #include "engine/core/engine_lock.h"
 #include "engine/loop/command_loop.h"
 #include "engine/host.h"
+#include "gui/app/frame.h"
 
 i32 g_cpu_arg[CPU_POOL_SLOTS];
 std::atomic<u8> g_cpu_running[CPU_POOL_SLOTS];
@@ -141,6 +142,11 @@ void engine_thread_run(int slot) {
   g_engine_ready = 1;
   engine_main(1, g_command_arg);
   g_engine_ready = 0;
+}
+
+void restart_engine_thread() {
+  rabcode(1);
+  if (g_main_frame) g_main_frame->Raise();
 }
 
 void msleep(int ms) { usleep((useconds_t)ms * 1000); }

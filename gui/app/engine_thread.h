@@ -44,6 +44,8 @@ int start_t64_threads(u64 mask, PoolWorkFn fn);
 // joined with a bounded wait, never cancelled in the middle of their work. A
 // thread still running after the wait is left to run out.
 void cancel_cpu_threads();
+// Starts the engine thread (rabcode(1)) and raises the main frame.
+void restart_engine_thread();
 void cancel_rab_threads(u64 mask);
 void cancel_t64_threads(u64 mask);
 void* cpu_thread_main(void* arg);

@@ -1,8 +1,5 @@
 #include "gui/app/status_bar.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,8 +12,6 @@
 #include "gui/app/panel.h"
 #include "gui/commands/context_menus.h"
 #include "gui/commands/frame_services.h"
-
-extern char** environ;
 
 const int g_status_widths2[2] = {30, -1};
 const int g_status_widths3[3] = {90, 120, -1};
@@ -155,16 +150,12 @@ bool is_web_url(const char* url) {
   return false;
 }
 
+bool open_url_in_browser(const char* url) { return spawn_opener(g_opener_program, url); }
+
 int open_puzzle_url() {
   char url[MAX_URL_CHARS + 1];
   std::snprintf(url, sizeof url, "%.*s", MAX_URL_CHARS, g_puzzle_url);
   // Only web pages go to the opener: a file or a command line never does.
   if (!is_web_url(url)) return 0;
-  char opener[] = "xdg-open";
-  char* argv[] = {opener, url, nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return 0;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return 0;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+  return open_url_in_browser(url) ? 1 : 0;
 }

@@ -23,5 +23,7 @@ int widen_hidden_buttons(int widen);
 void restore_puzzle_combo();
 // True for an http or https URL the opener may be given.
 bool is_web_url(const char* url);
-// Opens g_puzzle_url with xdg-open; 1 when it ran and exited with status 0.
+// Hands a URL to the opener program (g_opener_program); true when it started.
+bool open_url_in_browser(const char* url);
+// Opens g_puzzle_url in the browser; 1 when the opener started.
 int open_puzzle_url();

@@ -93,6 +93,11 @@ void enable_region_image_item() {
 
 void check_ignore_singles_item() { menu_check(98, (g_logic_opts & LOGIC_SKIP_SINGLES) != 0); }
 
+void enable_item_pair(const int (&ids)[2], int bits) {
+  menu_enable(ids[0], (bits & 1) != 0);
+  menu_enable(ids[1], (bits & 2) != 0);
+}
+
 void enable_mode_items() {
   const u32 t = g_logic_opts;
   const int mode = (t & LOGIC_TRUTH_ENTRY) ? 1 : (t & LOGIC_CAND_ENTRY) ? 2 : 4;

@@ -33,6 +33,8 @@ void leave_cover_group_mode(u32 bits);
 void enable_draw_mode_items(int on);
 void check_ignore_singles_item();
 void enable_mode_items();
+// Enables menu item ids[0] by bit 0 of bits and ids[1] by bit 1.
+void enable_item_pair(const int (&ids)[2], int bits);
 void set_toolbar_enable(u32 mask);
 void set_toolbar_enable_or_default(u32 mask);
 u32 toolbar_enable_state();

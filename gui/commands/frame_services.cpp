@@ -15,6 +15,7 @@
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
+#include "gui/app/status_bar.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/commands/menu_table.h"
 
@@ -76,7 +77,7 @@ int open_puzzle_url_checked() {
     log_text("Goto URL: the puzzle has no http:// or https:// address\n", 3);
     return 0;
   }
-  return spawn_opener(g_opener_program, url) ? 1 : 0;
+  return open_url_in_browser(url) ? 1 : 0;
 }
 
 void VekFrame::OnHelp(wxCommandEvent& event) {

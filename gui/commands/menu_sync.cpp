@@ -77,8 +77,9 @@ void sync_controls_with_options(int partial) {
     log_text("NO MODE IN SUDW/n", 3);
   }
   // 4. The logic diagram's store and retrieve.
-  menu_enable(189, g_saved_row_count > 0 && g_file_version != 0);
-  menu_enable(188, g_file_version != 0);
+  static const int diagram_items[2] = {188, 189};
+  const bool file = g_file_version != 0;
+  enable_item_pair(diagram_items, (file ? 1 : 0) | (file && g_saved_row_count > 0 ? 2 : 0));
   // 5, 6. Items that depend on the edit mode.
   enable_mode_items();
   if (t & LOGIC_TRUTH_ENTRY) {

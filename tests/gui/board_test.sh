@@ -3,7 +3,8 @@
 # a candidate highlights it and the pop-up's "Set Candidate" places it (the
 # copied puzzle says so), the wheel over the puzzle list moves its selection
 # without loading, Down and Return in the opened list select the next puzzle
-# for "Load Puzzle",
+# for "Load Puzzle" (Ctrl-O: control held at the load asks for the case
+# number; Cancel keeps the listed puzzle, a number loads that puzzle),
 # a digit button and a filter button change the board, the status bar shows
 # its three fields, and Ctrl-C copies without starting the chain recorder.
 # Usage: board_test.sh <quelt executable> <build directory>
@@ -82,9 +83,29 @@ session() {
   xdotool key Return
   sleep 0.7
   import -window root "$home/shot5.png"
+  # Control is held at the load: Cancel in "Load Case Number" loads the
+  # puzzle the list shows.
   keys "$w" ctrl+o
+  if q=$(wait_window "Load Case Number"); then
+    sleep 0.3
+    xdotool windowfocus --sync "$q" key Escape
+  else
+    echo "no case number dialog" >>"$out"
+  fi
   wait_title "$w" 'puzzle 2' || import -window root "$home/shot6.png"
   echo "title list $(xdotool getwindowname "$w")" >>"$out"
+  # Ctrl-O again: the case number typed in the dialog is the puzzle loaded.
+  keys "$w" ctrl+o
+  if q=$(wait_window "Load Case Number"); then
+    sleep 0.3
+    xdotool windowfocus --sync "$q" key ctrl+a
+    xdotool type --delay 20 3
+    xdotool key Return
+  else
+    echo "no case number dialog after the first" >>"$out"
+  fi
+  wait_title "$w" 'puzzle 3'
+  echo "title case $(xdotool getwindowname "$w")" >>"$out"
 
   # An edit was made: confirm the close.
   quit_quelt 10
@@ -137,5 +158,6 @@ d=$(region_diff "$home/shot3.png" "$home/shot4.png" "200x20+$((X + 455))+$((Y + 
 [ "${d:-0}" -gt 20 ] || fail "the wheel left the puzzle list as it was ($d pixels)"
 grep -q '^title wheel .*puzzle 1$' "$r" || fail "the wheel loaded a puzzle"
 grep -q '^title list .*puzzle 2$' "$r" || fail "Down and Return in the list did not select puzzle 2"
+grep -q '^title case .*puzzle 3$' "$r" || fail "Ctrl-O with case number 3 did not load puzzle 3: $(grep '^title case' "$r")"
 [ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
 echo "PASS"

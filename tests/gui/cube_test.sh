@@ -3,7 +3,10 @@
 # the flat board into the cube that follows the pointer; a right click stops
 # it; a drag with the right button pressed where it stopped turns the cube
 # (the view changes); after the next right click the pointer no longer turns
-# it; the logic diagram's panel shows beside the board in both views.
+# it; the logic diagram's panel shows beside the board in both views. With
+# "Show Candidates in 3D" and the board at the bottom, in the slightly tilted cube a left click on a
+# candidate selects it (its marker
+# shows round it) and a click beside the cube clears the selection.
 # Usage: cube_test.sh <quelt executable> <build directory>
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
@@ -28,6 +31,13 @@ session() {
   # board (the default board at 280,80 in the panel, 504 pixels), where a
   # right click opens no cell menu.
   local vx=$X vy=$((Y + 28)) vw=$WIDTH vh=$((HEIGHT - 28)) bx=$((X + 850)) by=$((Y + 28 + 332))
+  # Style > "Styles for 3D" > "Show Candidates in 3D": the cube draws its
+  # candidates, the ones a click picks; Style > "Board is Bottom": the board
+  # lies under them.
+  menu_key "$win" Right Right Right Right Right Right Right Right Right Down Right Down Down Down Down Return
+  sleep 1
+  menu_key "$win" Right Right Right Right Right Right Right Right Right Down Down Down Down Return
+  sleep 1
   shot "$out/flat.png" "$vx" "$vy" "$vw" "$vh"
   shot "$out/diag_flat.png" $((X + 166)) $((Y + 28 + 34)) 44 40
   # Right double click: the cube view, turning with the pointer.
@@ -57,6 +67,47 @@ session() {
   xdotool mousemove "$((bx - 60))" "$((by - 120))"
   sleep 1.5
   shot "$out/still.png" "$vx" "$vy" "$vw" "$vh"
+  # A slight tilt: the turning again from where it stopped, the pointer a
+  # little right of and below the board's centre (the cube's axis), stop.
+  # The board's centre on the screen: the panel stands at 0, 53 of the
+  # client area, the centre at 532, 332 of the panel.
+  local AX AY
+  read -r AX AY < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+  local cx=$((AX + 532)) cy=$((AY + 53 + 332))
+  xdotool mousemove "$((bx - 150))" "$((by + 48))"
+  sleep 0.3
+  xdotool click 3
+  sleep 0.5
+  xdotool mousemove "$((cx + 40))" "$((cy + 30))"
+  sleep 1
+  xdotool click 3
+  sleep 1.5
+  # The pointer away from the cube; then a candidate's digit (its darkest
+  # pixels) nearest to a point up and left of the centre is clicked.
+  xdotool mousemove "$((X + 60))" "$((Y + 28 + 600))"
+  sleep 1
+  import -window root "$out/tilted.png"
+  local px py
+  read -r px py < <(convert "$out/tilted.png" -crop "240x240+$((cx - 200))+$((cy - 200))" +repage \
+      -depth 8 txt:- 2>/dev/null | grep -E '#[0-3][0-9A-Fa-f][0-3][0-9A-Fa-f][0-3][0-9A-Fa-f] ' |
+      awk '{ split($1, p, /[,:]/); d = (p[1] - 120) ^ 2 + (p[2] - 120) ^ 2
+        if (best == "" || d < best) { best = d; x = p[1]; y = p[2] } }
+        END { if (best != "") print x, y }')
+  if [ -n "${py:-}" ]; then
+    px=$((cx - 200 + px)) py=$((cy - 200 + py))
+    echo "candidate $px $py" >"$out/pick.txt"
+    xdotool mousemove "$px" "$py" click 1
+    sleep 0.3
+    xdotool mousemove "$((X + 60))" "$((Y + 28 + 600))"
+    sleep 1.5
+    import -window root "$out/picked.png"
+    # A click beside the cube hits nothing: the selection goes.
+    xdotool mousemove "$((cx + 350))" "$((cy - 250))" click 1
+    sleep 0.3
+    xdotool mousemove "$((X + 60))" "$((Y + 28 + 600))"
+    sleep 1.5
+    import -window root "$out/missed.png"
+  fi
   quit_quelt 30
   kill "$wm" 2>/dev/null
   echo "$status" >"$home/status.txt"
@@ -77,6 +128,12 @@ n=$(changed "$home/cube.png" "$home/turned.png")
 [ "${n:-0}" -gt 2000 ] 2>/dev/null || fail "the restarted turning did not follow the pointer ($n pixels changed)"
 n=$(changed "$home/stopped.png" "$home/still.png")
 [ "${n:-1}" -lt 200 ] 2>/dev/null || fail "the stopped cube still followed the pointer ($n pixels changed)"
+read -r _ px py <"$home/pick.txt" 2>/dev/null || fail "no candidate digit found in the tilted cube"
+around="60x60+$((px - 30))+$((py - 30))"
+n=$(region_diff "$home/tilted.png" "$home/picked.png" "$around")
+[ "${n:-0}" -gt 30 ] 2>/dev/null || fail "clicking a candidate of the tilted cube changed $n pixels around it"
+n=$(region_diff "$home/tilted.png" "$home/missed.png" "$around")
+[ "${n:-999}" -lt 10 ] 2>/dev/null || fail "a click beside the cube left $n pixels of the selection"
 for f in diag_flat diag_cube; do
   [ "$(colours "$home/$f.png")" -ge 3 ] 2>/dev/null || fail "no diagram panel in $f"
 done

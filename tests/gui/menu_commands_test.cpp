@@ -337,6 +337,28 @@ TEST_F(MenuBarTest, SyncSetsChecksRadiosAndEnablesFromTheWords) {
   g_solution_count = 0;
 }
 
+// "Store Logic Diagram" needs a puzzle file; "Retrieve Logic Diagram" also a
+// stored diagram.
+TEST_F(MenuBarTest, DiagramItemsFollowTheFileAndTheStoredDiagram) {
+  SavedWords keep;
+  const int file = g_file_version, rows = g_saved_row_count;
+  g_interface_level = INTERFACE_FULL;
+  build_menu_bar(1);
+  struct Case {
+    int file, rows;
+    bool store, retrieve;
+  } cases[] = {{0, 0, false, false}, {0, 5, false, false}, {1, 0, true, false}, {1, 5, true, true}};
+  for (const Case& c : cases) {
+    g_file_version = c.file;
+    g_saved_row_count = c.rows;
+    sync_controls_with_options(0);
+    EXPECT_EQ(g_menu_bar->IsEnabled(188), c.store) << c.file << " " << c.rows;
+    EXPECT_EQ(g_menu_bar->IsEnabled(189), c.retrieve) << c.file << " " << c.rows;
+  }
+  g_file_version = file;
+  g_saved_row_count = rows;
+}
+
 // ---- Control state -----------------------------------------------------------
 
 TEST(ControlState, MakerBitmapsAndRadioItems) {

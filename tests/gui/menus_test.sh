@@ -94,7 +94,15 @@ session() {
     echo "no save dialog" >>"$out"
   fi
   sleep 1
+  # Control is held at the load: "Load Case Number" asks; Cancel loads the
+  # puzzle the list shows.
   xdotool windowfocus --sync "$w" key ctrl+o
+  if s=$(wait_window "Load Case Number"); then
+    sleep 0.3
+    xdotool windowfocus --sync "$s" key Escape
+  else
+    echo "no case number dialog" >>"$out"
+  fi
   sleep 1.5
   echo "title $(xdotool getwindowname "$w")" >>"$out"
 
