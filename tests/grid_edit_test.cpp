@@ -179,8 +179,6 @@ TEST_F(GridEdit, APuzzleEnteredOnAClearedGridLeavesTheLoadedRecord) {
   for (const Case& c : cases) {
     g_cur_case = 3;
     edit_grid_begin(c.clear);
-    point(0, 0, 6);
-    press(2);
     g_key_mailbox = c.key;
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(g_cur_case.load(), c.cur_after) << c.clear << " " << c.key;

@@ -236,7 +236,7 @@ static void remove_if_abandoned(const char* dir, const char* name, bool lock_fil
   ::close(fd);
 }
 
-void remove_stale_temps(const char* dir) {
+static void tidy_folder(const char* dir) {
   DIR* d = opendir(dir);
   if (!d) return;
   while (dirent* e = readdir(d)) {
@@ -248,18 +248,21 @@ void remove_stale_temps(const char* dir) {
   closedir(d);
 }
 
-// Each directory a rewrite writes into is tidied on its first rewrite.
-static void tidy_once(const char* temp) {
+void remove_stale_temps(const char* dir) {
   static std::mutex lock;
   static std::vector<std::string> done;
-  const char* slash = strrchr(temp, '/');
-  std::string dir = slash ? std::string(temp, (size_t)(slash - temp)) : std::string(".");
   {
     std::lock_guard<std::mutex> hold(lock);
     if (std::find(done.begin(), done.end(), dir) != done.end()) return;
     done.push_back(dir);
   }
-  remove_stale_temps(dir.c_str());
+  tidy_folder(dir);
+}
+
+// The directory of a path ("." for a bare name).
+static std::string dir_of(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? std::string(path, (size_t)(slash - path)) : std::string(".");
 }
 
 int replace_file_locked(const char* path, const u8* data, long n) {
@@ -279,7 +282,7 @@ int replace_file_locked(const char* path, const u8* data, long n) {
     log_fmt(LOG_FILE_ERROR, "File is read-only, left unchanged: %s\n", path);
     return REPLACE_FAILED;
   }
-  tidy_once(temp);
+  remove_stale_temps(dir_of(temp).c_str());
   int fd = g_io_mkstemp(temp);
   if (fd < 0) {
     log_fmt(LOG_FILE_ERROR, "Can't create temporary file for %s: %s\n", path, strerror(errno));

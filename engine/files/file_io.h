@@ -59,11 +59,11 @@ class TargetLock {
   bool ok_;
 };
 
-// Removes from dir the temporaries ("___temp.XXXXXX") of rewrites whose writer
-// is gone: this user's regular files that no writer holds locked, older than
-// STALE_TEMP_SECONDS. Also the empty "<name>.lock" files earlier versions left
-// beside the program's files. Every rewrite tidies its target's directory
-// once per run.
+// Removes from dir, once per run, the temporaries ("___temp.XXXXXX") of
+// rewrites whose writer is gone: this user's regular files that no writer
+// holds locked, older than STALE_TEMP_SECONDS; also the empty "<name>.lock"
+// files earlier versions left beside the program's files. Start-up tidies the
+// home and puzzle folders, and every rewrite its target's folder.
 enum : int { STALE_TEMP_SECONDS = 60 };
 void remove_stale_temps(const char* dir);
 

@@ -3,6 +3,7 @@
 # one (Ctrl-V) is no record of the file, so "Resave This Puzzle" (Ctrl-S)
 # leaves the file as it was and the title says "<in buffer>"; saved as a new
 # puzzle (Ctrl-A), it is the one the next start opens, under the file's name.
+# A temporary and a lock file that a killed writer left are gone at the start.
 # Usage: puzzle_save_test.sh <quelt executable> <build directory>
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
@@ -10,7 +11,12 @@ PUZZLE=0000000104000000000200000000000506040080003000010900003004002000501000000
 
 session() {
   local home=$1 box file=$1/puzzle/duzudi.rir
+  # What a killed writer left: the start removes it before anything is written.
+  head -c 5000 /dev/zero >"$home/puzzle/___temp.Ab12Cd"
+  : >"$home/puzzle/duzudi.rir.lock"
+  touch -d '-1 hour' "$home/puzzle/___temp.Ab12Cd" "$home/puzzle/duzudi.rir.lock"
   start_board "$home" || return
+  ls "$home/puzzle" | grep -qE '^___temp\.|\.lock$' && echo "stale files left: $(ls "$home/puzzle" | tr '\n' ' ')" >>"$home/result.txt"
   cp "$file" "$work/loaded.rir"
   printf '%s' "$PUZZLE" | xclip -selection clipboard
   keys "$w" ctrl+v
