@@ -189,19 +189,27 @@ TEST_F(RewriteFiles, NoOperationLeavesAFileBesideTheOnesItWrites) {
   EXPECT_TRUE(temp_files_in(puzzle_dir).empty());
 }
 
-// A folder that ships a dangling "<file>.lock" link: no operation makes or
-// opens anything through it.
-TEST_F(RewriteFiles, ALinkNamedLikeALockFileIsNeverFollowed) {
-  write_puzzle_file(path(), 2, 100, "R");
+// A folder that ships a dangling "<file>.lock" link, or anything else of that
+// name: no operation makes or opens anything through it, nor needs it.
+TEST_F(RewriteFiles, ANameLikeALockFileIsNeverUsed) {
   const std::string aim = home + "/made-through-link";
-  ASSERT_EQ(symlink(aim.c_str(), (path() + ".lock").c_str()), 0);
-  char name[300];
-  ASSERT_EQ(load_puzzle(0, name, 1), 1);
-  ASSERT_EQ(save_puzzle(-1, "x"), 1);
-  g_cur_case = 0;
-  ASSERT_EQ(set_default_case(), 1);
-  EXPECT_FALSE(file_exists(aim));
-  EXPECT_EQ(log(), "Save 0 clues, 729 cand.\n");
+  for (bool link : {true, false}) {
+    write_puzzle_file(path(), 2, 100, "R");
+    const std::string lock = path() + ".lock";
+    if (link)
+      ASSERT_EQ(symlink(aim.c_str(), lock.c_str()), 0);
+    else
+      ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+    headless_reset();
+    char name[300];
+    ASSERT_EQ(load_puzzle(0, name, 1), 1);
+    ASSERT_EQ(save_puzzle(-1, "x"), 1);
+    g_cur_case = 0;
+    ASSERT_EQ(set_default_case(), 1);
+    EXPECT_FALSE(file_exists(aim));
+    EXPECT_EQ(log(), "Save 0 clues, 729 cand.\n") << (link ? "link" : "directory");
+    if (link) ASSERT_EQ(unlink(lock.c_str()), 0);
+  }
 }
 
 // The lock is the file's own: another open of it, or of a link to it, cannot

@@ -160,7 +160,11 @@ TargetLock::TargetLock(const char* path) : fd_(-1), ok_(false) {
     return;
   }
   for (int tries = 0; tries < LOCK_RETRIES_MAX; tries++) {
-    int fd = ::open(target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Read-write where allowed: where flock is emulated (NFS) an exclusive
+    // lock needs it. Nothing is written through this descriptor.
+    const int how = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(target, O_RDWR | how);
+    if (fd < 0 && errno != ENOENT && errno != ELOOP) fd = ::open(target, O_RDONLY | how);
     if (fd < 0 && errno == ENOENT) {
       ok_ = true;
       return;

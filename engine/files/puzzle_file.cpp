@@ -79,8 +79,9 @@ static void report_open_failure(const char* msg, int level, const char* path, in
 enum : int { OPEN_NO_LOCK = -2 };
 
 // Opens path for an in-place edit under its lock. A missing file is reported
-// as such (-1, errno); OPEN_NO_LOCK when the lock cannot be had (logged). The file is opened again once the lock is held,
-// since a rewrite may have replaced it meanwhile.
+// as such (-1, errno); OPEN_NO_LOCK when the lock cannot be had (logged). The
+// file is opened again once the lock is held, since a rewrite may have
+// replaced it meanwhile.
 static int open_locked(const char* path, int flags, std::optional<TargetLock>& hold) {
   int fd = open(path, flags | O_CLOEXEC);
   if (fd < 0) return -1;
