@@ -63,8 +63,10 @@ class TargetLock {
 // rewrites whose writer is gone: this user's regular files that no writer
 // holds locked, older than STALE_TEMP_SECONDS; also the empty "<name>.lock"
 // files earlier versions left beside the program's files. Start-up tidies the
-// home and puzzle folders, and every rewrite its target's folder.
-enum : int { STALE_TEMP_SECONDS = 60 };
+// home and puzzle folders, and every rewrite its target's folder. The age
+// only covers a writer between making its temporary and locking it; one
+// taken there fails its rename and leaves its target as it was.
+enum : int { STALE_TEMP_SECONDS = 10 };
 void remove_stale_temps(const char* dir);
 
 enum ReplaceResult : int { REPLACE_OK = 0, REPLACE_NO_TEMP = 1, REPLACE_FAILED = 2 };
