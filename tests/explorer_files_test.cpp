@@ -2,12 +2,21 @@
 // delete of entries, and the URL tests.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +49,17 @@ class ExplorerDisk : public ::testing::Test {
   std::string read(const std::string& rel) const {
     std::ifstream f(p(rel));
     return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  // The names in a directory, sorted.
+  std::vector<std::string> names(const std::string& rel) const {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(p(rel).c_str())) {
+      while (dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) out.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
   }
   std::vector<std::string> scan() const {
     std::vector<PfeEntry> e;
@@ -98,6 +118,68 @@ TEST_F(ExplorerDisk, TreeDoesNotEnterDirectoryLinksNorGoDeeperThanEight) {
   bool link_listed = false;
   for (const PfeEntry& x : e) link_listed |= x.rel == "link.sud";
   EXPECT_TRUE(link_listed);
+}
+
+// A socket file at path; false when none could be made.
+static bool make_socket(const std::string& path) {
+  sockaddr_un a{};
+  if (path.size() >= sizeof a.sun_path) return false;
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool ok = bind(fd, (sockaddr*)&a, sizeof a) == 0;
+  close(fd);
+  return ok;
+}
+
+TEST_F(ExplorerDisk, TreeListsRegularPuzzleFilesOnly) {
+  file("real.sud");
+  ASSERT_EQ(mkfifo(p("pipe.sud").c_str(), 0644), 0);
+  ASSERT_TRUE(make_socket(p("sock.sud")));
+  ASSERT_EQ(symlink(p("pipe.sud").c_str(), p("to_pipe.sud").c_str()), 0);
+  ASSERT_EQ(symlink(p("real.sud").c_str(), p("to_real.sud").c_str()), 0);
+  const std::vector<std::string> want = {"/@-1", "real.sud@0", "to_real.sud@0"};
+  EXPECT_EQ(scan(), want);
+}
+
+// Runs f in a child process; true when it ended by itself, with status 0,
+// within a minute (a blocked open never ends).
+static bool ends_well_in_child(const std::function<bool()>& f) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(f() ? 0 : 1);
+  for (int i = 0; i < 6000; i++) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return false;
+}
+
+// A pipe named as a puzzle file (picked in the file dialog, or put in place
+// of a listed file) is refused at once, without waiting for a writer.
+TEST_F(ExplorerDisk, PuzzleFileReadsRefuseAPipeWithoutWaiting) {
+  ASSERT_EQ(mkfifo(p("pipe.sud").c_str(), 0644), 0);
+  const std::string pipe = p("pipe.sud");
+  EXPECT_TRUE(ends_well_in_child([&] {
+    u8 buf[256];
+    return read_file(pipe.c_str(), buf, sizeof buf) == -1 && errno == EINVAL;
+  }));
+  EXPECT_TRUE(ends_well_in_child([&] { return verify_puzzle_index(pipe.c_str(), 0) == -2; }));
+  EXPECT_TRUE(ends_well_in_child([&] {
+    std::snprintf(g_puzzle_dir, sizeof g_puzzle_dir, "%s", root.c_str());
+    std::snprintf(g_puzzle_file, sizeof g_puzzle_file, "%s", "pipe.sud");
+    return read_puzzle_index() == 0;
+  }));
+  EXPECT_EQ(open_regular(root.c_str(), O_RDONLY), -1);
+  EXPECT_EQ(errno, EISDIR);
+  file("real.sud", "R");
+  const int fd = open_regular(p("real.sud").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  close(fd);
 }
 
 TEST_F(ExplorerDisk, MissingRootListsTheRootOnly) {
@@ -233,6 +315,27 @@ TEST_F(ExplorerDisk, CopyAndDeleteReportEachEntryToTheProgressHook) {
   EXPECT_EQ((int)seen.size(), entries);
   EXPECT_FALSE(pfe_exists(p("copy").c_str()));
   EXPECT_EQ(pfe_count_entries(p("elsewhere").c_str(), 1000), 8);
+}
+
+// A copy that fails half way (here a tree deeper than the walk goes) leaves
+// nothing in the target directory, so the same paste can be tried again.
+TEST_F(ExplorerDisk, FailedCopyLeavesNoPartialTree) {
+  dir("src");
+  file("src/a.sud", "A");
+  std::string rel = "src/deep";
+  dir(rel);
+  for (int i = 0; i < PFE_WALK_DEPTH_MAX + 4; i++) {
+    rel += "/d";
+    dir(rel);
+  }
+  dir("dst");
+  EXPECT_EQ(sud_copy_dir(p("src").c_str(), p("dst/src").c_str(), SUD_COPY, SUD_IS_DIR), SUD_FAILED);
+  EXPECT_EQ(names("dst"), std::vector<std::string>{});
+  ASSERT_EQ(std::system(("rm -rf '" + p("src/deep") + "'").c_str()), 0);
+  ASSERT_EQ(sud_copy_dir(p("src").c_str(), p("dst/src").c_str(), SUD_COPY, SUD_IS_DIR), SUD_DONE);
+  EXPECT_EQ(read("dst/src/a.sud"), "A");
+  ASSERT_EQ(sud_copy_dir(p("src/a.sud").c_str(), p("dst/b.sud").c_str(), SUD_COPY, 0), SUD_DONE);
+  EXPECT_EQ(names("dst"), (std::vector<std::string>{"b.sud", "src"}));
 }
 
 TEST_F(ExplorerDisk, MoveRenamesAWholeDirectory) {

@@ -41,7 +41,8 @@ struct DirEntry {
 };
 
 // The entries of the open directory fd worth showing: real directories, and
-// names holding ".sud" that are not directories (links to files included).
+// regular files (or links to them) whose names hold ".sud". A pipe, socket or
+// device so named is left out: opening it would block or read no puzzle.
 void list_dir(int fd, std::vector<DirEntry>* dirs, std::vector<DirEntry>* files) {
   DIR* d = fdopendir(fd);
   if (!d) {
@@ -58,17 +59,17 @@ void list_dir(int fd, std::vector<DirEntry>* dirs, std::vector<DirEntry>* files)
     const bool puzzle = !lock && std::strstr(n, ".sud") != nullptr;
     // Most names of a big directory are neither: they cost no stat.
     if (type != DT_DIR && type != DT_UNKNOWN && !(puzzle && type == DT_LNK)) {
-      if (puzzle) files->push_back({n, false});
+      if (puzzle && type == DT_REG) files->push_back({n, false});
       continue;
     }
     struct stat st;
     if (fstatat(dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode)) dirs->push_back({n, true});
     else if (puzzle && S_ISLNK(st.st_mode)) {
-      // A link shows when it leads to a file; links to directories are not
-      // followed.
-      if (fstatat(dirfd(d), n, &st, 0) == 0 && !S_ISDIR(st.st_mode)) files->push_back({n, false});
-    } else if (puzzle) files->push_back({n, false});
+      // A link shows when it leads to a regular file; links to directories
+      // are not followed.
+      if (fstatat(dirfd(d), n, &st, 0) == 0 && S_ISREG(st.st_mode)) files->push_back({n, false});
+    } else if (puzzle && S_ISREG(st.st_mode)) files->push_back({n, false});
   }
   closedir(d);
   auto by_name = [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; };
@@ -317,6 +318,28 @@ bool split_open(const char* path, Split* s) {
   return s->dir >= 0;
 }
 
+// Copies src_dir/sname to dst_dir/dname through a temporary name beside the
+// target, renamed at the end: a copy that fails half way leaves nothing
+// behind, under the target's name or another.
+bool copy_whole_at(int src_dir, const char* sname, int dst_dir, const char* dname) {
+  static unsigned s_copy_serial = 0;
+  char temp[64];
+  struct stat st;
+  // A name nobody holds: stale copies of a dead process may share the pid.
+  do {
+    std::snprintf(temp, sizeof temp, "%s%ld.%u", PFE_COPY_STEM, (long)getpid(), s_copy_serial++);
+  } while (fstatat(dst_dir, temp, &st, AT_SYMLINK_NOFOLLOW) == 0);
+  if (errno != ENOENT) return false;
+  if (!copy_entry_at(src_dir, sname, dst_dir, temp, 0) ||
+      renameat2(dst_dir, temp, dst_dir, dname, RENAME_NOREPLACE) != 0) {
+    const int err = errno;
+    remove_entry_at(dst_dir, temp, 0);
+    errno = err;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int pfe_count_entries(const char* path, int limit) {
@@ -351,13 +374,10 @@ int sud_copy_dir(const char* source, const char* target, int operation, int flag
   if (operation == SUD_MOVE) {
     if (renameat2(from.dir, from.name.c_str(), to.dir, to.name.c_str(), RENAME_NOREPLACE) == 0) return SUD_DONE;
     if (errno != EXDEV) return SUD_FAILED;
-    if (!copy_entry_at(from.dir, from.name.c_str(), to.dir, to.name.c_str(), 0)) {
-      remove_entry_at(to.dir, to.name.c_str(), 0);
-      return SUD_FAILED;
-    }
+    if (!copy_whole_at(from.dir, from.name.c_str(), to.dir, to.name.c_str())) return SUD_FAILED;
     return remove_entry_at(from.dir, from.name.c_str(), 0) ? SUD_DONE : SUD_FAILED;
   }
-  return copy_entry_at(from.dir, from.name.c_str(), to.dir, to.name.c_str(), 0) ? SUD_DONE : SUD_FAILED;
+  return copy_whole_at(from.dir, from.name.c_str(), to.dir, to.name.c_str()) ? SUD_DONE : SUD_FAILED;
 }
 
 bool pfe_make_clip_dir(const char* dir) {

@@ -73,9 +73,13 @@ bool pfe_replace_last(const char* rel, const char* name, char* out, size_t size)
 extern int (*g_pfe_ask_erase)();
 // "No File Confirmation": deletes do not ask.
 extern i32 g_pfe_no_confirm;
+// Start of the temporary name under which sud_copy_dir builds a copy beside
+// its target before it gives the copy the target's name.
+#define PFE_COPY_STEM "___copy."
 // Copies (SUD_COPY), moves (SUD_MOVE) or deletes (SUD_DELETE, target unused)
 // source. A directory is handled with its contents only with SUD_IS_DIR.
-// Copy and move never replace an existing target. A forced delete (SUD_FORCED
+// Copy and move never replace an existing target; a copy that fails leaves
+// no target behind. A forced delete (SUD_FORCED
 // or g_pfe_no_confirm) does not ask and takes a missing source as done.
 // SUD_DONE, SUD_CANCELLED (the user said no) or SUD_FAILED.
 int sud_copy_dir(const char* source, const char* target, int operation, int flags);

@@ -80,9 +80,24 @@ long file_length(int fd) {
   return (long)st.st_size;
 }
 
+int open_regular(const char* path, int flags) {
+  int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  const bool seen = fstat(fd, &st) == 0;
+  if (!seen || !S_ISREG(st.st_mode)) {
+    int err = !seen ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 long read_file(const char* path, u8* buf, long cap, bool* larger) {
   if (larger) *larger = false;
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  int fd = open_regular(path, O_RDONLY);
   if (fd < 0) return -1;
   long len = file_length(fd);
   if (len > cap) {
@@ -101,8 +116,10 @@ void log_file_reason(const char* path, int err) {
   const int shown_max = 180;
   int len = (int)strlen(path);
   const char* cut = len > shown_max ? "..." : "";
+  struct stat st;
+  const bool odd = err == EINVAL && stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
   log_fmt(LOG_FILE_ERROR, "%s%s: %s\n", cut, len > shown_max ? path + len - shown_max : path,
-          strerror(err));
+          odd ? "not a regular file" : strerror(err));
 }
 
 bool file_read_only(const char* path) {

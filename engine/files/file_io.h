@@ -28,6 +28,10 @@ long read_at(int fd, void* buf, size_t n, long off);
 // Writes all n bytes at off; false on any error or short write.
 bool write_at(int fd, const void* buf, size_t n, long off);
 long file_length(int fd);
+// Opens path (flags as for open, O_CLOEXEC added) only when it is a regular
+// file, without waiting on a pipe that has no writer; -1 with errno set
+// otherwise (EISDIR for a directory, EINVAL for any other kind).
+int open_regular(const char* path, int flags);
 // Reads a file's first cap bytes into buf; its length (at most cap), or -1
 // with errno set when it cannot be opened. *larger, when given, tells whether
 // the file holds more than cap bytes.

@@ -83,12 +83,12 @@ enum : int { OPEN_NO_LOCK = -2 };
 // file is opened again once the lock is held, since a rewrite may have
 // replaced it meanwhile.
 static int open_locked(const char* path, int flags, std::optional<TargetLock>& hold) {
-  int fd = open(path, flags | O_CLOEXEC);
+  int fd = open_regular(path, flags);
   if (fd < 0) return -1;
   close(fd);
   hold.emplace(path);
   if (!hold->ok()) return OPEN_NO_LOCK;
-  return open(path, flags | O_CLOEXEC);
+  return open_regular(path, flags);
 }
 
 bool puzzle_image_intact(const u8* img, long len, const char* path) {
@@ -276,7 +276,7 @@ int load_puzzle(int index, char* name_out, int mode) {
   if (have_path) {
     if (!file_read_only(path)) fd = open_locked(path, O_RDWR, file_lock);
     writable = fd >= 0;
-    if (fd < 0) fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fd = open_regular(path, O_RDONLY);
     err = errno;
   }
   if (fd < 0) {
@@ -572,7 +572,7 @@ int verify_puzzle_index(const char* path, int index) {
   char cur[FILE_PATH_MAX + 1];
   bool current = !path;
   if (current) path = current_puzzle_path(cur) ? cur : nullptr;
-  int fd = path ? open(path, O_RDONLY) : -1;
+  int fd = path ? open_regular(path, O_RDONLY) : -1;
   if (fd < 0) return -2;
   u8 header[PUZZLE_HEADER_SIZE], head[PUZZLE_HEAD_SIZE];
   int result = -1;
@@ -614,7 +614,7 @@ static int open_record(const char* path, int index, u8* head, std::optional<Targ
   }
   if (!path) path = cur;
   if (write && refuse_read_only(path)) return -1;
-  int fd = write ? open_locked(path, O_RDWR, hold) : open(path, O_RDONLY | O_CLOEXEC);
+  int fd = write ? open_locked(path, O_RDWR, hold) : open_regular(path, O_RDONLY);
   if (fd == OPEN_NO_LOCK) log_text("Can't open puzzle file\n", LOG_FILE_ERROR);
   if (fd == -1) report_open_failure("Can't open puzzle file\n", LOG_FILE_ERROR, path, errno);
   if (fd < 0) return -1;

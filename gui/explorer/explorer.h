@@ -146,6 +146,9 @@ extern wxButton* g_pfe_restore_button;
 // Creates and shows the explorer (the dispatcher's hook).
 wxWindow* make_explorer(wxWindow* parent);
 void pfe_select_pane(int pane);
+// Places "Keep and Exit" and "Exit and Restore" side by side, each as wide
+// as its label needs.
+void pfe_place_exit_buttons(wxButton* keep, wxButton* restore);
 void pfe_on_close();
 // Root of the current pane, and of pane p.
 const char* pfe_root(int pane);

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "gui/app/app.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
+#include "gui/app/tool_placement.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/commands/file_commands.h"
 #include "gui/explorer/explorer.h"
@@ -107,7 +109,22 @@ D_POP5::D_POP5(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
     if (pos == wxDefaultPosition) SetSize(0, 0, FRAME_W, FRAME_H);
     else SetSize(FRAME_W, FRAME_H);
   }
+  // Known before the trees are built: the file they open fills its case list
+  // through the main frame's refresh, which looks for the explorer.
+  g_pfe_frame = this;
   VwXinit();
+}
+
+void pfe_place_exit_buttons(wxButton* keep, wxButton* restore) {
+  // At their places where their labels fit; wider labels move the restore
+  // button right rather than over the keep button, and both left rather
+  // than past the frame's edge.
+  enum : int { KEEP_X = 450, RESTORE_X = 540, BUTTONS_Y = 495, GAP = 6, MARGIN = 10 };
+  const wxSize k = keep->GetBestSize(), r = restore->GetBestSize();
+  const int right = keep->GetParent()->GetClientSize().x - MARGIN;
+  const int restore_x = std::min<int>(std::max<int>(RESTORE_X, KEEP_X + k.x + GAP), right - r.x);
+  keep->SetSize(std::min<int>(KEEP_X, restore_x - GAP - k.x), BUTTONS_Y, k.x, k.y);
+  restore->SetSize(restore_x, BUTTONS_Y, r.x, r.y);
 }
 
 static wxColour pane_colour(int pane) { return pane ? wxColour(236, 240, 244) : wxColour(244, 240, 236); }
@@ -148,14 +165,23 @@ void D_POP5::VwXinit() {
   g_pfe_restore_button = new wxButton(this, wxID_ANY, "Exit and Restore", wxPoint(540, 495));
   g_pfe_restore_button->PushEventHandler(new D_POP5Evt(this));
   g_pfe_restore_button->Enable(g_cur_case != -1);
+  pfe_place_exit_buttons(m_keepButton, g_pfe_restore_button);
 
   SetBackgroundColour(frame_colour_rgb());
+  // Each box and its text tell what the box does.
+  auto tip = [](wxWindow* box, wxWindow* text, const char* what) {
+    box->SetToolTip(what);
+    text->SetToolTip(what);
+  };
   g_pfe_noconfirm_box = new wxCheckBox(this, ID_PFE_NOCONFIRM, "", wxPoint(300, 12));
-  new wxStaticText(this, wxID_ANY, "No File Confirmation", wxPoint(320, 12), wxSize(150, -1));
+  tip(g_pfe_noconfirm_box, new wxStaticText(this, wxID_ANY, "No File Confirmation", wxPoint(320, 12), wxSize(150, -1)),
+      "Delete files and directories of the tree without asking");
   g_pfe_open3d_box = new wxCheckBox(this, ID_PFE_OPEN3D, "", wxPoint(470, 12));
-  new wxStaticText(this, wxID_ANY, "Open 3D:", wxPoint(490, 12), wxSize(80, -1));
+  tip(g_pfe_open3d_box, new wxStaticText(this, wxID_ANY, "Open 3D:", wxPoint(490, 12), wxSize(80, -1)),
+      "Show each puzzle loaded from here in the 3D cube view");
   g_pfe_open2d_box = new wxCheckBox(this, ID_PFE_OPEN2D, "", wxPoint(560, 12));
-  new wxStaticText(this, wxID_ANY, "Open 2D:", wxPoint(580, 12), wxSize(80, -1));
+  tip(g_pfe_open2d_box, new wxStaticText(this, wxID_ANY, "Open 2D:", wxPoint(580, 12), wxSize(80, -1)),
+      "Show each puzzle loaded from here on the flat board");
   if (g_pfe_library_mode == 1 || g_pfe_two_panes == 0) g_pfe_noconfirm_box->Enable(false);
 
   g_pfe_notebook = new wxNotebook(this, ID_PFE_NOTEBOOK, wxPoint(10, 15), wxSize(250, 465), 0, "Logic logic...");
@@ -332,6 +358,6 @@ wxWindow* make_explorer(wxWindow* parent) {
   D_POP5* f = new D_POP5(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialogBox");
   g_pfe_frame = f;
-  f->Show(true);
+  show_tool_window(f, false);
   return f;
 }

@@ -252,7 +252,8 @@ void TTree::OnRightDown(wxMouseEvent& event) {
     menu.Enable(ID_PFE_PASTE_FILE_AS, false);
   }
   PopupMenu(&menu, event.GetPosition() + wxPoint(MENU_OFFSET, MENU_OFFSET));
-  event.Skip();
+  // The press is not passed on to the tree: its command may have rebuilt the
+  // tree, and the entry now under the pointer is not one the user chose.
 }
 
 // The entry to re-select in one pane after a file operation: the noted item,

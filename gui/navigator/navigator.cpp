@@ -11,6 +11,7 @@
 #include "engine/core/set_names.h"
 #include "engine/search/chaos_settings.h"
 #include "gui/app/frame.h"
+#include "gui/app/tool_placement.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/navigator/nav_rules.h"
 
@@ -32,6 +33,7 @@ static bool s_field_dirty[NAV_FIELD_COUNT];
 static const char NAV_CSS[] =
     "button { padding:0px; } checkbutton { padding:0px; } label { padding:0px; }";
 static const wxColour SAVE_COLOUR(204, 221, 238);
+static const float NAV_FONT_SCALE = 0.85f;
 
 BEGIN_EVENT_TABLE(D_POP6, wxFrame)
   EVT_BUTTON(NAV_ID_RETRACE, D_POP6::OnCommand)
@@ -138,6 +140,30 @@ static const ControlRow CONTROLS[] = {
     {BUTTON, NAV_ID_RETRACE, "Retrace", 150, 510, 100, -1, 0},
 };
 
+enum : int { LABEL_GAP = 3, LINE_SLACK = 3, RADIO_HEIGHT = 18, CARET_ROOM = 4 };
+
+// The widest text a field is expected to show: the limits of the numeric
+// fields (and the larger start value of the retrace perm limit), a candidate
+// code, a set name.
+static const char* widest_text(int id) {
+  switch (id) {
+    case NAV_ID_RETRACE_MAX_PERMS: return "3500000";
+    case NAV_ID_CAND_1:
+    case NAV_ID_CAND_N: return "999";
+    case NAV_ID_START_SET:
+    case NAV_ID_END_SET: return "W99";
+    default: return "99999";
+  }
+}
+
+// Widens a field (never narrows it) so that its widest text shows whole.
+static void fit_to_widest(wxTextCtrl* field, int id) {
+  // A few pixels more for the caret after the last digit.
+  const int need = field->GetSizeFromTextSize(field->GetTextExtent(widest_text(id))).x + CARET_ROOM;
+  const wxSize now = field->GetSize();
+  if (need > now.x) field->SetSize(need, now.y);
+}
+
 static void clear_control_pointers() {
   std::fill(std::begin(g_nav_fields), std::end(g_nav_fields), nullptr);
   std::fill(std::begin(g_nav_boxes), std::end(g_nav_boxes), nullptr);
@@ -154,6 +180,9 @@ D_POP6::D_POP6(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
   Create(parent, id, title, wxPoint(111, 100), size, style, name);
   SetSize(444, 100, 400, 580);
   SetBackgroundColour(frame_colour_rgb());
+  // The fixed layout was drawn for a small type: the toolkit's usual size
+  // would cut labels.
+  SetFont(GetFont().Scaled(NAV_FONT_SCALE));
   VwXinit();
   CentreWindow();
 }
@@ -171,23 +200,37 @@ void D_POP6::VwXinit() {
   g_nav_ready = 0;
   clear_control_pointers();
   bool first_radio = true;
+  // The table's places hold where the toolkit's sizes fit them; a control
+  // that would cover the label before it on its line, and a label that would
+  // lie under its own control, move right.
+  wxRect last_label;
   for (const ControlRow& row : CONTROLS) {
-    const wxPoint at(row.x, row.y);
-    const wxSize size(row.w, row.h);
+    int x = row.x;
+    if (last_label.width > 0 && std::abs(row.y - last_label.y) <= LINE_SLACK && x > last_label.x &&
+        x < last_label.GetRight() + LABEL_GAP)
+      x = last_label.GetRight() + LABEL_GAP;
+    const wxPoint at(x, row.y);
+    const wxSize size(row.w, row.kind == RADIO ? RADIO_HEIGHT : row.h);
     const wxString text = wxString::FromUTF8(row.text);
+    wxWindow* made = nullptr;
     switch (row.kind) {
       case TEXT:
-        new wxStaticText(this, wxID_ANY, text, at, size, wxST_NO_AUTORESIZE);
+        made = new wxStaticText(this, wxID_ANY, text, at, size, wxST_NO_AUTORESIZE);
         break;
-      case FIELD:
-        g_nav_fields[row.id - NAV_ID_TIME] =
-            new wxTextCtrl(this, row.id, text, at, size, wxTE_PROCESS_ENTER);
-        g_nav_fields[row.id - NAV_ID_TIME]->Bind(wxEVT_KILL_FOCUS, &D_POP6::OnFieldCommit, this);
-        g_nav_fields[row.id - NAV_ID_TIME]->Bind(wxEVT_TEXT_ENTER, &D_POP6::OnFieldCommit, this);
+      case FIELD: {
+        wxTextCtrl* f = new wxTextCtrl(this, row.id, text, at, size, wxTE_PROCESS_ENTER);
+        fit_to_widest(f, row.id);
+        f->Bind(wxEVT_KILL_FOCUS, &D_POP6::OnFieldCommit, this);
+        f->Bind(wxEVT_TEXT_ENTER, &D_POP6::OnFieldCommit, this);
+        g_nav_fields[row.id - NAV_ID_TIME] = f;
+        made = f;
         break;
+      }
       case SETFIELD: {
         PTextCtrl* f = new PTextCtrl(this, row.id, text, at, size);
+        fit_to_widest(f, row.id);
         (row.id == NAV_ID_START_SET ? g_nav_start_field : g_nav_end_field) = f;
+        made = f;
         break;
       }
       case CHECK: {
@@ -195,10 +238,11 @@ void D_POP6::VwXinit() {
         // The creation state; nav_update_controls sets the real one.
         if (row.bit <= 9) box->SetValue(true);
         g_nav_boxes[row.bit] = box;
+        made = box;
         break;
       }
       case RADIO:
-        g_nav_radios[row.bit - NAV_FIRST_RADIO_BIT] =
+        made = g_nav_radios[row.bit - NAV_FIRST_RADIO_BIT] =
             new wxRadioButton(this, row.id, "", at, size, first_radio ? wxRB_GROUP : 0);
         first_radio = false;
         break;
@@ -206,6 +250,7 @@ void D_POP6::VwXinit() {
         wxButton* b = new wxButton(this, row.id, "", at, size);
         b->SetLabel(text);
         if (row.id == NAV_ID_SOLVE) g_nav_solve_button = b;
+        made = b;
         break;
       }
       case RADIOBOX: {
@@ -216,15 +261,21 @@ void D_POP6::VwXinit() {
         if (row.id == NAV_ID_ORDER) g_nav_order_box = box;
         else if (row.id == NAV_ID_RANGE_ORDER) g_nav_range_order_box = box;
         else g_nav_retrace_box = box;
+        made = box;
         break;
       }
       case STATICBOX:
-        new wxStaticBox(this, wxID_ANY, text, at, size);
+        made = new wxStaticBox(this, wxID_ANY, text, at, size);
         break;
     }
-    if (row.label)
-      new wxStaticText(this, wxID_ANY, wxString::FromUTF8(row.label), wxPoint(row.label_x, row.y),
-                       wxDefaultSize, wxST_NO_AUTORESIZE);
+    if (made && made->IsKindOf(wxCLASSINFO(wxStaticText))) last_label = made->GetRect();
+    if (row.label) {
+      int label_x = row.label_x;
+      if (made && label_x > x) label_x = std::max(label_x, made->GetRect().GetRight() + LABEL_GAP);
+      wxStaticText* label = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(row.label),
+                                             wxPoint(label_x, row.y), wxDefaultSize, wxST_NO_AUTORESIZE);
+      last_label = label->GetRect();
+    }
   }
   SetBackgroundColour(frame_colour_rgb());
   nav_update_controls();
@@ -355,7 +406,7 @@ void nav_update_controls() {
 wxWindow* make_navigator(wxWindow* parent) {
   D_POP6* nav = new D_POP6(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                            NAV_FRAME_STYLE, "dialogBox");
-  nav->Show(true);
+  show_tool_window(nav, true);
   return nav;
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives the chaotic search navigator of the real program under Xvfb: opens
 # it from the Tools menu (twice: one window), checks its title, size and
-# place, types into a limit field, starts a scan on the loaded puzzle and
-# watches the board, stops it with the button, closes the navigator with
-# Exit and with its close box, and ends the program with the navigator open.
+# place (at the first opening and a later one), types into a limit field,
+# starts a scan on the loaded puzzle and watches the board, stops it with the
+# button, closes the navigator with Exit and with its close box, and ends the
+# program with the navigator open.
 # Usage: navigator_test.sh <quelt executable> <build directory>
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
@@ -88,8 +89,10 @@ session() {
   click_in 330 520
   wait_gone "$NAV" 30 && echo "closed by exit" >>"$out"
   open_nav "$w"
-  if wait_window "$NAV" >/dev/null; then
-    sleep 0.5
+  if n=$(wait_window "$NAV"); then
+    sleep 1
+    echo "geometry2 $(xwininfo -id "$n" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+      /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')" >>"$out"
     close_window "$NAV" 30 && echo "closed by close box" >>"$out"
   else
     echo "no second navigator" >>"$out"
@@ -111,13 +114,16 @@ xsession 340 --session "$home" "$work" ||
 check_run "$home"
 r=$home/result.txt
 
-read -r gx gy gw gh < <(awk '$1=="geometry" {print $2, $3, $4, $5}' "$r")
-[ "$gw" -ge 380 ] && [ "$gw" -le 400 ] && [ "$gh" -ge 520 ] && [ "$gh" -le 580 ] ||
-  fail "navigator is $gw x $gh"
-# Centred on the 1280 x 1024 screen, give or take the frame's decorations.
-cx=$((gx + gw / 2)); cy=$((gy + gh / 2))
-[ "$cx" -ge 610 ] && [ "$cx" -le 670 ] && [ "$cy" -ge 470 ] && [ "$cy" -le 550 ] ||
-  fail "navigator centre at $cx, $cy"
+# The first and a later opening alike: centred on the 1280 x 1024 screen,
+# give or take the frame's decorations.
+for key in geometry geometry2; do
+  read -r gx gy gw gh < <(awk -v k=$key '$1==k {print $2, $3, $4, $5}' "$r")
+  [ "${gw:-0}" -ge 380 ] && [ "$gw" -le 400 ] && [ "$gh" -ge 520 ] && [ "$gh" -le 580 ] ||
+    fail "navigator ($key) is ${gw:-?} x ${gh:-?}"
+  cx=$((gx + gw / 2)); cy=$((gy + gh / 2))
+  [ "$cx" -ge 610 ] && [ "$cx" -le 670 ] && [ "$cy" -ge 470 ] && [ "$cy" -le 550 ] ||
+    fail "navigator ($key) centre at $cx, $cy"
+done
 [ "$(awk '$1=="count" {print $2}' "$r")" = 1 ] || fail "the menu made a second navigator"
 
 # 70000 is shown as 60000: the field looks as with 60000 typed, not as with

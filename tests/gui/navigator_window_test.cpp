@@ -2,7 +2,10 @@
 // beside the main frame under Xvfb (the main routine is in bridge_test.cpp).
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/evtloop.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/wx.h>
@@ -101,6 +104,46 @@ TEST_F(NavigatorTest, OpensOnceCentredWithItsControls) {
   // The menu command again raises the open window; no second one.
   open();
   EXPECT_EQ(count_navigators(), 1);
+}
+
+// Every value shows whole in its field, every label whole beside its control:
+// no control covers a label, and all lie inside the window.
+TEST_F(NavigatorTest, FieldsShowWholeValuesAndNoLabelIsCovered) {
+  g_chaos_time = 60000;
+  g_chaos_max_perms = 99999;
+  nav_update_controls();
+  pump(100, true);
+  std::vector<wxTextCtrl*> fields(g_nav_fields, g_nav_fields + 8);
+  fields.push_back(g_nav_start_field);
+  fields.push_back(g_nav_end_field);
+  for (wxTextCtrl* f : fields) {
+    GtkEntry* entry = GTK_ENTRY(f->GetHandle());
+    GdkRectangle area;
+    gtk_entry_get_text_area(entry, &area);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(gtk_entry_get_layout(entry), &width, &height);
+    EXPECT_LE(width, area.width) << "field " << f->GetId() << " shows '" << text_of(f) << "' in " << area.width
+                                 << " pixels";
+  }
+  const wxSize client = g_nav_frame->GetClientSize();
+  std::vector<wxWindow*> controls;
+  for (wxWindow* w : g_nav_frame->GetChildren())
+    if (!dynamic_cast<wxStaticBox*>(w) && !dynamic_cast<wxStaticLine*>(w)) controls.push_back(w);
+  for (wxWindow* w : controls) {
+    const wxRect r = w->GetRect();
+    EXPECT_TRUE(wxRect(client).Contains(r)) << w->GetClassInfo()->GetClassName() << " at " << r.x << "," << r.y
+                                            << " " << r.width << "x" << r.height;
+    auto* label = dynamic_cast<wxStaticText*>(w);
+    if (!label) continue;
+    const std::string text(label->GetLabel().utf8_str());
+    EXPECT_GE(r.width, label->GetBestSize().x) << "'" << text << "'";
+    for (wxWindow* other : controls)
+      if (other != w && other->GetRect().Intersects(r))
+        ADD_FAILURE() << "'" << text << "' at " << r.x << "," << r.y << " " << r.width << "x" << r.height
+                      << " is covered by a " << other->GetClassInfo()->GetClassName() << " at "
+                      << other->GetRect().x << "," << other->GetRect().y << " " << other->GetRect().width << "x"
+                      << other->GetRect().height;
+  }
 }
 
 TEST_F(NavigatorTest, ControlsShowTheSettingsNotTheirCreationValues) {

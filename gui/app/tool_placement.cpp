@@ -1,0 +1,39 @@
+#include "gui/app/tool_placement.h"
+
+#include <gtk/gtk.h>
+
+namespace {
+
+struct Placement {
+  wxTopLevelWindow* window;
+  bool on_screen;
+  gulong handler;
+};
+
+void free_placement(gpointer data, GClosure*) { delete static_cast<Placement*>(data); }
+
+// Once only: the handler goes (and its placement with it) at the first map.
+gboolean on_mapped(GtkWidget* widget, GdkEvent*, gpointer data) {
+  Placement* p = static_cast<Placement*>(data);
+  wxTopLevelWindow* w = p->window;
+  const bool on_screen = p->on_screen || !w->GetParent();
+  g_signal_handler_disconnect(widget, p->handler);
+  // After the toolkit's own handling of the map, which settles the size.
+  w->CallAfter([w, on_screen] {
+    if (w->IsBeingDeleted()) return;
+    w->Centre(on_screen ? wxBOTH | wxCENTRE_ON_SCREEN : wxBOTH);
+    w->Raise();
+  });
+  return FALSE;
+}
+
+}  // namespace
+
+void show_tool_window(wxTopLevelWindow* w, bool on_screen) {
+  if (GtkWidget* widget = w->GetHandle()) {
+    Placement* p = new Placement{w, on_screen, 0};
+    p->handler = g_signal_connect_data(widget, "map-event", G_CALLBACK(on_mapped), p, free_placement,
+                                       GConnectFlags(0));
+  }
+  w->Show(true);
+}

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The explorer's tree in the real program under Xvfb: the explorer opens
+# centred in front of the main window with the current file's cases listed,
+# and its check boxes tell what they do;
+# a pipe and a socket named like puzzle files are not listed (choosing one
+# would freeze the program); a rename through the tree menu selects and opens
+# the renamed file, not the entry that comes under the pointer; a directory
+# paste that fails half way leaves nothing behind, and the retry succeeds.
+# Usage: explorer_tree_test.sh <quelt executable> <build directory>
+set -uo pipefail
+. "$(dirname "$0")/common.sh"
+
+# make_tree <home>: set1/hard.sud, set2/one.sud, an empty dest.sud and
+# notes.sudoku, and a pipe and a socket that sort last.
+make_tree() {
+  mkdir -p "$1/puzzle/set1" "$1/puzzle/set2"
+  cp "$1/puzzle/__xnew__.su_" "$1/puzzle/set1/hard.sud"
+  cp "$1/puzzle/__xnew__.su_" "$1/puzzle/set2/one.sud"
+  # An empty puzzle file: a header of 128 bytes, no case, version 1.
+  { printf '\0\0\0\0\0\0\0\0\001'; head -c 119 /dev/zero; } >"$1/puzzle/dest.sud"
+  cp "$1/puzzle/dest.sud" "$1/puzzle/notes.sudoku"
+  mkfifo "$1/puzzle/zpipe.sud"
+  perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die' \
+    "$1/puzzle/zsock.sud" || fail "no socket"
+}
+
+open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
+  menu_key "$1" Right Right Right Right Right Right Down Down Return
+}
+
+# Origin of the explorer as reported: row k of the case list is centred at
+# 330, 27 + 23 k from it, "Keep and Exit" at 480, 488, the tree's root row
+# near 40, 60.
+explorer_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
+}
+
+# names <dir>: the names in dir on one line, the writers' lock files left out.
+names() { ls -A "$1" 2>/dev/null | grep -v '\.lock$' | tr '\n' ' ' | sed 's/ $//'; }
+
+tree_keys() {  # tree_keys <keys...>: a click into the explorer's tree, then the keys
+  xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
+  sleep 0.3
+  press "$@"
+}
+
+# tree_menu <downs> <keys...>: selects an entry with the keys, opens the tree
+# menu with the pointer where the click left it and chooses the item <downs>
+# Down presses away.
+tree_menu() {
+  local downs=$1 i; shift
+  tree_keys "$@"
+  sleep 0.7
+  xdotool click 3
+  sleep 0.7
+  for i in $(seq 1 "$downs"); do press Down; done
+  press Return
+  sleep 1
+}
+
+session() {
+  home=$1
+  out=$home/result.txt
+  : >"$out"
+  start_wm
+  sleep 1
+  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
+  w=$win
+  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  sleep 1
+  local e
+  # Load case 1 of set1/hard.sud and keep it.
+  open_explorer "$w"
+  e=$(wait_window "Puzzle File Explore") || { echo "no explorer" >>"$out"; kill "$wm"; return; }
+  sleep 1
+  explorer_origin "$e"
+  tree_keys Home Down Right Down
+  sleep 1
+  xdotool mousemove $((EX + 330)) $((EY + 27)) click --repeat 2 --delay 80 1
+  sleep 1.5
+  echo "first $(xdotool getwindowname "$w")" >>"$out"
+  xdotool mousemove $((EX + 480)) $((EY + 488)) click 1
+  wait_gone "Puzzle File Explore" || echo "no exit" >>"$out"
+  sleep 1
+
+  # Opened again: centred on the main window, in front of it and active,
+  # with the cases of the current file listed at once.
+  open_explorer "$w"
+  e=$(wait_window "Puzzle File Explore") || { echo "no second explorer" >>"$out"; kill "$wm"; return; }
+  sleep 1.5
+  echo "stacking $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')" >>"$out"
+  echo "active $(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" >>"$out"
+  printf 'ids 0x%x 0x%x\n' "$w" "$e" >>"$out"
+  echo "main_geometry $(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')" >>"$out"
+  echo "explorer_geometry $(xwininfo -id "$e" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')" >>"$out"
+  explorer_origin "$e"
+  import -window "$e" "$home/reopened.png"
+  xdotool mousemove $((EX + 330)) $((EY + 50)) click --repeat 2 --delay 80 1
+  sleep 1.5
+  echo "second $(xdotool getwindowname "$w")" >>"$out"
+
+  # Resting on the text "Open 3D:" shows what the box does.
+  local before
+  before=$(newest_popup)
+  xdotool mousemove $((EX + 515)) $((EY + 1))
+  sleep 0.2
+  xdotool mousemove $((EX + 520)) $((EY + 2))
+  popup_change "$before" && sleep 1 && popup_change "$before" && echo "tooltip $(newest_popup)" >>"$out"
+  import -window root "$home/tooltip.png"
+  xdotool mousemove $((EX + 330)) $((EY + 200))
+  sleep 0.5
+
+  # The last entry before "end" is notes.sudoku: the pipe and the socket are
+  # not in the tree.
+  tree_keys End Up
+  sleep 1.5
+  echo "last $(xdotool getwindowname "$e")" >>"$out"
+
+  # Rename dest.sud to pz.sud, which sorts after notes.sudoku; the pointer
+  # rests on the root row meanwhile.
+  tree_keys End Up Up
+  sleep 1
+  echo "chosen $(xdotool getwindowname "$e")" >>"$out"
+  xdotool click 3
+  sleep 0.7
+  press Down Down Return
+  if d=$(wait_window "Edit File Name"); then
+    sleep 0.3
+    xdotool windowfocus --sync "$d" key ctrl+a
+    xdotool type --delay 40 pz
+    xdotool key Return
+    wait_gone "Edit File Name" || echo "no rename end" >>"$out"
+  else
+    echo "no rename dialog" >>"$out"
+  fi
+  sleep 1.5
+  echo "renamed $(xdotool getwindowname "$e")" >>"$out"
+
+  # Copy set2; then make the clipboard's copy too deep to paste, and paste
+  # it into set1: nothing may be left there. Without the fault the same
+  # paste then succeeds.
+  tree_menu 3 Home Down Down Down
+  echo "clip $(names "$home/_temp")" >>"$out"
+  local deep=$home/_temp/set2/deep i
+  for i in $(seq 1 70); do deep=$deep/d; done
+  mkdir -p "$deep"
+  tree_menu 6 Home Down
+  echo "failed_paste $(names "$home/puzzle/set1")" >>"$out"
+  rm -rf "$home/_temp/set2/deep"
+  tree_menu 6 Home Down
+  echo "retried_paste $(names "$home/puzzle/set1")" >>"$out"
+  echo "pasted $(names "$home/puzzle/set1/set2")" >>"$out"
+
+  close_window "Puzzle File Explore" || echo "no close" >>"$out"
+  sleep 1
+  quit_quelt
+  echo "status $status" >>"$out"
+  kill "$wm" 2>/dev/null
+}
+
+in_session "$@"
+setup "$1" "$2"
+make_tree "$home"
+xsession 300 --session "$home" "$work" || fail "session failed"
+r=$home/result.txt
+check_run "$home"
+
+grep -q '^first .*hard.sud - puzzle 1$' "$r" || fail "first load: $(result "$home" first)"
+# In front of the main window, and the active window.
+read -r -a stack < <(result "$home" stacking)
+read -r main_id explorer_id < <(result "$home" ids)
+[ "${stack[${#stack[@]}-1]}" = "$explorer_id" ] || fail "stacking ${stack[*]}: the explorer $explorer_id is not on top"
+[ "$(result "$home" active)" = "$explorer_id" ] || fail "active window $(result "$home" active), not $explorer_id"
+# Centred on the main window, give or take its decorations.
+read -r mx my mw mh < <(result "$home" main_geometry)
+read -r ex ey ew eh < <(result "$home" explorer_geometry)
+dx=$(((ex + ew / 2) - (mx + mw / 2))); dy=$(((ey + eh / 2) - (my + mh / 2)))
+[ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 30 ] || fail "explorer centre off the main window's by $dx, $dy"
+grep -q '^second .*hard.sud - puzzle 2$' "$r" || fail "case list at opening: $(result "$home" second)"
+grep -q '^tooltip ' "$r" || fail "no tooltip on \"Open 3D:\""
+grep -q '^last Puzzle File Explore: library/notes.sudoku$' "$r" || fail "last entry: $(result "$home" last)"
+grep -q '^chosen Puzzle File Explore: library/dest.sud$' "$r" || fail "chosen: $(result "$home" chosen)"
+grep -q '^renamed Puzzle File Explore: library/pz.sud$' "$r" || fail "after the rename: $(result "$home" renamed)"
+[ -f "$home/puzzle/pz.sud" ] && [ ! -e "$home/puzzle/dest.sud" ] || fail "dest.sud was not renamed"
+[ "$(result "$home" clip)" = "set2" ] || fail "clipboard: $(result "$home" clip)"
+[ "$(result "$home" failed_paste)" = "hard.sud" ] || fail "a failed paste left: $(result "$home" failed_paste)"
+[ "$(result "$home" retried_paste)" = "hard.sud set2" ] || fail "the retry left: $(result "$home" retried_paste)"
+[ "$(result "$home" pasted)" = "one.sud" ] || fail "pasted set2 holds: $(result "$home" pasted)"
+[ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
+echo "PASS"
