@@ -202,6 +202,41 @@ TEST_F(EngineLoop, PasteRequestRunsAPass) {
   EXPECT_TRUE(wait_for([] { return g_request_a.load() == 0; }));
 }
 
+// The last title the engine asked for: its case index, or -2 when none.
+long last_title_case() {
+  long c = -2;
+  for (const HostCall& call : headless_calls())
+    if (call.name == "set_frame_title") c = call.args[0];
+  return c;
+}
+
+// A pasted puzzle is no record of the file: a resave must not write it over
+// the loaded one. A refused paste leaves the loaded puzzle current.
+TEST_F(EngineLoop, APastedPuzzleLeavesTheLoadedRecord) {
+  struct Case {
+    const char* text;
+    int cur_after;
+    long title;
+  };
+  const Case cases[] = {
+      {"000000010400000000020000000000050604008000300001090000300400200050100000000807000", -1,
+       -1},
+      {"no puzzle here at all", 2, -2},
+  };
+  for (const Case& c : cases) {
+    headless_reset();
+    g_cur_case = 2;
+    std::snprintf(g_paste_buf, PASTE_BUF_SIZE, "%s", c.text);
+    u32 passes = g_pass_count;
+    g_request_a = 0x20 | 0x100000;
+    ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+    ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+    EXPECT_EQ(g_cur_case.load(), c.cur_after) << c.text;
+    EXPECT_EQ(last_title_case(), c.title) << c.text;
+  }
+  g_cur_case = 0;
+}
+
 TEST_F(EngineLoop, SolveBitSurvivesToThePassThenIsCleared) {
   u32 passes = g_pass_count;
   g_request_a = 4;

@@ -168,6 +168,25 @@ TEST_F(GridEdit, ShiftEnterRestoresTheCandidatesOfTheGivens) {
   EXPECT_EQ(g_edit_mode, 0);
 }
 
+// Only a puzzle entered on a cleared grid is a new one: the loaded record is
+// then no longer current. An edit of the loaded puzzle, or an escaped one,
+// keeps it.
+TEST_F(GridEdit, APuzzleEnteredOnAClearedGridLeavesTheLoadedRecord) {
+  struct Case {
+    int clear, key, cur_after;
+  };
+  const Case cases[] = {{1, KEY_ENTER, -1}, {1, KEY_ESC, 3}, {0, KEY_ENTER, 3}, {0, KEY_ESC, 3}};
+  for (const Case& c : cases) {
+    g_cur_case = 3;
+    edit_grid_begin(c.clear);
+    g_key_mailbox = c.key;
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(g_cur_case.load(), c.cur_after) << c.clear << " " << c.key;
+    load_givens(kPuzzle);
+  }
+  g_cur_case = 0;
+}
+
 // Clicks quicker than the mode's poll: pressed and released before the loop
 // looks, they act once through the press latch, where the pointer is then.
 TEST_F(GridEdit, LatchedPressActsOnceWherePointerIs) {

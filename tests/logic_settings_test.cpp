@@ -281,8 +281,8 @@ TEST_F(LogicSettings, FailedRenameKeepsTheTarget) {
 TEST_F(LogicSettings, MissingDirectoryFailsCleanly) {
   std::string nowhere = dir + "/no/such/xlogic.set";
   EXPECT_EQ(save_logic_settings(nowhere.c_str()), 0);
-  EXPECT_EQ(headless_log_text(), "Can't lock " + nowhere +
-                                     ".lock: No such file or directory\ncan't save settings file\n");
+  EXPECT_EQ(headless_log_text(), "Can't create temporary file for " + nowhere +
+                                     ": No such file or directory\ncan't save settings file\n");
 }
 
 }  // namespace

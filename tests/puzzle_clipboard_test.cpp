@@ -138,8 +138,8 @@ TEST_F(PuzzleClipboard, BackupThatCannotBeWrittenKeepsTheFlagClear) {
   backup_puzzle();
   EXPECT_EQ(g_orig_load.haveorgiload, 0);
   EXPECT_EQ(log(),
-            "Can't lock /nonexistent/home/puzzle.bak.lock: No such file or directory\n"
-            "Can't open backup file\n");
+            "Can't create temporary file for /nonexistent/home/puzzle.bak: No such file or "
+            "directory\nCan't open backup file\n");
 }
 
 TEST_F(PuzzleClipboard, SaveLastRemembersAndRetitles) {

@@ -100,8 +100,8 @@ TEST_F(PuzzleFile, NewFileIsABareHeaderAndIndexesEmpty) {
 TEST_F(PuzzleFile, GoldenThreeRecordFileThroughEveryRewrite) {
   save_three();
   const i64 ids[3] = {1000, 1001, 1002};
-  // The last append leaves case_num -1 in the header.
-  Expected e = golden(-1, ids);
+  // Each append makes its record the default: the header names the last.
+  Expected e = golden(2, ids);
   ASSERT_EQ(read_bytes(path()), e.bytes);
   EXPECT_EQ(read_bytes(path()).size(), 6018u);
   EXPECT_EQ(g_puzzle_count, 3);
@@ -110,8 +110,8 @@ TEST_F(PuzzleFile, GoldenThreeRecordFileThroughEveryRewrite) {
 
   headless_reset();
   EXPECT_EQ(read_puzzle_index(), 3);
-  EXPECT_EQ(log(), "fix case_num\n");
-  EXPECT_EQ(case_num, 3);
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(case_num, 2);
   EXPECT_STREQ(g_case_names[0], "Puzzle A");
   EXPECT_STREQ(g_case_names[2], "Puzzle C");
 
@@ -367,6 +367,28 @@ TEST_F(PuzzleFile, SaveLogsCluesAndCandidatesAndSetsTheUrlFlag) {
   EXPECT_EQ(g_case_url_flags[0], 1);
 }
 
+// The header's default is always a record of the file (or 0 for an empty
+// one), so that the next start opens the puzzle the user had last.
+TEST_F(PuzzleFile, TheDefaultIndexAlwaysNamesARecord) {
+  make_file(3);
+  char name[300];
+  ASSERT_EQ(load_puzzle(1, name, 1), 1);
+  auto header_case = [this] { return get_i32(&read_bytes(path())[4]); };
+  EXPECT_EQ(header_case(), 1);
+  ASSERT_EQ(save_puzzle(-1, "Appended"), 1);
+  EXPECT_EQ(header_case(), 3);
+  EXPECT_EQ(case_num, 3);
+  ASSERT_EQ(save_puzzle(9, "Past the end"), 1);
+  EXPECT_EQ(header_case(), 4);
+  EXPECT_EQ(read_puzzle_index(), 5);
+  EXPECT_EQ(case_num, 4);
+  EXPECT_STREQ(g_case_names[4], "Past the end");
+  // Deleting the default makes the first record the default.
+  ASSERT_EQ(delete_puzzle(4), 1);
+  EXPECT_EQ(header_case(), 0);
+  EXPECT_EQ(log().find("fix case_num"), std::string::npos);
+}
+
 TEST_F(PuzzleFile, DeleteOneRecord) {
   make_file(3);
   std::vector<u8> b = read_bytes(path());
@@ -381,10 +403,12 @@ TEST_F(PuzzleFile, DeleteOneRecord) {
   EXPECT_EQ(delete_puzzle(0), 1);
   std::vector<u8> after = read_bytes(path());
   EXPECT_EQ(get_i32(&after[0]), 2);
-  EXPECT_EQ(get_i32(&after[4]), 2);  // not the deleted one: kept
-  EXPECT_EQ(delete_puzzle(1), 1);    // old record 2, now at 1, is not the default
+  EXPECT_EQ(get_i32(&after[4]), 1);  // the default follows its record
+  EXPECT_EQ(case_num, 1);
+  EXPECT_EQ(delete_puzzle(0), 1);  // again one before it: R2 is record 0 and the default
+  EXPECT_EQ(get_i32(&read_bytes(path())[4]), 0);
   EXPECT_EQ(read_puzzle_index(), 1);
-  EXPECT_STREQ(g_case_names[0], "R1");
+  EXPECT_STREQ(g_case_names[0], "R2");
 }
 
 struct MultiDelete {

@@ -126,7 +126,6 @@ bool make_puzzle_file(const std::string& dir, const char* file, u64 seed, int co
   }
   g_cur_case = 0;
   if (set_default_case() != 1) return false;
-  unlink((dir + "/" + file + ".lock").c_str());
   // Shipped files are read by whoever runs the program.
   chmod((dir + "/" + file).c_str(), 0644);
   return true;
@@ -170,12 +169,6 @@ bool make_defs(const std::string& dir) {
   return replace_file(path.c_str(), bytes, DEFS_SIZE) == REPLACE_OK;
 }
 
-// The generator is the only writer of its output: the lock files of its
-// rewrites do not belong to the data set.
-void remove_lock_files(const std::string& dir) {
-  unlink((dir + "/queltbak.dfs.lock").c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,7 +188,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "cannot write %s/queltbak.dfs\n", data.c_str());
     ok = false;
   }
-  remove_lock_files(data);
   if (!ok) return 1;
   // Shipped files are read by whoever runs the program.
   chmod((data + "/queltbak.dfs").c_str(), 0644);

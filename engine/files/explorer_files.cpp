@@ -54,7 +54,7 @@ void list_dir(int fd, std::vector<DirEntry>* dirs, std::vector<DirEntry>* files)
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
     unsigned char type = e->d_type;
     const size_t len = std::strlen(n);
-    // The lock files of the puzzle-file writers are no puzzle files.
+    // The lock files earlier writers left are no puzzle files.
     const bool lock = len > 5 && std::strcmp(n + len - 5, ".lock") == 0;
     const bool puzzle = !lock && std::strstr(n, ".sud") != nullptr;
     // Most names of a big directory are neither: they cost no stat.

@@ -1,14 +1,20 @@
 #include "engine/files/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/stopwatch.h"
@@ -160,33 +166,124 @@ static bool temp_template(char* out, const char* target) {
   return n > 0 && n < TARGET_PATH_MAX;
 }
 
-TargetLock::TargetLock(const char* path) : fd_(-1) {
-  char target[TARGET_PATH_MAX], lock[TARGET_PATH_MAX + sizeof LOCK_SUFFIX];
+// A waiter that wakes on a replaced file locks again; a file replaced this
+// often while waiting means something other than a rewrite is at work.
+static const int LOCK_RETRIES_MAX = 1000;
+
+TargetLock::TargetLock(const char* path) : fd_(-1), ok_(false) {
+  char target[TARGET_PATH_MAX];
   if (!resolve_target(target, path)) {
     log_fmt(LOG_FILE_ERROR, "Can't lock %s: %s\n", path, strerror(errno));
     return;
   }
-  snprintf(lock, sizeof lock, "%s%s", target, LOCK_SUFFIX);
-  int fd = ::open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  // A lock file made by another user still locks when it can be read.
-  if (fd < 0 && errno == EACCES) fd = ::open(lock, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    log_fmt(LOG_FILE_ERROR, "Can't lock %s: %s\n", lock, strerror(errno));
-    return;
-  }
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    log_fmt(LOG_FILE_ERROR, "Can't lock %s: %s\n", lock, strerror(errno));
+  for (int tries = 0; tries < LOCK_RETRIES_MAX; tries++) {
+    // Read-write where allowed: where flock is emulated (NFS) an exclusive
+    // lock needs it. Nothing is written through this descriptor.
+    const int how = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(target, O_RDWR | how);
+    if (fd < 0 && errno != ENOENT && errno != ELOOP) fd = ::open(target, O_RDONLY | how);
+    if (fd < 0 && errno == ENOENT) {
+      ok_ = true;
+      return;
+    }
+    if (fd < 0) {
+      log_fmt(LOG_FILE_ERROR, "Can't lock %s: %s\n", target, strerror(errno));
+      return;
+    }
+    struct stat held, now;
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      log_fmt(LOG_FILE_ERROR, "Not a regular file, left unchanged: %s\n", path);
+      ::close(fd);
+      return;
+    }
+    int r;
+    while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+      log_fmt(LOG_FILE_ERROR, "Can't lock %s: %s\n", target, strerror(errno));
+      ::close(fd);
+      return;
+    }
+    // The lock counts only while the name still holds the locked file.
+    if (lstat(target, &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+      fd_ = fd;
+      ok_ = true;
+      return;
+    }
     ::close(fd);
-    return;
   }
-  fd_ = fd;
+  log_fmt(LOG_FILE_ERROR, "Can't lock %s: %s\n", target, strerror(EAGAIN));
 }
 
-// The lock file stays: removing it would let a waiter lock a file that a
-// newcomer no longer sees.
 TargetLock::~TargetLock() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+static bool temp_name(const char* name) {
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const size_t stem = sizeof TEMP_STEM - 1;
+  if (std::strncmp(name, TEMP_STEM, stem) != 0 || std::strlen(name) != stem + 6) return false;
+  for (const char* p = name + stem; *p; p++)
+    if (!std::strchr(kAlphabet, *p)) return false;
+  return true;
+}
+
+// "<name>.lock" beside a file this program writes, as earlier versions left it.
+static bool old_lock_name(const char* name) {
+  static const char* const kOwnEnds[] = {".rir", ".dfs", ".set", ".bak", ".cbf"};
+  size_t len = std::strlen(name), suffix = sizeof LOCK_SUFFIX - 1;
+  if (len <= suffix || std::strcmp(name + len - suffix, LOCK_SUFFIX) != 0) return false;
+  std::string stem(name, len - suffix);
+  if (stem.find(".sud") != std::string::npos) return true;
+  for (const char* end : kOwnEnds)
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, end) == 0) return true;
+  return false;
+}
+
+// Removes dir/name when it is this user's regular file, old enough and (or,
+// for a lock file, also empty and) locked by no one.
+static void remove_if_abandoned(const char* dir, const char* name, bool lock_file) {
+  char path[TARGET_PATH_MAX];
+  if (snprintf(path, sizeof path, "%s/%s", dir, name) >= (int)sizeof path) return;
+  int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st, now;
+  bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+               time(nullptr) - st.st_mtime >= STALE_TEMP_SECONDS &&
+               (!lock_file || st.st_size == 0) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+               lstat(path, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+  if (stale) ::unlink(path);
+  ::close(fd);
+}
+
+static void tidy_folder(const char* dir) {
+  DIR* d = opendir(dir);
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    if (temp_name(e->d_name))
+      remove_if_abandoned(dir, e->d_name, false);
+    else if (old_lock_name(e->d_name))
+      remove_if_abandoned(dir, e->d_name, true);
+  }
+  closedir(d);
+}
+
+void remove_stale_temps(const char* dir) {
+  static std::mutex lock;
+  static std::vector<std::string> done;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (std::find(done.begin(), done.end(), dir) != done.end()) return;
+    done.push_back(dir);
+  }
+  tidy_folder(dir);
+}
+
+// The directory of a path ("." for a bare name).
+static std::string dir_of(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? std::string(path, (size_t)(slash - path)) : std::string(".");
 }
 
 int replace_file_locked(const char* path, const u8* data, long n) {
@@ -206,11 +303,17 @@ int replace_file_locked(const char* path, const u8* data, long n) {
     log_fmt(LOG_FILE_ERROR, "File is read-only, left unchanged: %s\n", path);
     return REPLACE_FAILED;
   }
+  remove_stale_temps(dir_of(temp).c_str());
   int fd = g_io_mkstemp(temp);
   if (fd < 0) {
     log_fmt(LOG_FILE_ERROR, "Can't create temporary file for %s: %s\n", path, strerror(errno));
     return REPLACE_NO_TEMP;
   }
+  // The temporary stays locked until it is renamed or removed: a tidy never
+  // takes the file of a living writer. The lock lives in a second descriptor,
+  // so that the write's own close is checked before the rename.
+  flock(fd, LOCK_EX | LOCK_NB);
+  int hold = dup(fd);
   errno = 0;
   bool ok = true;
   // The new file keeps the old one's permission bits; a new file gets 0600.
@@ -229,13 +332,16 @@ int replace_file_locked(const char* path, const u8* data, long n) {
     log_fmt(LOG_FILE_ERROR, "Write failed, %s unchanged: %s\n", path,
             err ? strerror(err) : "short write");
     ::unlink(temp);
+    if (hold >= 0) ::close(hold);
     return REPLACE_FAILED;
   }
   if (g_io_rename(temp, target) != 0) {
     log_fmt(LOG_FILE_ERROR, "Rename failed, %s unchanged: %s\n", path, strerror(errno));
     ::unlink(temp);
+    if (hold >= 0) ::close(hold);
     return REPLACE_FAILED;
   }
+  if (hold >= 0) ::close(hold);
   return REPLACE_OK;
 }
 

@@ -1,9 +1,9 @@
 // Checked file access shared by the puzzle, settings and backup files. Every
 // rewrite goes through a temporary file of its own beside the target, renamed
 // over it only when every byte is written, while an advisory lock on the
-// target's lock file ("<target>.lock") keeps other writers, in this or another
-// process, out of the read-modify-write. The write, rename and temporary-file
-// calls go through replaceable pointers so that tests can make them fail.
+// target file itself keeps other writers, in this or another process, out of
+// the read-modify-write. The write, rename and temporary-file calls go through
+// replaceable pointers so that tests can make them fail.
 #pragma once
 #include <cstddef>
 #include <sys/types.h>
@@ -42,22 +42,36 @@ void log_file_reason(const char* path, int err);
 // A file without any write permission bit, or one this process may not write.
 bool file_read_only(const char* path);
 
-// Holds the advisory lock of a target for a read-modify-write. The lock file
-// belongs to the file a symbolic link points at, so every name of one file
-// shares one lock. It waits for the writer that holds it (a rewrite takes a
-// fraction of a second); ok() is false, after a log line, when the lock file
-// cannot be opened.
+// Holds the advisory lock of a target for a read-modify-write: a flock on the
+// file a path's symbolic links point at, opened without following a last link
+// and without blocking, so that every name of one file shares one lock and no
+// file is made for it. It waits for the writer that holds it (a rewrite takes a
+// fraction of a second); a rewrite renames a new file over the target, so a
+// waiter that wakes on the replaced file locks the new one. A missing target
+// has nothing to lock (its writer makes it with a rename). ok() is false, after
+// a log line with the reason, when the target cannot be locked.
 class TargetLock {
  public:
   explicit TargetLock(const char* path);
   ~TargetLock();
   TargetLock(const TargetLock&) = delete;
   TargetLock& operator=(const TargetLock&) = delete;
-  bool ok() const { return fd_ >= 0; }
+  bool ok() const { return ok_; }
 
  private:
   int fd_;
+  bool ok_;
 };
+
+// Removes from dir, once per run, the temporaries ("___temp.XXXXXX") of
+// rewrites whose writer is gone: this user's regular files that no writer
+// holds locked, older than STALE_TEMP_SECONDS; also the empty "<name>.lock"
+// files earlier versions left beside the program's files. Start-up tidies the
+// home and puzzle folders, and every rewrite its target's folder. The age
+// only covers a writer between making its temporary and locking it; one
+// taken there fails its rename and leaves its target as it was.
+enum : int { STALE_TEMP_SECONDS = 10 };
+void remove_stale_temps(const char* dir);
 
 enum ReplaceResult : int { REPLACE_OK = 0, REPLACE_NO_TEMP = 1, REPLACE_FAILED = 2 };
 // Writes data into a fresh temporary file beside the file path names (through
@@ -70,5 +84,5 @@ enum ReplaceResult : int { REPLACE_OK = 0, REPLACE_NO_TEMP = 1, REPLACE_FAILED =
 // on path around its read and this call.
 int replace_file_locked(const char* path, const u8* data, long n);
 // The same for a whole-file write that reads nothing first: takes the lock
-// (REPLACE_NO_TEMP when the lock file cannot be opened).
+// (REPLACE_NO_TEMP when the target cannot be locked).
 int replace_file(const char* path, const u8* data, long n);

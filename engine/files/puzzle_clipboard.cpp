@@ -73,7 +73,7 @@ int paste_puzzles(int position) {
   if (position < 0) return 0;
   std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
   char path[FILE_PATH_MAX + 1], clip[FILE_PATH_MAX + 1];
-  // A missing file is reported below, without a lock file made for it.
+  // A missing file is reported below.
   bool have_path = current_puzzle_path(path) && access(path, F_OK) == 0;
   std::optional<TargetLock> file_lock;
   if (have_path) {
@@ -175,6 +175,12 @@ void save_last(int all) {
     g_last_load.list_index = csel_number;
   }
   set_frame_title(g_last_load.dir, g_last_load.file, g_cur_case);
+}
+
+void leave_puzzle_record() {
+  g_cur_case = -1;
+  set_frame_title(g_puzzle_dir, g_puzzle_file, -1);
+  fill_puzzle_list(1);
 }
 
 // Makes the remembered puzzle current again and checks its record.

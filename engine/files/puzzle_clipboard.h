@@ -34,6 +34,10 @@ int paste_puzzles(int position);
 void delete_puzzle_clipboard();
 void backup_puzzle();
 void save_last(int all);
+// The edit buffer no longer holds the loaded record (a paste, a generated or
+// a cleared and entered puzzle): the current case becomes -1, so that a
+// resave cannot write the new grid over the record, and the title says so.
+void leave_puzzle_record();
 int reload_last();
 int reload_original();
 void forget_last();

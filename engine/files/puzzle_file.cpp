@@ -79,9 +79,9 @@ static void report_open_failure(const char* msg, int level, const char* path, in
 enum : int { OPEN_NO_LOCK = -2 };
 
 // Opens path for an in-place edit under its lock. A missing file is reported
-// as such (-1, errno) without making a lock file for it; OPEN_NO_LOCK when the
-// lock cannot be had (logged). The file is opened again once the lock is held,
-// since a rewrite may have replaced it meanwhile.
+// as such (-1, errno); OPEN_NO_LOCK when the lock cannot be had (logged). The
+// file is opened again once the lock is held, since a rewrite may have
+// replaced it meanwhile.
 static int open_locked(const char* path, int flags, std::optional<TargetLock>& hold) {
   int fd = open_regular(path, flags);
   if (fd < 0) return -1;
@@ -384,7 +384,7 @@ static bool lock_current(char* path, std::optional<TargetLock>& hold, const char
     report_open_failure(open_msg, LOG_ERROR, path, ENAMETOOLONG);
     return false;
   }
-  // A missing file is reported as such, without a lock file made for it.
+  // A missing file is reported as such.
   if (access(path, F_OK) != 0) {
     report_open_failure(open_msg, LOG_ERROR, path, errno);
     return false;
@@ -430,7 +430,9 @@ int save_puzzle(int index, const char* name) {
   std::memcpy(img + off, rec, PUZZLE_RECORD_USED);
   long new_len = off + PUZZLE_RECORD_USED > len ? off + PUZZLE_RECORD_USED : len;
   int new_count = append ? count + 1 : count;
-  int new_case = append ? -1 : index;
+  // The saved record becomes the default, also after an append: a stored -1
+  // would open no puzzle at the next start.
+  int new_case = pos;
   put_i32(img + H_COUNT, new_count);
   put_i32(img + H_CASE, new_case);
   if (!commit_rewrite(path, img, new_len, "Can't open outfile-2\n")) return 0;
@@ -496,13 +498,16 @@ int delete_puzzle(int index) {
   u8* out = g_puzzle_out;
   std::memcpy(out, img, PUZZLE_HEADER_SIZE);
   put_i32(out + H_COUNT, count - 1);
-  bool was_default = get_i32(img + H_CASE) == index;
+  // The default follows its record; a deleted default becomes the first.
+  int hc = get_i32(img + H_CASE);
+  bool was_default = hc == index;
   if (was_default) put_i32(out + H_CASE, 0);
+  if (hc > index && hc < count) put_i32(out + H_CASE, hc - 1);
   long end = PUZZLE_HEADER_SIZE;
   for (int i = 0, j = 0; i < count; i++)
     if (i != index) end = copy_puzzle_record(out, j++, img, len, i);
   if (!commit_rewrite(path, out, end, "Can't open temp file-3\n")) return 0;
-  if (was_default) case_num = 0;
+  case_num = get_i32(out + H_CASE);
   return 1;
 }
 
@@ -586,8 +591,18 @@ int verify_puzzle_index(const char* path, int index) {
 
 // ---- Offered operations -----------------------------------------------------
 
-// Opens a record for the head edits; fd and its head, or -1 after the message.
-static int open_record(const char* path, int index, u8* head, std::optional<TargetLock>& hold) {
+// An in-place edit refuses a file the user made read-only, as a rewrite does,
+// even where the process could write it.
+static bool refuse_read_only(const char* path) {
+  if (!file_read_only(path)) return false;
+  log_fmt(LOG_FILE_ERROR, "File is read-only, left unchanged: %s\n", path);
+  return true;
+}
+
+// Opens a record for the head edits (write) or a read; fd and its head, or -1
+// after the message.
+static int open_record(const char* path, int index, u8* head, std::optional<TargetLock>& hold,
+                       bool write) {
   char cur[FILE_PATH_MAX + 1];
   if (index < 0) {
     log_text("Bad index entry\n", LOG_NOTICE);
@@ -598,7 +613,8 @@ static int open_record(const char* path, int index, u8* head, std::optional<Targ
     return -1;
   }
   if (!path) path = cur;
-  int fd = open_locked(path, O_RDWR, hold);
+  if (write && refuse_read_only(path)) return -1;
+  int fd = write ? open_locked(path, O_RDWR, hold) : open_regular(path, O_RDONLY);
   if (fd == OPEN_NO_LOCK) log_text("Can't open puzzle file\n", LOG_FILE_ERROR);
   if (fd == -1) report_open_failure("Can't open puzzle file\n", LOG_FILE_ERROR, path, errno);
   if (fd < 0) return -1;
@@ -625,7 +641,7 @@ static int open_record(const char* path, int index, u8* head, std::optional<Targ
 void rename_puzzle(const char* name, const char* path, int index) {
   u8 head[PUZZLE_HEAD_SIZE];
   std::optional<TargetLock> file_lock;
-  int fd = open_record(path, index, head, file_lock);
+  int fd = open_record(path, index, head, file_lock, true);
   if (fd < 0) return;
   u8 field[PUZZLE_NAME_MAX + 1] = {};
   cut_name((char*)field, name);
@@ -637,7 +653,7 @@ void rename_puzzle(const char* name, const char* path, int index) {
 void access_puzzle_url(char* url, const char* path, int index, int write) {
   u8 head[PUZZLE_HEAD_SIZE];
   std::optional<TargetLock> file_lock;
-  int fd = open_record(path, index, head, file_lock);
+  int fd = open_record(path, index, head, file_lock, write != 0);
   if (fd < 0) return;
   long field = record_offset(index) + PUZZLE_URL_OFFSET;
   bool ok = true;
@@ -661,7 +677,9 @@ void access_puzzle_url(char* url, const char* path, int index, int write) {
 int set_default_case() {
   char path[FILE_PATH_MAX + 1];
   std::optional<TargetLock> file_lock;
-  int fd = current_puzzle_path(path) ? open_locked(path, O_RDWR, file_lock) : -1;
+  bool have_path = current_puzzle_path(path);
+  if (have_path && refuse_read_only(path)) return 0;
+  int fd = have_path ? open_locked(path, O_RDWR, file_lock) : -1;
   if (fd == OPEN_NO_LOCK) log_text("Can't set default case\n", LOG_ERROR);
   if (fd == -1) report_open_failure("Can't set default case\n", LOG_ERROR, path, errno);
   if (fd < 0) return 0;

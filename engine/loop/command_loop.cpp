@@ -461,7 +461,9 @@ static void run_pass() {
 // the request bit.
 static void run_paste(int code) {
   switch (code) {
-    case CMD_PASTE_GRID: paste_grid_puzzle(); break;
+    case CMD_PASTE_GRID:
+      if (paste_grid_puzzle()) leave_puzzle_record();
+      break;
     case CMD_PASTE_NRCTZ: paste_nrctz(); break;
     case CMD_PASTE_SETS: paste_sets(0); break;
     case CMD_PASTE_NICE_LOOP: paste_nice_loop(); break;
@@ -497,6 +499,7 @@ static bool dispatch(int code) {
     case CMD_GENERATE:
       set_status_labels(2);
       generate_puzzle();
+      leave_puzzle_record();
       clear_set_bits(3);
       reset_paths();
       g_request_a = REQA_GRID_EDITED;

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/path_store.h"
 #include "engine/core/undo_ring.h"
+#include "engine/files/puzzle_clipboard.h"
 #include "engine/host.h"
 #include "engine/loop/keys.h"
 #include "engine/render/board_painter.h"
@@ -22,6 +23,8 @@ static int s_saved_spread, s_saved_style;
 static u32 s_saved_layout;
 static int s_hover_col = -1, s_hover_row = -1, s_hover_slot = 0;
 static bool s_running;
+// The mode began from an empty grid: what it enters is a new puzzle.
+static bool s_cleared;
 
 static long now_ms() {
   using namespace std::chrono;
@@ -140,6 +143,13 @@ void edit_grid_begin(int clear) {
   g_mouse_buttons = 0;
   g_mouse_presses = 0;
   s_running = true;
+  s_cleared = clear != 0;
+}
+
+// Ends the mode with the entered grid kept.
+static void end_accepted() {
+  end_mode();
+  if (s_cleared) leave_puzzle_record();
 }
 
 // A digit layer: filled when fewer than EDIT_FILL_LIMIT cells hold it, else
@@ -217,13 +227,13 @@ int edit_grid_step() {
   if (req & REQA_EDITOR_SAVE) {
     g_request_a = 0;
     accept_grid(9);
-    end_mode();
+    end_accepted();
     return 1;
   }
   if (req & REQA_EDITOR_ADD) {
     g_request_a = 0;
     finish_givens();
-    end_mode();
+    end_accepted();
     return 1;
   }
   int key = edit_key(g_key_mailbox.exchange(0));
@@ -238,11 +248,11 @@ int edit_grid_step() {
     return 1;
   } else if (key == 's') {
     accept_grid(9);
-    end_mode();
+    end_accepted();
     return 1;
   } else if (key == 'S') {
     finish_givens();
-    end_mode();
+    end_accepted();
     return 1;
   }
   if (g_engine_quit) {

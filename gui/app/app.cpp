@@ -157,6 +157,8 @@ static void check_directories() {
     if (!create_default_puzzle_file(g_puzzle_dir)) fail_startup(5);
     g_startup_flag = 1;
   }
+  remove_stale_temps(g_home_dir);
+  remove_stale_temps(g_puzzle_dir);
 }
 
 void clamp_frame_position(int* x, int* y, int screen_w, int screen_h) {

@@ -157,6 +157,12 @@ VekFrame::VekFrame(wxWindow* parent, const wxString& title, const wxPoint& pos,
       "The puzzle file list contains a list of puzzles in the currently opened puzzle file. "
       "The currently opened puzzle file can be changed in the Puzzle File Explorer window.");
   fill_puzzle_list(2);
+  // A header that names no record (earlier builds stored -1 after an append)
+  // opens the file's first puzzle.
+  if ((g_cur_case < 0 || g_cur_case >= g_puzzle_count) && g_puzzle_count > 0) {
+    g_cur_case = 0;
+    fill_puzzle_list(1);
+  }
   g_puzzle_combo->SetBackgroundColour(wxColour(238, 238, 238));
   csel_number = g_cur_case.load();
   if (csel_number >= 0 && csel_number < (int)g_puzzle_combo->GetCount())
