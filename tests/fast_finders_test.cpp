@@ -64,7 +64,6 @@ class FastFinders : public ::testing::Test {
     g_finder_perm_max = 20;
     g_fperm_fish_stage = g_fperm_als_stage = 0;
     g_solve_step = 0;
-    saved_path_count_ = g_path_count;
     g_path_count = 0;
     // Paths are recorded as FIND records them, without refinement.
     g_find_mode = 1;
@@ -78,7 +77,12 @@ class FastFinders : public ::testing::Test {
   void TearDown() override {
     g_find_mode = 0;
     g_finder_clock = read_tick;
-    g_path_count = saved_path_count_;
+    // Recording marks the paths' results on the board and fills the store:
+    // an empty store, as the painters and the path commands expect it.
+    std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+    for (int n = 0; n < g_path_count && n < MAX_PATHa; n++) std::memset(&g_paths[n], 0, sizeof g_paths[n]);
+    std::memset(g_path_setbits, 0, sizeof g_path_setbits);
+    reset_paths();
     g_finder_mode = 0;
     g_record_mode = 0;
     g_stop_request = 1;
@@ -95,7 +99,6 @@ class FastFinders : public ::testing::Test {
     g_finder_truth_exclude = EXCLUDE_CELL | EXCLUDE_BOX_DIGIT;
     live({rcd(1, 1, 1), rcd(1, 5, 1), rcd(1, 8, 1), rcd(5, 5, 1), rcd(5, 8, 1)});
   }
-  int saved_path_count_ = 0;
 };
 
 // ---- Texts -----------------------------------------------------------------
