@@ -217,6 +217,132 @@ TEST_F(ClipExport, LayerOfOneDigit) {
   EXPECT_STREQ(g_clip_buf, "");
 }
 
+TEST_F(ClipExport, PencilGridAloneRoundTrip) {
+  g_grid[1 * 9 + 2] = 0;
+  g_grid[40 * 9 + 6] = 0;
+  auto before = as_pasted(values());
+  copy_grid_text(4);
+  std::string text = g_clip_buf;
+  std::memset(g_grid, GRID_LIVE, sizeof g_grid);
+  set_paste_text(text);
+  EXPECT_EQ(paste_grid_puzzle(), 1);
+  EXPECT_TRUE(logged("Input , 1 grid\n")) << headless_log_text();
+  EXPECT_EQ(values(), before);
+}
+
+// Digit 5's layer: a given, candidates with every logic mark, one of them in
+// a truth of the shown path, a removed candidate with the check mark ('?'),
+// and plain removed ones.
+class LayerCopy : public ClipExport {
+ protected:
+  static constexpr int kDigit = 4;
+  void SetUp() override {
+    ClipExport::SetUp();
+    std::memset(g_grid, 0, sizeof g_grid);
+    for (int cell = 0; cell < 81; cell++)
+      if ((cell * 7) % 5 < 2) g_grid[cell * 9 + kDigit] = GRID_LIVE;
+    g_grid[0 * 9 + kDigit] = GRID_PLACED;
+    g_grid[3 * 9 + kDigit] = GRID_LIVE;
+    g_grid[4 * 9 + kDigit] = 0;
+    g_grid[80 * 9 + kDigit] = GRID_LIVE;
+    g_grid[79 * 9 + kDigit] = GRID_CHECK_A;
+    for (int cell = 0; cell < 81; cell++) g_grid[cell * 9 + 1] = GRID_LIVE;  // not in the layer
+    g_logic_marks[3 * 9 + kDigit] = 0x02;
+    g_logic_marks[5 * 9 + kDigit] = 0x04;
+    g_logic_marks[80 * 9 + kDigit] = 0x01;
+    const i16 truths[] = {9 * 0 + kDigit};  // digit 5 in row 1
+    reset_paths();
+    add_path(truths, nullptr, 1, 0, 0);
+    g_cur_path = 0;
+    g_digit_filter = 4 | (1u << (6 + kDigit));
+    for (int cell = 0; cell < 81; cell++) layer_[cell] = (g_grid[cell * 9 + kDigit] & 3) != 0;
+  }
+  void TearDown() override {
+    std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+    g_digit_filter = 4;
+    reset_paths();
+    ClipExport::TearDown();
+  }
+  // The grid holds the layer's candidates of digit 5 and nothing else.
+  void expect_layer() {
+    for (int cell = 0; cell < 81; cell++)
+      for (int k = 0; k < 9; k++)
+        EXPECT_EQ(g_grid[cell * 9 + k], k == kDigit && layer_[cell] ? GRID_LIVE : 0)
+            << "cell " << cell << " digit " << k + 1;
+  }
+  bool layer_[81];
+};
+
+TEST_F(LayerCopy, CopyPastesBackAsTheSameLayer) {
+  copy_layer();
+  std::string text = g_clip_buf;
+  ASSERT_NE(text.find("=5*"), std::string::npos) << text;
+  ASSERT_NE(text.find(" ?  "), std::string::npos) << text;
+  ASSERT_NE(text.find("-5 "), std::string::npos) << text;
+  std::memset(g_grid, GRID_LIVE, sizeof g_grid);
+  headless_reset();
+  set_paste_text(text);
+  EXPECT_EQ(paste_grid_puzzle(), 1);
+  EXPECT_EQ(g_layer_paste, 1);
+  EXPECT_TRUE(logged("Input , 1 grid\n")) << headless_log_text();
+  EXPECT_TRUE(logged("Layer Loaded\n")) << headless_log_text();
+  expect_layer();
+}
+
+TEST_F(LayerCopy, ABareLineOfTheLayerLoadsAsTheLayer) {
+  // One character per cell: digits followed by dots, as in "5.5" at the end.
+  std::string line;
+  for (int cell = 0; cell < 81; cell++) line += layer_[cell] ? '5' : '.';
+  for (std::string text : {line, line + "\r\n"}) {
+    SCOPED_TRACE(text);
+    std::memset(g_grid, GRID_LIVE, sizeof g_grid);
+    headless_reset();
+    set_paste_text(text);
+    EXPECT_EQ(paste_grid_puzzle(), 1);
+    EXPECT_EQ(g_layer_paste, 1);
+    EXPECT_TRUE(logged("Layer Loaded\n")) << headless_log_text();
+    expect_layer();
+  }
+}
+
+TEST_F(ClipExport, SetSolutionPastesBackAsItsSets) {
+  const i16 truths[] = {4, 162 + 10, 243 + 9 * 8 + 2};  // 5R1, cell r2c2, 3B9
+  const i16 links[] = {99, 104, 81 + 9 * 8 + 2};         // 1c3, 6c3, 3c9
+  // Only the candidates of these sets, so that every set is live.
+  std::memset(g_grid, 0, sizeof g_grid);
+  for (const i16* list : {truths, links})
+    for (int i = 0; i < 3; i++)
+      for (int c = 0; c < NCANDS; c++) {
+        const int r = c / 81, col = c / 9 % 9, d = c % 9;
+        const int four[4] = {9 * r + d, 81 + 9 * col + d, 162 + 9 * r + col,
+                             243 + 9 * (r / 3 * 3 + col / 3) + d};
+        for (int f : four)
+          if (f == list[i]) g_grid[c] = GRID_LIVE;
+      }
+  rebuild_model();
+  for (int long_form : {0, 1}) {
+    SCOPED_TRACE(long_form);
+    reset_paths();
+    add_path(truths, links, 3, 3, 0);
+    g_cur_path = 0;
+    g_logic_marks[2 * 9 + 5] = 1;
+    g_logic_marks[10 * 9 + 3] = 4;
+    copy_set_solution(0, links, 3, long_form);
+    std::string text = g_clip_buf;
+    reset_paths();
+    headless_reset();
+    set_paste_text(text);
+    ASSERT_EQ(paste_sets(0), 1) << text << headless_log_text();
+    EXPECT_EQ(std::vector<i16>(g_paste_truths, g_paste_truths + g_paste_truth_count),
+              std::vector<i16>(truths, truths + 3))
+        << text;
+    EXPECT_EQ(std::vector<i16>(g_paste_links, g_paste_links + g_paste_link_count),
+              std::vector<i16>(links, links + 3))
+        << text;
+  }
+  std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+}
+
 }  // namespace
 
 // A crafted diagram: an X-wing of digit 1 in rows 1 and 5 over columns 1

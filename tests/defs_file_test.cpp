@@ -5,7 +5,24 @@ namespace {
 
 class DefsFile : public FileTest {
  protected:
+  // The words a defs load or save changes, as the test found them.
+  DefsRecord defs_;
+  char image_dir_[IMAGE_DIR_SIZE];
+  u32 image_colour_, gen_opts_, layout_opts_;
+  i32 highlight_intensity_;
+  u16 user1_[SELECTOR_SLOTS], user2_[SELECTOR_SLOTS], default_[SELECTOR_SLOTS], active_[SELECTOR_SLOTS];
+
   void SetUp() override {
+    defs_ = g_defs;
+    std::memcpy(image_dir_, g_image_dir, sizeof image_dir_);
+    image_colour_ = g_image_colour;
+    gen_opts_ = g_gen_opts;
+    layout_opts_ = g_layout_opts;
+    highlight_intensity_ = g_highlight_intensity;
+    std::memcpy(user1_, g_selector_user1, sizeof user1_);
+    std::memcpy(user2_, g_selector_user2, sizeof user2_);
+    std::memcpy(default_, g_selector_default, sizeof default_);
+    for (int i = 0; i < SELECTOR_SLOTS; i++) active_[i] = g_selector_active[i].load();
     FileTest::SetUp();
     defs_set_defaults(g_defs);
     g_image_dir[0] = 0;
@@ -13,6 +30,20 @@ class DefsFile : public FileTest {
     g_highlight_intensity = 205;
     g_gen_opts = 0;
     g_layout_opts = 0;
+  }
+  void TearDown() override {
+    FileTest::TearDown();
+    g_defs = defs_;
+    std::memcpy(g_image_dir, image_dir_, sizeof image_dir_);
+    g_image_colour = image_colour_;
+    g_gen_opts = gen_opts_;
+    g_layout_opts = layout_opts_;
+    g_highlight_intensity = highlight_intensity_;
+    std::memcpy(g_selector_user1, user1_, sizeof user1_);
+    std::memcpy(g_selector_user2, user2_, sizeof user2_);
+    std::memcpy(g_selector_default, default_, sizeof default_);
+    for (int i = 0; i < SELECTOR_SLOTS; i++) g_selector_active[i] = active_[i];
+    build_method_order();
   }
   std::string defs() const { return home + "/quelt.dfs"; }
   std::vector<u8> default_bytes() const {

@@ -16,17 +16,21 @@ struct Recorded {
   u32 flags;
   std::string text;
   std::vector<int> elims;
+  std::vector<int> assigns;
 };
 
 // The paths recorded so far, read back from the path store: the target, the
-// finder's flags, the step text and the eliminations FIND keeps per path.
+// finder's flags, the step text and the eliminations and assignments FIND
+// keeps per path.
 std::vector<Recorded> recorded() {
   std::vector<Recorded> out;
   for (int n = 0; n < g_path_count && n < LISTED_PATHS; n++) {
     const PathRecord& p = g_paths[n];
-    Recorded r{p.chain_tail, p.flags & PATH_FINDER_BITS, g_path_texts[n], {}};
-    for (int x = 0; x < NCANDS; x++)
+    Recorded r{p.chain_tail, p.flags & PATH_FINDER_BITS, g_path_texts[n], {}, {}};
+    for (int x = 0; x < NCANDS; x++) {
       if (p.cand_result[x] & KILL_OUTSIDE) r.elims.push_back(x);
+      if (p.cand_result[x] & KILL_ASSIGNED) r.assigns.push_back(x);
+    }
     out.push_back(r);
   }
   return out;
@@ -60,7 +64,6 @@ class FastFinders : public ::testing::Test {
     g_finder_perm_max = 20;
     g_fperm_fish_stage = g_fperm_als_stage = 0;
     g_solve_step = 0;
-    saved_path_count_ = g_path_count;
     g_path_count = 0;
     // Paths are recorded as FIND records them, without refinement.
     g_find_mode = 1;
@@ -74,7 +77,12 @@ class FastFinders : public ::testing::Test {
   void TearDown() override {
     g_find_mode = 0;
     g_finder_clock = read_tick;
-    g_path_count = saved_path_count_;
+    // Recording marks the paths' results on the board and fills the store:
+    // an empty store, as the painters and the path commands expect it.
+    std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+    for (int n = 0; n < g_path_count && n < MAX_PATHa; n++) std::memset(&g_paths[n], 0, sizeof g_paths[n]);
+    std::memset(g_path_setbits, 0, sizeof g_path_setbits);
+    reset_paths();
     g_finder_mode = 0;
     g_record_mode = 0;
     g_stop_request = 1;
@@ -91,7 +99,6 @@ class FastFinders : public ::testing::Test {
     g_finder_truth_exclude = EXCLUDE_CELL | EXCLUDE_BOX_DIGIT;
     live({rcd(1, 1, 1), rcd(1, 5, 1), rcd(1, 8, 1), rcd(5, 5, 1), rcd(5, 8, 1)});
   }
-  int saved_path_count_ = 0;
 };
 
 // ---- Texts -----------------------------------------------------------------
@@ -268,6 +275,22 @@ TEST_F(FastFinders, AFullPathStoreEndsTheCallWithoutAStopRequest) {
   EXPECT_EQ(g_finder_paths_full, 0);
 }
 
+TEST_F(FastFinders, TheTruthCounterRunsPastThirtyTwoBits) {
+  two_columns();
+  const u64 start = (u64)INT32_MAX;
+  g_finder_steps = start;
+  int t = g_fast_index[rcd(1, 1, 1)];
+  EXPECT_EQ(search_pstep(t, 2, 1), 2);
+  const u64 after_pstep = g_finder_steps;
+  EXPECT_GT(after_pstep, start);
+  g_finder_steps = 0;
+  clear_recorded();
+  g_path_count = 0;
+  search_pstep(t, 2, 1);
+  EXPECT_EQ(g_finder_steps, after_pstep - start);
+  g_finder_steps = 0;
+}
+
 TEST_F(FastFinders, AStopRequestEndsEveryKernel) {
   two_columns();
   g_stop_request = 1;
@@ -376,7 +399,7 @@ void PrintTo(const OracleCase& c, std::ostream* os) {
 
 class FinderOracle : public FastFinders, public ::testing::WithParamInterface<OracleCase> {};
 
-TEST_P(FinderOracle, NoTrueCandidateIsEverEliminated) {
+TEST_P(FinderOracle, NoTrueCandidateIsEliminatedAndNoFalseOneAssigned) {
   const OracleCase& oc = GetParam();
   std::vector<CorpusPuzzle> corpus = load_corpus(oc.puzzles);
   ASSERT_EQ((int)corpus.size(), oc.puzzles);
@@ -384,7 +407,7 @@ TEST_P(FinderOracle, NoTrueCandidateIsEverEliminated) {
   g_pstep_group_links = 1;
   g_finder_perm_max = 30;
   g_fperm_als_stage = oc.als_stage;
-  int searched = 0, found = 0, used = 0;
+  int searched = 0, found = 0, used = 0, assigned = 0;
   for (const CorpusPuzzle& p : corpus) {
     solver_from_text(p.givens.c_str());
     compress_candidates(0);
@@ -412,6 +435,11 @@ TEST_P(FinderOracle, NoTrueCandidateIsEverEliminated) {
             has_target |= e == x;
           }
           ASSERT_TRUE(has_target) << rec.text;
+          for (int a : rec.assigns) {
+            ASSERT_TRUE(is_true(a)) << oc.name << " " << p.givens << " " << rec.text << " assigns "
+                                    << cand_elim_text(a);
+            assigned++;
+          }
         }
         if (r) {
           found++;
@@ -424,7 +452,12 @@ TEST_P(FinderOracle, NoTrueCandidateIsEverEliminated) {
   // something to check.
   EXPECT_GE(used, 200);
   EXPECT_GT(found, used) << searched;
-  std::printf("%s: %d puzzles, %d searches, %d candidates proved false\n", oc.name, used, searched, found);
+  // The permutation kernel also assigns: those are checked too.
+  if (oc.kernel == FINDER_FPERM) {
+    EXPECT_GT(assigned, 0);
+  }
+  std::printf("%s: %d puzzles, %d searches, %d candidates proved false, %d assignments\n", oc.name, used,
+              searched, found, assigned);
   g_fperm_als_stage = 0;
 }
 

@@ -269,6 +269,9 @@ TEST_F(PathRecording, RankZeroOnlyDropsRankOneLogic) {
 
 struct Call {
   int stage, size, finder, budget, sizes, exclude, fish, als, rank0, loops;
+  // The rest of the stage table's parameters as the finder saw them.
+  int single_digit, no_complex_links, no_complex_search, internal_loops, cands_step, cands_link,
+      perm_min, perm_max, group_links, pstep_loops, overlap;
 };
 
 std::vector<Call> s_calls;
@@ -281,7 +284,11 @@ bool s_hit_every_call;
 int recording_finder(int index, int size, int budget) {
   (void)index;
   Call c{g_stage_id, size, g_active_finder, budget, g_finder_truth_sizes, g_finder_truth_exclude,
-         g_fperm_fish_stage, g_fperm_als_stage, g_rank0_only, g_finder_loop_mode};
+         g_fperm_fish_stage, g_fperm_als_stage, g_rank0_only, g_finder_loop_mode,
+         g_finder_single_digit, g_finder_no_complex_links, g_finder_no_complex_search,
+         g_finder_internal_loops, g_finder_new_cands_step, g_finder_new_cands_link,
+         g_finder_perm_min, g_finder_perm_max, g_pstep_group_links, g_pstep_internal_loops,
+         g_pstep_overlap_truths};
   bool first = s_calls.empty() || s_calls.back().stage != c.stage || s_calls.back().size != size;
   s_calls.push_back(c);
   if (size != s_hit_size || (s_hit_stage && g_stage_id != s_hit_stage)) return 0;
@@ -345,6 +352,120 @@ TEST_F(StagedSchedule, WithoutFamiliesOnlyTheLateStagesRun) {
     EXPECT_EQ(c->exclude, p.exclude) << p.stage;
   }
   EXPECT_EQ(g_stage_id, STAGE_IDLE);
+}
+
+// The stage table: per row its stage, the schedule sizes it runs at, the
+// sizes it sweeps there, and its parameters. Stage 4 is PSTEP: its FPERM
+// columns are empty and its PSTEP words are fixed.
+struct StageRow {
+  int stage, from, to;  // schedule sizes i the row holds for
+  bool loops;           // a loop stage (run instead of stages 21-25)
+  int finder, sizes, exclude, single_digit, no_complex_links, no_complex_search, internal_loops,
+      cands_step, cands_link, perm_min, perm_max;
+  int swept_to;  // 0: the sweep is i..i; else its upper end, at most i
+};
+const StageRow kStageTable[] = {
+    {1, 3, 3, false, FINDER_FPERM, 126, 0, 0, 0, 1, 1, 3, 2, 3, 4, 0},
+    {2, 2, 9, false, FINDER_FPERM, 60, 4, 1, 0, 0, 0, 3, 2, 1, 4, 6},
+    {3, 3, 50, false, FINDER_FPERM, 60, 11, 0, 0, 1, 0, 3, 2, 1, 4, 0},
+    {4, 3, 50, false, FINDER_PSTEP, 124, 0, 0, -1, -1, -1, -1, -1, -1, -1, 0},
+    {10, 8, 12, true, FINDER_FPERM, 62, 0, 0, 1, 1, 0, 2, 1, 3, 40, 0},
+    {11, 8, 19, true, FINDER_FPERM, 62, 11, 0, 1, 1, 1, 3, 3, 2, 100, 0},
+    {12, 8, 19, true, FINDER_FPERM, 62, 7, 0, 1, 1, 1, 3, 3, 2, 100, 0},
+    {13, 8, 19, true, FINDER_FPERM, 62, 12, 0, 1, 1, 1, 3, 3, 2, 100, 0},
+    {14, 8, 12, true, FINDER_FPERM, 62, 0, 0, 1, 1, 0, 3, 3, 3, 100, 0},
+    {15, 12, 19, true, FINDER_FPERM, 62, 0, 0, 1, 1, 0, 3, 3, 3, 177, 0},
+    {15, 20, 50, true, FINDER_FPERM, 62, 0, 0, 1, 1, 1, 3, 3, 8, 500, 0},
+    {21, 1, 12, false, FINDER_FPERM, 62, 0, 0, 0, 1, 0, 2, 1, 3, 4, 0},
+    {22, 8, 19, false, FINDER_FPERM, 62, 11, 0, 1, 1, 1, 3, 3, 2, 33, 0},
+    {23, 8, 19, false, FINDER_FPERM, 62, 7, 0, 1, 1, 1, 3, 4, 1, 100, 0},
+    {24, 8, 19, false, FINDER_FPERM, 62, 12, 0, 1, 1, 1, 3, 4, 1, 100, 0},
+    {25, 8, 19, false, FINDER_FPERM, 62, 0, 0, 1, 1, 0, 3, 2, 2, 100, 0},
+};
+
+// The (stage, size) runs the table asks for at sizes 1..50 when no stage
+// finds a path: each row at the schedule sizes it holds for, sweeping i up to
+// its upper end (stage 2: at most 6, so nothing at 7-9).
+std::vector<std::pair<int, int>> table_sweeps(bool loop_stages) {
+  std::vector<std::pair<int, int>> v;
+  for (int i = 1; i <= 50; i++) {
+    bool loops_here = loop_stages && i >= 8;
+    for (const StageRow& r : kStageTable) {
+      if (i < r.from || i > r.to) continue;
+      if (r.stage < 10 && loop_stages) continue;  // their families are off
+      if (r.stage >= 10 && r.loops != loops_here) continue;
+      int last = r.swept_to ? std::min(i, r.swept_to) : i;
+      for (int s = i; s <= last; s++) v.push_back({r.stage, s});
+    }
+  }
+  return v;
+}
+
+const StageRow* row_of(const Call& c) {
+  for (const StageRow& r : kStageTable)
+    if (r.stage == c.stage && c.size >= r.from && c.size <= r.to) return &r;
+  return nullptr;
+}
+
+TEST_F(StagedSchedule, EveryCallHasItsStageTableRow) {
+  for (bool loop_stages : {false, true}) {
+    SCOPED_TRACE(loop_stages ? "loop stages" : "family stages");
+    s_calls.clear();
+    g_path_count = 0;
+    g_stage_enable_wings = g_stage_enable_fish = g_stage_enable_als = g_stage_enable_family8 =
+        loop_stages ? 0 : 1;
+    g_stage_enable_loops = loop_stages ? 1 : 0;
+    staged_find(1);
+    ASSERT_FALSE(s_calls.empty());
+    EXPECT_EQ(sweeps(), table_sweeps(loop_stages));
+    for (const Call& c : s_calls) {
+      SCOPED_TRACE(testing::Message() << "stage " << c.stage << " size " << c.size);
+      const StageRow* r = row_of(c);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(c.finder, r->finder);
+      EXPECT_EQ(c.sizes, r->sizes);
+      EXPECT_EQ(c.exclude, r->exclude);
+      EXPECT_EQ(c.single_digit, r->single_digit);
+      if (r->finder == FINDER_PSTEP) {
+        EXPECT_EQ(c.group_links, 1);
+        EXPECT_EQ(c.pstep_loops, 0);
+        EXPECT_EQ(c.overlap, 0);
+        if (HasFailure()) return;
+        continue;
+      }
+      EXPECT_EQ(c.no_complex_links, r->no_complex_links);
+      EXPECT_EQ(c.no_complex_search, r->no_complex_search);
+      EXPECT_EQ(c.internal_loops, r->internal_loops);
+      EXPECT_EQ(c.cands_step, r->cands_step);
+      EXPECT_EQ(c.cands_link, r->cands_link);
+      EXPECT_EQ(c.perm_min, r->perm_min);
+      EXPECT_EQ(c.perm_max, r->perm_max);
+      // One call that differs says it all.
+      if (HasFailure()) return;
+    }
+  }
+  g_stage_enable_wings = g_stage_enable_fish = g_stage_enable_als = 0;
+  g_stage_enable_family8 = g_stage_enable_loops = 0;
+}
+
+// Stores a path at every call and, as the kernels do, says so once the store
+// holds more than FINDER_PATH_LIMIT paths.
+int storing_finder(int index, int size, int budget) {
+  recording_finder(index, size, budget);
+  g_path_count++;
+  g_finder_paths_full = g_path_count > FINDER_PATH_LIMIT;
+  return size;
+}
+
+TEST_F(StagedSchedule, AFullPathStoreEndsTheSchedule) {
+  // "Find More Logic" caps at 100 and "Find Bigger Logic" would go on past a
+  // cap once: the full store ends it instead.
+  g_shs_active_options = SHS_OPT_B | SHS_OPT_C;
+  g_finder_hook = storing_finder;
+  EXPECT_EQ(staged_find(1), FINDER_PATH_LIMIT + 1);
+  EXPECT_EQ((int)s_calls.size(), FINDER_PATH_LIMIT + 1);
+  EXPECT_EQ(g_stage_id, STAGE_IDLE);
+  g_shs_active_options = 0;
 }
 
 TEST_F(StagedSchedule, FishStageSweepsNoSizeAboveSix) {
@@ -461,6 +582,56 @@ std::string needs_logic() {
     if (live > 0 && live <= MAX_FAST_CANDS) return p.givens;
   }
   return "";
+}
+
+// The first call of the first step stores three rated paths of more truths
+// than are evaluated, so that each step only removes its target: keys 7, 3
+// and 3. Later calls find nothing.
+bool s_keyed_stored;
+int keyed_paths_finder(int, int size, int) {
+  if (s_keyed_stored) return 0;
+  s_keyed_stored = true;
+  const int* targets;
+  int n = collect_targets(&targets);
+  if (n < 3) return 0;
+  const i32 keys[3] = {7, 3, 3};
+  const char* names[3] = {"higher key", "lower key first", "lower key second"};
+  for (int k = 0; k < 3; k++) {
+    i16 truths[20];
+    int count = 15 + k;
+    for (int t = 0; t < count; t++) truths[t] = (i16)(9 * t + k);
+    if (add_path(truths, nullptr, count, 0, 0) != PATH_STORED) return 0;
+    PathRecord& p = g_paths[g_path_count - 1];
+    p.flags |= PATH_KEYED;
+    p.key = keys[k];
+    p.chain_tail = (i16)targets[k];
+    std::snprintf(g_path_names[g_path_count - 1], PATH_NAME_SIZE, "%s", names[k]);
+  }
+  return size;
+}
+
+TEST_F(PathRecording, EqualKeysInASolveStepGoToTheLowerPathNumber) {
+  std::string givens = needs_logic();
+  ASSERT_FALSE(givens.empty());
+  load(givens.c_str());
+  std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
+  g_solver_open = 1;
+  step_set_top(0);
+  g_finder_mode = 0;
+  s_keyed_stored = false;
+  g_finder_hook = keyed_paths_finder;
+  solve_driver(1);
+  EXPECT_TRUE(s_keyed_stored);
+  std::vector<std::string> titles;
+  for (int k = 0; k < g_step_top; k++) titles.push_back(g_step_panels[k].title);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "path[16] lower key first. "), titles.end())
+      << testing::PrintToString(titles);
+  for (const std::string& t : titles) {
+    EXPECT_EQ(t.find("higher key"), std::string::npos) << t;
+    EXPECT_EQ(t.find("lower key second"), std::string::npos) << t;
+  }
+  step_set_top(0);
+  g_solver_open = 0;
 }
 
 TEST_F(PathRecording, AStopDuringASolveStepShowsExit) {

@@ -18,6 +18,9 @@ class PathStore : public ::testing::Test {
     std::memset(g_grid, 2, sizeof g_grid);
     rebuild_model();
     reset_paths();
+    // An empty store: no record or set bits left by an earlier search.
+    std::memset(g_paths, 0, 8 * sizeof g_paths[0]);
+    std::memset(g_path_setbits, 0, sizeof g_path_setbits);
     reset_edit_buffer();
     std::memset(g_saved_base_bits.bytes, 0, SETBITS_BYTES);
     std::memset(g_saved_cover_bits.bytes, 0, SETBITS_BYTES);

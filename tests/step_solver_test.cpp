@@ -152,6 +152,33 @@ TEST_F(StepSolver, MultiSolutionIsLoggedOnlyForTwoOrMore) {
   }
 }
 
+// A direct FIND without auto mode hands each finder call a budget of its own
+// (here 50), so the paths of many calls pile up: the hundredth stored path
+// ends the whole run, not only the call that stored it.
+TEST_F(StepSolver, AHundredStoredPathsEndADirectFind) {
+  const DefsRecord defs = g_defs;
+  const i32 limit = g_shs_path_limit_run.load();
+  g_defs.shs_options &= ~SHS_AUTO;
+  g_defs.shs_min_truths = 1;
+  g_defs.shs_max_truths = 6;
+  g_shs_path_limit_run = 50;
+  int full = 0, found = 0;
+  for (const CorpusPuzzle& p : load_corpus(12)) {
+    if (live_after_singles(p.givens.c_str()) > MAX_FAST_CANDS) continue;
+    load(p.givens.c_str());
+    solve_driver(0);
+    ASSERT_EQ(g_solve_end, SOLVE_END_FOUND) << p.givens;
+    found++;
+    EXPECT_LE(g_path_count, FINDER_PATH_LIMIT + 1) << p.givens;
+    full += g_path_count == FINDER_PATH_LIMIT + 1;
+    reset_paths();
+  }
+  g_defs = defs;
+  g_shs_path_limit_run = limit;
+  EXPECT_GT(found, 6);
+  EXPECT_GT(full, 1);
+}
+
 struct CorpusRun {
   const char* name;
   int finder;

@@ -196,6 +196,43 @@ TEST_F(UniqueRects, TenOrMoreMarkersFormOneAur) {
   EXPECT_EQ(g_ur_result, 0);
 }
 
+// Rows 1-3 by columns 1, 4 and 7 with digits 1-3, six candidates removed:
+// every set holds two or more of them, yet the pattern fills in one way only.
+std::vector<int> single_filling() {
+  const int missing[6][3] = {{0, 0, 1}, {0, 6, 0}, {1, 3, 1}, {1, 6, 2}, {2, 0, 0}, {2, 3, 2}};
+  std::vector<int> v;
+  for (int r : {0, 1, 2})
+    for (int c : {0, 3, 6})
+      for (int d : {0, 1, 2}) {
+        bool gone = false;
+        for (const auto& m : missing) gone = gone || (m[0] == r && m[1] == c && m[2] == d);
+        if (!gone) v.push_back(cand(r, c, d));
+      }
+  return v;
+}
+
+TEST_F(UniqueRects, APatternWithOneFillingIsNoAur) {
+  std::vector<int> pattern = single_filling();
+  ASSERT_EQ(pattern.size(), 21u);
+  grid_of(pattern, {});
+  CandBits fp = bits_of(pattern);
+  std::vector<i16> sets;
+  for (int c : pattern)
+    for (int s : {row_set(cand_row(c), cand_digit(c)), col_set(cand_col(c), cand_digit(c)),
+                  cell_set(cand_row(c), cand_col(c)),
+                  box_set(box_of(cand_row(c), cand_col(c)), cand_digit(c))})
+      if (std::find(sets.begin(), sets.end(), (i16)s) == sets.end()) sets.push_back((i16)s);
+  i32 size = -1;
+  ASSERT_EQ(check_aur_dlx(sets.data(), (int)sets.size(), &size, &fp), 1);
+  EXPECT_EQ(size, 9);
+
+  // The solution may be that filling: no record, no limit on the perms.
+  grid_of(pattern, pattern);
+  EXPECT_EQ(g_ur_count, 0);
+  EXPECT_EQ(g_ur_result, 0);
+  EXPECT_EQ(perm_breaks_ur(&fp), 0);
+}
+
 TEST_F(UniqueRects, BareDeadlyRectangleHasTwoFillingsOfFour) {
   grid_of(rectangle(), {});
   CandBits fp = bits_of(rectangle());

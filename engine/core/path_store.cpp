@@ -8,7 +8,6 @@
 #include "engine/core/marks.h"
 #include "engine/core/set_names.h"
 #include "engine/core/undo_ring.h"
-#include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
@@ -30,6 +29,7 @@ i16 g_cover_lists[COVER_LISTS_SIZE];
 u16 g_set_flags[NSETS];
 u64 g_path_sigs[MAX_PATHa];
 u32* g_cur_mask = g_paths[0].cand_mask;
+u8 g_link_view_opts;
 
 static bool valid_set(int set) { return set >= 0 && set < NSETS; }
 static bool valid_path(int n) { return n >= 0 && n < g_path_count; }

@@ -124,6 +124,9 @@ extern u64 g_path_sigs[MAX_PATHa];
 extern u32* g_cur_mask;
 // Set by each puzzle load, cleared when a path is shown (puzzle files own it).
 extern i32 g_logic_restored;
+// Logic display options (LINKV_* bits): the set commands and the painters
+// read them; the puzzle settings block stores them with each puzzle.
+extern u8 g_link_view_opts;
 
 inline bool setbit_test(const u8* bits, int set) { return (bits[set >> 3] >> (set & 7)) & 1; }
 inline void setbit_on(u8* bits, int set) { bits[set >> 3] |= (u8)(1 << (set & 7)); }

@@ -76,13 +76,37 @@ void keep_only(char* text, const char* keep) {
   *out = 0;
 }
 
+// A frame line holds no cell: no digit, no '|', and more '-' than '.' (the
+// layer copy draws its frames as " ----.----.---- ").
+bool frame_line(const char* line, const char* stop) {
+  int dashes = 0, dots = 0;
+  for (const char* q = line; q < stop; q++) {
+    if ((*q >= '0' && *q <= '9') || *q == '|') return false;
+    dashes += *q == '-';
+    dots += *q == '.';
+  }
+  return dashes > dots;
+}
+
+// Per character of text: 1 on a frame line.
+void mark_frame_lines(const char* text, u8* frame) {
+  for (const char* line = text; *line;) {
+    const char* end = std::strchr(line, '\n');
+    const char* stop = end ? end : line + std::strlen(line);
+    std::memset(frame + (line - text), frame_line(line, stop) ? 1 : 0, (size_t)(stop - line) + (end ? 1 : 0));
+    if (!end) break;
+    line = end + 1;
+  }
+}
+
 // The 81 cells of a grid text already cut down to digits, dots and
 // separators: each cell's run of digits and dots goes to put (cell, run,
 // end of run). In a layer a dot alone is an empty cell and a dot closes a
 // digit run; elsewhere a run is every digit and dot up to a separator.
 // False when the text ends before the 81st cell.
+// With single, every digit and dot is a cell of its own.
 template <class Put>
-bool read_cells(const char* p, bool layer, Put put) {
+bool read_cells(const char* p, bool layer, Put put, bool single = false) {
   for (int cell = 0; cell < 81; cell++) {
     while (*p && !in_class(*p, kGridChars)) p++;
     if (!*p) return false;
@@ -91,7 +115,9 @@ bool read_cells(const char* p, bool layer, Put put) {
       p++;
       continue;
     }
-    if (layer) {
+    if (single) {
+      put(cell, run, ++p);
+    } else if (layer) {
       while (is_digit19(*p)) p++;
       put(cell, run, p);
       if (*p == '.') p++;
@@ -106,20 +132,24 @@ bool read_cells(const char* p, bool layer, Put put) {
 // The grid cleared, then read from a grid text cut down to its digits, dots
 // and separators.
 template <class Put>
-bool read_grid(char* text, bool layer, Put put) {
+bool read_grid(char* text, bool layer, Put put, bool single = false) {
   std::memset(g_grid, 0, sizeof g_grid);
   keep_only(text, "123456789.| \n\r\t");
-  return read_cells(text, layer, put);
+  return read_cells(text, layer, put, single);
 }
 
 // A layer or a template: every digit of a cell's run is a live candidate, the
 // paths start afresh and no solution is counted. Logs improper and refuses
 // when a cell is missing, else logs loaded.
-int load_candidates(char* text, bool layer, const char* improper, const char* loaded, int solutions) {
-  bool whole = read_grid(text, layer, [](int cell, const char* run, const char* end) {
-    for (const char* q = run; q < end; q++)
-      if (*q != '.') g_grid[cell * 9 + (*q - '1')] = GRID_LIVE;
-  });
+int load_candidates(char* text, bool layer, const char* improper, const char* loaded, int solutions,
+                    bool single = false) {
+  bool whole = read_grid(
+      text, layer,
+      [](int cell, const char* run, const char* end) {
+        for (const char* q = run; q < end; q++)
+          if (*q != '.') g_grid[cell * 9 + (*q - '1')] = GRID_LIVE;
+      },
+      single);
   if (!whole) {
     log_text(improper, LOG_ERROR);
     return refuse(SLOT_PASTE, solutions);
@@ -172,8 +202,12 @@ int paste_puzzle_text(const char* text, int store) {
   return 1;
 }
 
+u8 s_frame[BLOCK_SIZE];
+
 // Layer text: a cell is '.' (no candidates) or a run of digits, each a
-// candidate, with a '.' right after the run belonging to it.
+// candidate, with a '.' right after the run belonging to it. Frame lines hold
+// no cells, a '?' (a removed candidate in the layer copy) is an empty cell,
+// and a text of exactly 81 digits and dots has one of them per cell.
 int paste_layer_text(char* text) {
   grid_slot_save(SLOT_PASTE);
   clear_filter();
@@ -183,7 +217,14 @@ int paste_layer_text(char* text) {
     log_text("Improper Layer\n", LOG_ERROR);
     return refuse(SLOT_PASTE, solutions);
   }
-  return load_candidates(text, true, "Improper Layer\n", "Layer Loaded\n", solutions);
+  mark_frame_lines(text, s_frame);
+  int cells = 0;
+  for (int i = 0; text[i]; i++) {
+    if (s_frame[i] && text[i] != '\n') text[i] = ' ';
+    if (text[i] == '?') text[i] = '.';
+    cells += is_digit19(text[i]) || text[i] == '.';
+  }
+  return load_candidates(text, true, "Improper Layer\n", "Layer Loaded\n", solutions, cells == 81);
 }
 
 // Letters A..Z become the digits of their first use; 81 letters and dots
@@ -273,8 +314,35 @@ int paste_template_text(const char* text, int store) {
 // Counts of one block: cells as digits 1..9 with their mask, '0' and '.'.
 struct CellCount {
   int digits = 0, zeros = 0, dots = 0, mask = 0;
-  int end = 0;  // index after the last counted cell
+  int end = 0;     // index after the last counted cell
+  bool more = false;  // a cell follows the 81st
 };
+
+// The cells of block from i up to the 81st, past frame lines; with unknown a
+// '?' counts as a dot.
+CellCount count_cells(const char* block, int i, const u8* frame, bool unknown) {
+  CellCount k;
+  for (; block[i] && k.digits + k.zeros + k.dots < 81; i++) {
+    char c = block[i];
+    if (frame[i]) continue;
+    if (is_digit19(c)) {
+      k.digits++;
+      k.mask |= 1 << (c - '1');
+    } else if (c == '0') {
+      k.zeros++;
+    } else if (c == '.' || (unknown && c == '?')) {
+      k.dots++;
+    } else {
+      continue;
+    }
+    k.end = i + 1;
+  }
+  for (int j = k.end; block[j] && !k.more; j++) {
+    char c = block[j];
+    k.more = !frame[j] && (is_digit19(c) || c == '.' || c == '0' || (unknown && c == '?'));
+  }
+  return k;
+}
 
 bool puzzle_like(int digits, int empties, int mask) {
   return digits + empties == 81 && popcount9(mask) > 6 && digits > 16;
@@ -366,9 +434,11 @@ int paste_grid_puzzle() {
     int s = 0;
     while (s_block[s] == '\r' || s_block[s] == '\n') s++;
     int end = block_end(s_block, s);
+    mark_frame_lines(s_block, s_frame);
     int digits = 0, empties = 0, mask = 0;
     for (int i = s; i < end; i++) {
       char c = s_block[i];
+      if (s_frame[i]) continue;
       if (is_digit19(c)) {
         digits++;
         mask |= 1 << (c - '1');
@@ -385,23 +455,9 @@ int paste_grid_puzzle() {
       puzzle = true;
     } else {
       // The block as far as its 81st cell, past any frame characters.
-      CellCount k;
       int i = s;
       while (s_block[i] && in_class(s_block[i], kFillers)) i++;
-      for (; s_block[i] && k.digits + k.zeros + k.dots < 81; i++) {
-        char c = s_block[i];
-        if (is_digit19(c)) {
-          k.digits++;
-          k.mask |= 1 << (c - '1');
-        } else if (c == '0') {
-          k.zeros++;
-        } else if (c == '.') {
-          k.dots++;
-        } else {
-          continue;
-        }
-        k.end = i + 1;
-      }
+      CellCount k = count_cells(s_block, i, s_frame, false);
       // An 82nd cell after the 81st: the text goes on past this block.
       length = (int)std::strlen(s_block);
       bool layout = puzzle_layout(s_block, s, k.end);
@@ -410,11 +466,14 @@ int paste_grid_puzzle() {
         store_puzzle(&npuzzles, s_block + s, k.mask);
         length = k.end;
         puzzle = true;
-      } else if (layout && k.digits + k.dots == 81) {
-        bool more = false;
-        for (int j = k.end; s_block[j] && !more; j++)
-          more = is_digit19(s_block[j]) || s_block[j] == '.' || s_block[j] == '0';
-        if (!more) {
+      } else {
+        // A layer may hold '?' cells: counted again with them.
+        if (!(layout && k.digits + k.dots == 81 && !k.more) && std::strchr(s_block + s, '?')) {
+          CellCount u = count_cells(s_block, i, s_frame, true);
+          if (popcount9(u.mask) <= 6 && puzzle_layout(s_block, s, u.end)) k = u;
+        }
+        layout = puzzle_layout(s_block, s, k.end);
+        if (layout && k.digits + k.dots == 81 && !k.more) {
           s_block[k.end] = 0;
           length = k.end;
           if (popcount9(k.mask) <= 6) g_layer_paste = 1;

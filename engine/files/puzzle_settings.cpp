@@ -8,6 +8,7 @@
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
 #include "engine/core/option_bits.h"
+#include "engine/core/path_store.h"
 #include "engine/files/file_io.h"
 #include "engine/files/le_bytes.h"
 #include "engine/files/puzzle_file.h"
@@ -16,7 +17,6 @@
 
 i32 g_orig_givens[9];
 char g_puzzle_url[PUZZLE_URL_SIZE];
-u8 g_link_view_opts;
 SettingsLegacy g_settings_legacy = {0, 1, 0, 323, 1, 15, 1, 0, 10, 1};
 
 // Sets beyond the last set index must never be seen by a set loop.

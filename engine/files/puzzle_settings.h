@@ -13,8 +13,6 @@ enum : int {
 
 extern i32 g_orig_givens[9];
 extern char g_puzzle_url[PUZZLE_URL_SIZE];
-// Logic display options (LINKV_* bits), kept with each puzzle.
-extern u8 g_link_view_opts;
 
 // Legacy values kept only to be written back unchanged.
 struct SettingsLegacy {

@@ -6,7 +6,6 @@
 
 #include "engine/core/marks.h"
 #include "engine/core/undo_ring.h"
-#include "engine/files/puzzle_settings.h"
 #include "engine/files/settings_globals.h"
 #include "engine/host.h"
 #include "engine/loop/path_ops.h"

@@ -24,7 +24,7 @@ i32 g_finder_pending[FINDER_MAX_LEVELS];
 char g_finder_status[FINDER_STATUS_SIZE];
 std::atomic<i32> g_finder_status_count{0};
 std::atomic<u32> g_finder_status_seq{0};
-i32 g_finder_steps;
+u64 g_finder_steps;
 i32 g_fperm_max_index;
 i32 g_fperm_max_final;
 i32 g_fperm_growth;

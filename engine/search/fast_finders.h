@@ -62,7 +62,9 @@ extern std::atomic<u32> g_finder_status_seq;
 // A consistent copy of the progress line for another thread; returns the
 // g_finder_status_count the copy belongs to.
 int finder_status_copy(char* out, int size);
-extern i32 g_finder_steps;
+// Truths placed by all finder calls since the last reset; wide so that long
+// runs never wrap.
+extern u64 g_finder_steps;
 extern i32 g_fperm_max_index;
 extern i32 g_fperm_max_final;
 extern i32 g_fperm_growth;
@@ -72,7 +74,8 @@ extern i32 g_report_assigns;
 extern i32 g_report_style;
 extern i32 g_fperm_new_cands;
 // Set when a call ended because the path store holds more than
-// FINDER_PATH_LIMIT paths; cleared at the start of every call.
+// FINDER_PATH_LIMIT paths; cleared at the start of every call. The sweeps of
+// FIND and SOLVE end their whole run when they see it.
 extern i32 g_finder_paths_full;
 // Members written by format_set_members, per slot.
 extern i32 g_set_member_counts[4];

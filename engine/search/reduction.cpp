@@ -6,7 +6,6 @@
 #include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
 #include "engine/files/defs_file.h"
-#include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
 #include "engine/loop/command_loop.h"
 #include "engine/render/status_panel.h"

@@ -115,14 +115,15 @@ i32 check_aur_set(UrRecord* record) {
     if (record->house_counts[f] < least) least = record->house_counts[f];
   record->min_houses = least;
   i32 size = 0, bound = 0;
+  // A pattern with a single filling is not deadly: the solution may be it.
   i32 result = check_aur_dlx(set_list, nsets, &size, &footprint);
-  if (result < 0) return 0;
+  if (result < 0 || result == 1) return 0;
   if (result > 0) {
     g_ur_result = UR_RESULT_AUR_FORMS;
     bound = size;
   } else {
     result = DLXAUR(set_list, nsets, &size, record->house_counts, least, &footprint);
-    if (result < 0) return 0;
+    if (result < 0 || result == 1) return 0;
     if (result > 0) {
       g_ur_result = UR_RESULT_PMUG_FORMS;
       bound = size;

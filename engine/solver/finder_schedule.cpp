@@ -60,7 +60,7 @@ int find_for_all_cands(int first, int last) {
       int budget = g_stage_cap - n;
       if (budget < 0) return n;
       int r = timed_finder(targets[k], s, budget);
-      if (g_stop_request.load()) return g_path_count;
+      if (g_stop_request.load() || g_finder_paths_full) return g_path_count;
       if (r && !hit) {
         hit = true;
         last = r;
@@ -141,7 +141,7 @@ static int run_stage(const Stage& st, int first, int last, int i, int cap) {
   g_fperm_fish_stage = 0;
   g_fperm_als_stage = 0;
   if (st.id == 4) g_rank0_only &= ~1;
-  if (g_stop_request.load()) return END_SCHEDULE;
+  if (g_stop_request.load() || g_finder_paths_full) return END_SCHEDULE;
   if (!s_sched.have_paths && g_path_count > 0) {
     s_sched.have_paths = true;
     int l = i + (s_sched.bigger ? 2 : 0);
@@ -204,6 +204,7 @@ static int run_size(int i) {
 static int run_schedule(int first) {
   g_record_mode = RECORD_STAGED;
   g_finder_steps = 0;
+  g_finder_paths_full = 0;
   g_stage_cap = s_sched.base_cap;
   s_sched.extension = 0;
   s_sched.have_paths = false;

@@ -325,13 +325,16 @@ static int direct_find(bool auto_mode) {
   int budget = auto_mode ? FIND_AUTO_BUDGET : (g_shs_path_limit_run.load() > 0 ? g_shs_path_limit_run.load() : 1);
   bool narrowed = false;
   g_solve_step = 0;
+  g_finder_paths_full = 0;
   for (int size = first; size <= limit; size++) {
     int n = collect_targets();
     for (int k = 0; k < n; k++) {
       int r = timed_finder(s_targets[k], size, budget);
       if (g_stop_request.load()) return result;
+      if (r) result = r;
+      // A full path store ends the whole run, not only the call.
+      if (g_finder_paths_full) return result;
       if (!r) continue;
-      result = r;
       if (auto_mode && !narrowed) {
         narrowed = true;
         limit = r + ((g_shs_active_options.load() & SHS_OPT_MORE_SIZES) ? 2 : 0);
