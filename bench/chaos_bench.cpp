@@ -10,18 +10,9 @@
 
 #include "engine/engine.h"
 #include "engine/search/chaos_search.h"
+#include "tests/data_file.h"
 
 namespace {
-
-std::string data_file(const char* name) {
-  const std::string dirs[] = {std::string(QUELT_SOURCE_DIR) + "/../shared/data",
-                              std::string(QUELT_SOURCE_DIR) + "/../../shared/data"};
-  for (const std::string& d : dirs) {
-    std::string p = d + "/" + name;
-    if (std::ifstream(p).good()) return p;
-  }
-  return "";
-}
 
 // The first three 17-clue puzzles whose live candidates fit the bitset model.
 const std::vector<std::string>& hard_puzzles() {

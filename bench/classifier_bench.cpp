@@ -22,7 +22,7 @@ struct BenchPath {
 
 std::vector<std::string> corpus(int count) {
   std::vector<std::string> out;
-  std::ifstream p(std::string(QUELT_SOURCE_DIR) + "/../shared/data/puzzles-17clue.txt");
+  std::ifstream p(std::string(QUELT_TEST_DATA) + "/puzzles-17clue.txt");
   std::string a;
   while ((int)out.size() < count && std::getline(p, a))
     if (a.size() >= 81) out.push_back(a.substr(0, 81));

@@ -24,8 +24,8 @@ struct Puzzle {
 
 std::vector<Puzzle> corpus_17(int count) {
   std::vector<Puzzle> out;
-  std::ifstream p(std::string(QUELT_SOURCE_DIR) + "/../shared/data/puzzles-17clue.txt");
-  std::ifstream s(std::string(QUELT_SOURCE_DIR) + "/../shared/data/puzzles-17clue.solutions.txt");
+  std::ifstream p(data_file("puzzles-17clue.txt"));
+  std::ifstream s(data_file("puzzles-17clue.solutions.txt"));
   std::string a, b;
   while ((int)out.size() < count && std::getline(p, a) && std::getline(s, b))
     if (a.size() >= 81 && b.size() >= 81) out.push_back({a.substr(0, 81), b.substr(0, 81)});

@@ -110,7 +110,7 @@ void solve_all(benchmark::State& state, const std::vector<CorpusPuzzle>& list, b
 }
 
 void BM_Solve17Clue(benchmark::State& state) {
-  solve_all(state, load_corpus((int)state.range(0)), true);
+  solve_all(state, read_corpus((int)state.range(0)), true);
 }
 BENCHMARK(BM_Solve17Clue)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 

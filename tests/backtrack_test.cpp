@@ -9,7 +9,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
-#include "tests/data_file.h"
+#include "tests/test_data.h"
 
 namespace {
 
@@ -112,10 +112,8 @@ TEST(BacktrackTables, MasksAndBoxes) {
 }
 
 TEST_F(Backtrack, SeventeenClueSampleMatchesKnownSolutions) {
-  std::string pf = data_file("puzzles-17clue.txt");
-  std::string sf = data_file("puzzles-17clue.solutions.txt");
-  if (pf.empty() || sf.empty()) GTEST_SKIP() << "shared puzzle data not found";
-  std::vector<std::string> puzzles = read_lines(pf), solutions = read_lines(sf);
+  std::vector<std::string> puzzles = data_lines("puzzles-17clue.txt"),
+                           solutions = data_lines("puzzles-17clue.solutions.txt");
   ASSERT_EQ(puzzles.size(), solutions.size());
   ASSERT_GT(puzzles.size(), 1000u);
   int checked = 0;

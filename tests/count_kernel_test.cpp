@@ -12,7 +12,7 @@
 #include "engine/engine.h"
 #include "engine/solver/count_kernel.h"
 #include "headless/headless_host.h"
-#include "tests/data_file.h"
+#include "tests/test_data.h"
 
 namespace {
 
@@ -56,14 +56,15 @@ class CountKernel : public ::testing::Test {
  protected:
   void SetUp() override {
     headless_reset();
-    std::string pf = data_file("puzzles-17clue.txt");
-    if (!pf.empty()) puzzles_ = read_lines(pf, true);
+    puzzles_ = read_lines(data_file("puzzles-17clue.txt"), true);
   }
+  // False, with a failure naming the file, when the puzzle set is missing.
+  bool puzzles_read() { return data_file_found("puzzles-17clue.txt") && puzzles_.size() >= 3; }
   std::vector<std::string> puzzles_;
 };
 
 TEST_F(CountKernel, SeventeenCluePuzzlesCountOneWithTheSameSolution) {
-  if (puzzles_.empty()) GTEST_SKIP() << "shared puzzle data not found";
+  ASSERT_TRUE(puzzles_read());
   int checked = 0;
   for (size_t i = 0; i < puzzles_.size(); i += 41) {
     Loaded in = load(puzzles_[i]);
@@ -82,7 +83,7 @@ TEST_F(CountKernel, SeventeenCluePuzzlesCountOneWithTheSameSolution) {
 // Clues taken away (many solutions), wrong clues added (often none) and
 // candidates struck out, at the limits the callers use.
 TEST_F(CountKernel, OpenAndBrokenGridsMatchTheStoredSolutionSearch) {
-  if (puzzles_.empty()) GTEST_SKIP() << "shared puzzle data not found";
+  ASSERT_TRUE(puzzles_read());
   std::mt19937 rng(27);
   int several = 0, none = 0;
   for (int trial = 0; trial < 240; trial++) {
@@ -133,7 +134,7 @@ TEST_F(CountKernel, EdgeGridsAndLimits) {
 // The clue count (digits alone, as the generator calls it) against
 // bt_solve_string on the same text: unique, open, clashing and dead clue sets.
 TEST_F(CountKernel, ClueCountsMatchTheStoredSolutionSearch) {
-  if (puzzles_.empty()) GTEST_SKIP() << "shared puzzle data not found";
+  ASSERT_TRUE(puzzles_read());
   std::mt19937 rng(72);
   std::vector<std::string> cases;
   for (int trial = 0; trial < 300; trial++) {
@@ -175,7 +176,7 @@ TEST_F(CountKernel, ClueCountsMatchTheStoredSolutionSearch) {
 // The file check counts through the kernel: a unique puzzle, an open one and
 // a clash among the lines.
 TEST_F(CountKernel, FileCheckCountsTheUniqueLines) {
-  if (puzzles_.empty()) GTEST_SKIP() << "shared puzzle data not found";
+  ASSERT_TRUE(puzzles_read());
   std::string open = puzzles_[0];
   for (char& ch : open)
     if (ch != '0') {

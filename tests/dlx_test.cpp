@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/test_data.h"
 
 namespace {
 
@@ -773,19 +774,12 @@ TEST_F(DlxTest, EmptySudokuFirstSolutionsAreDistinctValidGrids) {
   expect_pristine(m, rows, cols, std::vector<i32>(324, 1));
 }
 
-std::string shared_data(const std::string& name) {
-  const std::string dirs[] = {QUELT_SHARED_DATA, std::string(QUELT_SOURCE_DIR) + "/../../shared/data",
-                              "/work/shared/data"};
-  for (const std::string& d : dirs) {
-    std::ifstream f(d + "/" + name);
-    if (f) return d + "/" + name;
-  }
-  return "";
-}
-
-std::vector<std::string> read_lines(const std::string& path, size_t count) {
+// The first count lines of a data file; none, after a failure naming the
+// file, when it is missing.
+std::vector<std::string> first_lines(const char* name, size_t count) {
   std::vector<std::string> out;
-  std::ifstream f(path);
+  if (!data_file_found(name)) return out;
+  std::ifstream f(data_file(name));
   std::string line;
   while (out.size() < count && std::getline(f, line)) out.push_back(line);
   return out;
@@ -821,11 +815,8 @@ i32 force_givens(DlxMatrix* m, const std::string& puzzle) {
 }
 
 TEST_F(DlxTest, PuzzlesFromDataSolveToTheirSolutions) {
-  std::string pfile = shared_data("puzzles-17clue.txt");
-  std::string sfile = shared_data("puzzles-17clue.solutions.txt");
-  ASSERT_FALSE(pfile.empty());
-  ASSERT_FALSE(sfile.empty());
-  std::vector<std::string> puzzles = read_lines(pfile, 25), solutions = read_lines(sfile, 25);
+  std::vector<std::string> puzzles = first_lines("puzzles-17clue.txt", 25),
+                           solutions = first_lines("puzzles-17clue.solutions.txt", 25);
   ASSERT_EQ(puzzles.size(), 25u);
   ASSERT_EQ(solutions.size(), 25u);
   Owner m(sudoku_matrix(3));
@@ -848,9 +839,7 @@ TEST_F(DlxTest, PuzzlesFromDataSolveToTheirSolutions) {
 }
 
 TEST_F(DlxTest, PartialGridCompletionCountsMatchBacktracking) {
-  std::string sfile = shared_data("puzzles-17clue.solutions.txt");
-  ASSERT_FALSE(sfile.empty());
-  std::vector<std::string> solutions = read_lines(sfile, 3);
+  std::vector<std::string> solutions = first_lines("puzzles-17clue.solutions.txt", 3);
   ASSERT_EQ(solutions.size(), 3u);
   Owner m(sudoku_matrix(3));
   ASSERT_NE(m.p, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/fast_fixture.h"
+#include "tests/test_data.h"
 
 namespace {
 

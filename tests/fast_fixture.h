@@ -1,12 +1,12 @@
 // Solver grids for the fast index and finder tests: an 81-digit text turned
-// into placed digits and cell masks, and the shared 17-clue corpus.
+// into placed digits and cell masks, and random thinned grids.
 #pragma once
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/data_file.h"
 
 // Placed digits from the text; every empty cell gets the digits no placed
 // peer holds.
@@ -29,22 +29,6 @@ inline void solver_from_text(const char* text) {
 
 // Candidate number of row, column and digit, all 1-based.
 inline int rcd(int r, int c, int d) { return 81 * (r - 1) + 9 * (c - 1) + d - 1; }
-
-struct CorpusPuzzle {
-  std::string givens;
-  std::string solution;
-};
-
-inline std::vector<CorpusPuzzle> load_corpus(int count) {
-  std::vector<CorpusPuzzle> out;
-  std::ifstream p(std::string(QUELT_SHARED_DATA) + "/puzzles-17clue.txt");
-  std::ifstream s(std::string(QUELT_SHARED_DATA) + "/puzzles-17clue.solutions.txt");
-  std::string a, b;
-  while ((int)out.size() < count && std::getline(p, a) && std::getline(s, b)) {
-    if (a.size() >= 81 && b.size() >= 81) out.push_back({a.substr(0, 81), b.substr(0, 81)});
-  }
-  return out;
-}
 
 // A random complete grid thinned in a random cell order: a given goes only
 // while the puzzle stays unique, until clues are left (0: down to a minimal

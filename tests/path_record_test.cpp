@@ -10,6 +10,7 @@
 #include "tests/solver_defaults.h"
 #include "headless/headless_host.h"
 #include "tests/fast_fixture.h"
+#include "tests/test_data.h"
 #include "tests/test_puzzle.h"
 
 namespace {
@@ -302,6 +303,7 @@ class StagedSchedule : public PathRecording {
   void SetUp() override {
     PathRecording::SetUp();
     std::vector<CorpusPuzzle> corpus = load_corpus(1);
+    ASSERT_EQ(corpus.size(), 1u);
     load(corpus[0].givens.c_str());
     std::memset(g_solution, 0, sizeof g_solution);
     grid_to_solver();

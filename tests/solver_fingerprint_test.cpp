@@ -12,6 +12,7 @@
 #include "tests/solver_defaults.h"
 #include "headless/headless_host.h"
 #include "tests/fast_fixture.h"
+#include "tests/test_data.h"
 #include "tests/test_puzzle.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "tests/solver_defaults.h"
 #include "headless/headless_host.h"
 #include "tests/fast_fixture.h"
+#include "tests/test_data.h"
 #include "tests/test_puzzle.h"
 #include "tests/engine_start.h"
 #include "tests/wait_for.h"

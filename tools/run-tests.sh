@@ -1,27 +1,46 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the engine, the desktop program and
-# their tests with AddressSanitizer and UBSan, and runs every test (the GUI
-# tests under Xvfb with the openbox window manager). Then builds the tests
-# again with ThreadSanitizer and runs the suites that start the engine
-# thread, so that a data race between the engine and the GUI side fails.
+# Installs what the build needs (as root; otherwise names what is missing),
+# builds the engine, the desktop program and their tests with AddressSanitizer
+# and UBSan, and runs every test (the GUI tests under Xvfb with the openbox
+# window manager, two at a time beside the engine tests). Meanwhile it builds
+# the engine with ThreadSanitizer and then runs the suites that start the
+# engine thread, so that a data race between the engine and the GUI side
+# fails. The benchmarks are built by their own commands (bench/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
-if [ "$(id -u)" = 0 ]; then
-  apt-get update -qq
-  apt-get install -y -qq cmake g++ make pkg-config libgtest-dev libbenchmark-dev libpng-dev \
-    libwxgtk3.2-dev libgtk-3-dev libx11-dev xdg-utils xvfb xauth xdotool openbox wmctrl \
-    imagemagick xclip >/dev/null
+. tools/packages.sh
+need_packages cmake g++ make pkg-config python3 libgtest-dev libpng-dev \
+  libwxgtk3.2-dev libgtk-3-dev libx11-dev xdg-utils xvfb xauth xdotool openbox wmctrl \
+  imagemagick xclip
+jobs=$(nproc)
+start=$(date +%s)
+stamp() { echo "== $1: $(($(date +%s) - start)) s"; }
+
+cmake -S . -B build-test -DQUELT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF
+cmake -S . -B build-tsan -DQUELT_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF \
+  -DQUELT_ENGINE_ONLY=ON
+cmake --build build-test -j"$jobs"
+stamp "sanitizer build"
+
+# The ThreadSanitizer build takes the processor time the tests leave.
+nice -n 15 cmake --build build-tsan -j"$jobs" --target quelt_tests > build-tsan/build.log 2>&1 &
+tsan_build=$!
+status=0
+# Sleeping GUI sessions leave room for more engine tests than processors.
+sessions=$PWD/tests/gui/sessions.json
+(cd build-test && ctest --output-on-failure -j"$((jobs + 2))" --resource-spec-file "$sessions") ||
+  status=1
+stamp "tests"
+if ! wait $tsan_build; then
+  cat build-tsan/build.log
+  exit 1
 fi
-cmake -S . -B build-test -DQUELT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-test -j"$(nproc)"
-(cd build-test && ctest --output-on-failure -j"$(nproc)")
+stamp "ThreadSanitizer build"
 
 # The suites that run the engine thread beside the test (GUI) thread, and the
 # GUI entry points that take the engine lock.
 TSAN_SUITES='^(EngineLoop|PuzzleLoop|EngineView|MethodOrderAtStart|SolvedGridPass|Table/GuiEntryPoints)\.'
-cmake -S . -B build-tsan -DQUELT_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF
-cmake --build build-tsan -j"$(nproc)" --target quelt_tests
-cd build-tsan
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --output-on-failure --no-tests=error -j"$(nproc)" -R "$TSAN_SUITES"
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --output-on-failure --no-tests=error -j"$jobs" -R "$TSAN_SUITES") || status=1
+stamp "ThreadSanitizer tests"
+exit $status
