@@ -134,3 +134,72 @@ static void BM_AcceptGrid17(benchmark::State& state) {
   state.counters["clues"] = g_nasa;
 }
 BENCHMARK(BM_AcceptGrid17);
+
+// Clue sets with several solutions, as the generator meets them: a 17-clue
+// puzzle with one or two clues taken away (every 7th of the list).
+static const std::vector<std::string>& several_solution_clues() {
+  static std::vector<std::string> list = [] {
+    std::vector<std::string> out;
+    const std::vector<std::string>& all = puzzles();
+    for (size_t i = 0; i < all.size() && out.size() < 2000; i += 7) {
+      std::string p = all[i];
+      int taken = 0;
+      for (size_t c = (i * 13) % 81, k = 0; k < 81 && taken < 1 + (int)(i % 2); k++, c = (c + 29) % 81)
+        if (p[c] != '0') {
+          p[c] = '0';
+          taken++;
+        }
+      for (int c = 0; c < 81; c++) g_clue_digits[c] = (char)(p[c] - '0');
+      if (count_solutions_clues() == 2) out.push_back(p);
+    }
+    return out;
+  }();
+  return list;
+}
+
+// Counting to 2 on those clue sets with the listing count (range(0) 0) or
+// the count alone (1); the checksum sums the counts.
+static void BM_CountToTwoSeveral(benchmark::State& state) {
+  const std::vector<std::string>& list = several_solution_clues();
+  if (list.empty()) {
+    state.SkipWithError("puzzles-17clue.txt not found");
+    return;
+  }
+  const bool alone = state.range(0) != 0;
+  u64 checksum = 0;
+  for (auto _ : state) {
+    checksum = 0;
+    for (const std::string& p : list) {
+      for (int c = 0; c < 81; c++) g_clue_digits[c] = (char)(p[c] - '0');
+      checksum += (u64)(alone ? count_clues_only() : count_solutions_clues());
+    }
+  }
+  state.SetLabel(alone ? "count alone" : "with listing");
+  state.counters["grids"] = (double)list.size();
+  state.counters["checksum"] = (double)checksum;
+  state.counters["grids_per_s"] =
+      benchmark::Counter((double)list.size(), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CountToTwoSeveral)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same on the unique 17-clue puzzles, for comparison.
+static void BM_CountToTwoUnique(benchmark::State& state) {
+  const std::vector<std::string>& all = puzzles();
+  if (all.empty()) {
+    state.SkipWithError("puzzles-17clue.txt not found");
+    return;
+  }
+  const size_t n = all.size() < 2000 ? all.size() : 2000;
+  u64 checksum = 0;
+  for (auto _ : state) {
+    checksum = 0;
+    for (size_t i = 0; i < n; i++) {
+      for (int c = 0; c < 81; c++) g_clue_digits[c] = (char)(all[i][c] - '0');
+      checksum += (u64)count_clues_only();
+    }
+  }
+  state.counters["grids"] = (double)n;
+  state.counters["checksum"] = (double)checksum;
+  state.counters["grids_per_s"] = benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CountToTwoUnique)->Unit(benchmark::kMillisecond);

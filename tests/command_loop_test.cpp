@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
@@ -383,6 +384,52 @@ TEST_F(EngineLoop, WhatTheGuiStoresDuringAPaintGetsAPaintOfItsOwn) {
     ASSERT_TRUE(wait_for([] { return s_blit_of_store.load() >= 0; }));
     EXPECT_TRUE(wait_for([] { return s_blits.load() > s_blit_of_store.load(); }));
   }
+  headless_set_call_hook(nullptr);
+}
+
+// Mouse steps for the rotation test: each view blit records the engine's
+// sleep count and, while steps are left, moves the pointer once more.
+constexpr int ROTATION_STEPS = 40;
+std::atomic<int> s_steps_left{0};
+std::atomic<int> s_step_blits{0};
+std::atomic<u32> s_sleeps_at[ROTATION_STEPS];
+
+void on_rotation_blit(const HostCall& c) {
+  if (c.name != "gui_callback" || c.args.empty() || c.args[0] != 101) return;
+  if (s_steps_left.load() <= 0) return;
+  const int k = s_step_blits++;
+  if (k < ROTATION_STEPS) s_sleeps_at[k] = g_engine_sleeps.load();
+  if (--s_steps_left > 0) g_mouse_x = g_mouse_x + 3;
+}
+
+// Sleeps between each pair of the next ROTATION_STEPS frames of a pointer
+// that moves once a frame.
+std::vector<u32> sleeps_between_frames() {
+  s_step_blits = 0;
+  s_steps_left = ROTATION_STEPS;
+  g_redraw_request = 1;
+  engine_wake();
+  EXPECT_TRUE(wait_for([] { return s_step_blits.load() >= ROTATION_STEPS; }));
+  std::vector<u32> gaps;
+  for (int k = 1; k < s_step_blits.load() && k < ROTATION_STEPS; k++)
+    gaps.push_back(s_sleeps_at[k] - s_sleeps_at[k - 1]);
+  return gaps;
+}
+
+TEST_F(EngineLoop, MouseRotationPaintsFrameAfterFrameAndSleepsWhenItEnds) {
+  headless_set_call_hook(on_rotation_blit);
+  g_mouse_rotate = 1;
+  std::vector<u32> rotating = sleeps_between_frames();
+  ASSERT_EQ(rotating.size(), (size_t)ROTATION_STEPS - 1);
+  for (size_t k = 0; k < rotating.size(); k++) EXPECT_EQ(rotating[k], 0u) << "frame " << k + 1;
+  // A still pointer lets the rotating view sleep.
+  u32 still = g_engine_sleeps;
+  EXPECT_TRUE(wait_for([&] { return g_engine_sleeps.load() > still + 2; }));
+
+  g_mouse_rotate = 0;
+  std::vector<u32> released = sleeps_between_frames();
+  ASSERT_EQ(released.size(), (size_t)ROTATION_STEPS - 1);
+  for (size_t k = 0; k < released.size(); k++) EXPECT_GE(released[k], 1u) << "frame " << k + 1;
   headless_set_call_hook(nullptr);
 }
 

@@ -173,6 +173,123 @@ TEST_F(CountKernel, ClueCountsMatchTheStoredSolutionSearch) {
   EXPECT_EQ(count_solutions_clues(), 0);
 }
 
+// The count alone against the listing count from the same loaded state: the
+// same count, a unique grid's solution stored, and for several solutions no
+// list and the solver grid left as it was.
+void expect_count_only_agrees(const Loaded& in, int limit, const std::string& what) {
+  bt_reset();
+  std::memcpy(g_bt_digits, in.digits, 81);
+  std::memcpy(g_bt_masks, in.masks, sizeof in.masks);
+  int want = bt_count(limit);
+  std::string first(g_bt_solutions[0], 81);
+
+  std::memset(g_bt_solutions, 0x55, sizeof g_bt_solutions);
+  g_bt_solution_count = 7;
+  std::memcpy(g_bt_digits, in.digits, 81);
+  std::memcpy(g_bt_masks, in.masks, sizeof in.masks);
+  ASSERT_EQ(bt_count_only(limit), want) << what << " limit " << limit;
+  if (want == 1 && limit > 1) {
+    ASSERT_EQ(g_bt_solution_count, 1) << what;
+    ASSERT_EQ(std::string(g_bt_solutions[0], 81), first) << what;
+  } else if (want > 1) {
+    ASSERT_EQ(g_bt_solution_count, 0) << what;
+    ASSERT_EQ(std::memcmp(g_bt_digits, in.digits, 81), 0) << what;
+    ASSERT_EQ(std::memcmp(g_bt_masks, in.masks, sizeof in.masks), 0) << what;
+  }
+}
+
+// Clue texts for the count-only table: unique, several, none and invalid.
+struct CountOnlyCase {
+  const char* what;
+  std::string clues;
+  int solutions;  // at limit 2
+};
+
+std::vector<CountOnlyCase> count_only_cases() {
+  const std::string p17 =
+      "000000010400000000020000000000050604008000300001090000300400200050100000000807000";
+  const std::string solved =
+      "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+  std::string open = p17;
+  open[7] = '0';  // one clue of a 17-clue puzzle gone
+  std::string swap = solved;
+  for (int c : {0, 1, 9, 10}) swap[c] = '0';
+  std::string none = p17;
+  none[0] = '4';
+  std::string dead(81, '0');
+  for (int c = 1; c < 9; c++) dead[c] = (char)('0' + c);
+  dead[72] = '9';
+  std::string clash = solved;
+  clash[1] = clash[0];
+  return {{"17 clues", p17, 1},
+          {"solved grid", solved, 1},
+          {"17 clues less one", open, 2},
+          {"empty grid", std::string(81, '0'), 2},
+          {"four cells of a box open", swap, -1},
+          {"a clue that clashes in its column", none, 0},
+          {"dead cell", dead, 0},
+          {"two equal digits in a row", clash, 0}};
+}
+
+TEST_F(CountKernel, CountAloneAgreesWithTheListingCount) {
+  int seen[3] = {};
+  for (const CountOnlyCase& c : count_only_cases()) {
+    Loaded in = load(c.clues);
+    for (int limit : {1, 2, 3, 99}) expect_count_only_agrees(in, limit, c.what);
+    bt_reset();
+    std::memcpy(g_bt_digits, in.digits, 81);
+    std::memcpy(g_bt_masks, in.masks, sizeof in.masks);
+    int n = bt_count_only(2);
+    if (c.solutions >= 0) EXPECT_EQ(n, c.solutions) << c.what;
+    seen[n]++;
+  }
+  // Struck-out candidates as the candidate grid passes them.
+  std::mt19937 rng(38);
+  const std::string p17 = count_only_cases()[0].clues;
+  for (int trial = 0; trial < 60; trial++) {
+    std::string p = p17;
+    for (int k = 0; k < trial % 4; k++) p[rng() % 81] = '0';
+    std::vector<std::pair<int, int>> removed;
+    for (int k = 0; k < trial % 40; k++) removed.push_back({(int)(rng() % 81), (int)(rng() % 9)});
+    Loaded in = load(p, removed);
+    for (int limit : {2, 3}) expect_count_only_agrees(in, limit, p);
+  }
+  EXPECT_GT(seen[0], 0);
+  EXPECT_GT(seen[1], 0);
+  EXPECT_GT(seen[2], 0);
+  EXPECT_EQ(headless_log_text(), "");
+}
+
+// The clue entries (digits alone): the same counts, with and without list.
+TEST_F(CountKernel, ClueCountAloneAgreesWithTheListingClueCount) {
+  std::vector<std::string> cases;
+  for (const CountOnlyCase& c : count_only_cases()) cases.push_back(c.clues);
+  for (size_t i = 0; i < puzzles_.size() && i < 3000; i += 37) {
+    std::string p = puzzles_[i];
+    if (i % 2) p[(i * 7) % 81] = '0';
+    cases.push_back(p);
+  }
+  int several = 0;
+  for (const std::string& p : cases) {
+    for (int c = 0; c < 81; c++) g_clue_digits[c] = (char)(p[c] - '0');
+    int want = count_solutions_clues();
+    std::string first(g_bt_solutions[0], 81);
+    std::memset(g_bt_solutions, 0x55, sizeof g_bt_solutions);
+    std::memset(g_bt_masks, 0x33, sizeof g_bt_masks);
+    ASSERT_EQ(count_clues_only(), want) << p;
+    if (want == 1) ASSERT_EQ(std::string(g_bt_solutions[0], 81), first) << p;
+    if (want > 1) {
+      several++;
+      ASSERT_EQ(g_bt_solution_count, 0) << p;
+      for (int c = 0; c < 81; c++) ASSERT_EQ(g_bt_masks[c], 0x3333) << p;
+    }
+  }
+  EXPECT_GT(several, 1);
+  for (int c = 0; c < 81; c++) g_clue_digits[c] = 0;
+  g_clue_digits[40] = 10;  // not a digit
+  EXPECT_EQ(count_clues_only(), 0);
+}
+
 // The file check counts through the kernel: a unique puzzle, an open one and
 // a clash among the lines.
 TEST_F(CountKernel, FileCheckCountsTheUniqueLines) {

@@ -2,6 +2,7 @@
 // between polls; GUI-thread calls into the engine take it with a try-lock and
 // do nothing when the engine is busy.
 #pragma once
+#include <atomic>
 #include <mutex>
 
 #include "engine/core/types.h"
@@ -10,6 +11,8 @@ extern std::mutex g_engine_lock;
 
 // Sleeps ms milliseconds with the engine lock released (engine thread only).
 void engine_sleep_ms(int ms);
+// Sleeps begun by engine_sleep_ms and engine_idle_sleep_ms.
+extern std::atomic<u32> g_engine_sleeps;
 
 // The idle poll's bell. The GUI rings it after it has stored input for the
 // engine (request words, mouse and key words) and let go of the lock; the

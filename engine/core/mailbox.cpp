@@ -71,8 +71,10 @@ char g_home_dir[HOME_DIR_SIZE];
 char g_paste_buf[PASTE_BUF_SIZE];
 
 std::mutex g_engine_lock;
+std::atomic<u32> g_engine_sleeps{0};
 
 void engine_sleep_ms(int ms) {
+  g_engine_sleeps.fetch_add(1);
   g_engine_lock.unlock();
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   g_engine_lock.lock();
@@ -86,6 +88,7 @@ static std::atomic<u32> s_wake_count{0};
 u32 engine_wake_count() { return s_wake_count.load(); }
 
 void engine_idle_sleep_ms(int ms, u32 seen) {
+  g_engine_sleeps.fetch_add(1);
   g_engine_lock.unlock();
   {
     std::unique_lock<std::mutex> lk(s_wake_mutex);

@@ -278,7 +278,9 @@ int view_loop(int mode) {
       if (mode & 3) return CMD_NONE;
       paint = false;
       g_engine_idle = 1;
-      engine_sleep_ms(POLL_AFTER_PAINT_MS);
+      // A mouse rotation paints at the frame rate; a still pointer still
+      // ends in the idle sleep below.
+      if (!g_mouse_rotate) engine_sleep_ms(POLL_AFTER_PAINT_MS);
     }
     // Read before the words: input stored after this look rings past it.
     const u32 rung = engine_wake_count();

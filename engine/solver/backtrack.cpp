@@ -329,7 +329,7 @@ int bt_check_file(const char* path) {
     puzzles++;
     bt_reset();
     load_puzzle(line, "bt_check_file");
-    if (bt_count(2) != 1) {
+    if (bt_count_only(2) != 1) {
       log_text("ret!=1\n", LOG_ERROR);
     } else {
       unique++;

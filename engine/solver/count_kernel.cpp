@@ -361,11 +361,8 @@ int clamp_limit(int limit) {
   return limit < 1 ? 1 : limit > BT_MAXSOLUTIONS ? BT_MAXSOLUTIONS : limit;
 }
 
-}  // namespace
-
-int bt_count(int limit) {
-  limit = clamp_limit(limit);
-  (void)s_count_tables_ready;
+// The count of g_bt_digits/g_bt_masks, without bt_solve's listing.
+int count_masks(int limit) {
   bt_reset();
   static Board bd;
   u32 row[9] = {}, col[9] = {}, box[9] = {};
@@ -379,10 +376,25 @@ int bt_count(int limit) {
     u32 keep = ~(1u << (cell % 27));
     for (; gone; gone &= gone - 1) bd.cells[__builtin_ctz(gone)][cell / 27] &= keep;
   }
-  int n = count_board(bd, limit);
+  return count_board(bd, limit);
+}
+
+}  // namespace
+
+int bt_count(int limit) {
+  limit = clamp_limit(limit);
+  (void)s_count_tables_ready;
+  int n = count_masks(limit);
   if (n <= 1) return n;
   // Several solutions: bt_solve lists them in its own order.
   bt_solve(1, limit, 0);
+  return n < limit ? n : limit;
+}
+
+int bt_count_only(int limit) {
+  limit = clamp_limit(limit);
+  (void)s_count_tables_ready;
+  int n = count_masks(limit);
   return n < limit ? n : limit;
 }
 
@@ -399,5 +411,16 @@ int bt_count_digits(int limit) {
     g_bt_masks[cell] =
         g_bt_digits[cell] ? 0 : (u16)(ROW & ~(row[cell / 9] | col[cell % 9] | box[g_box_of_cell[cell]]));
   bt_solve(1, limit, 0);
+  return n < limit ? n : limit;
+}
+
+int bt_count_digits_only(int limit) {
+  limit = clamp_limit(limit);
+  (void)s_count_tables_ready;
+  bt_reset();
+  static Board bd;
+  u32 row[9] = {}, col[9] = {}, box[9] = {};
+  if (!place_digits(bd, row, col, box)) return 0;
+  int n = count_board(bd, limit);
   return n < limit ? n : limit;
 }

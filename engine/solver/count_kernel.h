@@ -10,3 +10,9 @@ int bt_count(int limit);
 // The same for g_bt_digits alone, every cell open to the digits its peers
 // leave; g_bt_masks is written only for that second search.
 int bt_count_digits(int limit);
+// The count alone, for callers that only ask how many: the same result as
+// bt_count and bt_count_digits, a unique grid's solution stored as there, but
+// a grid with several solutions is not searched again, so g_bt_solution_count
+// is 0 and g_bt_digits and g_bt_masks keep what they held.
+int bt_count_only(int limit);
+int bt_count_digits_only(int limit);

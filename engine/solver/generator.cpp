@@ -93,7 +93,7 @@ static bool digit_fits(int cell, int d) {
 // Grid move: keep it when unique, else back to the iteration's state.
 static bool test_grid_move() {
   remove_peers_all();
-  if (count_solutions(2) == 1) return true;
+  if (count_solutions_only(2) == 1) return true;
   undo_pop_light();
   return false;
 }
@@ -132,7 +132,7 @@ static int free_move_clue() {
     char old_k = g_clue_digits[k / 9], old_d = g_clue_digits[d / 9];
     g_clue_digits[k / 9] = 0;
     g_clue_digits[d / 9] = (char)(d % 9 + 1);
-    if (count_solutions_clues() == 1) {
+    if (count_clues_only() == 1) {
       place_digit(k, 2);
       place_digit(d, 1);
       remove_peers_all();
@@ -167,7 +167,7 @@ static int pair_remove() {
     int cand_p = clue_cand(p);
     g_clue_digits[cell] = 0;
     g_clue_digits[p] = 0;
-    if (count_solutions_clues() == 1) {
+    if (count_clues_only() == 1) {
       place_digit(v, 2);
       if (p != cell) place_digit(cand_p, 2);
       remove_peers_all();
@@ -187,7 +187,7 @@ static int pair_add() {
     int cell = v / 9, p = g_sym_partner[cell];
     if (p == cell) {
       g_clue_digits[cell] = (char)(v % 9 + 1);
-      if (count_solutions_clues() == 1) {
+      if (count_clues_only() == 1) {
         place_digit(v, 1);
         remove_peers_all();
         return 1;
@@ -212,7 +212,7 @@ static int pair_add() {
       return 0;
     }
     g_clue_digits[p] = (char)(d + 1);
-    if (count_solutions_clues() == 1) {
+    if (count_clues_only() == 1) {
       place_digit(v, 1);
       place_digit(p * 9 + d, 1);
       remove_peers_all();
@@ -256,7 +256,7 @@ static int pair_move() {
       continue;
     }
     g_clue_digits[cp] = (char)(d + 1);
-    if (count_solutions_clues() == 1) {
+    if (count_clues_only() == 1) {
       place_digit(k, 2);
       place_digit(cand_kp, 2);
       place_digit(c, 1);
@@ -356,7 +356,7 @@ static void new_grid() {
   // A best clue grid of an earlier grid or run must not keep this one's
   // equal puzzle from being rated.
   std::memset(g_best_clues, 0, sizeof g_best_clues);
-  if (count_solutions(2) != 1) log_text("backtrack>1\n", LOG_ERROR);
+  if (count_solutions_only(2) != 1) log_text("backtrack>1\n", LOG_ERROR);
   g_gen_iterations = 0;
 }
 

@@ -173,9 +173,20 @@ int count_solutions(int limit) {
   return bt_count(limit);
 }
 
+int count_solutions_only(int limit) {
+  bt_reset();
+  if (grid_to_backtrack(g_grid)) return 0;
+  return bt_count_only(limit);
+}
+
 int count_solutions_clues() {
   for (int cell = 0; cell < 81; cell++) g_bt_digits[cell] = g_clue_digits[cell];
   return bt_count_digits(2);
+}
+
+int count_clues_only() {
+  for (int cell = 0; cell < 81; cell++) g_bt_digits[cell] = g_clue_digits[cell];
+  return bt_count_digits_only(2);
 }
 
 int list_clues(int min) {
@@ -211,7 +222,7 @@ int make_minimal() {
     j--;
     place_digit(clue, 2);
     remove_peers_all();
-    if (count_solutions(2) == 1) {
+    if (count_solutions_only(2) == 1) {
       g_nasa--;
       removed++;
     } else {
@@ -253,7 +264,7 @@ static int removable_clues() {
     int cell = order[i];
     char keep = g_clue_digits[cell];
     g_clue_digits[cell] = 0;
-    int count = count_solutions_clues();
+    int count = count_clues_only();
     g_clue_digits[cell] = keep;
     if (count == 1) {
       removable++;

@@ -40,8 +40,15 @@ void place_digit(int cand, int mode);
 // Loads a candidate grid into the backtracking solver; BT_FAIL (and an empty
 // solver grid) when a cell holds two placed digits.
 int grid_to_backtrack(const u8* grid);
+// Counts the solutions of g_grid up to limit; several are listed in
+// g_bt_solutions.
 int count_solutions(int limit);
+// The count alone: a unique grid's solution is stored, several are not
+// listed.
+int count_solutions_only(int limit);
+// The count of g_clue_digits up to 2, with or without the listing.
 int count_solutions_clues();
+int count_clues_only();
 // Lists the clues and live candidates; 1 when fewer than min of either.
 int list_clues(int min);
 // Removes clues in random order while the puzzle stays unique.
