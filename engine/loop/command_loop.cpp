@@ -461,7 +461,11 @@ static void run_pass() {
 // the request bit.
 static void run_paste(int code) {
   switch (code) {
-    case CMD_PASTE_GRID: paste_grid_puzzle(); break;
+    case CMD_PASTE_GRID:
+      // A pasted grid is a new puzzle: the tool windows drop the old one's
+      // steps.
+      if (paste_grid_puzzle()) refresh_tool_windows();
+      break;
     case CMD_PASTE_NRCTZ: paste_nrctz(); break;
     case CMD_PASTE_SETS: paste_sets(0); break;
     case CMD_PASTE_NICE_LOOP: paste_nice_loop(); break;

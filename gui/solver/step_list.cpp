@@ -44,10 +44,7 @@ void D_POP::UpdateDisplay(int type, int print) {
     UpdateSolveLabel(g_step_shown);
   }
   m_stepList->Freeze();
-  if (g_shs_search_ms != g_shs_time_shown) {
-    g_shs_time_label->SetLabel(time_label(g_shs_search_ms));
-    g_shs_time_shown = g_shs_search_ms;
-  }
+  ShowSearchTime();
   if (g_shs_found_count != g_shs_found_shown) {
     g_shs_found_label->SetLabel(found_label(g_shs_found_count));
     g_shs_found_shown = g_shs_found_count;
@@ -87,6 +84,12 @@ void D_POP::UpdateDisplay(int type, int print) {
   for (const DumpLine& d : m_doc.dump) dump_text(d.text.c_str(), d.newline);
 }
 
+void D_POP::ShowSearchTime() {
+  if (g_shs_search_ms == g_shs_time_shown) return;
+  g_shs_time_label->SetLabel(time_label(g_shs_search_ms));
+  g_shs_time_shown = g_shs_search_ms;
+}
+
 void D_POP::PrintSolution() {
   dump_text("\nSHS solver solution:\n", 1);
   UpdateDisplay(3, 1);
@@ -102,6 +105,7 @@ void D_POP::SelectListLine(int pos) {
     }
     g_list_pick_pending = 1;
     g_redraw_request = 1;
+    UpdateDisplay(1, 0);
     return;
   }
   const StepGoto go = plan_step_goto(pick.index, g_shs_list_mark, g_step_total);
@@ -119,6 +123,7 @@ void D_POP::SelectListLine(int pos) {
   g_stop_request = 1;
   g_list_pick_pending = 1;
   g_request_b = REQB_REEVALUATE;
+  UpdateDisplay(1, 0);
 }
 
 void LTextCtrl::OnLeftUp(wxMouseEvent& event) {
