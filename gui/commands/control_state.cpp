@@ -172,6 +172,9 @@ void reset_toolbar_buttons(int mode) {
       toolbar_button_table[i].state = 0;
       if (g_toolbar_buttons[i]) g_toolbar_buttons[i]->Refresh();
     }
+    // The draw-mode buttons show their normal bitmaps now: the next sync
+    // shows the selected one again.
+    g_cat_mode_cache = CAT_MODE_NONE;
     u32 mask = (u32)mode;
     if (mask == 0) {
       g_toolbar_enable_mask = TOOLBAR_DEFAULT_MASK;
@@ -207,7 +210,7 @@ void update_maker_button() {
 void update_cat_buttons() {
   const u32 t = g_logic_opts;
   const i32 m = (i32)(t & (LOGIC_AUTO | LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS | LOGIC_TRUTH_ENTRY));
-  if (!g_logic_restored && m == g_cat_mode_cache) return;
+  if (m == g_cat_mode_cache) return;
   bool c_sel = false, a_sel = false, t_sel = false;
   if (t & LOGIC_TRUTH_ENTRY) {
     if (t & LOGIC_AUTO) a_sel = true;

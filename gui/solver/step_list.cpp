@@ -49,7 +49,10 @@ void D_POP::UpdateDisplay(int type, int print) {
     g_shs_found_label->SetLabel(found_label(g_shs_found_count));
     g_shs_found_shown = g_shs_found_count;
   }
-  // The whole text at once, then the styles over their ranges.
+  // The whole text at once, then the styles over their ranges. The list is
+  // emptied first: GTK keeps an equal text and its styles (the bold line of
+  // the step shown before).
+  m_stepList->ChangeValue(wxString());
   m_stepList->ChangeValue(list_text(m_doc.text));
   static wxFont list_font(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
   static wxFont bold_font(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, true);
