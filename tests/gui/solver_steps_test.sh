@@ -21,18 +21,18 @@ count_colour() {  # count_colour <png> <geometry> <hex>
   convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
 }
 
-# Solver window pixels of one colour, as "x y" lines (x below max_x only).
-pixels() {  # pixels <hex colour> <max_x>
-  import -window root "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" txt:- 2>/dev/null | grep -i "#$1" |
-    sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v m="$2" -v l="$SOLVER_X" '$1 >= l && $1 < m'
-}
-
-# The box "minx miny maxx maxy" of the pixels of a colour, within a band of y.
+# The box "minx miny maxx maxy" of the screen pixels of a colour right of
+# SOLVER_X and left of max_x, within a band of y (only that part of the
+# screen is read).
 box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
-  pixels "$1" "$2" | awk -v a="$3" -v b="$4" '$2 >= a && $2 <= b {
-    if (n == 0 || $1 < x0) x0 = $1; if ($1 > x1) x1 = $1;
-    if (n == 0 || $2 < y0) y0 = $2; if ($2 > y1) y1 = $2; n++ }
+  import -window root "$work/shot.png" 2>/dev/null
+  local max_y=$4
+  [ "$max_y" -gt 1099 ] && max_y=1099
+  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$((max_y - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
+    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
+    x = $1 + ox; y = $2 + oy
+    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
+    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
     END { if (n > 20) print x0, y0, x1, y1 }'
 }
 
@@ -95,7 +95,7 @@ paste_puzzle() {  # paste_puzzle <81 digits>
 wait_idle() {
   for _ in $(seq 1 240); do
     sleep 0.5
-    if [ -z "$(box_of EEBBBB 2000 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; then
+    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; then
       return 0
     fi
   done
@@ -138,8 +138,21 @@ session() {
   sleep 1
   click $((fx + 95)) "$fy"
   sleep 2
+  # Solve; once nine steps are listed (text on the ninth line) the Solve
+  # button stops it: the steps that follow need no more.
   click $((fx + 209)) "$fy"
-  wait_idle || echo "Solve did not end" >>"$out"
+  local ninth="300x12+$((sx + 4))+$((top + 123))" stopped=0
+  for _ in $(seq 1 360); do
+    sleep 0.5
+    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; then break; fi
+    if [ "$stopped" = 0 ]; then
+      import -window root "$work/solving.png"
+      if awk -v s="$(dark_share "$work/solving.png" "$ninth")" 'BEGIN { exit !(s > 0.02) }'; then
+        click $((fx + 209)) "$fy"
+        stopped=1
+      fi
+    fi
+  done
   sleep 2
   # The counter ("%d of %d") stands right of the step arrows; the list's top
   # lines hold the first steps, the bold one among them.
@@ -186,7 +199,7 @@ session() {
     sleep 1.5
     import -window root "$work/p1.png"
     cp "$work/p0.png" "$home/paste0.png"; cp "$work/p1.png" "$home/paste1.png"
-    local below="400x$((bottom - top - 60))+$((sx + 4))+$((top + 40))"
+    local below="400x$((bottom - top - 40))+$((sx + 4))+$((top + 17))"
     echo "paste $(dark_share "$work/p0.png" "$below") $(dark_share "$work/p1.png" "$below")" >>"$out"
     close_window "Dezoza Ridiz Logic Solver" || true
   else
@@ -218,7 +231,7 @@ for k in line2 line7; do
   [ "${n:-0}" -gt 30 ] || fail "the bold step line did not move: $k changed $n pixels"
 done
 read -r before after < <(result "$home" paste)
-awk -v a="${before:-0}" -v b="${after:-1}" 'BEGIN { exit !(a > 0.01 && b < 0.002) }' ||
+awk -v a="${before:-0}" -v b="${after:-1}" 'BEGIN { exit !(a > 0.002 && b < 0.0005) }' ||
   fail "a paste left the old step list (dark share $before before, $after after)"
 [ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
 echo "PASS"

@@ -33,13 +33,17 @@ session() {
   sleep 2.5
   shoot reload
 
-  # Two clicks on the 4s of row 1 (columns 4 and 8) add a truth: undo is on.
+  # Two clicks on the 4s of row 1 (columns 4 and 8) add a truth.
   local bx=$((X + 280)) by=$((Y + 114))
   for c in 4 8; do
     xdotool mousemove $((bx + (c - 1) * 56 + 9)) $((by + 56 / 3 + 9)) click 1
     sleep 0.8
   done
+  # Undo takes the truth back and leaves states to undo: the editor's own
+  # save then differs from the newest one and enables undo again.
   sleep 1
+  keys "$w" ctrl+z
+  sleep 1.5
   shoot undo_on
   # "Quick Edit Current Puzzle", the first item of the third menu.
   menu_key "$w" Right Right Down Return
