@@ -172,9 +172,11 @@ void reset_toolbar_buttons(int mode) {
       toolbar_button_table[i].state = 0;
       if (g_toolbar_buttons[i]) g_toolbar_buttons[i]->Refresh();
     }
-    // The draw-mode buttons show their normal bitmaps now: the next sync
-    // shows the selected one again.
+    // The draw-mode buttons show their normal bitmaps now: the one of the
+    // mode in force is selected again at once (a sync the engine posted may
+    // already have run; a later one finds the cache up to date).
     g_cat_mode_cache = CAT_MODE_NONE;
+    update_cat_buttons();
     u32 mask = (u32)mode;
     if (mask == 0) {
       g_toolbar_enable_mask = TOOLBAR_DEFAULT_MASK;
