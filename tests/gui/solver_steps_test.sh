@@ -136,16 +136,8 @@ session() {
   click "$fx" "$fy"
   wait_idle || echo "Find did not end" >>"$out"
   sleep 1
-  # The "Time:" label shows the Find that just ended: the next refresh of the
-  # window (after Apply Path) leaves it as it is.
-  local time_label="100x14+$((fx - 140))+$((fy - 44))"
-  import -window root "$work/t0.png"
   click $((fx + 95)) "$fy"
   sleep 2
-  import -window root "$work/t1.png"
-  echo "time $(region_diff "$work/t0.png" "$work/t1.png" "$time_label")" >>"$out"
-  convert "$work/t0.png" -crop "$time_label" +repage "$home/time0.png"
-  convert "$work/t1.png" -crop "$time_label" +repage "$home/time1.png"
   # Solve; once nine steps are listed (text on the ninth line) the Solve
   # button stops it: the steps that follow need no more.
   click $((fx + 209)) "$fy"

@@ -33,18 +33,24 @@ session() {
   sleep 2.5
   shoot reload
 
-  # Two clicks on the 4s of row 1 (columns 4 and 8) add a truth.
+  # Two truths: the 4s of row 1 (columns 4 and 8), the 8s of row 2 (columns
+  # 4 and 5).
   local bx=$((X + 280)) by=$((Y + 114))
   for c in 4 8; do
     xdotool mousemove $((bx + (c - 1) * 56 + 9)) $((by + 56 / 3 + 9)) click 1
     sleep 0.8
   done
-  # Undo takes the truth back and leaves states to undo: the editor's own
-  # save then differs from the newest one and enables undo again.
+  for c in 4 5; do
+    xdotool mousemove $((bx + (c - 1) * 56 + 56 / 3 + 9)) $((by + 56 + 2 * 56 / 3 + 9)) click 1
+    sleep 0.8
+  done
+  # Undo is on; undone to the oldest state it is off, and the editor's own
+  # save of the grid would switch it on again.
   sleep 1
-  keys "$w" ctrl+z
-  sleep 1.5
   shoot undo_on
+  keys "$w" ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z
+  sleep 1.5
+  shoot undo_off
   # "Quick Edit Current Puzzle", the first item of the third menu.
   menu_key "$w" Right Right Down Return
   sleep 2.5
@@ -104,7 +110,7 @@ session() {
   echo "panel $best" >>"$out"
   cp "$work/p0.png" "$home/panel0.png"
   X=$X0 Y=$Y0
-  for s in start normal selected reload undo_on editor left_editor; do cp "$work/$s.png" "$home/"; done
+  for s in start normal selected reload undo_on undo_off editor left_editor; do cp "$work/$s.png" "$home/"; done
 
   quit_quelt 10
   kill "$wm" 2>/dev/null
@@ -125,8 +131,10 @@ for s in start reload left_editor; do
   n=$(d "$s" selected $T_AT)
   [ "${n:-99}" -le 5 ] || fail "[T] does not look selected at $s ($n pixels from the selected look)"
 done
-n=$(d undo_on editor $UNDO_AT)
-[ "${n:-0}" -gt 20 ] || fail "the undo button stayed on in the puzzle editor ($n pixels)"
+n=$(d undo_on undo_off $UNDO_AT)
+[ "${n:-0}" -gt 20 ] || fail "the undo button looks the same on and off ($n pixels)"
+n=$(d undo_off editor $UNDO_AT)
+[ "${n:-99}" -le 5 ] || fail "the undo button is on in the puzzle editor ($n pixels from its off look)"
 n=$(result "$home" titles)
 [ "${n:-0}" -gt 20 ] || fail "the pop-ups of two candidates have the same title line ($n pixels)"
 n=$(result "$home" panel)
