@@ -240,6 +240,50 @@ TEST_F(StepHistory, GotoPastLastShowsFreshSinglePath) {
   EXPECT_EQ(g_step_panel.truths, 4);
 }
 
+// A step load cuts the store to path 0: a truth toggled afterwards lands in
+// path 0's pair, whichever pair was current before (a later path's, or the
+// edit buffer's), and the step's kept chain goes with the hand edit.
+TEST_F(StepHistory, EditsAfterAStepLoadReachPathZero) {
+  for (int before : {3, -1}) {
+    step_set_top(0);
+    make_state(7);
+    g_paths[0].flags = PATH_CHAIN;
+    g_paths[0].chain_count = 1;
+    step_save(1);
+    step_save(0);
+    g_path_count = 5;
+    g_cur_path = 3;
+    g_paths[3].base_bits = 3 * SETBITS_PAIR;
+    g_paths[3].cover_bits = 3 * SETBITS_PAIR + SETBITS_BYTES;
+    g_paths[0].base_bits = 4 * SETBITS_PAIR;  // left by an earlier copy
+    if (before >= 0) {
+      g_base_bits = g_path_setbits + before * SETBITS_PAIR;
+      g_cover_bits = g_base_bits + SETBITS_BYTES;
+    } else {
+      g_base_bits = g_edit_base_bits.bytes;
+      g_cover_bits = g_edit_cover_bits.bytes;
+    }
+    step_goto(0);
+    ASSERT_EQ(g_path_count, 1);
+    EXPECT_EQ(g_paths[0].base_bits, 0);
+    EXPECT_EQ(g_base_bits, g_path_setbits);
+    EXPECT_EQ(g_cover_bits, g_path_setbits + SETBITS_BYTES);
+    EXPECT_EQ(g_cur_mask, g_paths[0].cand_mask);
+    EXPECT_EQ(g_setbits_next, SETBITS_PAIR);
+    const int set = 300;  // not a bit make_state(7) sets
+    ASSERT_FALSE(setbit_test(g_path_setbits, set));
+    g_logic_opts = LOGIC_TRUTH_ENTRY;
+    toggle_set(set, 0);
+    EXPECT_TRUE(setbit_test(g_path_setbits, set)) << "pair before: " << before;
+    std::memset(g_path_setbits, 0, sizeof g_path_setbits);
+    g_base_bits = g_path_setbits;
+    g_paths[0].flags = PATH_CHAIN;
+    toggle_set_cmd(12, 0);
+    EXPECT_EQ(g_paths[0].flags & PATH_CHAIN, 0u) << "a hand edit keeps a stale chain";
+    g_logic_opts = 0;
+  }
+}
+
 // Every save past slot 255 is dropped: slot 255 keeps step 255, whether the
 // caller advances on its own or sets the top to the shown step first, as the
 // solver does.

@@ -463,9 +463,19 @@ int toggle_set(int set, int cover) {
   return setbit_test(own, set) ? 1 : 0;
 }
 
+// A hand edit of the current path's truths: its kept chain (a solver step's
+// order of truths, which the board and the status follow) no longer says
+// what the truths are.
+static void drop_edited_chain() {
+  if (!valid_path(g_cur_path)) return;
+  PathRecord& p = g_paths[g_cur_path];
+  if (g_base_bits == g_path_setbits + p.base_bits) p.flags &= ~(u32)PATH_CHAIN;
+}
+
 void toggle_set_cmd(int set, int cover) {
   if (!valid_set(set)) return;
   undo_push(1, 1);
+  if (!(g_logic_opts & LOGIC_CAND_ENTRY)) drop_edited_chain();
   toggle_set(set, cover);
   clean_busets();
 }
@@ -483,6 +493,7 @@ static int family_set_of(int c, int family) {
 void toggle_family_of_selected(int family, int cover) {
   if (family < 0 || family > 3) return;
   undo_push(1, 1);
+  if (!(g_logic_opts & LOGIC_CAND_ENTRY)) drop_edited_chain();
   for (int c = 0; c < NCANDS; c++)
     if (g_cand_sel[c]) toggle_set(family_set_of(c, family), cover);
   clean_busets();
@@ -635,6 +646,7 @@ void edit_current_path(u32 mode) {
 // The plane commands: a whole RC, RCB, RN or CN plane through the picked candidate.
 static void plane_command(int code) {
   undo_push(1, 1);
+  drop_edited_chain();
   int r = g_pick_row, c = g_pick_col, d = g_pick_digit;
   int ref_r = 9 * r + d, ref_c = 81 + 9 * c + d, ref_n = 162 + 9 * r + c;
   int sets[27];
@@ -697,6 +709,7 @@ void apply_set_command(int code) {
       for (u16& fl : g_set_flags) fl &= (u16)~SETF_SELECTED;
     } else if (op == 0 && entry_mode()) {
       undo_push(1, 1);
+      drop_edited_chain();
       clear_set_bits(3);
     } else if (op == 1 && entry_mode()) {
       undo_push(1, 1);

@@ -197,11 +197,19 @@ void step_save_if_enabled(int advance) {
   if (g_solver_open) step_save(advance);
 }
 
-// Makes path 0 the only path and gives it step s's chain and flags.
+// Makes path 0 the only path and gives it step s's chain and flags. Path 0
+// gets its own pair again and becomes the current pair and mask, so edits
+// after a step load reach the path that is shown.
 static void single_path_from_step(int s) {
   g_path_count = 1;
   g_cur_path = 0;
   PathRecord& p = g_paths[0];
+  p.base_bits = 0;
+  p.cover_bits = SETBITS_BYTES;
+  g_setbits_next = SETBITS_PAIR;
+  g_base_bits = path_pair(0);
+  g_cover_bits = path_pair(0) + SETBITS_BYTES;
+  g_cur_mask = p.cand_mask;
   int n = clamp_chain(g_step_chain_counts[s]);
   p.chain_count = (i16)n;
   std::memcpy(p.truth_chain, g_step_chains[s], (size_t)n * sizeof(i16));

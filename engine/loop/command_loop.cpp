@@ -464,7 +464,12 @@ static void run_pass() {
 static void run_paste(int code) {
   switch (code) {
     case CMD_PASTE_GRID:
-      if (paste_grid_puzzle()) leave_puzzle_record();
+      // A pasted grid is a new puzzle, not the loaded record: the tool windows
+      // drop the old one's steps.
+      if (paste_grid_puzzle()) {
+        leave_puzzle_record();
+        refresh_tool_windows();
+      }
       break;
     case CMD_PASTE_NRCTZ: paste_nrctz(); break;
     case CMD_PASTE_SETS: paste_sets(0); break;

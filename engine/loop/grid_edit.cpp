@@ -128,13 +128,15 @@ static void finish_givens() {
 
 void edit_grid_begin(int clear) {
   s_value_colours[0] = (g_board_colour_dark + g_board_colour / 2) / 2;
-  edit_mode_on_off(1);
+  // The push enables the undo button: it comes before the editor disables
+  // the toolbar, so undo stays off with the rest while the editor runs.
   if (clear) {
     clear_all_logic(0);
-    std::memset(g_grid, 0, sizeof g_grid);
   } else {
     undo_push(1, 1);
   }
+  edit_mode_on_off(1);
+  if (clear) std::memset(g_grid, 0, sizeof g_grid);
   s_hover_col = s_hover_row = -1;
   s_hover_slot = 0;
   draw_board_grid(1);

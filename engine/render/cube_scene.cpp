@@ -790,7 +790,9 @@ void show_path(int n, int flags) {
     draw_path_scene(p, 1);
     return;
   }
-  if (n != g_last_selected_path) {
+  // The pair may have moved since (a puzzle load points it at the edit
+  // buffer, a step load cuts the store): edits must reach the shown path.
+  if (n != g_last_selected_path || g_base_bits != g_path_setbits + p->base_bits) {
     select_path_bits(n);
     g_last_selected_path = n;
   }

@@ -300,6 +300,7 @@ static void lay_out_frame(int mode, bool derive_geometry, int region) {
   panel->m_log->Show(shown);
   frame->SetSize(pos.x, pos.y, g_frame_width, g_frame_height);
   panel->SetSize(0, 28, g_frame_width - 1, g_frame_height - 100);
+  panel->ClearBacking();
   for (int k = 17; k < TOOLBAR_BUTTON_COUNT; k++) {
     int x = g_toolbar_right_offset + 496 + 29 * (k - 17) - ((shown && k < 19) ? 3 : 0);
     if (g_toolbar_buttons[k]) g_toolbar_buttons[k]->Move(x, 2);

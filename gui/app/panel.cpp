@@ -251,6 +251,18 @@ cairo_surface_t* VekPanel::Backing() {
   return m_backing;
 }
 
+void VekPanel::ClearBacking() {
+  m_board_size = 0;
+  if (!m_backing) return;
+  cairo_t* cr = cairo_create(m_backing);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgb(cr, m_backing_colour.Red() / 255.0, m_backing_colour.Green() / 255.0,
+                       m_backing_colour.Blue() / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  Refresh(false);
+}
+
 void VekPanel::DrawBacking(wxDC& dc) {
   if (cairo_surface_t* backing = Backing()) paint_surface_rect(dc, backing, 0, 0, 0, 0, 0, 0);
 }

@@ -53,6 +53,11 @@ class VekPanel : public wxPanel {
   bool DrawBoardOver();
   // Draws the backing picture onto dc, inside its clip.
   void DrawBacking(wxDC& dc);
+  // A relayout moves the view and the board: the backing goes back to the
+  // panel's colour and the last board is forgotten until the engine hands
+  // over the next one, so no picture of the old layout stays behind the
+  // controls.
+  void ClearBacking();
 
   wxTextCtrl* m_log = nullptr;
   wxLog* m_prev_log_target = nullptr;

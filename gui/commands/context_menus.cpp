@@ -153,8 +153,6 @@ static void build_candidate_editor(PopupMenus& p, int n_cands) {
   m->AppendSeparator();
   add_item(m, 305, "Clear All Logic", "Clear all the logic drawn it the current puzzle or grid.",
            groups);
-  p.title = many ? std::string(wxString::Format("%d Candidates", n_cands).utf8_str())
-                 : "Candidate " + candidate_code();
 }
 
 static void add_mark_cell_items(PopupMenus& p) {
@@ -190,8 +188,6 @@ static void build_cell_editor(PopupMenus& p, int n_cells) {
     add_item(m, 294, "Unmark This Color",
              "Unmark the color of selected cell from all cells in puzzle grid.",
              colour == 0 || count_cells_of_colour(colour) < 2);
-    if (cube_shown()) p.title = "Candidate " + candidate_code();
-    else p.title = std::string(wxString::Format("Cell r%dc%d", g_pick_row + 1, g_pick_col + 1).utf8_str());
   } else {
     m->AppendSeparator();
     add_sub(p, SUB_COLOUR, p.colour, 581, "Mark Hatchs", HATCH_HELP, false);
@@ -200,18 +196,33 @@ static void build_cell_editor(PopupMenus& p, int n_cells) {
     add_item(m, 293, "Unmark Cells", "Remove all color marks from this cell.", !any);
     add_item(m, 294, "Unmark Color", "Unmark the color of selected cell from all cells in puzzle grid.",
              !any);
-    p.title = std::string(wxString::Format(" %d Cells", n_cells).utf8_str());
   }
   add_mark_cell_items(p);
 }
 
 static void run_colour_menu(wxCommandEvent& event) { run_popup_command(event.GetId()); }
 
+// What the pop-up names: the clicked candidate or cell, or the count of the
+// selected ones.
+static std::string popup_title(bool cand_editor, int n_cands, int n_cells) {
+  if (cand_editor)
+    return n_cands > 1 ? std::string(wxString::Format("%d Candidates", n_cands).utf8_str())
+                       : "Candidate " + candidate_code();
+  if (n_cells > 1) return std::string(wxString::Format(" %d Cells", n_cells).utf8_str());
+  if (cube_shown()) return "Candidate " + candidate_code();
+  return std::string(wxString::Format("Cell r%dc%d", g_pick_row + 1, g_pick_col + 1).utf8_str());
+}
+
 PopupMenus make_popup_menus(int cand_state) {
   PopupMenus p;
   const bool cand_editor =
       (cand_state & STATE_LIVE) && !(g_view_opts & VIEW_CHECK) && !(g_key_mods & 1);
-  p.main = new SxMenu(cand_editor ? "Puzzle Candidate Editor:  " : "Puzzle Cell Editor:      ", 0);
+  const int n_cands = count_selected_cands();
+  const int n_cells = count_selected_cells();
+  // GTK shows the title the menu is made with; a later SetTitle does not
+  // reach the shown title line.
+  p.title = popup_title(cand_editor, n_cands, n_cells);
+  p.main = new SxMenu(wxString::FromUTF8(p.title), 0);
   p.colour = new wxMenu;
   for (int i = 0; i < 5; i++) {
     const char* name = g_colour_labels[i];
@@ -245,11 +256,8 @@ PopupMenus make_popup_menus(int cand_state) {
   p.analysis = new SxMenu("Base/Cover Sets:", 0);
   for (int i = 0; i < 5; i++)
     p.analysis->Append(ANALYSIS_FIRST + i, g_house_labels[i], g_link_mark_help[i]);
-  const int n_cands = count_selected_cands();
-  const int n_cells = count_selected_cells();
   if (cand_editor) build_candidate_editor(p, n_cands);
   else build_cell_editor(p, n_cells);
-  p.main->SetTitle(wxString::FromUTF8(p.title));
   return p;
 }
 

@@ -177,6 +177,11 @@ void reset_toolbar_buttons(int mode) {
       toolbar_button_table[i].state = 0;
       if (g_toolbar_buttons[i]) g_toolbar_buttons[i]->Refresh();
     }
+    // The draw-mode buttons show their normal bitmaps now: the one of the
+    // mode in force is selected again at once (a sync the engine posted may
+    // already have run; a later one finds the cache up to date).
+    g_cat_mode_cache = CAT_MODE_NONE;
+    update_cat_buttons();
     u32 mask = (u32)mode;
     if (mask == 0) {
       g_toolbar_enable_mask = TOOLBAR_DEFAULT_MASK;
@@ -212,7 +217,7 @@ void update_maker_button() {
 void update_cat_buttons() {
   const u32 t = g_logic_opts;
   const i32 m = (i32)(t & (LOGIC_AUTO | LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS | LOGIC_TRUTH_ENTRY));
-  if (!g_logic_restored && m == g_cat_mode_cache) return;
+  if (m == g_cat_mode_cache) return;
   bool c_sel = false, a_sel = false, t_sel = false;
   if (t & LOGIC_TRUTH_ENTRY) {
     if (t & LOGIC_AUTO) a_sel = true;

@@ -647,6 +647,9 @@ void D_POP::SetSearchRunning(int done, int apply) {
       g_shs_search_ticks += (double)tick_elapsed_gui();
       g_shs_search_ms = ticks_to_ms(g_shs_search_ticks, g_ticks_per_ms);
     }
+    // The step list came before this end notice: the time of the run that
+    // just ended shows now.
+    ShowSearchTime();
     if (!g_shs_auto_mode) g_show_first_path = 1;
     g_shs_button_state |= SHS_BUTTONS_IDLE;
     m_findButton->SetBackgroundColour(wxColour(200, 224, 204));
@@ -745,6 +748,9 @@ void D_POP::OnButton(wxCommandEvent& event) {
       }
       g_request_b = REQB_REEVALUATE;
       g_stop_request = 1;
+      // The engine tells the window only of steps it saves: the counter, the
+      // bold line and the Solve label follow the step the board shows now.
+      UpdateDisplay(1, 0);
       break;
     }
     case ID_SHS_TREE_BUTTON:

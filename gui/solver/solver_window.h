@@ -139,6 +139,8 @@ class D_POP : public wxFrame {
   void UpdateLabels(int repaint);
   // Step list.
   void UpdateDisplay(int type, int print);
+  // The "Time:" label from g_shs_search_ms, when it changed.
+  void ShowSearchTime();
   void PrintSolution();
   void SelectListLine(int pos);
   // Commands.

@@ -44,15 +44,15 @@ void D_POP::UpdateDisplay(int type, int print) {
     UpdateSolveLabel(g_step_shown);
   }
   m_stepList->Freeze();
-  if (g_shs_search_ms != g_shs_time_shown) {
-    g_shs_time_label->SetLabel(time_label(g_shs_search_ms));
-    g_shs_time_shown = g_shs_search_ms;
-  }
+  ShowSearchTime();
   if (g_shs_found_count != g_shs_found_shown) {
     g_shs_found_label->SetLabel(found_label(g_shs_found_count));
     g_shs_found_shown = g_shs_found_count;
   }
-  // The whole text at once, then the styles over their ranges.
+  // The whole text at once, then the styles over their ranges. The list is
+  // emptied first: GTK keeps an equal text and its styles (the bold line of
+  // the step shown before).
+  m_stepList->ChangeValue(wxString());
   m_stepList->ChangeValue(list_text(m_doc.text));
   static wxFont list_font(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
   static wxFont bold_font(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, true);
@@ -87,6 +87,12 @@ void D_POP::UpdateDisplay(int type, int print) {
   for (const DumpLine& d : m_doc.dump) dump_text(d.text.c_str(), d.newline);
 }
 
+void D_POP::ShowSearchTime() {
+  if (g_shs_search_ms == g_shs_time_shown) return;
+  g_shs_time_label->SetLabel(time_label(g_shs_search_ms));
+  g_shs_time_shown = g_shs_search_ms;
+}
+
 void D_POP::PrintSolution() {
   dump_text("\nSHS solver solution:\n", 1);
   UpdateDisplay(3, 1);
@@ -102,6 +108,7 @@ void D_POP::SelectListLine(int pos) {
     }
     g_list_pick_pending = 1;
     g_redraw_request = 1;
+    UpdateDisplay(1, 0);
     return;
   }
   const StepGoto go = plan_step_goto(pick.index, g_shs_list_mark, g_step_total);
@@ -119,6 +126,7 @@ void D_POP::SelectListLine(int pos) {
   g_stop_request = 1;
   g_list_pick_pending = 1;
   g_request_b = REQB_REEVALUATE;
+  UpdateDisplay(1, 0);
 }
 
 void LTextCtrl::OnLeftUp(wxMouseEvent& event) {

@@ -678,12 +678,19 @@ static bool item_enabled(wxMenu* m, int id) {
   return it && it->IsEnabled();
 }
 
+// The title line GTK shows: the first item of a menu made with a title.
+static std::string shown_title(wxMenu* m) {
+  wxMenuItemList::compatibility_iterator first = m->GetMenuItems().GetFirst();
+  return first ? std::string(first->GetData()->GetItemLabelText().utf8_str()) : std::string();
+}
+
 TEST_F(PopupTest, OneCandidateHasItsCodeAsTitle) {
   g_logic_opts = LOGIC_TRUTH_ENTRY;
   g_view_flags = VFLAG_BOARD;
   p = make_popup_menus(2);
   EXPECT_EQ(p.title, "Candidate 5r1c2");
   EXPECT_EQ(std::string(p.main->GetTitle().utf8_str()), "Candidate 5r1c2");
+  EXPECT_EQ(shown_title(p.main), "Candidate 5r1c2");
   EXPECT_TRUE(item_enabled(p.main, 292));
   EXPECT_TRUE(item_enabled(p.main, 282));
   EXPECT_TRUE(item_enabled(p.main, 22));
@@ -697,6 +704,7 @@ TEST_F(PopupTest, ThreeCandidatesAndCoverGroupMode) {
   g_cand_sel[13] = g_cand_sel[14] = g_cand_sel[40] = 1;
   p = make_popup_menus(2);
   EXPECT_EQ(p.title, "3 Candidates");
+  EXPECT_EQ(shown_title(p.main), "3 Candidates");
   EXPECT_FALSE(item_enabled(p.main, 292));
   EXPECT_FALSE(item_enabled(p.main, 283));
   EXPECT_FALSE(item_enabled(p.main, 21));
@@ -712,6 +720,7 @@ TEST_F(PopupTest, ShiftOrRestrictedEditOpensTheCellEditor) {
   g_key_mods = 1;
   p = make_popup_menus(2);
   EXPECT_EQ(p.title, "Cell r1c2");
+  EXPECT_EQ(shown_title(p.main), "Cell r1c2");
   EXPECT_NE(p.main->FindItem(19), nullptr);  // "Add Candidate"
   // Both unmark items off for an uncoloured cell.
   EXPECT_FALSE(item_enabled(p.main, 293));

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The toolbar's and the panel's state in the real program under Xvfb: the
+# draw-mode button [T] of the mode in force looks selected at start-up, after
+# the puzzle is loaded anew and after the puzzle editor; while the editor runs
+# the undo button is off with the others; the board's pop-up menu names what
+# was clicked (two candidates give two titles); after the large layout and
+# back no copy of the board stays behind the status panel's labels.
+# Usage: toolbar_state_test.sh <quelt executable> <build directory>
+set -uo pipefail
+. "$(dirname "$0")/common.sh"
+
+# Toolbar slots in the client area: [C] 13, [A] 14, [T] 15 at slot * 27 + 3,
+# undo (slot 19) at 801 in the normal layout; 24 pixels square from y 8.
+button() { echo "24x24+$((X + $1))+$((Y + 8))"; }
+T_AT=408 C_AT=354 UNDO_AT=801
+
+away() { xdotool mousemove $((X + 700)) $((Y + 650)); sleep 0.6; }
+shoot() { away; import -window root "$work/$1.png"; }
+
+session() {
+  local home=$1 out=$1/result.txt
+  : >"$out"
+  start_board "$home" || return
+  shoot start
+  # [C], then [T] again: the normal and the selected look of [T].
+  xdotool mousemove $((X + C_AT + 12)) $((Y + 20)) click 1
+  sleep 1.5
+  shoot normal
+  xdotool mousemove $((X + T_AT + 12)) $((Y + 20)) click 1
+  sleep 1.5
+  shoot selected
+  keys "$w" ctrl+o
+  sleep 2.5
+  shoot reload
+
+  # Two truths: the 4s of row 1 (columns 4 and 8), the 8s of row 2 (columns
+  # 4 and 5).
+  local bx=$((X + 280)) by=$((Y + 114))
+  for c in 4 8; do
+    xdotool mousemove $((bx + (c - 1) * 56 + 9)) $((by + 56 / 3 + 9)) click 1
+    sleep 0.8
+  done
+  for c in 4 5; do
+    xdotool mousemove $((bx + (c - 1) * 56 + 56 / 3 + 9)) $((by + 56 + 2 * 56 / 3 + 9)) click 1
+    sleep 0.8
+  done
+  # Undo is on; undone to the oldest state it is off, and the editor's own
+  # save of the grid would switch it on again.
+  sleep 1
+  shoot undo_on
+  keys "$w" ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z
+  sleep 1.5
+  shoot undo_off
+  # "Quick Edit Current Puzzle", the first item of the third menu.
+  menu_key "$w" Right Right Down Return
+  sleep 2.5
+  shoot editor
+  keys "$w" Escape
+  sleep 2.5
+  shoot left_editor
+
+  # The pop-up's title line for two candidates: 1 of r1c2, then 9 of r1c3.
+  local n=0 at
+  for target in "2 0" "3 8"; do
+    set -- $target
+    local cx=$((bx + ($1 - 1) * 56 + ($2 % 3) * 56 / 3 + 9)) cy=$((by + ($2 / 3) * 56 / 3 + 9))
+    xdotool mousemove "$cx" "$cy" click 3
+    sleep 1.2
+    at=$(newest_popup place)
+    if [ -z "$at" ]; then
+      echo "no pop-up $n" >>"$out"
+    else
+      set -- $at
+      import -window root "$work/popup$n.png"
+      convert "$work/popup$n.png" -crop "180x22+$1+$2" +repage "$work/title$n.png"
+      cp "$work/title$n.png" "$home/"
+    fi
+    xdotool key Escape
+    sleep 0.8
+    n=$((n + 1))
+  done
+  if [ -f "$work/title0.png" ] && [ -f "$work/title1.png" ]; then
+    echo "titles $(compare -metric AE -fuzz 10% "$work/title0.png" "$work/title1.png" null: 2>&1 | cut -d' ' -f1)" >>"$out"
+  fi
+
+  # Maximise (the large layout), the window back, maximise again (the normal
+  # layout): the status panel's labels and the log caption stand on the panel as
+  # it was before.
+  shoot pre
+  wmctrl -i -r "$w" -b toggle,maximized_vert,maximized_horz
+  sleep 2.5
+  wmctrl -i -r "$w" -b toggle,maximized_vert,maximized_horz
+  sleep 1.5
+  wmctrl -i -r "$w" -b add,maximized_vert,maximized_horz
+  sleep 3
+  local X0=$X Y0=$Y
+  eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
+  shoot back
+  # The maximised frame may move the client area by a few pixels: the best
+  # match within 4 pixels counts.
+  convert "$work/pre.png" -crop "150x270+$X0+$((Y0 + 40))" +repage "$work/p0.png"
+  local best=999999 dx dy m
+  for dy in -4 -3 -2 -1 0 1 2 3 4; do
+    for dx in -2 -1 0 1 2; do
+      convert "$work/back.png" -crop "150x270+$((X + dx))+$((Y + 40 + dy))" +repage "$work/p1.png"
+      m=$(compare -metric AE -fuzz 10% "$work/p0.png" "$work/p1.png" null: 2>&1 | cut -d' ' -f1)
+      [ "${m:-999999}" -lt "$best" ] && best=$m && cp "$work/p1.png" "$home/panel1.png"
+    done
+  done
+  echo "panel $best" >>"$out"
+  cp "$work/p0.png" "$home/panel0.png"
+  X=$X0 Y=$Y0
+  for s in start normal selected reload undo_on undo_off editor left_editor; do cp "$work/$s.png" "$home/"; done
+
+  quit_quelt 10
+  kill "$wm" 2>/dev/null
+  echo "status $status" >>"$out"
+  echo "origin $X0 $Y0" >>"$out"
+}
+
+in_session "$@"
+for t in xclip xdotool import convert wmctrl openbox; do command -v $t >/dev/null || fail "$t is not installed"; done
+setup "$1" "$2"
+xsession 240 --session "$home" "$work" || fail "session failed"
+check_run "$home"
+read -r _ X Y < <(grep '^origin' "$home/result.txt")
+d() { region_diff "$home/$1.png" "$home/$2.png" "$(button "$3")"; }
+n=$(d normal selected $T_AT)
+[ "${n:-0}" -gt 20 ] || fail "[T] looks the same selected and not ($n pixels)"
+for s in start reload left_editor; do
+  n=$(d "$s" selected $T_AT)
+  [ "${n:-99}" -le 5 ] || fail "[T] does not look selected at $s ($n pixels from the selected look)"
+done
+n=$(d undo_on undo_off $UNDO_AT)
+[ "${n:-0}" -gt 20 ] || fail "the undo button looks the same on and off ($n pixels)"
+n=$(d undo_off editor $UNDO_AT)
+[ "${n:-99}" -le 5 ] || fail "the undo button is on in the puzzle editor ($n pixels from its off look)"
+n=$(result "$home" titles)
+[ "${n:-0}" -gt 20 ] || fail "the pop-ups of two candidates have the same title line ($n pixels)"
+n=$(result "$home" panel)
+[ "${n:-99999}" -le 150 ] || fail "the status panel differs from start-up by $n pixels after the large layout"
+[ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
+echo "PASS"
