@@ -15,6 +15,7 @@
 #include "engine/render/geometry.h"
 #include "engine/render/raster.h"
 #include "engine/render/shared_counters.h"
+#include "engine/render/view_handover.h"
 #include "engine/search/cand_bits.h"
 #include "engine/solver/puzzle_checks.h"
 
@@ -230,10 +231,8 @@ void board_pick_drag(int down) {
   request_redraw();
 }
 
-static void box_corner(int* x, int* y) {
-  *x = g_mouse_x + g_view_x + SELECT_BOX_DX;
-  *y = g_mouse_y + g_view_y + SELECT_BOX_DY;
-}
+// The frame pixel under the pointer.
+static void box_corner(int* x, int* y) { panel_to_frame(g_mouse_x, g_mouse_y, x, y); }
 
 void begin_select_box() {
   g_select_box = 1;
@@ -252,6 +251,15 @@ void draw_select_box() {
   draw_line(g_frame_rgb, x1, y0, x1, y1, FRAME_WIDTH, SELECT_BOX_COLOUR);
   draw_line(g_frame_rgb, x1, y1, x0, y1, FRAME_WIDTH, SELECT_BOX_COLOUR);
   draw_line(g_frame_rgb, x0, y1, x0, y0, FRAME_WIDTH, SELECT_BOX_COLOUR);
+  draw_text(499, 750, "LeftClick to Start, RightClick to Save", SELECT_BOX_COLOUR,
+            COLOUR_TRANSPARENT, 2);
+}
+
+int end_select_box() {
+  box_corner(&g_select_rect[1], &g_select_rect[3]);
+  g_select_box = 0;
+  request_redraw();
+  return g_select_rect[0] != g_select_rect[1] && g_select_rect[2] != g_select_rect[3];
 }
 
 static bool cell_has_placed(int r, int c) {
