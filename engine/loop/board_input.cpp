@@ -241,16 +241,31 @@ void begin_select_box() {
   g_select_rect[3] = g_select_rect[2];
 }
 
+// The box's four edges, shifted by (dx, dy), in the current target.
+static void box_edges(u8* buf, int width, int dx, int dy) {
+  const int x0 = g_select_rect[0] - dx, x1 = g_select_rect[1] - dx;
+  const int y0 = g_select_rect[2] - dy, y1 = g_select_rect[3] - dy;
+  draw_line(buf, x0, y0, x1, y0, width, SELECT_BOX_COLOUR);
+  draw_line(buf, x1, y0, x1, y1, width, SELECT_BOX_COLOUR);
+  draw_line(buf, x1, y1, x0, y1, width, SELECT_BOX_COLOUR);
+  draw_line(buf, x0, y1, x0, y0, width, SELECT_BOX_COLOUR);
+}
+
+void draw_select_box_on_board() {
+  if (!g_select_box || g_spinning) return;
+  box_corner(&g_select_rect[1], &g_select_rect[3]);
+  // The flat board is shown over the frame: the box is drawn on it too.
+  int bx, by;
+  shown_board_place(&bx, &by);
+  set_draw_target(g_board_rgb, g_board_image_size);
+  box_edges(g_board_rgb, g_board_image_size, bx, by);
+}
+
 void draw_select_box() {
   if (!g_select_box) return;
-  box_corner(&g_select_rect[1], &g_select_rect[3]);
-  const int x0 = g_select_rect[0], x1 = g_select_rect[1];
-  const int y0 = g_select_rect[2], y1 = g_select_rect[3];
+  if (g_spinning) box_corner(&g_select_rect[1], &g_select_rect[3]);
   set_draw_target(g_frame_rgb, FRAME_WIDTH);
-  draw_line(g_frame_rgb, x0, y0, x1, y0, FRAME_WIDTH, SELECT_BOX_COLOUR);
-  draw_line(g_frame_rgb, x1, y0, x1, y1, FRAME_WIDTH, SELECT_BOX_COLOUR);
-  draw_line(g_frame_rgb, x1, y1, x0, y1, FRAME_WIDTH, SELECT_BOX_COLOUR);
-  draw_line(g_frame_rgb, x0, y1, x0, y0, FRAME_WIDTH, SELECT_BOX_COLOUR);
+  box_edges(g_frame_rgb, FRAME_WIDTH, 0, 0);
   draw_text(499, 750, "LeftClick to Start, RightClick to Save", SELECT_BOX_COLOUR,
             COLOUR_TRANSPARENT, 2);
 }
@@ -298,9 +313,10 @@ int board_click(int mode) {
     if (right) {
       g_select_box = 0;
     } else {
+      // The box starts again at the pointer.
+      box_corner(&g_select_rect[1], &g_select_rect[3]);
       g_select_rect[0] = g_select_rect[1];
       g_select_rect[2] = g_select_rect[3];
-      box_corner(&g_select_rect[1], &g_select_rect[3]);
     }
     request_redraw();
     return 0;

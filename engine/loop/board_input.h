@@ -42,6 +42,8 @@ void board_pick_drag(int down);
 // corner and ends it, 1 when the box has width and height.
 void begin_select_box();
 void draw_select_box();
+// The box over the flat board, drawn before the board image is handed over.
+void draw_select_box_on_board();
 int end_select_box();
 int board_click(int mode);
 

@@ -233,17 +233,23 @@ static bool store_key(wxKeyEvent& event) {
   return true;
 }
 
+// In movie mode '.' saves the next frame. It runs after the input lock is
+// let go: the save waits for the engine lock, which the engine may hold while
+// it blocks the keys.
+static void movie_key(wxWindow* window, int code) {
+  if (g_movie_mode != 0 && code == '.')
+    save_grid_image(window, IMAGE_MOVIE_FRAME | IMAGE_BOARD_BORDER);
+}
+
 void VekFrame::OnKeyDown(wxKeyEvent& event) {
-  bool frame = false;
+  int code;
   {
     std::lock_guard<std::mutex> hold(g_input_lock);
     if (!store_key(event)) return;
-    frame = g_movie_mode != 0 && g_key_mailbox == '.';
+    code = g_key_mailbox;
     g_key_mods = key_mods_of(event);
   }
-  // The frame is saved after the input lock is let go: the save waits for
-  // the engine lock, which the engine may hold while it blocks the keys.
-  if (frame) save_grid_image(this, IMAGE_MOVIE_FRAME | IMAGE_BOARD_BORDER);
+  movie_key(this, code);
 }
 
 // Keys that a tool window's controls leave alone (the solver's trees, the
@@ -264,11 +270,14 @@ void MyApp::OnKeyDown(wxKeyEvent& event) {
     return;
   }
   int code = event.GetKeyCode();
+  int stored;
   {
     std::lock_guard<std::mutex> hold(g_input_lock);
     if (!store_key(event)) return;
+    stored = g_key_mailbox;
     g_key_mods = key_mods_of(event);
   }
+  movie_key(g_main_frame, stored);
   // The chain recorder takes the input lock itself.
   if (!g_engine_keys || event.ControlDown()) {
     event.Skip();
