@@ -532,3 +532,34 @@ TEST_F(BoardInput, HousesTakeTheColourOrMixed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rubber-band box follows the pointer in frame pixels: the corner it
+// draws is the frame pixel the panel shows under the pointer.
+TEST_F(BoardInput, SelectBoxCornersLieUnderThePointer) {
+  g_view_x = 160;
+  g_pan_x = 72;
+  g_pan_y = 112;
+  g_mouse_x = 300;
+  g_mouse_y = 200;
+  begin_select_box();
+  int fx, fy;
+  panel_to_frame(300, 200, &fx, &fy);
+  EXPECT_EQ(g_select_rect[0], fx);
+  EXPECT_EQ(g_select_rect[2], fy);
+  // The view image at panel (160, 4) shows the frame from its view corner.
+  EXPECT_EQ(fx, 300 - 160 + (685 + 72 - g_board_px));
+  EXPECT_EQ(fy, 200 - 4 + (535 + 112 - g_board_px));
+  // A right click takes the pointer as the second corner and ends the box.
+  g_mouse_x = 420;
+  g_mouse_y = 260;
+  EXPECT_EQ(end_select_box(), 1);
+  EXPECT_EQ(g_select_box, 0);
+  EXPECT_EQ(g_select_rect[1] - g_select_rect[0], 120);
+  EXPECT_EQ(g_select_rect[3] - g_select_rect[2], 60);
+  begin_select_box();
+  EXPECT_EQ(end_select_box(), 0);  // no size
+}
+
+}  // namespace

@@ -201,14 +201,23 @@ TEST_F(CubeScene, FrameOverlaysDrawOnlyWhenAsked) {
   g_solution_count = 1;
   g_layout_opts = LAYOUT_SHOW_SOLUTION;
   EXPECT_TRUE(drew(draw_solution_grid));
-  // Drawn inside its corner, nowhere else.
+  // Drawn right of the board at its top, inside the part of the frame that
+  // the panel shows, nowhere else.
   clear_frame(g_frame_rgb, g_frame_depth, 0x102030);
   draw_solution_grid();
+  int bx, by, vx, vy;
+  shown_board_place(&bx, &by);
+  panel_to_frame(g_view_x, g_view_y + VIEW_PANEL_DY, &vx, &vy);
+  const int gx = bx + g_board_image_size + SOLUTION_GRID_GAP, gy = by;
+  EXPECT_GE(gx - 2, vx);
+  EXPECT_GE(gy - 2, vy);
+  EXPECT_LE(gx + 9 * SOLUTION_GRID_CELL + 2, vx + VIEW_WIDTH);
+  EXPECT_LE(gy + 9 * SOLUTION_GRID_CELL + 2, vy + VIEW_HEIGHT);
   for (int y = 0; y < FRAME_HEIGHT; y += 3)
     for (int x = 0; x < FRAME_WIDTH; x += 3) {
       const u8* px = g_frame_rgb + (y * FRAME_WIDTH + x) * 3;
-      bool inside = x >= SOLUTION_GRID_X - 2 && x <= SOLUTION_GRID_X + 9 * SOLUTION_GRID_CELL + 2 &&
-                    y >= SOLUTION_GRID_Y - 2 && y <= SOLUTION_GRID_Y + 9 * SOLUTION_GRID_CELL + 2;
+      bool inside = x >= gx - 2 && x <= gx + 9 * SOLUTION_GRID_CELL + 2 && y >= gy - 2 &&
+                    y <= gy + 9 * SOLUTION_GRID_CELL + 2;
       if (!inside) {
         ASSERT_EQ(px[0] | px[1] << 8 | px[2] << 16, 0x102030u) << x << "," << y;
       }

@@ -38,6 +38,19 @@ TEST_F(DumpFiles, CreationFailureIsLoggedOnceAndLaterWritesDoNothing) {
   EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
 }
 
+TEST_F(DumpFiles, FailedAppendIsLogged) {
+  g_dump_fd = open("/dev/full", O_WRONLY);
+  ASSERT_GT(g_dump_fd, 0);
+  EXPECT_EQ(dump_text("abc", 1), -1);
+  EXPECT_EQ(log(), "Can't write dumpfile\nxdump.txt: No space left on device\n");
+  EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
+  g_solver_dump_fd = open("/dev/full", O_WRONLY);
+  ASSERT_GT(g_solver_dump_fd, 0);
+  EXPECT_EQ(dump_solver_text("abc"), -1);
+  EXPECT_NE(log().find("Can't write solver file\nsolver.txt: No space left on device\n"),
+            std::string::npos);
+}
+
 TEST_F(DumpFiles, SolverFileRestartsAfterClose) {
   EXPECT_EQ(dump_solver_text("one"), 1);
   EXPECT_EQ(dump_solver_text("two"), 1);

@@ -212,6 +212,22 @@ TEST_F(ImageExport, ConversionFailuresLeaveNoPng) {
   EXPECT_EQ(bmp_to_png((dir + "/ok.bmp").c_str(), (home + "/nodir/ok.png").c_str()), 0);
 }
 
+TEST_F(ImageExport, PictureWithoutItsPngIsAFailureThatSaysSo) {
+  auto px = make_image(4, 4);
+  g_movie_mode = 2;  // no overwrite question: the conversion itself fails
+  ASSERT_EQ(mkdir((dir + "/m.png").c_str(), 0700), 0);
+  EXPECT_EQ(export_image("m", px.data(), 4, 4, 4), 0);
+  EXPECT_NE(headless_log_text().find("Can't write image " + dir + "/m.png\n"), std::string::npos);
+  EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
+  EXPECT_FALSE(file_exists(home + "/xdump.txt"));  // no link to a picture that is not there
+  EXPECT_EQ(g_view_writeback, 0);
+  // A BMP that cannot be made names itself.
+  headless_reset();
+  ASSERT_EQ(mkdir((dir + "/n.bmp").c_str(), 0700), 0);
+  EXPECT_EQ(export_image("n", px.data(), 4, 4, 4), 0);
+  EXPECT_EQ(headless_log_text(), "Can't open output, check image directory setting\n");
+}
+
 TEST_F(ImageExport, DumpLineNamesAndPaths) {
   auto px = make_image(4, 4);
   g_interface_level = 3;

@@ -220,6 +220,8 @@ class FrameRegions : public ::testing::Test {
   void SetUp() override {
     headless_reset();
     g_board_px = 432;
+    g_board_image_size = 433;
+    g_spinning = 1;  // the cube's board is drawn in the frame
     set_box(0, 0, 0, 0);
     std::memset(g_last_region, 0, sizeof g_last_region);
   }
@@ -242,6 +244,63 @@ TEST_F(FrameRegions, BoardAndBoardWithMargin) {
   EXPECT_EQ(r.height, 440);
   EXPECT_EQ(frame_region_for(5, &r), 0);
   EXPECT_EQ(frame_region_for(0, &r), 0);
+}
+
+TEST_F(FrameRegions, FlatBoardIsCutWhereThePanelShowsIt) {
+  g_spinning = 0;
+  g_board_px = 504, g_board_image_size = 505;
+  g_pan_x = 72, g_pan_y = 112, g_view_x = 160, g_view_y = 0;
+  // The panel draws the board image at (280, 80), the view image at (160, 4)
+  // showing the frame from (253, 143).
+  int bx, by;
+  shown_board_place(&bx, &by);
+  EXPECT_EQ(bx, 253 + 280 - 160);
+  EXPECT_EQ(by, 143 + 80 - 4);
+  int fx, fy;
+  panel_to_frame(160, 4, &fx, &fy);
+  EXPECT_EQ(fx, 253);
+  EXPECT_EQ(fy, 143);
+  FrameRegion r;
+  ASSERT_EQ(frame_region_for(2, &r), 1);
+  EXPECT_EQ(r.x, bx);
+  EXPECT_EQ(r.y, by);
+  EXPECT_EQ(r.width, 505);  // the whole image, with its closing lines
+  ASSERT_EQ(frame_region_for(3, &r), 1);
+  EXPECT_EQ(r.x, bx - 4);
+  EXPECT_EQ(r.y, by - 4);
+  EXPECT_EQ(r.height, 513);
+  g_pan_x = 0, g_pan_y = 0, g_view_x = 0;
+}
+
+TEST_F(FrameRegions, ShownPixelsAreTheBoardOverTheViewOverTheFrame) {
+  g_spinning = 0;
+  g_pan_x = 72, g_pan_y = 112, g_view_x = 160, g_view_y = 0;
+  g_board_px = 504, g_board_image_size = 505;
+  int bx, by, x0, y0;
+  shown_board_place(&bx, &by);
+  panel_to_frame(160, 4, &x0, &y0);
+  for (int i = 0; i < 505 * 505; i++) {
+    u8* p = g_board_rgb + i * 3;
+    p[0] = 1, p[1] = 2, p[2] = 3;
+  }
+  std::memset(g_view_image, 0x40, sizeof g_view_image);
+  g_view_image[0] = 9;  // red of the view's first pixel
+  put(x0 - 1, y0, 7, 7, 7);  // the frame beside the view
+  FrameRegion r{x0 - 1, y0, 3, 1};
+  u8 out[9];
+  shown_pixels(r, out);
+  EXPECT_EQ(out[0], 7);
+  EXPECT_EQ(out[3], 0x40);  // blue, green, red of the view image
+  EXPECT_EQ(out[5], 9);
+  FrameRegion b{bx - 1, by, 2, 1};
+  shown_pixels(b, out);
+  EXPECT_EQ(out[0], 0x40);
+  EXPECT_EQ(out[3], 1);
+  EXPECT_EQ(out[5], 3);
+  g_spinning = 1;  // no board over the cube
+  shown_pixels(b, out);
+  EXPECT_EQ(out[3], 0x40);
+  g_pan_x = 0, g_pan_y = 0, g_view_x = 0;
 }
 
 TEST_F(FrameRegions, EmptySelectionSavesNothing) {

@@ -25,15 +25,28 @@ static int open_fresh(i32& fd, const char* name, const char* fail_msg) {
   return fd;
 }
 
-static int append(int fd, const char* text, bool newline) {
-  int r = (int)write(fd, text, strlen(text));
-  if (newline) r = (int)write(fd, "\n", 1);
+// The result of the last write; a short or failed one is logged with the
+// file's name and the reason.
+static int append(int fd, const char* text, bool newline, const char* name, const char* fail_msg) {
+  size_t n = strlen(text);
+  int r = (int)write(fd, text, n);
+  bool failed = r != (int)n;
+  int err = errno;
+  if (newline && !failed) {
+    r = (int)write(fd, "\n", 1);
+    failed = r != 1;
+    err = errno;
+  }
+  if (failed) {
+    log_text(fail_msg, LOG_ERROR);
+    log_file_reason(name, r < 0 ? err : ENOSPC);
+  }
   return r;
 }
 
 int dump_text(const char* text, int newline) {
   if (open_fresh(g_dump_fd, "xdump.txt", "Can't open dumpfile\n") < 0) return -1;
-  return append(g_dump_fd, text, newline != 0);
+  return append(g_dump_fd, text, newline != 0, "xdump.txt", "Can't write dumpfile\n");
 }
 
 int dump_solver_text(const char* text) {
@@ -43,5 +56,5 @@ int dump_solver_text(const char* text) {
     return 0;
   }
   if (open_fresh(g_solver_dump_fd, "solver.txt", "Can't open solver file\n") < 0) return -1;
-  return append(g_solver_dump_fd, text, true);
+  return append(g_solver_dump_fd, text, true, "solver.txt", "Can't write solver file\n");
 }

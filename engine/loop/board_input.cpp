@@ -17,6 +17,7 @@
 #include "engine/render/logic_diagram.h"
 #include "engine/render/raster.h"
 #include "engine/render/shared_counters.h"
+#include "engine/render/view_handover.h"
 #include "engine/search/cand_bits.h"
 #include "engine/solver/puzzle_checks.h"
 
@@ -261,10 +262,8 @@ void board_pick_drag(int down) {
   request_redraw();
 }
 
-static void box_corner(int* x, int* y) {
-  *x = g_mouse_x + g_view_x + SELECT_BOX_DX;
-  *y = g_mouse_y + g_view_y + SELECT_BOX_DY;
-}
+// The frame pixel under the pointer.
+static void box_corner(int* x, int* y) { panel_to_frame(g_mouse_x, g_mouse_y, x, y); }
 
 void begin_select_box() {
   g_select_box = 1;
@@ -273,16 +272,40 @@ void begin_select_box() {
   g_select_rect[3] = g_select_rect[2];
 }
 
+// The box's four edges, shifted by (dx, dy), in the current target.
+static void box_edges(u8* buf, int width, int dx, int dy) {
+  const int x0 = g_select_rect[0] - dx, x1 = g_select_rect[1] - dx;
+  const int y0 = g_select_rect[2] - dy, y1 = g_select_rect[3] - dy;
+  draw_line(buf, x0, y0, x1, y0, width, SELECT_BOX_COLOUR);
+  draw_line(buf, x1, y0, x1, y1, width, SELECT_BOX_COLOUR);
+  draw_line(buf, x1, y1, x0, y1, width, SELECT_BOX_COLOUR);
+  draw_line(buf, x0, y1, x0, y0, width, SELECT_BOX_COLOUR);
+}
+
+void draw_select_box_on_board() {
+  if (!g_select_box || g_spinning) return;
+  box_corner(&g_select_rect[1], &g_select_rect[3]);
+  // The flat board is shown over the frame: the box is drawn on it too.
+  int bx, by;
+  shown_board_place(&bx, &by);
+  set_draw_target(g_board_rgb, g_board_image_size);
+  box_edges(g_board_rgb, g_board_image_size, bx, by);
+}
+
 void draw_select_box() {
   if (!g_select_box) return;
-  box_corner(&g_select_rect[1], &g_select_rect[3]);
-  const int x0 = g_select_rect[0], x1 = g_select_rect[1];
-  const int y0 = g_select_rect[2], y1 = g_select_rect[3];
+  if (g_spinning) box_corner(&g_select_rect[1], &g_select_rect[3]);
   set_draw_target(g_frame_rgb, FRAME_WIDTH);
-  draw_line(g_frame_rgb, x0, y0, x1, y0, FRAME_WIDTH, SELECT_BOX_COLOUR);
-  draw_line(g_frame_rgb, x1, y0, x1, y1, FRAME_WIDTH, SELECT_BOX_COLOUR);
-  draw_line(g_frame_rgb, x1, y1, x0, y1, FRAME_WIDTH, SELECT_BOX_COLOUR);
-  draw_line(g_frame_rgb, x0, y1, x0, y0, FRAME_WIDTH, SELECT_BOX_COLOUR);
+  box_edges(g_frame_rgb, FRAME_WIDTH, 0, 0);
+  draw_text(499, 750, "LeftClick to Start, RightClick to Save", SELECT_BOX_COLOUR,
+            COLOUR_TRANSPARENT, 2);
+}
+
+int end_select_box() {
+  box_corner(&g_select_rect[1], &g_select_rect[3]);
+  g_select_box = 0;
+  request_redraw();
+  return g_select_rect[0] != g_select_rect[1] && g_select_rect[2] != g_select_rect[3];
 }
 
 static bool cell_has_placed(int r, int c) {
@@ -325,9 +348,10 @@ int board_click(int mode) {
     if (right) {
       g_select_box = 0;
     } else {
+      // The box starts again at the pointer.
+      box_corner(&g_select_rect[1], &g_select_rect[3]);
       g_select_rect[0] = g_select_rect[1];
       g_select_rect[2] = g_select_rect[3];
-      box_corner(&g_select_rect[1], &g_select_rect[3]);
     }
     request_redraw();
     return 0;

@@ -16,9 +16,6 @@ enum : int {
   // A right press this close (squared) to the one that stopped the mouse
   // rotation starts it again.
   RIGHT_DRAG_LIMIT = 30,
-  // Offsets from panel to frame pixels of the rubber-band box.
-  SELECT_BOX_DX = 93,
-  SELECT_BOX_DY = 104,
   SELECT_BOX_COLOUR = 0x505050,
   // The view picture stands this many pixels below the view's panel point.
   VIEW_PANEL_DY = 4,
@@ -42,8 +39,14 @@ void board_left_dclick();
 void toggle_cube_view();
 int board_wheel(int rotation);
 void board_pick_drag(int down);
+// The rubber-band box: its first corner at the pointer, its second
+// following the pointer; end_select_box takes the pointer as the second
+// corner and ends it, 1 when the box has width and height.
 void begin_select_box();
 void draw_select_box();
+// The box over the flat board, drawn before the board image is handed over.
+void draw_select_box_on_board();
+int end_select_box();
 int board_click(int mode);
 
 // The context menu a click asked for: 1 and the clicked candidate's grid

@@ -215,10 +215,13 @@ static void view_paint(int mode) {
   else
     g_spread_layout = 0;
   paint_view(1);
-  if (g_spinning)
+  if (g_spinning) {
     draw_board_plane();
-  else
+  } else {
+    draw_axis_labels();
+    draw_select_box_on_board();
     blit_board();
+  }
   if (mode == 0 && !(g_layout_opts & LAYOUT_LARGE)) {
     int x, y;
     diagram_frame_origin(&x, &y);

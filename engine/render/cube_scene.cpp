@@ -1,5 +1,7 @@
 #include "engine/render/cube_scene.h"
 
+#include "engine/render/view_handover.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "engine/render/palette.h"
 #include "engine/render/raster.h"
 #include "engine/render/raster3d.h"
+#include "engine/render/view_handover.h"
 #include "engine/render/route_grid.h"
 #include "engine/render/set_router.h"
 #include "engine/render/shared_counters.h"
@@ -936,10 +939,30 @@ void draw_filter_highlight() {
   g_draw_alpha = saved;
 }
 
+void draw_axis_labels() {
+  if (!(g_layout_opts & LAYOUT_AXIS_LABELS) || g_spinning) return;
+  int bx, by;
+  shown_board_place(&bx, &by);
+  const int p = g_cube_pitch, font = g_cell_unit >= 12 ? 2 : 0;
+  set_draw_target(g_frame_rgb, FRAME_WIDTH);
+  for (int i = 0; i < 9; i++) {
+    char s[3] = {'c', (char)('1' + i), 0};
+    draw_text(bx + i * p + p / 2 - 6, by - AXIS_LABEL_GAP - 10, s, AXIS_LABEL_COLOUR,
+              COLOUR_TRANSPARENT, font);
+    s[0] = 'r';
+    draw_text(bx - AXIS_LABEL_GAP - 14, by + i * p + p / 2 - 6, s, AXIS_LABEL_COLOUR,
+              COLOUR_TRANSPARENT, font);
+  }
+}
+
 void draw_solution_grid() {
   if (!(g_layout_opts & LAYOUT_SHOW_SOLUTION) || (g_layout_opts & LAYOUT_LARGE) || !g_solution_count)
     return;
-  const int x = SOLUTION_GRID_X, y = SOLUTION_GRID_Y, cell = SOLUTION_GRID_CELL;
+  // Right of the board, at its top, inside the part of the frame the panel shows.
+  int bx, by;
+  shown_board_place(&bx, &by);
+  const int cell = SOLUTION_GRID_CELL;
+  const int x = bx + g_board_image_size + SOLUTION_GRID_GAP, y = by;
   set_draw_target(g_frame_rgb, FRAME_WIDTH);
   fill_rect(x - 2, y - 2, x + 9 * cell + 2, y + 9 * cell + 2, 0xF0F0E8);
   for (int i = 0; i <= 9; i++) {

@@ -23,9 +23,12 @@ enum : int {
   // Bytes of the set-line routing store cleared for each shown path (81 x 81).
   ROUTE_STORE_SIZE = 6561,
   // The small solution grid: top-left corner and cell size in frame pixels.
-  SOLUTION_GRID_X = 20,
-  SOLUTION_GRID_Y = 812,
+  // The small solution grid stands this far right of the board.
+  SOLUTION_GRID_GAP = 12,
   SOLUTION_GRID_CELL = 13,
+  // Row and column labels stand this far outside the board.
+  AXIS_LABEL_GAP = 4,
+  AXIS_LABEL_COLOUR = 0x505053,
 };
 // Colours of the cube frame and of its cell and box lines.
 enum : u32 { CUBE_EDGE_COLOUR = 0x707070, CUBE_CELL_LINE = 0xA0A0A0, CUBE_BOX_LINE = 0x505050 };
@@ -118,6 +121,8 @@ void draw_cube_frame();
 void draw_filter_highlight();
 // The known solution as a small digit grid at the frame's lower left.
 void draw_solution_grid();
+// "r1".."r9" left of the flat board and "c1".."c9" above it.
+void draw_axis_labels();
 // The board image laid flat on the board level of the tilted cube.
 void draw_board_plane();
 // A small 3D bar of the legend at frame pixel (x, y), flat, in colour.

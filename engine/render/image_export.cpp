@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "engine/files/defs_file.h"
+#include "engine/core/log.h"
 #include "engine/files/dump_files.h"
+#include "engine/files/file_io.h"
 #include "engine/files/settings_globals.h"
 #include "engine/host.h"
 #include "engine/render/palette.h"
@@ -266,6 +268,7 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
   u8* rows = (u8*)std::calloc((size_t)row * 3, 1);
   bool ok = thumb && rows;
   if (!ok) log_text("can't malloc thumb\n", LOG_ERROR);
+  bool written = ok;
   if (ok) {
     u8 header[BMP_HEADER_SIZE];
     bmp_header(header, width, height);
@@ -283,11 +286,20 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
         for (int ch = 0; ch < 3; ch++) t[x * 3 + ch] = (u8)thumb_block_mean(rows + x * 9 + ch, row);
     }
   }
-  if (ok && thumbs && tw > 0 && th > 0)
+  int err = ok ? 0 : errno;
+  const char* failed = ok ? nullptr : bmp;
+  if (ok && thumbs && tw > 0 && th > 0) {
     ok = write_thumb(tfd, thumb, tw, th, trow, (g_defs.interface_opts & INTERFACE_EQUAL_THUMBS) != 0,
                      background);
-  if (close(fd) != 0) ok = false;
-  if (tfd >= 0 && close(tfd) != 0) ok = false;
+    if (!ok) err = errno, failed = tbmp;
+  }
+  if (close(fd) != 0 && ok) ok = false, err = errno, failed = bmp;
+  if (tfd >= 0 && close(tfd) != 0 && ok) ok = false, err = errno, failed = tbmp;
+  // A buffer that could not be had was logged already.
+  if (!ok && written) {
+    log_text("Can't write image file\n", LOG_ERROR);
+    log_file_reason(failed, err);
+  }
   g_redraw_request = 0;
   std::free(thumb);
   std::free(rows);
@@ -296,6 +308,13 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
   if (ok) {
     int converted = bmp_to_png(bmp, png);
     int tconverted = thumb_written ? bmp_to_png(tbmp, tpng) : 0;
+    // A picture without its PNG is not saved.
+    if (!converted || (thumb_written && !tconverted)) {
+      log_fmt(LOG_ERROR, "Can't write image %s\n", !converted ? png : tpng);
+      ok = false;
+    }
+  }
+  if (ok) {
     char line[3 * IMAGE_PATH_MAX];
     const char* host = g_interface_level < 3 ? "ROOT" : g_image_host;
     int n;
@@ -308,10 +327,10 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
       for (char* p = line; *p; p++)
         if (*p == '\\') *p = '/';
     } else {
-      n = std::snprintf(line, sizeof line, "%s%s%s", converted ? png : "",
-                        converted && tconverted ? "\n" : "", tconverted ? tpng : "");
+      n = std::snprintf(line, sizeof line, "%s%s%s", png, thumb_written ? "\n" : "",
+                        thumb_written ? tpng : "");
     }
-    if (n > 0 && n < (int)sizeof line && (converted || !g_image_url_on)) dump_text(line, 1);
+    if (n > 0 && n < (int)sizeof line) dump_text(line, 1);
   }
   g_image_unlink(bmp);
   if (thumbs) g_image_unlink(tbmp);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -26,6 +27,20 @@ static int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi 
 static void view_origin(int* x0, int* y0) {
   *x0 = clamp_int(685 + g_pan_x - g_board_px, 1, FRAME_WIDTH - VIEW_WIDTH - 1);
   *y0 = clamp_int(535 + g_pan_y - g_board_px, 1, FRAME_HEIGHT - VIEW_HEIGHT - 1);
+}
+
+void panel_to_frame(int x, int y, int* fx, int* fy) {
+  int x0, y0;
+  view_origin(&x0, &y0);
+  *fx = x - g_view_x + x0;
+  *fy = y - (g_view_y + VIEW_PANEL_DY) + y0;
+}
+
+void shown_board_place(int* x, int* y) {
+  // The panel draws the board image at (view x + px / 2 - 60 - pan x,
+  // view y + px / 2 - 60 - pan y).
+  panel_to_frame(g_view_x + g_board_px / 2 - 60 - g_pan_x, g_view_y + g_board_px / 2 - 60 - g_pan_y,
+                 x, y);
 }
 
 // Red and blue swapped over a run of pixels. The SSSE3 form shuffles five
@@ -198,11 +213,18 @@ static bool clamp_to_frame(int x, int y, int w, int h, FrameRegion* out) {
 
 int frame_region_for(int type, FrameRegion* out) {
   int px = g_board_px;
+  // The flat board is its own image over the view: its pictures are cut
+  // where the panel shows it, the whole image with its closing lines.
+  int bx = 625 - px / 2, by = 475 - px / 2, side = px;
+  if (!g_spinning) {
+    shown_board_place(&bx, &by);
+    side = clamp_int(g_board_image_size, 0, BOARD_IMAGE_MAX);
+  }
   switch (type) {
     case 2:
-      return clamp_to_frame(625 - px / 2, 475 - px / 2, px, px, out);
+      return clamp_to_frame(bx, by, side, side, out);
     case 3:
-      return clamp_to_frame(621 - px / 2, 471 - px / 2, px + 8, px + 8, out);
+      return clamp_to_frame(bx - 4, by - 4, side + 8, side + 8, out);
     case 4:
       if (g_select_rect[0] == g_select_rect[1] || g_select_rect[2] == g_select_rect[3]) return 0;
       std::memcpy(g_last_region, g_select_rect, sizeof g_last_region);
@@ -219,13 +241,43 @@ int frame_region_for(int type, FrameRegion* out) {
   }
 }
 
+void shown_pixels(const FrameRegion& r, u8* out) {
+  int x0, y0;
+  view_origin(&x0, &y0);
+  int bx = 0, by = 0, n = 0;
+  if (!g_spinning) {
+    shown_board_place(&bx, &by);
+    n = clamp_int(g_board_image_size, 0, BOARD_IMAGE_MAX);
+  }
+  std::lock_guard<std::mutex> hold(g_image_lock);
+  for (int y = r.y; y < r.y + r.height; y++) {
+    for (int x = r.x; x < r.x + r.width; x++, out += 3) {
+      if (x >= bx && x < bx + n && y >= by && y < by + n) {
+        std::memcpy(out, g_board_rgb + ((long)(y - by) * n + (x - bx)) * 3, 3);
+      } else if (x >= x0 && x < x0 + VIEW_WIDTH && y >= y0 && y < y0 + VIEW_HEIGHT) {
+        const u8* v = g_view_image + (long)(y - y0) * VIEW_ROW_BYTES + (x - x0) * 3;
+        out[0] = v[2];
+        out[1] = v[1];
+        out[2] = v[0];
+      } else {
+        std::memcpy(out, g_frame_rgb + ((long)y * FRAME_WIDTH + x) * 3, 3);
+      }
+    }
+  }
+}
+
 int copy_frame_region(int type, const char* name) {
-  EngineTryLock lock;
-  if (!lock.owns()) return -1;
-  FrameRegion region;
-  if (!frame_region_for(type, &region)) return 0;
-  const u8* first = g_frame_rgb + ((long)region.y * FRAME_WIDTH + region.x) * 3;
-  int saved = export_image(name, first, region.width, region.height, FRAME_WIDTH);
+  int saved;
+  {
+    EngineTryLock lock;
+    if (!lock.owns()) return -1;
+    FrameRegion region;
+    if (!frame_region_for(type, &region)) return 0;
+    std::vector<u8> pixels((size_t)region.width * region.height * 3);
+    shown_pixels(region, pixels.data());
+    saved = export_image(name, pixels.data(), region.width, region.height, region.width);
+  }
+  // After the lock: the GUI reads the stored region for the menu item.
   if (type == 1 || type == 4) enable_region_image_item();
   return saved ? 1 : 0;
 }

@@ -11,6 +11,8 @@
 constexpr int VIEW_WIDTH = 839;
 constexpr int VIEW_HEIGHT = 669;
 constexpr int VIEW_ROW_BYTES = VIEW_WIDTH * 3;
+// The panel shows the view image this far below the view position.
+constexpr int VIEW_PANEL_DY = 4;
 
 extern u8 g_view_image[VIEW_WIDTH * VIEW_HEIGHT * 3];
 extern u8 g_board_copy[BOARD_ALPHA_SIZE * 3];
@@ -25,6 +27,11 @@ extern std::mutex g_image_lock;
 void blit_view();
 void blit_board();
 
+// The frame pixel that the panel shows at panel point (x, y).
+void panel_to_frame(int x, int y, int* fx, int* fy);
+// Top-left frame pixel of the flat board as the panel shows it over the view.
+void shown_board_place(int* x, int* y);
+
 // A rectangle of the frame to be saved.
 struct FrameRegion {
   int x, y, width, height;
@@ -33,5 +40,9 @@ struct FrameRegion {
 // frame; 0 when nothing is to be saved. Types 1 and 4 update the stored
 // region and the selection box.
 int frame_region_for(int type, FrameRegion* out);
-// Saves the region as image file name: 1 saved, 0 not, -1 the engine is busy.
+// The pixels the window shows for a frame rectangle (B, G, R, rows of
+// r.width pixels): the view image where it reaches, the board image over it
+// while the flat board shows, the frame elsewhere.
+void shown_pixels(const FrameRegion& r, u8* out);
+// Saves the region as the window shows it as image file name: 1 saved, 0 not, -1 the engine is busy.
 int copy_frame_region(int type, const char* name);

@@ -14,6 +14,7 @@
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
 #include "gui/app/status_bar.h"
+#include "gui/commands/clipboard_transfer.h"
 #include "gui/commands/control_state.h"
 
 int clamp_key_code(int code) {
@@ -109,20 +110,21 @@ static void store_pointer(const HeldMouse& m) {
 // The engine's part of a button event; false when the engine lock was taken.
 static bool run_button(const HeldMouse& m) {
   ClickFn fn = click_for(m.type, m.mods);
-  int menu = 0, flags = 0;
+  int menu = 0, flags = 0, region = -1;
   const bool ran = engine_try([&] {
     // The grid edit mode reads the buttons itself.
     if (g_edit_mode) return;
     if (m.type == wxEVT_RIGHT_DOWN && g_select_box) {
-      // The box's right click ends it; the region picture joins with the
-      // image commands.
-      board_click(1);
+      // The box's right click ends it at the pointer and saves it.
+      region = end_select_box();
     } else if (fn) {
       fn();
     }
     menu = take_popup_request(&flags);
   });
   if (!ran) return false;
+  if (region == 0) log_text("Region has no size, nothing saved\n", 3);
+  if (region == 1) save_grid_image(g_main_frame, IMAGE_SELECTED_REGION);
   if (menu) {
     open_popup_menu(flags, 0);
     engine_do([] { context_menu_closed(); });
@@ -226,11 +228,23 @@ static bool store_key(wxKeyEvent& event) {
   return true;
 }
 
+// In movie mode '.' saves the next frame. It runs after the input lock is
+// let go: the save waits for the engine lock, which the engine may hold while
+// it blocks the keys.
+static void movie_key(wxWindow* window, int code) {
+  if (g_movie_mode != 0 && code == '.')
+    save_grid_image(window, IMAGE_MOVIE_FRAME | IMAGE_BOARD_BORDER);
+}
+
 void VekFrame::OnKeyDown(wxKeyEvent& event) {
-  std::lock_guard<std::mutex> hold(g_input_lock);
-  if (!store_key(event)) return;
-  // The movie frame of '.' joins with the image commands.
-  g_key_mods = event_mods(event);
+  int code;
+  {
+    std::lock_guard<std::mutex> hold(g_input_lock);
+    if (!store_key(event)) return;
+    code = g_key_mailbox;
+    g_key_mods = event_mods(event);
+  }
+  movie_key(this, code);
 }
 
 // Keys that a tool window's controls leave alone (the solver's trees, the
@@ -251,11 +265,14 @@ void MyApp::OnKeyDown(wxKeyEvent& event) {
     return;
   }
   int code = event.GetKeyCode();
+  int stored;
   {
     std::lock_guard<std::mutex> hold(g_input_lock);
     if (!store_key(event)) return;
+    stored = g_key_mailbox;
     g_key_mods = event_mods(event);
   }
+  movie_key(g_main_frame, stored);
   // The chain recorder takes the input lock itself.
   if (!g_engine_keys || event.ControlDown()) {
     event.Skip();

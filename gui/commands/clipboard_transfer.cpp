@@ -4,6 +4,7 @@
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +149,18 @@ std::string default_image_name() {
   return out + index;
 }
 
+// copy_frame_region, waiting a little for an engine that is between two
+// looks at its mailbox (a paint holds the lock for a few milliseconds).
+static int copy_region_when_free(int type, const char* name) {
+  int r = -1;
+  for (int i = 0; i < IMAGE_LOCK_TRIES && r < 0; i++) {
+    if (i) wxMilliSleep(IMAGE_LOCK_WAIT_MS);
+    r = copy_frame_region(type, name);
+  }
+  if (r < 0) show_engine_busy();
+  return r;
+}
+
 void save_grid_image(wxWindow* window, int flags) {
   int type = flags & IMAGE_TYPE_MASK;
   if ((flags & IMAGE_MOVIE_FRAME) && g_movie_mode == 1) {
@@ -156,10 +169,8 @@ void save_grid_image(wxWindow* window, int flags) {
   }
   std::string name = default_image_name();
   if (flags & IMAGE_MOVIE_FRAME) {
-    if (copy_frame_region(type, name.c_str()) < 0) {
-      show_engine_busy();
-      return;
-    }
+    // A frame not written has been logged by the export.
+    if (copy_region_when_free(type, name.c_str()) != 1) return;
     log_text("Save frame\n", 2);
     g_defs.g_image_index = (u16)(g_defs.g_image_index + 1);
     return;
@@ -177,8 +188,8 @@ void save_grid_image(wxWindow* window, int flags) {
       while (n > 0 && ((unsigned char)utf8.data()[n] & 0xC0) == 0x80) n--;
     }
     std::string entered(utf8.data(), n);
-    if (copy_frame_region(type, entered.c_str()) < 0) show_engine_busy();
-    g_defs.g_image_index = (u16)(g_defs.g_image_index + 1);
+    if (copy_region_when_free(type, entered.c_str()) == 1)
+      g_defs.g_image_index = (u16)(g_defs.g_image_index + 1);
   }
   block_key_input(0);
 }

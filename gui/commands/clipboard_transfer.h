@@ -13,6 +13,16 @@ enum : int { PASTE_TEXT_MAX = 2998, IMAGE_NAME_MAX = 199 };
 // save_grid_image flags: the image type in bits 0-3, a movie frame without
 // dialog.
 enum : int { IMAGE_TYPE_MASK = 0xF, IMAGE_MOVIE_FRAME = 0x1000 };
+// A save waits at most this long for the engine lock.
+enum : int { IMAGE_LOCK_TRIES = 50, IMAGE_LOCK_WAIT_MS = 4 };
+// The image types: the last region again, the board, the board with a
+// border, the selection box (which becomes the last region).
+enum : int {
+  IMAGE_LAST_REGION = 1,
+  IMAGE_BOARD = 2,
+  IMAGE_BOARD_BORDER = 3,
+  IMAGE_SELECTED_REGION = 4,
+};
 
 // Mode 1 the 81-digit puzzle, 2 the pencil-mark grid, 3 both. Returns 0.
 int copy_puzzle_to_clipboard(int mode);
@@ -22,6 +32,8 @@ void copy_logic_to_clipboard(int type);
 // Clipboard text into g_paste_buf after the user's OK: its length + 1, or 0
 // when nothing was pasted.
 int paste_from_clipboard();
+// Saves a picture (a movie frame without dialog, else through the "Save
+// Image" dialog); the image index moves on only when the picture was written.
 void save_grid_image(wxWindow* window, int flags);
 // The default image name: four characters of the selected puzzle's name
 // (each outside [A-Za-z0-9_-], blank or missing as '_') and the image index.

@@ -83,11 +83,9 @@ void enable_draw_mode_items(int on) {
 
 void enable_region_image_item() {
   run_on_gui([]() {
-    // The region is the engine's; a busy engine leaves the item as it is.
-    with_engine([] {
-      const i32* r = g_last_region;
-      menu_enable(172, r[1] - r[0] != 0 && r[3] - r[2] != 0);
-    });
+    // Only the region pictures, on this thread, write the last region.
+    const i32* r = g_last_region;
+    menu_enable(172, r[1] - r[0] != 0 && r[3] - r[2] != 0);
   });
 }
 

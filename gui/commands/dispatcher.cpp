@@ -74,13 +74,17 @@ static void send(int word, u32 value) {
   else g_request_b = value;
 }
 
-static void image_save(int kind) {
+// 171 starts the region selection (its right click saves the box, which
+// becomes the last region); 170, 172 and 173 save at once.
+static void image_save(int id) {
   if (access(g_image_dir, F_OK) != 0) {
     choose_image_directory(g_main_frame);
     if (access(g_image_dir, F_OK) != 0) return;
   }
-  if (kind == 1) with_engine([] { begin_select_box(); });
-  else save_grid_image(g_main_frame, kind);
+  if (id == 171) with_engine([] { begin_select_box(); });
+  else if (id == 170) save_grid_image(g_main_frame, IMAGE_BOARD_BORDER);
+  else if (id == 172) save_grid_image(g_main_frame, IMAGE_LAST_REGION);
+  else save_grid_image(g_main_frame, IMAGE_BOARD);
 }
 
 void run_frame_command(int id) {
@@ -132,10 +136,7 @@ void run_frame_command(int id) {
     case 159: copy_puzzle_to_clipboard(1); return;
     case 160: copy_puzzle_to_clipboard(2); return;
     case 161: copy_puzzle_to_clipboard(3); return;
-    case 170: image_save(3); return;
-    case 171: image_save(1); return;
-    case 172: image_save(4); return;
-    case 173: image_save(2); return;
+    case 170: case 171: case 172: case 173: image_save(id); return;
     case 182:
       if (with_engine([] { truth_link_selected(9); })) menu_enable(182, false);
       return;

@@ -56,10 +56,32 @@ std::string file_url(const std::string& path) {
   return url;
 }
 
+// The help page is a file the user can still open by hand.
+static void help_not_opened(const std::string& path) {
+  const std::string text =
+      "The help page could not be opened: no web browser was found.\n\nThe help file is\n" + path;
+  wxMessageBox(wxString::FromUTF8(text.c_str()), HELP_FAILED_CAPTION, wxOK | wxICON_INFORMATION,
+               g_main_frame);
+}
+
 int open_help_page(const std::string& page, const std::string& anchor) {
-  std::string url = file_url(std::string(g_home_dir) + "/hhelp/" + page);
+  const std::string path = std::string(g_home_dir) + "/hhelp/" + page;
+  std::string url = file_url(path);
   if (!anchor.empty()) url += "#" + anchor;
-  return spawn_opener(g_opener_program, url) ? 1 : 0;
+  char* argv[] = {const_cast<char*>(g_opener_program), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, g_opener_program, nullptr, nullptr, argv, environ) != 0) {
+    help_not_opened(path);
+    return 0;
+  }
+  // The opener may wait for the browser it starts: a thread of its own waits
+  // for it, and a failure is shown on the GUI thread.
+  std::thread([pid, path] {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    run_on_gui([path] { help_not_opened(path); });
+  }).detach();
+  return 1;
 }
 
 bool url_is_openable(const char* url) {

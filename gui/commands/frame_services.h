@@ -18,8 +18,10 @@ extern i32 g_exit_confirmed;
 extern const char* g_opener_program;
 
 // Opens page of hhelp/ at anchor (none when empty) with the desktop opener.
-// 1 when the opener started, 0 otherwise; the GUI never waits for it.
+// 1 when the opener started, 0 otherwise; the GUI never waits for it. When
+// it cannot be started or reports a failure, a message box names the file.
 int open_help_page(const std::string& page, const std::string& anchor);
+inline constexpr char HELP_FAILED_CAPTION[] = "Help Page Not Opened";
 // The file URL of an absolute path, with every byte outside the unreserved
 // set and '/' percent-encoded.
 std::string file_url(const std::string& path);
