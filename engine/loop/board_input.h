@@ -17,8 +17,6 @@ enum : int {
   // rotation starts it again.
   RIGHT_DRAG_LIMIT = 30,
   SELECT_BOX_COLOUR = 0x505050,
-  // The view picture stands this many pixels below the view's panel point.
-  VIEW_PANEL_DY = 4,
 };
 
 // Column, row and digit position under the pointer on the flat board;
