@@ -409,6 +409,7 @@ TEST_P(FinderOracle, NoTrueCandidateIsEliminatedAndNoFalseOneAssigned) {
   g_finder_perm_max = 30;
   g_fperm_als_stage = oc.als_stage;
   int searched = 0, found = 0, used = 0, assigned = 0;
+  std::memset(g_prank_kinds, 0, sizeof g_prank_kinds);
   for (const CorpusPuzzle& p : corpus) {
     solver_from_text(p.givens.c_str());
     compress_candidates(0);
@@ -459,6 +460,14 @@ TEST_P(FinderOracle, NoTrueCandidateIsEliminatedAndNoFalseOneAssigned) {
   }
   std::printf("%s: %d puzzles, %d searches, %d candidates proved false, %d assignments\n", oc.name, used,
               searched, found, assigned);
+  if (oc.kernel == FINDER_PRANK) {
+    // Every way a truth meets the open entries was taken and checked.
+    std::printf("PRANK open entries: %d closed, %d forced, %d unmatched\n", g_prank_kinds[PRANK_CLOSED],
+                g_prank_kinds[PRANK_FORCED], g_prank_kinds[PRANK_UNMATCHED]);
+    EXPECT_GT(g_prank_kinds[PRANK_CLOSED], 0);
+    EXPECT_GT(g_prank_kinds[PRANK_FORCED], 0);
+    EXPECT_GT(g_prank_kinds[PRANK_UNMATCHED], 0);
+  }
   g_fperm_als_stage = 0;
 }
 
