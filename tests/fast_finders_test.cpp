@@ -193,6 +193,20 @@ TEST_F(FastFinders, AForcedLinkLeadsToTheSecondTruth) {
   EXPECT_EQ(std::string(g_finder_status).substr(38, 8), "find 4  ");
 }
 
+// Column truths only. With r1c1 true, column 5 leaves r4c5 or r7c5; column
+// 7's only place r4c7 sees r4c5 alone, so r7c5 is true and takes r8c6, which
+// column 6 does without: r1c1, r4c7, r7c5, r2c6 fill every column, and no
+// path of any length may refute r1c1.
+TEST_F(FastFinders, AnOpenEntryLeftUnmatchedIsForcedNotAContradiction) {
+  g_finder_truth_exclude = EXCLUDE_ROW_DIGIT | EXCLUDE_CELL | EXCLUDE_BOX_DIGIT;
+  live({rcd(1, 1, 1), rcd(1, 5, 1), rcd(4, 5, 1), rcd(7, 5, 1), rcd(4, 7, 1), rcd(8, 6, 1), rcd(2, 6, 1)});
+  std::memset(g_prank_kinds, 0, sizeof g_prank_kinds);
+  int t = g_fast_index[rcd(1, 1, 1)];
+  for (int L = 1; L <= 4; L++) EXPECT_EQ(search_prank(t, L, 1), 0) << L;
+  EXPECT_GT(g_prank_kinds[PRANK_FORCED], 0);
+  EXPECT_TRUE(recorded().empty());
+}
+
 // The status line is written field by field: its bytes are printf's for
 // numbers of any width and sign.
 TEST_F(FastFinders, StatusLineKeepsItsFormatForWideAndNegativeNumbers) {
@@ -392,6 +406,8 @@ struct OracleCase {
   int max_size;
   int puzzles;
   int als_stage;
+  // Minimal puzzles thinned from random grids instead of the corpus.
+  int thinned;
 };
 
 void PrintTo(const OracleCase& c, std::ostream* os) {
@@ -402,13 +418,23 @@ class FinderOracle : public FastFinders, public ::testing::WithParamInterface<Or
 
 TEST_P(FinderOracle, NoTrueCandidateIsEliminatedAndNoFalseOneAssigned) {
   const OracleCase& oc = GetParam();
-  std::vector<CorpusPuzzle> corpus = load_corpus(oc.puzzles);
+  std::vector<CorpusPuzzle> corpus;
+  if (oc.thinned) {
+    seed_random(0x51ab1e);
+    for (int n = 0; n < 4 * oc.puzzles && (int)corpus.size() < oc.puzzles; n++) {
+      CorpusPuzzle p;
+      if (thinned_random_grid(0, &p)) corpus.push_back(p);
+    }
+  } else {
+    corpus = load_corpus(oc.puzzles);
+  }
   ASSERT_EQ((int)corpus.size(), oc.puzzles);
   g_finder_mode = oc.kernel;
   g_pstep_group_links = 1;
   g_finder_perm_max = 30;
   g_fperm_als_stage = oc.als_stage;
   int searched = 0, found = 0, used = 0, assigned = 0;
+  std::memset(g_prank_kinds, 0, sizeof g_prank_kinds);
   for (const CorpusPuzzle& p : corpus) {
     solver_from_text(p.givens.c_str());
     compress_candidates(0);
@@ -451,7 +477,7 @@ TEST_P(FinderOracle, NoTrueCandidateIsEliminatedAndNoFalseOneAssigned) {
   }
   // Most of the corpus fits the index after singles, and every kernel finds
   // something to check.
-  EXPECT_GE(used, 200);
+  EXPECT_GE(used, oc.thinned ? oc.puzzles / 10 : 200);
   EXPECT_GT(found, used) << searched;
   // The permutation kernel also assigns: those are checked too.
   if (oc.kernel == FINDER_FPERM) {
@@ -459,12 +485,21 @@ TEST_P(FinderOracle, NoTrueCandidateIsEliminatedAndNoFalseOneAssigned) {
   }
   std::printf("%s: %d puzzles, %d searches, %d candidates proved false, %d assignments\n", oc.name, used,
               searched, found, assigned);
+  if (oc.kernel == FINDER_PRANK) {
+    // Every way a truth meets the open entries was taken and checked.
+    std::printf("PRANK open entries: %d closed, %d forced, %d unmatched\n", g_prank_kinds[PRANK_CLOSED],
+                g_prank_kinds[PRANK_FORCED], g_prank_kinds[PRANK_UNMATCHED]);
+    EXPECT_GT(g_prank_kinds[PRANK_CLOSED], 0);
+    EXPECT_GT(g_prank_kinds[PRANK_FORCED], 0);
+    EXPECT_GT(g_prank_kinds[PRANK_UNMATCHED], 0);
+  }
   g_fperm_als_stage = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FinderOracle,
                          ::testing::Values(OracleCase{"PSTEP", FINDER_PSTEP, 6, 500},
                                            OracleCase{"PRANK", FINDER_PRANK, 6, 500},
+                                           OracleCase{"PRANK_THINNED", FINDER_PRANK, 6, 80, 0, 1},
                                            OracleCase{"FPERM", FINDER_FPERM, 4, 500},
                                            OracleCase{"FPERM_ALS", FINDER_FPERM, 4, 500, 1}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -211,6 +211,9 @@ static FastBits s_pend_cands[FINDER_MAX_LEVELS + 1];
 static int s_allow[FINDER_MAX_LEVELS + 1];
 static int s_entry_count[FINDER_MAX_LEVELS + 1];
 static int s_entry_cand[FINDER_MAX_LEVELS + 1][PRANK_MAX_ENTRIES];
+static u8 s_entry_mask[FINDER_MAX_LEVELS + 1][PRANK_MAX_ENTRIES];
+static int s_entry_closed[FINDER_MAX_LEVELS + 1];
+i32 g_prank_kinds[PRANK_KINDS];
 static u64 s_tried[FINDER_MAX_LEVELS][6];
 
 // Eliminations of a truth while a pair {a, b} is pending: in either case of
@@ -233,16 +236,25 @@ static void pending_link(int a, int b, const FastBits& open, FastBits& link) {
   }
 }
 
-// PRANK: the open members of a truth against the open entries of the pair
-// before it. Each member joins the entry sharing most houses with it; when
-// every member joined and every entry was joined, the two truths and the
-// houses the entries narrowed to are rank 0, and the rest of those houses is
-// eliminated. Anything else refuses the truth.
-static bool rank_link(int M, const FastBits& open, const FastBits& used, FastBits& link) {
+// PRANK: the open members of a truth against the open entries before it.
+// Each member is matched with the entry sharing most of its remaining houses
+// (the first on ties), which narrows the entry to the shared houses. Exactly
+// one entry is true; a member seen by its entry is false when that entry is.
+// - every entry matched: the houses of the entries narrowed to one house
+//   hold a true candidate either way, so the rest of them is eliminated;
+// - one of the two entries unmatched: were the other true, the truth would
+//   be empty, so the unmatched entry is true and its peers are eliminated;
+// - one member seeing no entry: either it is true or one of the above
+//   holds, so only the candidates both eliminate go, and its peers are the
+//   next frontier.
+// Returns false when the truth is refused.
+static bool rank_link(int M, const FastBits& open, const FastBits& used, FastBits& link, FastBits& front,
+                      int& kind) {
   int n = s_entry_count[M];
   u8 mask[PRANK_MAX_ENTRIES];
   bool joined[PRANK_MAX_ENTRIES] = {};
-  for (int e = 0; e < n; e++) mask[e] = REL_ROW | REL_COL | REL_CELL | REL_BOX;
+  for (int e = 0; e < n; e++) mask[e] = s_entry_mask[M][e];
+  int unmatched = -1;
   for (int o = fast_next_bit(open.w, 0); o >= 0; o = fast_next_bit(open.w, o + 1)) {
     int best = -1, best_bits = 0;
     for (int e = 0; e < n; e++) {
@@ -253,17 +265,51 @@ static bool rank_link(int M, const FastBits& open, const FastBits& used, FastBit
         best_bits = bits;
       }
     }
-    if (best < 0) return false;
-    mask[best] &= g_cand_relation[g_fast_cand[o]][g_fast_cand[s_entry_cand[M][best]]];
+    if (best < 0) {
+      if (unmatched >= 0) return false;
+      unmatched = o;
+      continue;
+    }
+    mask[best] &= g_cand_relation[g_fast_cand[o]][g_fast_cand[s_entry_cand[M][best]]] & 0xf0;
     joined[best] = true;
   }
-  fz(link);
+  int closed = 0, left = -1;
   for (int e = 0; e < n; e++) {
-    if (!joined[e]) return false;
-    int m = mask[e] >> 4;
-    if (g_pop9[m] != 1) continue;
-    const u32* house = g_fast_set_bits[g_cand_sets4[g_fast_cand[s_entry_cand[M][e]]][__builtin_ctz(m)]];
-    for (int w = 0; w < g_fast_words; w++) link.w[w] |= house[w] & ~used.w[w];
+    if (joined[e]) closed++;
+    else left = e;
+  }
+  s_entry_closed[M] = closed;
+  if (n - closed > s_allow[M]) return false;
+  fz(link);
+  if (s_allow[M] >= 2) {
+    kind = PRANK_KEPT;
+    fz(front);
+    return true;
+  }
+  if (closed == n) {
+    kind = PRANK_CLOSED;
+    for (int e = 0; e < n; e++) {
+      int m = mask[e] >> 4;
+      if (g_pop9[m] != 1) continue;
+      const u32* house = g_fast_set_bits[g_cand_sets4[g_fast_cand[s_entry_cand[M][e]]][__builtin_ctz(m)]];
+      for (int w = 0; w < g_fast_words; w++) link.w[w] |= house[w] & ~used.w[w];
+    }
+  } else {
+    // Only the two entries of one pair force the one left unmatched.
+    if (n != 2) return false;
+    kind = PRANK_FORCED;
+    const u32* p = peers_of(s_entry_cand[M][left]);
+    for (int w = 0; w < g_fast_words; w++) link.w[w] = p[w] & ~used.w[w];
+  }
+  if (unmatched < 0) {
+    front = link;
+    return true;
+  }
+  kind = PRANK_UNMATCHED;
+  const u32* pu = peers_of(unmatched);
+  for (int w = 0; w < g_fast_words; w++) {
+    link.w[w] &= pu[w];
+    front.w[w] = pu[w] & ~used.w[w];
   }
   return true;
 }
@@ -316,6 +362,8 @@ static void propagate_level(int M) {
       const u32* adds = g_pstep_overlap_truths ? open.w : S;
       for (int w = 0; w < g_fast_words; w++) used.w[w] |= adds[w];
       bool pair = false;
+      int kind = -1;
+      FastBits rank_front;
       i16 lc = (i16)first, la = -1, la2 = -1;
       if (s_pend[M]) {
         if (n > 3) continue;
@@ -324,7 +372,7 @@ static void propagate_level(int M) {
         if (!inside) continue;
         pending_link(s_pair_a[M], s_pair_b[M], open, link);
       } else if (s_allow[M]) {
-        if (!rank_link(M, open, used, link)) continue;
+        if (!rank_link(M, open, used, link, rank_front, kind)) continue;
       } else if (n == 1) {
         fcopy(link, peers_of(first));
         if (g_pstep_overlap_truths && M > 0) {
@@ -363,11 +411,19 @@ static void propagate_level(int M) {
           s_entry_count[M + 1] = 2;
           s_entry_cand[M + 1][0] = a;
           s_entry_cand[M + 1][1] = b;
+          s_entry_mask[M + 1][0] = s_entry_mask[M + 1][1] = REL_ROW | REL_COL | REL_CELL | REL_BOX;
         } else {
           s_pend[M + 1] = 1;
           s_pair_a[M + 1] = a;
           s_pair_b[M + 1] = b;
           s_pend_cands[M + 1] = link;
+        }
+      } else if (kind == PRANK_UNMATCHED) {
+        // Only what holds whether or not the unmatched member is true is
+        // eliminated; its peers lead on.
+        for (int w = 0; w < FAST_WORDS; w++) {
+          nextE.w[w] = E.w[w] | link.w[w];
+          nextF.w[w] = rank_front.w[w];
         }
       } else {
         bool fresh = false;
@@ -378,7 +434,15 @@ static void propagate_level(int M) {
           nextE.w[w] = E.w[w] | link.w[w];
         }
         if (!fresh && !g_pstep_internal_loops) continue;
+        if (kind == PRANK_KEPT) {
+          // A larger allowance keeps the entries for the next level.
+          s_allow[M + 1] = s_allow[M] - 1;
+          s_entry_count[M + 1] = s_entry_count[M];
+          std::memcpy(s_entry_cand[M + 1], s_entry_cand[M], sizeof s_entry_cand[M]);
+          std::memcpy(s_entry_mask[M + 1], s_entry_mask[M], sizeof s_entry_mask[M]);
+        }
       }
+      if (kind >= 0) g_prank_kinds[kind]++;
       s_used[M + 1] = used;
       s_taken[M + 1] = s_taken[M];
       if (n == 1 && !pair)

@@ -84,6 +84,12 @@ extern i32 g_set_member_counts[4];
 // FPERM's clock for its time cap; the tick counter unless a test sets it.
 extern u64 (*g_finder_clock)();
 
+// What PRANK made of the accepted truths on its open entries, counted over
+// all calls: every entry matched, an entry left unmatched and so forced, a
+// member matching no entry, a larger allowance that keeps the entries.
+enum : int { PRANK_CLOSED, PRANK_FORCED, PRANK_UNMATCHED, PRANK_KEPT, PRANK_KINDS };
+extern i32 g_prank_kinds[PRANK_KINDS];
+
 int search_pstep(int target, int size, int budget);
 int search_prank(int target, int size, int budget);
 int search_fperm(int target, int size, int budget);
