@@ -237,8 +237,19 @@ TEST_F(CubeScene, FrameOverlaysDrawOnlyWhenAsked) {
 class ShowPathLogic : public BoardFixture {
  protected:
   static int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
+  // The shown sets the tests mark, put back afterwards.
+  u8* saved_base_ptr = nullptr;
+  u8* saved_cover_ptr = nullptr;
+  u8 saved_base[SETBITS_BYTES] = {}, saved_cover[SETBITS_BYTES] = {};
+  u16 saved_set_flags[NSETS] = {};
+
   void SetUp() override {
     BoardFixture::SetUp();
+    saved_base_ptr = g_base_bits;
+    saved_cover_ptr = g_cover_bits;
+    std::memcpy(saved_base, g_base_bits, SETBITS_BYTES);
+    std::memcpy(saved_cover, g_cover_bits, SETBITS_BYTES);
+    std::memcpy(saved_set_flags, g_set_flags, sizeof g_set_flags);
     g_logic_opts = 0;
     g_stop_request = 0;
     g_path_solver_request = 0;
@@ -272,6 +283,11 @@ class ShowPathLogic : public BoardFixture {
     g_stop_request = 1;
     std::memset(g_set_role, 0, sizeof g_set_role);
     reset_paths();
+    g_base_bits = saved_base_ptr;
+    g_cover_bits = saved_cover_ptr;
+    std::memcpy(g_base_bits, saved_base, SETBITS_BYTES);
+    std::memcpy(g_cover_bits, saved_cover, SETBITS_BYTES);
+    std::memcpy(g_set_flags, saved_set_flags, sizeof g_set_flags);
   }
   static std::vector<int> covers() {
     const PathRecord& p = g_paths[0];

@@ -159,6 +159,8 @@ class FileTest : public ::testing::Test {
 
   void TearDown() override {
     g_io_new_id = tick_record_id;
+    // A load marks the grid as restored; later tests start from a fresh grid.
+    g_logic_restored = 0;
     if (chdir(old_cwd.c_str()) != 0) ADD_FAILURE() << "chdir back";
     std::string cmd = "rm -rf '" + home + "'";
     if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cleanup";

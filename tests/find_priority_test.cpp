@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,12 @@ class FindPriority : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(start_engine_empty());
-    EngineTryLock hold;
-    ASSERT_TRUE(hold.owns());
+    // The engine can still hold its lock for a moment after it reports idle.
+    std::optional<EngineTryLock> hold;
+    ASSERT_TRUE(wait_for([&] {
+      hold.emplace();
+      return hold->owns();
+    }));
     g_finder_mode = 0;
     g_solver_open = 1;
     defs_set_defaults(g_defs);

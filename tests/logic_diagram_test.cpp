@@ -26,6 +26,8 @@ class Diagram : public BoardFixture {
     g_diag_cmp = 0;
     g_diag_just_saved = 0;
     g_mouse_rotate = 0;
+    // The press tests count what a press selects.
+    clear_selections(1);
     headless_reset();
   }
   void TearDown() override {
