@@ -166,6 +166,17 @@ keys() {
   for key in "$@"; do xdotool key --clearmodifiers "$key"; done
 }
 
+# load_listed <window>: "Load Puzzle" by its shortcut, Ctrl-O. Control held at
+# the load asks for the case number; Escape loads the puzzle the list shows.
+load_listed() {
+  local q
+  keys "$1" ctrl+o
+  if q=$(wait_window "Load Case Number"); then
+    sleep 0.3
+    xdotool windowfocus --sync "$q" key Escape
+  fi
+}
+
 # press <key...>: presses each key in the focused window, with pauses.
 press() { local key; for key in "$@"; do xdotool key "$key"; sleep 0.2; done; }
 

@@ -108,7 +108,7 @@ session() {
   : >"$out"
   start_board "$home" || return
   # Marking after the puzzle is loaded anew.
-  keys "$w" ctrl+o
+  load_listed "$w"
   sleep 2
   mark reload
 
@@ -176,7 +176,7 @@ session() {
   sleep 1.5
   mark steps
   # Marking after the puzzle is loaded anew.
-  keys "$w" ctrl+o
+  load_listed "$w"
   sleep 2.5
   mark load
 

@@ -29,7 +29,7 @@ session() {
   xdotool mousemove $((X + T_AT + 12)) $((Y + 20)) click 1
   sleep 1.5
   shoot selected
-  keys "$w" ctrl+o
+  load_listed "$w"
   sleep 2.5
   shoot reload
 
