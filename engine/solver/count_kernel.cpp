@@ -398,14 +398,20 @@ int bt_count_only(int limit) {
   return n < limit ? n : limit;
 }
 
-int bt_count_digits(int limit) {
-  limit = clamp_limit(limit);
+// The kernel's count of g_bt_digits (it counts to 2 even at limit 1), with the
+// row, column and box words of the placed digits; 0 when they clash.
+static int count_placed_digits(int limit, u32 row[9], u32 col[9], u32 box[9]) {
   (void)s_count_tables_ready;
   bt_reset();
   static Board bd;
-  u32 row[9] = {}, col[9] = {}, box[9] = {};
   if (!place_digits(bd, row, col, box)) return 0;
-  int n = count_board(bd, limit);
+  return count_board(bd, limit);
+}
+
+int bt_count_digits(int limit) {
+  limit = clamp_limit(limit);
+  u32 row[9] = {}, col[9] = {}, box[9] = {};
+  const int n = count_placed_digits(limit, row, col, box);
   if (n <= 1) return n;
   for (int cell = 0; cell < 81; cell++)
     g_bt_masks[cell] =
@@ -416,11 +422,7 @@ int bt_count_digits(int limit) {
 
 int bt_count_digits_only(int limit) {
   limit = clamp_limit(limit);
-  (void)s_count_tables_ready;
-  bt_reset();
-  static Board bd;
   u32 row[9] = {}, col[9] = {}, box[9] = {};
-  if (!place_digits(bd, row, col, box)) return 0;
-  int n = count_board(bd, limit);
+  const int n = count_placed_digits(limit, row, col, box);
   return n < limit ? n : limit;
 }
