@@ -215,17 +215,21 @@ void VekPanel::OnMouse(wxMouseEvent& event) {
   if (m.buttons && g_main_frame) g_main_frame->SetFocus();
 }
 
-// Steps 1 to 3 of both key handlers: false when the keys are blocked.
-static bool store_key(wxKeyEvent& event) {
+// Steps 1 to 3 of both key handlers, under the input lock: the code stored in
+// the key mailbox, or -1 when the keys are blocked.
+static int store_key(wxKeyEvent& event) {
+  std::lock_guard<std::mutex> hold(g_input_lock);
   if (g_keys_blocked) {
     event.Skip();
-    return false;
+    return -1;
   }
   // A key with control held is a menu shortcut (Ctrl-C copies): the engine's
   // letter keys never see it. Its modifiers still reach the engine, so that
   // Ctrl-O's puzzle start finds control held and asks for the case number.
-  g_key_mailbox = event.ControlDown() ? 0 : clamp_key_code(event.GetKeyCode());
-  return true;
+  const int code = event.ControlDown() ? 0 : clamp_key_code(event.GetKeyCode());
+  g_key_mailbox = code;
+  g_key_mods = event_mods(event);
+  return code;
 }
 
 // In movie mode '.' saves the next frame. It runs after the input lock is
@@ -237,14 +241,8 @@ static void movie_key(wxWindow* window, int code) {
 }
 
 void VekFrame::OnKeyDown(wxKeyEvent& event) {
-  int code;
-  {
-    std::lock_guard<std::mutex> hold(g_input_lock);
-    if (!store_key(event)) return;
-    code = g_key_mailbox;
-    g_key_mods = event_mods(event);
-  }
-  movie_key(this, code);
+  const int code = store_key(event);
+  if (code >= 0) movie_key(this, code);
 }
 
 // Keys that a tool window's controls leave alone (the solver's trees, the
@@ -265,13 +263,8 @@ void MyApp::OnKeyDown(wxKeyEvent& event) {
     return;
   }
   int code = event.GetKeyCode();
-  int stored;
-  {
-    std::lock_guard<std::mutex> hold(g_input_lock);
-    if (!store_key(event)) return;
-    stored = g_key_mailbox;
-    g_key_mods = event_mods(event);
-  }
+  const int stored = store_key(event);
+  if (stored < 0) return;
   movie_key(g_main_frame, stored);
   // The chain recorder takes the input lock itself.
   if (!g_engine_keys || event.ControlDown()) {
