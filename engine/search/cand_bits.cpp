@@ -176,7 +176,7 @@ void rebuild_model() {
   build_set_records();
   build_links();
   setup_set_engine();
-  enum_als();
+  invalidate_als();
   g_shown_perm = 0;
 }
 

@@ -43,8 +43,8 @@ extern i32 g_link_mark_count;
 extern char g_trace_line[TRACE_LINE_SIZE];
 
 // Recomputes the model from g_grid after a change of the grid: the candidate
-// and set records with their links, the set engine and the ALS list; the
-// cube view's permutation goes back to 0.
+// and set records with their links, the set engine, and (out of date until
+// first read) the ALS list; the cube view's permutation goes back to 0.
 void rebuild_model();
 // Rebuilds the whole model from g_grid; returns the live count, or 0 when it
 // passes 320 (the tables are then left empty).
