@@ -1,5 +1,6 @@
 // Rebuild of the candidate model on an empty grid and on a typical puzzle,
-// with the ALS list and the unique rectangles it sets up.
+// and with the ALS list a classified step reads and the unique rectangles
+// it sets up.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -54,14 +55,18 @@ static bool mark_first_rectangle() {
   return false;
 }
 
-// Every edit rebuilds the model: bitsets, the ALS list and the rectangles.
+// Every edit rebuilds the model with its rectangles; a step that is
+// classified also reads the ALS list, which is built then.
 static void BM_RebuildPuzzleWithAlsAndUrs(benchmark::State& state) {
   load_givens(kPuzzle);
   rebuild_model();
   if (!mark_first_rectangle()) state.SkipWithError("no rectangle in the puzzle");
-  for (auto _ : state) rebuild_model();
+  for (auto _ : state) {
+    rebuild_model();
+    ensure_als();
+  }
   state.counters["candidates"] = g_bit_count;
-  state.counters["als"] = g_als_count;
+  state.counters["als"] = ensure_als();
   state.counters["urs"] = g_ur_count;
   state.counters["als_table_bytes"] =
       (double)(sizeof g_als_bits + sizeof g_als_member_count + sizeof g_als_member_sets +

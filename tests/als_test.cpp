@@ -15,6 +15,7 @@ void grid_of(const std::vector<int>& live) {
   std::memset(g_grid, 0, sizeof g_grid);
   for (int c : live) g_grid[c] = GRID_LIVE;
   rebuild_model();
+  ensure_als();
 }
 
 // A row's cells, each given as its live digits (0-based).
@@ -218,6 +219,60 @@ TEST_F(Als, RandomGridsMatchTheDefinition) {
     checked++;
   }
   EXPECT_GT(checked, 30);
+}
+
+// The ALS tables, to compare two builds byte for byte.
+struct AlsTables {
+  int count;
+  std::vector<u8> bytes;
+  static AlsTables now() {
+    AlsTables t{g_als_count, {}};
+    auto put = [&t](const void* p, size_t n) {
+      const u8* b = (const u8*)p;
+      t.bytes.insert(t.bytes.end(), b, b + n);
+    };
+    put(g_als_bits, sizeof g_als_bits);
+    put(g_als_member_count, sizeof g_als_member_count);
+    put(g_als_member_sets, sizeof g_als_member_sets);
+    put(g_als_union, sizeof g_als_union);
+    put(g_als_member_mask, sizeof g_als_member_mask);
+    put(g_als_info, sizeof g_als_info);
+    put(g_als_groups, sizeof g_als_groups);
+    return t;
+  }
+};
+
+TEST_F(Als, ListReadAfterARebuildIsThatRebuildsList) {
+  // ALSs in row 1 and a pair in row 2.
+  const std::vector<int> live = row_cells(0, {{0, 1}, {0, 2}, {3, 4}, {3, 4, 5}});
+  std::vector<int> more = row_cells(1, {{6, 7}, {6, 7}});
+  std::memset(g_grid, 0, sizeof g_grid);
+  for (int c : live) g_grid[c] = GRID_LIVE;
+  for (int c : more) g_grid[c] = GRID_LIVE;
+  rebuild_model();
+  enum_als();
+  const AlsTables built_with_rebuild = AlsTables::now();
+  ASSERT_GE(built_with_rebuild.count, 2);
+
+  // An edit changes the grid, and its checks refresh the set records before
+  // the next rebuild: the list still belongs to the rebuild.
+  rebuild_model();
+  g_grid[cand(0, 1, 2)] = 0;
+  g_grid[cand(0, 3, 5)] = 0;
+  build_set_records();
+  EXPECT_EQ(ensure_als(), built_with_rebuild.count);
+  AlsTables read = AlsTables::now();
+  EXPECT_EQ(read.count, built_with_rebuild.count);
+  EXPECT_TRUE(read.bytes == built_with_rebuild.bytes);
+
+  // The next rebuild's list is that of the changed grid.
+  rebuild_model();
+  int lazy = ensure_als();
+  AlsTables changed = AlsTables::now();
+  enum_als();
+  EXPECT_EQ(lazy, g_als_count);
+  EXPECT_NE(lazy, built_with_rebuild.count);
+  EXPECT_TRUE(changed.bytes == AlsTables::now().bytes);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ class Classifier : public ::testing::Test {
     for (const Cell& c : cells)
       for (int d : c.digits) g_grid[cand(c.r, c.c, d)] = 2;
     rebuild_model();
+    // The ALS list as a classification reads it; tests plant entries in it.
+    ensure_als();
   }
   static std::vector<int> sets_of(const std::vector<std::string>& names) {
     std::vector<int> v;

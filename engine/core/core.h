@@ -1,6 +1,7 @@
 // Engine core: the candidate grid, sets, paths, undo, stopwatches and logging.
 #pragma once
 #include "engine/core/bit_count.h"
+#include "engine/core/cand_bitset.h"
 #include "engine/core/engine_lock.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
@@ -13,3 +14,4 @@
 #include "engine/core/transforms.h"
 #include "engine/core/types.h"
 #include "engine/core/undo_ring.h"
+#include "engine/core/ur_records.h"

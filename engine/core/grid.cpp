@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "engine/host.h"
-#include "engine/search/als.h"
-#include "engine/search/cand_bits.h"
 
 u8 g_grid[NCANDS];
 u8 g_cell_digits[NCELLS];
@@ -161,15 +159,6 @@ void build_links() {
     }
     ra.link_count = (u16)n;
   }
-}
-
-void rebuild_model() {
-  init_cand_records();
-  build_set_records();
-  build_links();
-  setup_set_engine();
-  enum_als();
-  g_shown_perm = 0;
 }
 
 void digits_to_grid() {

@@ -67,7 +67,6 @@ inline int cand_digit(int cand) { return cand % 9; }
 inline int box_of(int r, int c) { return r / 3 * 3 + c / 3; }
 inline int box_pos_of(int r, int c) { return r % 3 * 3 + c % 3; }
 
-void rebuild_model();
 void init_cand_records();
 void init_set_cands();
 int build_set_records();

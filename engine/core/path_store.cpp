@@ -3,15 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/cand_bitset.h"
 #include "engine/core/engine_lock.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/set_names.h"
 #include "engine/core/undo_ring.h"
+#include "engine/core/ur_records.h"
 #include "engine/host.h"
-#include "engine/search/cand_bits.h"
-#include "engine/search/exact_cover.h"
-#include "engine/search/unique_rects.h"
 
 PathRecord g_paths[MAX_PATHa];
 i32 g_path_count;
@@ -124,13 +123,6 @@ void reset_path_result(int n) {
   p.mark9_count = 0;
   p.class_code = -1;
   p.perm_count = 0;
-}
-
-i32 reevaluate_path(int n, int clear_stop) {
-  if (clear_stop) g_stop_request = 0;
-  reset_path_result(n);
-  for (u16& f : g_set_flags) f &= (u16)~SETF_ALWAYS_FILLED;
-  return evaluate_path(n, clear_stop);
 }
 
 int new_path(int clear) {

@@ -145,9 +145,6 @@ void select_path(PathRecord* record, int list);
 void select_path_bits(int n);
 void reset_paths();
 void reset_path_result(int n);
-// Evaluates path n afresh: stale results and the filled-link marks of the
-// last evaluation go first. Returns what evaluate_path returns.
-i32 reevaluate_path(int n, int clear_stop);
 
 // Candidate mask and grid flag 0x80.
 void path_mask_to_grid(int n);

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/cand_bitset.h"
 #include "engine/core/grid.h"
-#include "engine/search/cand_bits.h"
 
 static const char SET_LETTERS[] = "RCNBVrcnbv";
 

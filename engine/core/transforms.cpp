@@ -10,8 +10,8 @@
 #include "engine/core/path_store.h"
 #include "engine/core/selection.h"
 #include "engine/core/undo_ring.h"
+#include "engine/core/ur_records.h"
 #include "engine/host.h"
-#include "engine/search/unique_rects.h"
 
 u16 g_set_map[SET_MAP_SIZE];
 i32 g_grid_only;

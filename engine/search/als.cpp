@@ -16,6 +16,13 @@ u16 g_als_member_mask[MAX_ALS];
 AlsInfo g_als_info[MAX_ALS];
 AlsGroup g_als_groups[ALS_GROUPS];
 
+// The houses' live positions the search reads: the set records' own, or
+// while an out-of-date list is built, those of the rebuild it belongs to (a
+// later set-record refresh on a changed grid must not reach the list).
+static const u16* s_live_masks = g_set_live_mask;
+static u16 s_rebuild_masks[NSETS];
+static bool s_als_stale;
+
 static bool same_bits(const CandBits& a, const CandBits& b) {
   return ((a.q[0] ^ b.q[0]) | (a.q[1] ^ b.q[1]) | (a.q[2] ^ b.q[2]) | (a.q[3] ^ b.q[3]) |
           (a.q[4] ^ b.q[4])) == 0;
@@ -50,7 +57,7 @@ int enum_als_group(int group, const i16* sets, const u8* positions, int n, int k
   u16 span[1 << 9];
   span[0] = 0;
   for (int j = 1; j < subsets; j++)
-    span[j] = (u16)(span[j & (j - 1)] | g_set_live_mask[sets[__builtin_ctz((unsigned)j)]]);
+    span[j] = (u16)(span[j & (j - 1)] | s_live_masks[sets[__builtin_ctz((unsigned)j)]]);
   for (int j = 1; j < subsets; j++) {
     // The size test first: it is the cheaper of the two filters.
     int m = s_subset_size[j];
@@ -124,6 +131,7 @@ static int gather_members(int kind, int group, i16* sets, u8* positions) {
 }
 
 int enum_als() {
+  s_als_stale = false;
   g_als_count = 0;
   std::memset(g_als_member_count, 0, sizeof g_als_member_count);
   std::memset(g_als_groups, 0, sizeof g_als_groups);
@@ -137,5 +145,18 @@ int enum_als() {
     }
   }
   if (full) log_fmt(LOG_INFO, "limit %d als found\n", g_als_count);
+  return g_als_count;
+}
+
+void invalidate_als() {
+  std::memcpy(s_rebuild_masks, g_set_live_mask, sizeof s_rebuild_masks);
+  s_als_stale = true;
+}
+
+int ensure_als() {
+  if (!s_als_stale) return g_als_count;
+  s_live_masks = s_rebuild_masks;
+  enum_als();
+  s_live_masks = g_set_live_mask;
   return g_als_count;
 }

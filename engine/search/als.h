@@ -1,7 +1,8 @@
 // Almost locked sets: N cells of a house holding N + 1 digits, or N digits of
-// a house confined to N + 1 cells. The list is rebuilt from the bitset model
-// on every model rebuild and read by the exact-cover clients and the
-// classifier. Engine thread only.
+// a house confined to N + 1 cells. The list belongs to the last model
+// rebuild; it is built from that rebuild's model when it is first read (most
+// rebuilds are never classified), and read by the exact-cover clients and
+// the classifier. Engine thread only.
 #pragma once
 #include "engine/core/types.h"
 #include "engine/search/cand_bits.h"
@@ -53,8 +54,14 @@ extern u16 g_als_member_mask[MAX_ALS];
 extern AlsInfo g_als_info[MAX_ALS];
 extern AlsGroup g_als_groups[ALS_GROUPS];
 
-// Rebuilds the whole list; returns g_als_count.
+// Rebuilds the whole list from the current model; returns g_als_count.
 int enum_als();
+// Called by each model rebuild: the list is out of date, to be built from
+// this rebuild's model (its houses' live positions are kept for that).
+void invalidate_als();
+// Builds the list when a rebuild left it out of date; returns g_als_count.
+// Every reader of the list calls it first.
+int ensure_als();
 // Searches one group of n members (set numbers with their positions in the
 // house) and appends its ALSs; returns 1 when the list filled up.
 int enum_als_group(int group, const i16* sets, const u8* positions, int n, int kind);

@@ -4,15 +4,11 @@
 #include <cstring>
 
 #include "engine/core/bit_count.h"
+#include "engine/search/als.h"
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
 
-i32 g_bit_count;
-i16 g_bit_cand[NCANDS];
-i16 g_cand_bit[NCANDS];
 i32 g_placed_count;
-i32 g_bit_words;
-CandBits g_set_bits[NSETS];
 u8 g_set_size[NSETS];
 SetBitList g_set_bitlist[NSETS];
 u8 g_set_search_flags[NSETS];
@@ -175,6 +171,15 @@ static void empty_tables() {
   g_live_set_count = 0;
 }
 
+void rebuild_model() {
+  init_cand_records();
+  build_set_records();
+  build_links();
+  setup_set_engine();
+  invalidate_als();
+  g_shown_perm = 0;
+}
+
 int setup_set_engine() {
   static u8 scratch[NCANDS];
   bool carry = g_tl_state != 0;
@@ -213,25 +218,6 @@ int setup_set_engine() {
   count_set_sizes();
   build_peer_bits();
   return n;
-}
-
-int popcount_bits(const CandBits* bits) {
-  int n = usable_bits();
-  int whole = n >> 5, count = 0;
-  for (int i = 0; i < whole; i++) count += bit_count32(bits->w[i]);
-  if ((n & 31) && whole < CANDBITS_WORDS) count += bit_count32(bits->w[whole] & ((1u << (n & 31)) - 1));
-  return count;
-}
-
-int next_bit(const CandBits* bits, int from) {
-  if (from < 0) from = 0;
-  int words = g_bit_words > CANDBITS_WORDS ? CANDBITS_WORDS : g_bit_words;
-  for (int w = from >> 5; w < words; w++) {
-    u32 v = bits->w[w];
-    if (w == from >> 5) v &= ~0u << (from & 31);
-    if (v) return w * 32 + __builtin_ctz(v);
-  }
-  return -1;
 }
 
 int append_cand_tags(char* dst, int dst_size, int ch, int count, const CandBits* bits) {

@@ -1,18 +1,13 @@
-// The candidate bitset model: the live candidates renumbered into dense bits,
-// one bitset per set with its size and member list, the peers of every
-// candidate, the virtual set V, the user's truth/link assumption marks, and
-// the small bit operations every search uses. Engine thread only.
+// The candidate bitset model: built over the dense numbering of
+// engine/core/cand_bitset.h, each set's size and member list, the peers of
+// every candidate, the virtual set V and the user's truth/link assumption
+// marks, and the rebuild of the whole model. Engine thread only.
 #pragma once
+#include "engine/core/cand_bitset.h"
 #include "engine/core/grid.h"
 #include "engine/core/types.h"
 
 enum : int {
-  MAX_CANDS = 320,
-  CANDBITS_WORDS = 10,
-  CANDBITS_QWORDS = 5,
-  CANDBITS_BYTES = 40,
-  // g_cand_bit of a candidate that is not live.
-  NO_BIT = 730,
   // Members a set bit list holds.
   BITLIST_MAX = 10,
   // Grid candidates with the user mark handed to the unique-rectangle setup.
@@ -23,14 +18,6 @@ enum : int {
 // Search flags of g_set_search_flags.
 enum : u8 { SETS_EMPTY = 0x01, SETS_NEEDED = 0x02, SETS_NOT_NEEDED = 0x04 };
 
-// 320 bits over the live-candidate numbering, read as u32 words, u64 words or
-// bytes (little-endian). Bits from g_bit_count on are always 0.
-union CandBits {
-  u32 w[CANDBITS_WORDS];
-  u64 q[CANDBITS_QWORDS];
-  u8 b[CANDBITS_BYTES];
-};
-
 // A set's bits as (word, single-bit mask) pairs, ascending.
 struct SetBitList {
   u32 word[BITLIST_MAX];
@@ -38,12 +25,7 @@ struct SetBitList {
   u32 count;
 };
 
-extern i32 g_bit_count;
-extern i16 g_bit_cand[NCANDS];
-extern i16 g_cand_bit[NCANDS];
 extern i32 g_placed_count;
-extern i32 g_bit_words;
-extern CandBits g_set_bits[NSETS];
 extern u8 g_set_size[NSETS];
 extern SetBitList g_set_bitlist[NSETS];
 extern u8 g_set_search_flags[NSETS];
@@ -60,13 +42,10 @@ extern i32 g_link_mark_cands[MAX_CANDS];
 extern i32 g_link_mark_count;
 extern char g_trace_line[TRACE_LINE_SIZE];
 
-inline bool cb_test(const CandBits& b, int bit) { return (b.w[bit >> 5] >> (bit & 31)) & 1; }
-inline void cb_set(CandBits& b, int bit) { b.w[bit >> 5] |= 1u << (bit & 31); }
-inline void cb_clear(CandBits& b, int bit) { b.w[bit >> 5] &= ~(1u << (bit & 31)); }
-inline void cb_zero(CandBits& b) {
-  for (u64& q : b.q) q = 0;
-}
-
+// Recomputes the model from g_grid after a change of the grid: the candidate
+// and set records with their links, the set engine, and (out of date until
+// first read) the ALS list; the cube view's permutation goes back to 0.
+void rebuild_model();
 // Rebuilds the whole model from g_grid; returns the live count, or 0 when it
 // passes 320 (the tables are then left empty).
 int setup_set_engine();
@@ -75,10 +54,6 @@ void count_set_sizes();
 void build_set_bitlist(int set);
 void build_peer_bits();
 void build_vset_from_marks();
-// Number of set bits among bits 0..g_bit_count-1.
-int popcount_bits(const CandBits* bits);
-// Lowest set bit at or above from, -1 when there is none.
-int next_bit(const CandBits* bits, int from);
 // Appends "%c%d%d%d " for each of the first count bits of bits to dst, a text
 // of dst_size bytes; stops before the text would not fit. Returns the length.
 int append_cand_tags(char* dst, int dst_size, int ch, int count, const CandBits* bits);

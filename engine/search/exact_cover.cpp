@@ -560,6 +560,13 @@ i32 evaluate_path(int path, int flags) {
   return 0;
 }
 
+i32 reevaluate_path(int n, int clear_stop) {
+  if (clear_stop) g_stop_request = 0;
+  reset_path_result(n);
+  for (u16& f : g_set_flags) f &= (u16)~SETF_ALWAYS_FILLED;
+  return evaluate_path(n, clear_stop);
+}
+
 int count_set_covers(const i16* truths, int truth_count, const i16* covers, int cover_count,
                      int extra) {
   g_cover_sol_count = 0;

@@ -101,6 +101,9 @@ int add_link_slack(DlxMatrix* m, int set);
 i32 DLX_run(DlxMatrix* m, int run_flags);
 i32 verify_sets(int path, const i16* sets, int count, int flags);
 i32 evaluate_path(int path, int flags);
+// Evaluates path n afresh: stale results and the filled-link marks of the
+// last evaluation go first. Returns what evaluate_path returns.
+i32 reevaluate_path(int n, int clear_stop);
 int count_set_covers(const i16* truths, int truth_count, const i16* covers, int cover_count,
                      int extra);
 int count_path_covers(int path, int extra);

@@ -8,9 +8,7 @@
 #include "engine/search/aur_dlx.h"
 #include "engine/solver/puzzle_checks.h"
 
-UrRecord g_ur_records[MAX_URS];
 CandBits g_ur_bits[MAX_URS];
-i32 g_ur_count;
 i32 g_ur_result;
 
 static i32 s_aur_stamp;

@@ -2,25 +2,22 @@
 // 0x10). Up to nine markers are read in pairs, each pair spanning a
 // rectangle; ten or more form one arbitrary pattern tested by exact cover.
 // Each record holds the most of its candidates that one perm may hold; the
-// permutation engine and the exact-cover runs drop perms that exceed it.
+// permutation engine and the exact-cover runs drop perms that exceed it. The
+// records themselves are kept in engine/core/ur_records.h.
 // Engine thread only.
 #pragma once
 #include "engine/core/types.h"
+#include "engine/core/ur_records.h"
 #include "engine/search/cand_bits.h"
 
 enum : int {
-  MAX_URS = 32,
   // Most distinct sets an AUR may touch.
   MAX_AUSET = 200,
   // Markers that make one AUR instead of rectangle pairs.
   AUR_MIN_MARKERS = 10,
-  UR_CAND_LIST = 64,
   // Candidates of a rectangle's deadly pattern one perm may hold.
   UR_LIMIT = 3,
 };
-
-// Record kinds.
-enum : u8 { UR_KIND_RECT = 2, UR_KIND_AUR = 3 };
 
 // g_ur_result values (the low byte), plus UR_RESULT_NO_COVER.
 enum : i32 {
@@ -33,21 +30,7 @@ enum : i32 {
   UR_RESULT_NO_COVER = 0x100,
 };
 
-struct UrRecord {
-  i16 cand_list[UR_CAND_LIST];
-  u8 house_counts[4];
-  u8 rows[2];
-  u8 cols[2];
-  u8 digits[2];
-  i8 limit;
-  u8 cand_count;
-  u8 kind;
-  u8 min_houses;
-};
-
-extern UrRecord g_ur_records[MAX_URS];
 extern CandBits g_ur_bits[MAX_URS];
-extern i32 g_ur_count;
 extern i32 g_ur_result;
 
 void setup_urs(const int* markers, int count);

@@ -48,7 +48,7 @@ int find_als_covers(int mask) {
     if (multi[FAM_BOX] > 1) mask |= 32;
     if (mask == 0) return 0;
   }
-  if (g_als_count == 0) return 0;
+  if (ensure_als() == 0) return 0;
   i16 als_list[ALS_CHOICE_MAX];
   int na = 0;
   CandBits inter = s.truth_cands;
@@ -120,6 +120,7 @@ int best_als_cover() {
   if (g_class_work & WORK_BEST_COVER) return best_cover;
   class_trace("best_als_cover");
   g_class_work |= WORK_BEST_COVER;
+  ensure_als();
   best_cover = -1;
   best_form = 0;
   best_als_count = 0;
@@ -143,6 +144,7 @@ int best_als_cover() {
 
 int death_blossom() {
   class_trace("death_blossom");
+  ensure_als();
   const ClassStats& s = g_cs;
   for (int i = 0; i < g_cover_sol_count && i < MAX_ALS_SOLS; i++) {
     const i16* items = g_als_sol_start[i];
@@ -229,6 +231,7 @@ int class_rank1_als_nn_pro() {
 
 void number_step_cells(int solution) {
   if (solution < 0 || solution >= g_cover_sol_count || solution >= MAX_ALS_SOLS) return;
+  ensure_als();
   const i16* items = g_als_sol_start[solution];
   int len = g_als_sol_len[solution];
   int n = 1;

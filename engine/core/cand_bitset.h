@@ -1,0 +1,42 @@
+// The dense numbering of the live candidates and the bitsets over it: the
+// bitset type, the bit of each candidate and the candidate of each bit, one
+// bitset per set, and the plain bit operations. The set engine fills the
+// tables on each model rebuild. Engine thread only.
+#pragma once
+#include "engine/core/grid.h"
+#include "engine/core/types.h"
+
+enum : int {
+  MAX_CANDS = 320,
+  CANDBITS_WORDS = 10,
+  CANDBITS_QWORDS = 5,
+  CANDBITS_BYTES = 40,
+  // g_cand_bit of a candidate that is not live.
+  NO_BIT = 730,
+};
+
+// 320 bits over the live-candidate numbering, read as u32 words, u64 words or
+// bytes (little-endian). Bits from g_bit_count on are always 0.
+union CandBits {
+  u32 w[CANDBITS_WORDS];
+  u64 q[CANDBITS_QWORDS];
+  u8 b[CANDBITS_BYTES];
+};
+
+extern i32 g_bit_count;
+extern i16 g_bit_cand[NCANDS];
+extern i16 g_cand_bit[NCANDS];
+extern i32 g_bit_words;
+extern CandBits g_set_bits[NSETS];
+
+inline bool cb_test(const CandBits& b, int bit) { return (b.w[bit >> 5] >> (bit & 31)) & 1; }
+inline void cb_set(CandBits& b, int bit) { b.w[bit >> 5] |= 1u << (bit & 31); }
+inline void cb_clear(CandBits& b, int bit) { b.w[bit >> 5] &= ~(1u << (bit & 31)); }
+inline void cb_zero(CandBits& b) {
+  for (u64& q : b.q) q = 0;
+}
+
+// Number of set bits among bits 0..g_bit_count-1.
+int popcount_bits(const CandBits* bits);
+// Lowest set bit at or above from, -1 when there is none.
+int next_bit(const CandBits* bits, int from);
