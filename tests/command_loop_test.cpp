@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/engine_start.h"
+#include "tests/test_puzzle.h"
 #include "tests/wait_for.h"
 
 namespace {
@@ -166,6 +167,20 @@ TEST(TranslateRequestA, PickStartWithAssumptionMarksRunsAPass) {
   std::memset(g_grid, 2, sizeof g_grid);
 }
 
+// Runs fn while the sleeping engine's lock is held; false when it never was.
+template <class Fn>
+bool with_lock(Fn&& fn) {
+  std::optional<EngineTryLock> held;
+  bool ok = wait_for([&] {
+    held.emplace();
+    if (held->owns()) return true;
+    held.reset();
+    return false;
+  });
+  if (ok) fn();
+  return ok;
+}
+
 class EngineLoop : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -193,6 +208,43 @@ TEST_F(EngineLoop, APassLeavesOneEmptyPathAndStoresEdits) {
   EXPECT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
   EXPECT_EQ(g_path_count, 1);
   EXPECT_EQ(g_paths[0].rank, RANK_UNRATED);
+}
+
+// A truth made by hand on the path already shown: the pass after the edit
+// shows the path afresh, evaluated once, with its row in the logic diagram.
+TEST_F(EngineLoop, AnEditedPathIsEvaluatedAgainWithItsDiagram) {
+  int evals = 0, rows = -1;
+  ASSERT_TRUE(with_lock([&] {
+    evals = g_show_path_evals;
+    diagram_clear();
+    // The solution with its first two rows open: digit 1 of row 2 is
+    // left in r2c5 and r2c8.
+    std::string open_rows(kSolution);
+    open_rows.replace(0, 18, 18, '0');
+    load_givens(open_rows.c_str());
+    toggle_set_cmd(9, 0);  // R2 digit 1, a truth of the edit path
+  }));
+  u32 passes = g_pass_count;
+  g_request_a = 0x1000;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  int now = 0, row_set = -1;
+  ASSERT_TRUE(wait_for([&] {
+    with_lock([&] {
+      now = g_show_path_evals;
+      rows = g_diag_row_count;
+      row_set = g_diag_rows[0];
+    });
+    return now > evals;
+  }));
+  EXPECT_EQ(now, evals + 1);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(row_set, 9);
+  // Nothing edited since: the next paint draws it without evaluating.
+  g_redraw_request = 1;
+  ASSERT_TRUE(wait_for([] { return g_redraw_request.load() == 0; }));
+  ASSERT_TRUE(with_lock([&] { now = g_show_path_evals; }));
+  EXPECT_EQ(now, evals + 1);
+  ASSERT_TRUE(with_lock([] { toggle_set_cmd(9, 0); }));
 }
 
 TEST_F(EngineLoop, PasteRequestRunsAPass) {
@@ -261,20 +313,9 @@ TEST_F(EngineLoop, EscapeSetsFlagWithoutLeavingTheLoop) {
 }
 
 // The solver window's end-of-search word: the idle loop shows path 0 once
-// and clears the word; nothing else changes the shown path.
+// and clears the word; nothing else changes the shown path (the engine's,
+// read and written under its lock).
 TEST_F(EngineLoop, ShowFirstPathMakesPathZeroCurrent) {
-  // The shown path is the engine's: read and written under its lock.
-  auto with_lock = [](auto&& fn) {
-    std::optional<EngineTryLock> held;
-    bool ok = wait_for([&] {
-      held.emplace();
-      if (held->owns()) return true;
-      held.reset();
-      return false;
-    });
-    if (ok) fn();
-    return ok;
-  };
   ASSERT_TRUE(with_lock([] { g_cur_path = 3; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(120));
   int cur = -1;

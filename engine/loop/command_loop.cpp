@@ -418,6 +418,9 @@ static bool check_pass() {
 // The end of every pass: the engine is idle again.
 static void end_pass() {
   s_check_mask = 0;
+  // The pass may have changed the grid or the shown path under the same
+  // number: the next paint evaluates it again, names it and builds its diagram.
+  g_last_evaluated_path = -1;
   set_status_values(0);
   gui_callback(104, 1);
   g_stop_request = 1;

@@ -1,13 +1,50 @@
 #!/usr/bin/env bash
-# The logic diagram from the board in the real program under Xvfb, with a
-# truth made by two clicks on the board as the shown path: a double click on
-# the diagram's mode marker switches it from the frame to the small panel,
-# another to the large one, a third back to the frame; a single click on the
-# marker, and a press, drag and release on the panel, are the diagram's and
-# change nothing else. (Dragging rows and columns is tested in the engine.)
+# The logic diagram from the board in the real program under Xvfb. A truth
+# made by two clicks on the board is the shown path: its diagram shows its
+# cells; a double click on the diagram's mode marker switches it from the
+# frame to the small panel, another to the large one; a single click on the
+# marker and a press and release in place change nothing; dragging a column
+# onto its neighbour swaps the two. Then the solver window's Find shows a found
+# logic on the board, whose diagram shows its cells, and dragging its first
+# row onto the second swaps them; a third double click hides the cells again.
 # Usage: diagram_test.sh <quelt executable> <build directory>
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
+
+SOLVER_X=1040
+GREEN=00FF66  # a candidate the diagram uses once
+
+# drag <x0> <y0> <x1> <y1>: a left press, the pointer moved in steps, the
+# release, then the pointer away from the diagram.
+drag() {
+  xdotool mousemove "$1" "$2" mousedown 1
+  sleep 0.3
+  local i
+  for i in 1 2 3 4; do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 4)) $(($2 + ($4 - $2) * i / 4))
+    sleep 0.2
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  away
+}
+
+# The box "minx miny maxx maxy" of the screen pixels of a colour right of
+# SOLVER_X and left of max_x, within a band of y.
+box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
+  import -window root "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$(($4 - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
+    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
+    x = $1 + ox; y = $2 + oy
+    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
+    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
+    END { if (n > 20) print x0, y0, x1, y1 }'
+}
+
+# The screen pixels of one colour inside a region, counted.
+count_colour() {  # count_colour <png> <geometry> <hex>
+  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
+}
 
 session() {
   local home=$1 out=$1/result.txt
@@ -65,18 +102,52 @@ session() {
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
   import -window root "$home/d2.png"
-  # A press and a drag in the large mode's cell area, then the release.
-  xdotool mousemove $((ox + 215 + 8)) $((oy + 70 + 8)) mousedown 1
-  sleep 0.3
-  xdotool mousemove $((ox + 215 + 24)) $((oy + 70 + 24))
-  sleep 0.3
-  xdotool mouseup 1
-  away
+  # A press and release in place on the first cell changes nothing.
+  local c0x=$((ox + 215 + 8)) c0y=$((oy + 70 + 8))
+  drag "$c0x" "$c0y" "$c0x" "$c0y"
   import -window root "$home/d4.png"
+  # The first column dragged onto the second: the two change places.
+  drag "$c0x" "$c0y" $((c0x + 16)) "$c0y"
+  import -window root "$home/d6.png"
+
+  # The solver window's Find: the board shows the first logic it found.
+  local solver=""
+  for dy in 40 46 52 34 58 14; do
+    xdotool mousemove $((AX + 339)) $((AY + dy)) sleep 0.2 click 1
+    solver=$(wait_window "Dezoza Ridiz Logic Solver" 20)
+    [ -n "$solver" ] && break
+  done
+  [ -n "$solver" ] || { echo "no solver window" >>"$out"; quit_quelt 10; kill "$wm"; return; }
+  xdotool windowmove --sync "$solver" "$SOLVER_X" 0
+  sleep 1.5
+  local f
+  f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)
+  [ -n "$f" ] || { echo "no Find button" >>"$out"; quit_quelt 10; kill "$wm"; return; }
+  set -- $f
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.2 click 1
+  sleep 1
+  local ended=0
+  for _ in $(seq 1 120); do
+    sleep 0.5
+    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; then
+      ended=1; break
+    fi
+  done
+  [ "$ended" = 1 ] || echo "no end of Find" >>"$out"
+  sleep 1.5
+  away
+  import -window root "$home/f0.png"
+  # The first row dragged onto the second: the two change places.
+  drag "$c0x" "$c0y" "$c0x" $((c0y + 16))
+  import -window root "$home/f1.png"
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
   import -window root "$home/d5.png"
   echo "shots done" >>"$out"
+  keys "$solver" Escape
+  local ask
+  ask=$(wait_window '^Confirm$' 50) && keys "$ask" Return
+  wait_gone "Dezoza Ridiz Logic Solver" || echo "the solver window stayed open" >>"$out"
   quit_quelt 10
   kill "$wm" 2>/dev/null
   echo "status $status" >>"$out"
@@ -91,7 +162,16 @@ check_run "$home"
 r=$home/result.txt
 grep -q '^shots done' "$r" || fail "the session did not finish"
 read -r _ X Y < <(grep '^origin' "$r")
-area="240x120+$((X + 150))+$((Y + 53 + 30))"
+at() { echo "$1x$2+$((X + $3))+$((Y + 53 + $4))"; }  # at <w> <h> <panel x> <panel y>
+area=$(at 240 120 150 30)
+panel=$(at 128 120 150 30)  # the diagram left of the board
+# Column c's label, row r's label (in the large mode).
+col_label() { at 16 30 $((215 + 16 * $1)) 40; }
+row_label() { at 38 16 174 $((70 + 16 * $1)); }
+n=$(count_colour "$home/d1.png" "$area" $GREEN)
+[ "${n:-0}" -ge 2 ] || fail "the small diagram of the truth made on the board shows no cells ($n green pixels)"
+n=$(count_colour "$home/d2.png" "$area" $GREEN)
+[ "${n:-0}" -gt 20 ] || fail "the large diagram of the truth made on the board shows no cells ($n green pixels)"
 n=$(region_diff "$home/d0.png" "$home/d0b.png" "$area")
 [ "${n:-999}" -lt 10 ] || fail "a single click on the marker changed the diagram ($n pixels)"
 n=$(region_diff "$home/d0.png" "$home/d1.png" "$area")
@@ -99,7 +179,23 @@ n=$(region_diff "$home/d0.png" "$home/d1.png" "$area")
 n=$(region_diff "$home/d1.png" "$home/d2.png" "$area")
 [ "${n:-0}" -gt 30 ] || fail "the second double click did not make the cells large ($n pixels)"
 n=$(region_diff "$home/d2.png" "$home/d4.png" "$area")
-[ "${n:-999}" -lt 10 ] || fail "a press and release on the diagram changed it ($n pixels)"
-n=$(region_diff "$home/d0.png" "$home/d5.png" "$area")
+[ "${n:-999}" -lt 10 ] || fail "a press and release in place on the diagram changed it ($n pixels)"
+# The dragged column: the labels of the first two columns changed places.
+n=$(region_diff "$home/d2.png" "$home/d6.png" "$(col_label 0)")
+[ "${n:-0}" -gt 5 ] || fail "dragging the first column left its label in place ($n pixels)"
+convert "$home/d2.png" -crop "$(col_label 1)" +repage "$work/was1.png"
+convert "$home/d6.png" -crop "$(col_label 0)" +repage "$work/now0.png"
+n=$(compare -metric AE -fuzz 10% "$work/was1.png" "$work/now0.png" null: 2>&1 | cut -d' ' -f1)
+[ "${n:-999}" -lt 5 ] || fail "the dragged column's neighbour did not move to the first place ($n pixels)"
+# The found logic's diagram, and its dragged row.
+m=$(region_diff "$home/d6.png" "$home/f0.png" "$panel")
+[ "${m:-0}" -gt 30 ] || fail "the found logic did not change the diagram ($m pixels)"
+n=$(region_diff "$home/f0.png" "$home/f1.png" "$(row_label 0)")
+[ "${n:-0}" -gt 5 ] || fail "dragging the first row of the found logic left its label in place ($n pixels)"
+convert "$home/f0.png" -crop "$(row_label 1)" +repage "$work/was1.png"
+convert "$home/f1.png" -crop "$(row_label 0)" +repage "$work/now0.png"
+n=$(compare -metric AE -fuzz 10% "$work/was1.png" "$work/now0.png" null: 2>&1 | cut -d' ' -f1)
+[ "${n:-999}" -lt 5 ] || fail "the found logic's second row did not move to the first place ($n pixels)"
+n=$(region_diff "$home/d0.png" "$home/d5.png" "$panel")
 [ "${n:-999}" -lt 10 ] || fail "the third double click did not hide the cells again ($n pixels)"
 echo "PASS"
