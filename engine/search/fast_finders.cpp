@@ -496,26 +496,57 @@ static FastBits s_level_kills[FPERM_TABLE_SIZE];
 static FastBits s_ring_cands[FPERM_TABLE_SIZE];
 static FastBits s_ring_kills[FPERM_TABLE_SIZE];
 
-struct PermPair {
-  i32 perm;
-  i32 member;
-};
-static PermPair s_pairs[FPERM_PAIRS];
 static i16 s_fp_list[FINDER_MAX_LEVELS][FPERM_LIST_SIZE];
 static int s_fp_list_len[FINDER_MAX_LEVELS];
 static int s_fp_budget[FINDER_MAX_LEVELS + 1];
 static FastBits s_fp_used[FINDER_MAX_LEVELS + 1];
+// Per level: the sets meeting the used candidates, as a 324-bit mask.
+static u64 s_fp_meets[FINDER_MAX_LEVELS + 1][6];
+// Per level and member: how many of the level's perms leave the member
+// open; -1 until counted. Each entry to a level clears its row.
+static i16 s_open_perms[FINDER_MAX_LEVELS + 1][MAX_FAST_CANDS];
+// The target's sets.
+static u64 s_fp_target_sets[6];
 static u64 s_fp_start_tick;
+static u32 s_fp_clock_count;
 static bool s_max_perms;
 
+// The clock is read at the first set and then every this many.
+enum : u32 { FPERM_CLOCK_EVERY = 16 };
+
+static inline bool mask_test(const u64* m, int s) { return (m[s >> 6] >> (s & 63)) & 1; }
+
+// Adds the sets of set s's members to mask.
+static void add_sets_of(u64* mask, int s) {
+  const i32* members = g_fast_set_members[s];
+  for (int k = 0; k < g_fast_set_sizes[s]; k++) {
+    const i32* sets = g_cand_sets4[g_fast_cand[members[k]]];
+    for (int q = 0; q < 4; q++) mask[sets[q] >> 6] |= 1ull << (sets[q] & 63);
+  }
+}
+
+static void clear_open_perms(int M) { std::memset(s_open_perms[M], 0xff, sizeof(i16) * (size_t)g_fast_count); }
+
+// The perms in [start, end) of level M that leave member m open.
+static inline int open_perms(int M, int m, int start, int end) {
+  i16& n = s_open_perms[M][m];
+  if (n < 0) {
+    const int w = m >> 5;
+    const u32 bit = 1u << (m & 31);
+    int c = 0;
+    for (int p = start; p < end; p++) c += !(s_level_kills[p].w[w] & bit);
+    n = (i16)c;
+  }
+  return n;
+}
+
 // Sets of the next level: the node lists of the new candidates, disjoint
-// from the truths, meeting what every perm kills but no truth holds.
-static void next_level_list(int M, const int* newc, int nnew, int start, int end) {
-  FastBits common, uncovered;
-  fcopy(common, s_level_kills[start].w);
-  for (int p = start + 1; p < end; p++)
-    for (int w = 0; w < g_fast_words; w++) common.w[w] &= s_level_kills[p].w[w];
+// from the truths, meeting what every perm kills but no truth holds. common
+// holds what every perm of the next level kills.
+static void next_level_list(int M, const int* newc, int nnew, int start, int end, const FastBits& common) {
+  FastBits uncovered;
   const FastBits& used = s_fp_used[M + 1];
+  const u64* meets_used = s_fp_meets[M + 1];
   for (int w = 0; w < FAST_WORDS; w++) uncovered.w[w] = common.w[w] & ~used.w[w];
   bool test_uncovered = !g_finder_internal_loops && !fempty(uncovered.w);
   int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
@@ -528,14 +559,16 @@ static void next_level_list(int M, const int* newc, int nnew, int start, int end
     const i16* nodes = g_fast_nodes + g_fast_node_start[j];
     for (int k = 0; k < g_fast_node_len[j] && len < FPERM_LIST_SIZE; k++) {
       int s = nodes[k];
-      if ((seen[s >> 6] >> (s & 63)) & 1) continue;
+      if (mask_test(seen, s)) continue;
       seen[s >> 6] |= 1ull << (s & 63);
+      if (mask_test(meets_used, s)) continue;
+      // The set misses the used candidates: it meets the uncovered ones
+      // where it meets the common kills.
       const u32* S = g_fast_set_bits[s];
-      if (set_meets(s, used.w)) continue;
-      if (test_uncovered && !set_meets(s, uncovered.w)) continue;
       int outside = 0;
-      for (int w = 0; w < g_fast_words; w++) outside += bit_count32(S[w] & ~common.w[w]);
+      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++) outside += bit_count32(S[w] & ~common.w[w]);
       if (outside > g_fperm_new_cands) continue;
+      if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
       list[len++] = (i16)s;
     }
   }
@@ -544,10 +577,7 @@ static void next_level_list(int M, const int* newc, int nnew, int start, int end
     long total = 0;
     for (int i = 0; i < len; i++) {
       int s = list[i], e = 0;
-      for (int k = 0; k < g_fast_set_sizes[s]; k++) {
-        int m = g_fast_set_members[s][k];
-        for (int p = start; p < end; p++) e += !fb_test(s_level_kills[p].w, m);
-      }
+      for (int k = 0; k < g_fast_set_sizes[s]; k++) e += open_perms(M + 1, g_fast_set_members[s][k], start, end);
       ext[i] = e;
       total += e;
     }
@@ -643,7 +673,8 @@ static int take_over_list(int M) {
   return n;
 }
 
-// Level M: the perms of levels below lie in [start, end).
+// Level M: the perms of levels below lie in [start, end); the caller has
+// cleared the level's open counts.
 static void fperm_level(int M, int start, int end) {
   const i16* list;
   int len;
@@ -656,6 +687,8 @@ static void fperm_level(int M, int start, int end) {
   }
   bool last = M == s_size - 1;
   const FastBits& used = s_fp_used[M];
+  const u64* meets = s_fp_meets[M];
+  const bool disjoint = !g_fperm_fish_stage;
   // The ALS stage: a level whose own list runs out takes over the previous
   // level's list, once per entry to the level.
   bool taken_over = false;
@@ -673,33 +706,27 @@ static void fperm_level(int M, int start, int end) {
       return;
     }
     int s = list[i];
-    if (set_in_path(s) || !truth_allowed(s)) continue;
-    const u32* S = g_fast_set_bits[s];
-    if (fb_test(S, s_target)) continue;
-    if (!g_fperm_fish_stage && set_meets(s, used.w)) continue;
-    int budget = s_fp_budget[M];
+    if (mask_test(s_in_path, s) || mask_test(s_fp_target_sets, s)) continue;
+    if (disjoint && mask_test(meets, s)) continue;
+    if (!truth_allowed(s)) continue;
+    // Each member open in some perm is a new candidate; each pair of such a
+    // perm and member a perm of the next level.
+    const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
+    const int size = g_fast_set_sizes[s];
+    const i32* members = g_fast_set_members[s];
     int npairs = 0, nnew = 0;
     int newc[9];
     bool refused = false;
-    for (int k = 0; k < g_fast_set_sizes[s] && !refused; k++) {
-      int m = g_fast_set_members[s][k];
-      bool extends = false;
-      for (int p = start; p < end; p++) {
-        if (fb_test(s_level_kills[p].w, m)) continue;
-        if (!extends) {
-          if (nnew >= g_fperm_new_cands) {
-            refused = true;
-            break;
-          }
-          extends = true;
-          newc[nnew++] = m;
-        }
-        if (npairs >= budget || npairs >= FPERM_PAIRS) {
-          refused = true;
-          break;
-        }
-        s_pairs[npairs++] = {p, m};
+    for (int k = 0; k < size; k++) {
+      int m = members[k];
+      int n = open_perms(M, m, start, end);
+      if (!n) continue;
+      if (nnew >= g_fperm_new_cands || npairs + n > limit) {
+        refused = true;
+        break;
       }
+      newc[nnew++] = m;
+      npairs += n;
     }
     if (refused) continue;
     g_finder_steps++;
@@ -722,7 +749,7 @@ static void fperm_level(int M, int start, int end) {
       if (g_finder_mode.load() != 0 && !g_finder_no_complex_search) floor = floor * 2 > 20 ? 20 : floor * 2;
       if (adapt && npairs < s_fp_budget[M] && npairs >= floor) s_fp_budget[M] = npairs;
     }
-    if (g_finder_clock() - s_fp_start_tick > FPERM_TIME_CAP) {
+    if (s_fp_clock_count++ % FPERM_CLOCK_EVERY == 0 && g_finder_clock() - s_fp_start_tick > FPERM_TIME_CAP) {
       s_abort = true;
       return;
     }
@@ -732,23 +759,39 @@ static void fperm_level(int M, int start, int end) {
       s_abort = true;
       return;
     }
-    for (int q = 0; q < npairs; q++) {
-      const FastBits& oc = s_level_cands[s_pairs[q].perm];
-      const FastBits& ok = s_level_kills[s_pairs[q].perm];
-      FastBits& nc = s_level_cands[end + q];
-      FastBits& nk = s_level_kills[end + q];
-      const u32* pm = peers_of(s_pairs[q].member);
-      for (int w = 0; w < FAST_WORDS; w++) {
-        nc.w[w] = oc.w[w];
-        nk.w[w] = ok.w[w] | pm[w];
+    FastBits common;
+    for (int w = 0; w < FAST_WORDS; w++) common.w[w] = ~0u;
+    int q = end;
+    for (int c = 0; c < nnew; c++) {
+      const int m = newc[c];
+      const int mw = m >> 5;
+      const u32 mbit = 1u << (m & 31);
+      const u32* pm = peers_of(m);
+      for (int p = start; p < end; p++) {
+        const FastBits& ok = s_level_kills[p];
+        if (ok.w[mw] & mbit) continue;
+        const FastBits& oc = s_level_cands[p];
+        FastBits& nc = s_level_cands[q];
+        FastBits& nk = s_level_kills[q];
+        for (int w = 0; w < FAST_WORDS; w++) {
+          nc.w[w] = oc.w[w];
+          nk.w[w] = ok.w[w] | pm[w];
+          common.w[w] &= nk.w[w];
+        }
+        nc.w[mw] |= mbit;
+        q++;
       }
-      fb_set(nc.w, s_pairs[q].member);
     }
     if (end + npairs - 1 > g_fperm_max_index) g_fperm_max_index = end + npairs - 1;
     FastBits& nu = s_fp_used[M + 1];
+    u64* nmeets = s_fp_meets[M + 1];
     nu = used;
-    if (!g_fperm_fish_stage)
+    std::memcpy(nmeets, meets, sizeof s_fp_meets[0]);
+    if (disjoint) {
+      const u32* S = g_fast_set_bits[s];
       for (int w = 0; w < g_fast_words; w++) nu.w[w] |= S[w];
+      add_sets_of(nmeets, s);
+    }
     g_finder_truths[M] = (i16)s;
     g_finder_pending[M] = nnew;
     g_finder_link_cand[M] = (i16)newc[0];
@@ -761,7 +804,8 @@ static void fperm_level(int M, int start, int end) {
       const u32* pc = peers_of(newc[c]);
       for (int w = 0; w < FAST_WORDS; w++) s_rep_link[M + 1].w[w] |= pc[w];
     }
-    next_level_list(M, newc, nnew, end, end + npairs);
+    clear_open_perms(M + 1);
+    next_level_list(M, newc, nnew, end, end + npairs, common);
     mark_in_path(s, true);
     fperm_level(M + 1, end, end + npairs);
     mark_in_path(s, false);
@@ -778,11 +822,19 @@ int search_fperm(int target, int size, int budget) {
   int step = g_finder_new_cands_step ? g_finder_new_cands_step : 2;
   g_fperm_new_cands = cap < step ? cap : step;
   s_fp_start_tick = g_finder_clock();
+  s_fp_clock_count = 0;
+  std::memset(s_fp_target_sets, 0, sizeof s_fp_target_sets);
+  for (int k = 0; k < 4; k++) {
+    int s = g_cand_sets4[s_cand][k];
+    s_fp_target_sets[s >> 6] |= 1ull << (s & 63);
+  }
   // The root perm: nothing placed, the target's peers killed.
   fz(s_level_cands[0]);
   fcopy(s_level_kills[0], g_fast_peers[s_cand]);
   fcopy(s_rep_link[0], g_fast_peers[s_cand]);
   fz(s_fp_used[0]);
+  std::memset(s_fp_meets[0], 0, sizeof s_fp_meets[0]);
+  clear_open_perms(0);
   fperm_level(0, 0, 1);
   if (s_max_perms) return 0;
   write_status("FPERM");
