@@ -502,11 +502,23 @@ static int s_fp_budget[FINDER_MAX_LEVELS + 1];
 static FastBits s_fp_used[FINDER_MAX_LEVELS + 1];
 // Per level: the sets meeting the used candidates, as a 324-bit mask.
 static u64 s_fp_meets[FINDER_MAX_LEVELS + 1][6];
-// Per level and member: how many of the level's perms leave the member
-// open; -1 until counted. Each entry to a level clears its row.
+// Per level: what every perm of the level kills. A member outside it is
+// open in at least one perm.
+static FastBits s_fp_common[FINDER_MAX_LEVELS + 1];
+// Per level and member, on levels of many perms: how many of the level's
+// perms leave the member open, valid where the stamp is the level's.
 static i16 s_open_perms[FINDER_MAX_LEVELS + 1][MAX_FAST_CANDS];
+static u32 s_open_stamp[FINDER_MAX_LEVELS + 1][MAX_FAST_CANDS];
+static u32 s_open_level_stamp[FINDER_MAX_LEVELS + 1];
+static u32 s_open_stamp_last;
+// Truth filters of the call: sets looked at, and those allowed.
+static u64 s_fp_allow_known[6];
+static u64 s_fp_allowed[6];
 // The target's sets.
 static u64 s_fp_target_sets[6];
+// Per level: the new candidates of its truth.
+static int s_fp_newc[FINDER_MAX_LEVELS][9];
+static int s_fp_nnew[FINDER_MAX_LEVELS];
 static u64 s_fp_start_tick;
 static u32 s_fp_clock_count;
 static bool s_max_perms;
@@ -525,25 +537,80 @@ static void add_sets_of(u64* mask, int s) {
   }
 }
 
-static void clear_open_perms(int M) { std::memset(s_open_perms[M], 0xff, sizeof(i16) * (size_t)g_fast_count); }
+// Levels of more perms than this keep their open counts.
+enum : int { FPERM_COUNTS_KEPT = 24 };
+
+// A new level of perms in [start, end) at M.
+static void new_level_counts(int M, int start, int end) {
+  if (end - start <= FPERM_COUNTS_KEPT) return;
+  if (++s_open_stamp_last == 0) {
+    std::memset(s_open_stamp, 0, sizeof s_open_stamp);
+    s_open_stamp_last = 1;
+  }
+  s_open_level_stamp[M] = s_open_stamp_last;
+}
 
 // The perms in [start, end) of level M that leave member m open.
 static inline int open_perms(int M, int m, int start, int end) {
-  i16& n = s_open_perms[M][m];
-  if (n < 0) {
-    const int w = m >> 5;
-    const u32 bit = 1u << (m & 31);
-    int c = 0;
-    for (int p = start; p < end; p++) c += !(s_level_kills[p].w[w] & bit);
-    n = (i16)c;
+  const bool kept = end - start > FPERM_COUNTS_KEPT;
+  if (kept && s_open_stamp[M][m] == s_open_level_stamp[M]) return s_open_perms[M][m];
+  const int w = m >> 5;
+  const u32 bit = 1u << (m & 31);
+  int c = 0;
+  for (int p = start; p < end; p++) c += !(s_level_kills[p].w[w] & bit);
+  if (kept) {
+    s_open_perms[M][m] = (i16)c;
+    s_open_stamp[M][m] = s_open_level_stamp[M];
   }
-  return n;
+  return c;
+}
+
+static inline bool fperm_truth_allowed(int s) {
+  const u64 bit = 1ull << (s & 63);
+  if (!(s_fp_allow_known[s >> 6] & bit)) {
+    s_fp_allow_known[s >> 6] |= bit;
+    if (truth_allowed(s)) s_fp_allowed[s >> 6] |= bit;
+  }
+  return s_fp_allowed[s >> 6] & bit;
+}
+
+static void fperm_final();
+
+// A set of the last level M, listed with outside of its members open in
+// some perm: counted unless it needs more pairs than the budget, and the
+// end of a path when it has no open member. False when the call ends.
+static bool last_level_set(int M, int s, int start, int end, int outside, const FastBits& common) {
+  if (g_stop_request.load(std::memory_order_relaxed)) {
+    s_abort = true;
+    return false;
+  }
+  if (mask_test(s_in_path, s) || mask_test(s_fp_target_sets, s)) return true;
+  if (!fperm_truth_allowed(s)) return true;
+  if (outside > g_fperm_new_cands) return true;
+  if (outside) {
+    const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
+    const u32* S = g_fast_set_bits[s];
+    int npairs = 0;
+    for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+      for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) npairs += open_perms(M, 32 * w + __builtin_ctz(b), start, end);
+    if (npairs > limit) return true;
+    g_finder_steps++;
+    return true;
+  }
+  g_finder_steps++;
+  // No way to fill the truths while x is true.
+  g_finder_truths[M] = (i16)s;
+  g_finder_pending[M] = 0;
+  fperm_final();
+  return !s_abort;
 }
 
 // Sets of the next level: the node lists of the new candidates, disjoint
 // from the truths, meeting what every perm kills but no truth holds. common
-// holds what every perm of the next level kills.
-static void next_level_list(int M, const int* newc, int nnew, int start, int end, const FastBits& common) {
+// holds what every perm of the next level kills. With walk set the next
+// level is the last and each set is tried as it is listed.
+static void next_level_list(int M, const int* newc, int nnew, int start, int end, const FastBits& common,
+                            bool walk) {
   FastBits uncovered;
   const FastBits& used = s_fp_used[M + 1];
   const u64* meets_used = s_fp_meets[M + 1];
@@ -569,15 +636,23 @@ static void next_level_list(int M, const int* newc, int nnew, int start, int end
       for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++) outside += bit_count32(S[w] & ~common.w[w]);
       if (outside > g_fperm_new_cands) continue;
       if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
-      list[len++] = (i16)s;
+      if (!walk) {
+        list[len++] = (i16)s;
+      } else {
+        len++;
+        if (!last_level_set(M + 1, s, start, end, outside, common)) return;
+      }
     }
   }
+  if (walk) return;
   if (g_finder_no_complex_links && len > 4) {
     static int ext[FPERM_LIST_SIZE];
     long total = 0;
     for (int i = 0; i < len; i++) {
       int s = list[i], e = 0;
-      for (int k = 0; k < g_fast_set_sizes[s]; k++) e += open_perms(M + 1, g_fast_set_members[s][k], start, end);
+      const u32* S = g_fast_set_bits[s];
+      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+        for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) e += open_perms(M + 1, 32 * w + __builtin_ctz(b), start, end);
       ext[i] = e;
       total += e;
     }
@@ -593,6 +668,18 @@ static void next_level_list(int M, const int* newc, int nnew, int start, int end
 // kills are the eliminations, their common candidates the assignments.
 static void fperm_final() {
   int L = s_size;
+  // What report_path splits the truths' members by: each level's new
+  // candidates and their peers.
+  for (int M = 0; M + 1 < L; M++) {
+    fz(s_rep_open[M]);
+    fz(s_rep_link[M + 1]);
+    for (int c = 0; c < s_fp_nnew[M]; c++) {
+      fb_set(s_rep_open[M].w, s_fp_newc[M][c]);
+      const u32* pc = peers_of(s_fp_newc[M][c]);
+      for (int w = 0; w < FAST_WORDS; w++) s_rep_link[M + 1].w[w] |= pc[w];
+    }
+  }
+  fz(s_rep_open[L - 1]);
   u64 head = 0, tail = 1, count = 1;
   fz(s_ring_cands[0]);
   fz(s_ring_kills[0]);
@@ -673,8 +760,7 @@ static int take_over_list(int M) {
   return n;
 }
 
-// Level M: the perms of levels below lie in [start, end); the caller has
-// cleared the level's open counts.
+// Level M: the perms of levels below lie in [start, end).
 static void fperm_level(int M, int start, int end) {
   const i16* list;
   int len;
@@ -688,6 +774,7 @@ static void fperm_level(int M, int start, int end) {
   bool last = M == s_size - 1;
   const FastBits& used = s_fp_used[M];
   const u64* meets = s_fp_meets[M];
+  const FastBits& common = s_fp_common[M];
   const bool disjoint = !g_fperm_fish_stage;
   // The ALS stage: a level whose own list runs out takes over the previous
   // level's list, once per entry to the level.
@@ -708,40 +795,30 @@ static void fperm_level(int M, int start, int end) {
     int s = list[i];
     if (mask_test(s_in_path, s) || mask_test(s_fp_target_sets, s)) continue;
     if (disjoint && mask_test(meets, s)) continue;
-    if (!truth_allowed(s)) continue;
-    // Each member open in some perm is a new candidate; each pair of such a
-    // perm and member a perm of the next level.
-    const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
-    const int size = g_fast_set_sizes[s];
-    const i32* members = g_fast_set_members[s];
-    int npairs = 0, nnew = 0;
-    int newc[9];
-    bool refused = false;
-    for (int k = 0; k < size; k++) {
-      int m = members[k];
-      int n = open_perms(M, m, start, end);
-      if (!n) continue;
-      if (nnew >= g_fperm_new_cands || npairs + n > limit) {
-        refused = true;
-        break;
-      }
-      newc[nnew++] = m;
-      npairs += n;
-    }
-    if (refused) continue;
-    g_finder_steps++;
-    if (npairs == 0) {
-      // No way to fill the truths while x is true.
-      if (last) {
-        g_finder_truths[M] = (i16)s;
-        g_finder_pending[M] = 0;
-        fz(s_rep_open[M]);
-        fperm_final();
-        if (s_abort) return;
-      }
+    if (!fperm_truth_allowed(s)) continue;
+    const u32* S = g_fast_set_bits[s];
+    const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
+    int nnew = 0;
+    for (int w = lo; w <= hi; w++) nnew += bit_count32(S[w] & ~common.w[w]);
+    if (last) {
+      if (!last_level_set(M, s, start, end, nnew, common)) return;
       continue;
     }
-    if (last) continue;
+    // Each member open in some perm is a new candidate; each pair of such a
+    // perm and member a perm of the next level. Refused: too many new
+    // candidates, or more pairs than the budget.
+    if (nnew > g_fperm_new_cands) continue;
+    const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
+    int npairs = 0;
+    int* newc = s_fp_newc[M];
+    for (int w = lo, c = 0; w <= hi; w++)
+      for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) {
+        newc[c] = 32 * w + __builtin_ctz(b);
+        npairs += open_perms(M, newc[c++], start, end);
+      }
+    if (npairs > limit) continue;
+    g_finder_steps++;
+    if (npairs == 0) continue;
     if (npairs > g_fperm_growth) g_fperm_growth = npairs;
     if (M > 0) {
       int floor = g_finder_perm_min;
@@ -759,8 +836,8 @@ static void fperm_level(int M, int start, int end) {
       s_abort = true;
       return;
     }
-    FastBits common;
-    for (int w = 0; w < FAST_WORDS; w++) common.w[w] = ~0u;
+    FastBits& ncommon = s_fp_common[M + 1];
+    for (int w = 0; w < FAST_WORDS; w++) ncommon.w[w] = ~0u;
     int q = end;
     for (int c = 0; c < nnew; c++) {
       const int m = newc[c];
@@ -776,7 +853,7 @@ static void fperm_level(int M, int start, int end) {
         for (int w = 0; w < FAST_WORDS; w++) {
           nc.w[w] = oc.w[w];
           nk.w[w] = ok.w[w] | pm[w];
-          common.w[w] &= nk.w[w];
+          ncommon.w[w] &= nk.w[w];
         }
         nc.w[mw] |= mbit;
         q++;
@@ -797,17 +874,14 @@ static void fperm_level(int M, int start, int end) {
     g_finder_link_cand[M] = (i16)newc[0];
     g_finder_link_aux[M] = nnew > 1 ? (i16)newc[1] : -1;
     g_finder_link_aux2[M] = -1;
-    fz(s_rep_open[M]);
-    fz(s_rep_link[M + 1]);
-    for (int c = 0; c < nnew; c++) {
-      fb_set(s_rep_open[M].w, newc[c]);
-      const u32* pc = peers_of(newc[c]);
-      for (int w = 0; w < FAST_WORDS; w++) s_rep_link[M + 1].w[w] |= pc[w];
-    }
-    clear_open_perms(M + 1);
-    next_level_list(M, newc, nnew, end, end + npairs, common);
+    s_fp_nnew[M] = nnew;
+    new_level_counts(M + 1, end, end + npairs);
+    // The last level is tried while its list is made, unless the list is
+    // trimmed or taken over.
+    bool walk = M + 1 == s_size - 1 && !g_finder_no_complex_links && !g_fperm_als_stage;
     mark_in_path(s, true);
-    fperm_level(M + 1, end, end + npairs);
+    next_level_list(M, newc, nnew, end, end + npairs, ncommon, walk);
+    if (!walk && !s_abort) fperm_level(M + 1, end, end + npairs);
     mark_in_path(s, false);
     if (s_abort) return;
   }
@@ -834,7 +908,9 @@ int search_fperm(int target, int size, int budget) {
   fcopy(s_rep_link[0], g_fast_peers[s_cand]);
   fz(s_fp_used[0]);
   std::memset(s_fp_meets[0], 0, sizeof s_fp_meets[0]);
-  clear_open_perms(0);
+  s_fp_common[0] = s_level_kills[0];
+  std::memset(s_fp_allow_known, 0, sizeof s_fp_allow_known);
+  std::memset(s_fp_allowed, 0, sizeof s_fp_allowed);
   fperm_level(0, 0, 1);
   if (s_max_perms) return 0;
   write_status("FPERM");
