@@ -500,8 +500,6 @@ static i16 s_fp_list[FINDER_MAX_LEVELS][FPERM_LIST_SIZE];
 static int s_fp_list_len[FINDER_MAX_LEVELS];
 static int s_fp_budget[FINDER_MAX_LEVELS + 1];
 static FastBits s_fp_used[FINDER_MAX_LEVELS + 1];
-// Per level: the sets meeting the used candidates, as a 324-bit mask.
-static u64 s_fp_meets[FINDER_MAX_LEVELS + 1][6];
 // Per level: what every perm of the level kills. A member outside it is
 // open in at least one perm.
 static FastBits s_fp_common[FINDER_MAX_LEVELS + 1];
@@ -527,15 +525,6 @@ static bool s_max_perms;
 enum : u32 { FPERM_CLOCK_EVERY = 16 };
 
 static inline bool mask_test(const u64* m, int s) { return (m[s >> 6] >> (s & 63)) & 1; }
-
-// Adds the sets of set s's members to mask.
-static void add_sets_of(u64* mask, int s) {
-  const i32* members = g_fast_set_members[s];
-  for (int k = 0; k < g_fast_set_sizes[s]; k++) {
-    const i32* sets = g_cand_sets4[g_fast_cand[members[k]]];
-    for (int q = 0; q < 4; q++) mask[sets[q] >> 6] |= 1ull << (sets[q] & 63);
-  }
-}
 
 // Levels of more perms than this keep their open counts.
 enum : int { FPERM_COUNTS_KEPT = 24 };
@@ -611,13 +600,16 @@ static bool last_level_set(int M, int s, int start, int end, int outside, const 
 // level is the last and each set is tried as it is listed.
 static void next_level_list(int M, const int* newc, int nnew, int start, int end, const FastBits& common,
                             bool walk) {
-  FastBits uncovered;
   const FastBits& used = s_fp_used[M + 1];
-  const u64* meets_used = s_fp_meets[M + 1];
-  for (int w = 0; w < FAST_WORDS; w++) uncovered.w[w] = common.w[w] & ~used.w[w];
-  bool test_uncovered = !g_finder_internal_loops && !fempty(uncovered.w);
+  // Sets must meet the uncovered kills, those of every perm outside the
+  // truths, when there are any.
+  bool test_uncovered = false;
+  if (!g_finder_internal_loops)
+    for (int w = 0; w < g_fast_words && !test_uncovered; w++) test_uncovered = (common.w[w] & ~used.w[w]) != 0;
   int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
   if (nlink > nnew) nlink = nnew;
+  // Only several node lists can repeat a set.
+  const bool dedup = nlink > 1;
   u64 seen[6] = {};
   int len = 0;
   i16* list = s_fp_list[M + 1];
@@ -626,9 +618,11 @@ static void next_level_list(int M, const int* newc, int nnew, int start, int end
     const i16* nodes = g_fast_nodes + g_fast_node_start[j];
     for (int k = 0; k < g_fast_node_len[j] && len < FPERM_LIST_SIZE; k++) {
       int s = nodes[k];
-      if (mask_test(seen, s)) continue;
-      seen[s >> 6] |= 1ull << (s & 63);
-      if (mask_test(meets_used, s)) continue;
+      if (dedup) {
+        if (mask_test(seen, s)) continue;
+        seen[s >> 6] |= 1ull << (s & 63);
+      }
+      if (set_meets(s, used.w)) continue;
       // The set misses the used candidates: it meets the uncovered ones
       // where it meets the common kills.
       const u32* S = g_fast_set_bits[s];
@@ -773,7 +767,6 @@ static void fperm_level(int M, int start, int end) {
   }
   bool last = M == s_size - 1;
   const FastBits& used = s_fp_used[M];
-  const u64* meets = s_fp_meets[M];
   const FastBits& common = s_fp_common[M];
   const bool disjoint = !g_fperm_fish_stage;
   // The ALS stage: a level whose own list runs out takes over the previous
@@ -794,7 +787,7 @@ static void fperm_level(int M, int start, int end) {
     }
     int s = list[i];
     if (mask_test(s_in_path, s) || mask_test(s_fp_target_sets, s)) continue;
-    if (disjoint && mask_test(meets, s)) continue;
+    if (disjoint && set_meets(s, used.w)) continue;
     if (!fperm_truth_allowed(s)) continue;
     const u32* S = g_fast_set_bits[s];
     const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
@@ -861,14 +854,9 @@ static void fperm_level(int M, int start, int end) {
     }
     if (end + npairs - 1 > g_fperm_max_index) g_fperm_max_index = end + npairs - 1;
     FastBits& nu = s_fp_used[M + 1];
-    u64* nmeets = s_fp_meets[M + 1];
     nu = used;
-    std::memcpy(nmeets, meets, sizeof s_fp_meets[0]);
-    if (disjoint) {
-      const u32* S = g_fast_set_bits[s];
+    if (disjoint)
       for (int w = 0; w < g_fast_words; w++) nu.w[w] |= S[w];
-      add_sets_of(nmeets, s);
-    }
     g_finder_truths[M] = (i16)s;
     g_finder_pending[M] = nnew;
     g_finder_link_cand[M] = (i16)newc[0];
@@ -907,7 +895,6 @@ int search_fperm(int target, int size, int budget) {
   fcopy(s_level_kills[0], g_fast_peers[s_cand]);
   fcopy(s_rep_link[0], g_fast_peers[s_cand]);
   fz(s_fp_used[0]);
-  std::memset(s_fp_meets[0], 0, sizeof s_fp_meets[0]);
   s_fp_common[0] = s_level_kills[0];
   std::memset(s_fp_allow_known, 0, sizeof s_fp_allow_known);
   std::memset(s_fp_allowed, 0, sizeof s_fp_allowed);
