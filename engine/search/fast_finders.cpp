@@ -540,7 +540,7 @@ static void new_level_counts(int M, int start, int end) {
 }
 
 // The perms in [start, end) of level M that leave member m open.
-static inline int open_perms(int M, int m, int start, int end) {
+[[gnu::always_inline]] static inline int open_perms(int M, int m, int start, int end) {
   const bool kept = end - start > FPERM_COUNTS_KEPT;
   if (kept && s_open_stamp[M][m] == s_open_level_stamp[M]) return s_open_perms[M][m];
   const int w = m >> 5;
@@ -568,7 +568,8 @@ static void fperm_final();
 // A set of the last level M, listed with outside of its members open in
 // some perm: counted unless it needs more pairs than the budget, and the
 // end of a path when it has no open member. False when the call ends.
-static bool last_level_set(int M, int s, int start, int end, int outside, const FastBits& common) {
+[[gnu::always_inline]] static inline bool last_level_set(int M, int s, int start, int end, int outside,
+                                                      const FastBits& common) {
   if (g_stop_request.load(std::memory_order_relaxed)) {
     s_abort = true;
     return false;
@@ -598,8 +599,8 @@ static bool last_level_set(int M, int s, int start, int end, int outside, const 
 // from the truths, meeting what every perm kills but no truth holds. common
 // holds what every perm of the next level kills. With walk set the next
 // level is the last and each set is tried as it is listed.
-static void next_level_list(int M, const int* newc, int nnew, int start, int end, const FastBits& common,
-                            bool walk) {
+[[gnu::always_inline]] static inline void next_level_list(int M, const int* newc, int nnew, int start, int end,
+                                                        const FastBits& common, bool walk) {
   const FastBits& used = s_fp_used[M + 1];
   // Sets must meet the uncovered kills, those of every perm outside the
   // truths, when there are any.
@@ -754,8 +755,9 @@ static int take_over_list(int M) {
   return n;
 }
 
-// Level M: the perms of levels below lie in [start, end).
-static void fperm_level(int M, int start, int end) {
+// Level M: the perms of levels below lie in [start, end); the level
+// below is self.
+[[gnu::always_inline]] static inline void fperm_level(int M, int start, int end, void (*self)(int, int, int)) {
   const i16* list;
   int len;
   if (M == 0) {
@@ -869,10 +871,17 @@ static void fperm_level(int M, int start, int end) {
     bool walk = M + 1 == s_size - 1 && !g_finder_no_complex_links && !g_fperm_als_stage;
     mark_in_path(s, true);
     next_level_list(M, newc, nnew, end, end + npairs, ncommon, walk);
-    if (!walk && !s_abort) fperm_level(M + 1, end, end + npairs);
+    if (!walk && !s_abort) self(M + 1, end, end + npairs);
     mark_in_path(s, false);
     if (s_abort) return;
   }
+}
+
+// The search compiled twice: the set counts take one instruction where the
+// processor has it.
+static void fperm_level_plain(int M, int start, int end) { fperm_level(M, start, end, fperm_level_plain); }
+__attribute__((target("popcnt"))) static void fperm_level_popcnt(int M, int start, int end) {
+  fperm_level(M, start, end, fperm_level_popcnt);
 }
 
 int search_fperm(int target, int size, int budget) {
@@ -898,7 +907,11 @@ int search_fperm(int target, int size, int budget) {
   s_fp_common[0] = s_level_kills[0];
   std::memset(s_fp_allow_known, 0, sizeof s_fp_allow_known);
   std::memset(s_fp_allowed, 0, sizeof s_fp_allowed);
-  fperm_level(0, 0, 1);
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  if (popcnt)
+    fperm_level_popcnt(0, 0, 1);
+  else
+    fperm_level_plain(0, 0, 1);
   if (s_max_perms) return 0;
   write_status("FPERM");
   return g_finder_max_len;
