@@ -579,10 +579,14 @@ static void fperm_final();
   if (outside > g_fperm_new_cands) return true;
   if (outside) {
     const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
-    const u32* S = g_fast_set_bits[s];
-    int npairs = 0;
-    for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
-      for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) npairs += open_perms(M, 32 * w + __builtin_ctz(b), start, end);
+    // One perm leaves each member open that it does not kill.
+    int npairs = outside;
+    if (end - start > 1) {
+      const u32* S = g_fast_set_bits[s];
+      npairs = 0;
+      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+        for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) npairs += open_perms(M, 32 * w + __builtin_ctz(b), start, end);
+    }
     if (npairs > limit) return true;
     g_finder_steps++;
     return true;
@@ -614,22 +618,27 @@ static void fperm_final();
   u64 seen[6] = {};
   int len = 0;
   i16* list = s_fp_list[M + 1];
+  const int new_cands = g_fperm_new_cands;
   for (int c = 0; c < nlink; c++) {
-    int j = newc[c];
+    const int j = newc[c];
     const i16* nodes = g_fast_nodes + g_fast_node_start[j];
-    for (int k = 0; k < g_fast_node_len[j] && len < FPERM_LIST_SIZE; k++) {
-      int s = nodes[k];
+    const int nodes_len = g_fast_node_len[j];
+    for (int k = 0; k < nodes_len && len < FPERM_LIST_SIZE; k++) {
+      const int s = nodes[k];
       if (dedup) {
         if (mask_test(seen, s)) continue;
         seen[s >> 6] |= 1ull << (s & 63);
       }
-      if (set_meets(s, used.w)) continue;
-      // The set misses the used candidates: it meets the uncovered ones
-      // where it meets the common kills.
+      // A set missing the used candidates meets the uncovered ones where it
+      // meets the common kills.
       const u32* S = g_fast_set_bits[s];
       int outside = 0;
-      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++) outside += bit_count32(S[w] & ~common.w[w]);
-      if (outside > g_fperm_new_cands) continue;
+      u32 meets = 0;
+      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++) {
+        meets |= S[w] & used.w[w];
+        outside += bit_count32(S[w] & ~common.w[w]);
+      }
+      if (meets || outside > new_cands) continue;
       if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
       if (!walk) {
         list[len++] = (i16)s;
@@ -789,12 +798,16 @@ static int take_over_list(int M) {
     }
     int s = list[i];
     if (mask_test(s_in_path, s) || mask_test(s_fp_target_sets, s)) continue;
-    if (disjoint && set_meets(s, used.w)) continue;
-    if (!fperm_truth_allowed(s)) continue;
     const u32* S = g_fast_set_bits[s];
     const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
     int nnew = 0;
-    for (int w = lo; w <= hi; w++) nnew += bit_count32(S[w] & ~common.w[w]);
+    u32 meets = 0;
+    for (int w = lo; w <= hi; w++) {
+      meets |= S[w] & used.w[w];
+      nnew += bit_count32(S[w] & ~common.w[w]);
+    }
+    if (disjoint && meets) continue;
+    if (!fperm_truth_allowed(s)) continue;
     if (last) {
       if (!last_level_set(M, s, start, end, nnew, common)) return;
       continue;
@@ -806,10 +819,12 @@ static int take_over_list(int M) {
     const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
     int npairs = 0;
     int* newc = s_fp_newc[M];
+    const bool one_perm = end - start == 1;
     for (int w = lo, c = 0; w <= hi; w++)
       for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) {
         newc[c] = 32 * w + __builtin_ctz(b);
-        npairs += open_perms(M, newc[c++], start, end);
+        npairs += one_perm ? 1 : open_perms(M, newc[c], start, end);
+        c++;
       }
     if (npairs > limit) continue;
     g_finder_steps++;
