@@ -142,22 +142,29 @@ static char* put_text(char* p, const char* t) {
   return p;
 }
 
+// A literal without its terminating zero.
+template <size_t N>
+static inline char* put_lit(char* p, const char (&t)[N]) {
+  std::memcpy(p, t, N - 1);
+  return p + N - 1;
+}
+
 // "%s  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d
 // P %-5d Q %-3d\n": at most 171 bytes with a five-letter label.
 static void write_status(const char* label) {
   g_finder_status_seq.fetch_add(1);
   char* p = put_text(g_finder_status, label);
-  p = put_int(put_text(p, "  L"), s_size, 2, true);
-  p = put_int(put_text(p, " step "), g_solve_step, 2, true);
-  p = put_text(put_text(p, " "), cand_elim_text(s_cand));
-  p = put_int(put_text(p, "("), s_target, 3, false);
-  p = put_int(put_text(p, ","), s_cand, 3, false);
-  p = put_int(put_text(p, ") find "), s_budget, 2, true);
-  p = put_int(put_text(p, " elim "), g_kill, 2, true);
-  p = put_int(put_text(p, " asgn "), g_assign_count, 2, true);
-  p = put_int(put_text(p, " max: Z "), g_fperm_max_final, 6, true);
-  p = put_int(put_text(p, " P "), g_fperm_max_index, 5, true);
-  p = put_int(put_text(p, " Q "), g_dlx_perm_max, 3, true);
+  p = put_int(put_lit(p, "  L"), s_size, 2, true);
+  p = put_int(put_lit(p, " step "), g_solve_step, 2, true);
+  p = put_text(put_lit(p, " "), cand_elim_text(s_cand));
+  p = put_int(put_lit(p, "("), s_target, 3, false);
+  p = put_int(put_lit(p, ","), s_cand, 3, false);
+  p = put_int(put_lit(p, ") find "), s_budget, 2, true);
+  p = put_int(put_lit(p, " elim "), g_kill, 2, true);
+  p = put_int(put_lit(p, " asgn "), g_assign_count, 2, true);
+  p = put_int(put_lit(p, " max: Z "), g_fperm_max_final, 6, true);
+  p = put_int(put_lit(p, " P "), g_fperm_max_index, 5, true);
+  p = put_int(put_lit(p, " Q "), g_dlx_perm_max, 3, true);
   *p++ = '\n';
   *p = 0;
   g_finder_status_seq.fetch_add(1);
