@@ -496,9 +496,10 @@ int search_prank(int target, int size, int budget) {
 
 // ---- FPERM -----------------------------------------------------------------
 
-// Perms of the search levels and the ring of the final evaluation. Zeroed
-// static storage: pages are only made resident as perms are written.
-static FastBits s_level_cands[FPERM_TABLE_SIZE];
+// The kills of the search levels' perms (their candidates are not kept: the
+// final evaluation enumerates them again) and the ring of the final
+// evaluation. Zeroed static storage: pages are only made resident as perms
+// are written.
 static FastBits s_level_kills[FPERM_TABLE_SIZE];
 static FastBits s_ring_cands[FPERM_TABLE_SIZE];
 static FastBits s_ring_kills[FPERM_TABLE_SIZE];
@@ -853,8 +854,10 @@ static int take_over_list(int M) {
       s_abort = true;
       return;
     }
+    // Only the words in use are written.
+    const int words = g_fast_words;
     FastBits& ncommon = s_fp_common[M + 1];
-    for (int w = 0; w < FAST_WORDS; w++) ncommon.w[w] = ~0u;
+    for (int w = 0; w < words; w++) ncommon.w[w] = ~0u;
     int q = end;
     for (int c = 0; c < nnew; c++) {
       const int m = newc[c];
@@ -864,15 +867,11 @@ static int take_over_list(int M) {
       for (int p = start; p < end; p++) {
         const FastBits& ok = s_level_kills[p];
         if (ok.w[mw] & mbit) continue;
-        const FastBits& oc = s_level_cands[p];
-        FastBits& nc = s_level_cands[q];
         FastBits& nk = s_level_kills[q];
-        for (int w = 0; w < FAST_WORDS; w++) {
-          nc.w[w] = oc.w[w];
+        for (int w = 0; w < words; w++) {
           nk.w[w] = ok.w[w] | pm[w];
           ncommon.w[w] &= nk.w[w];
         }
-        nc.w[mw] |= mbit;
         q++;
       }
     }
@@ -922,7 +921,6 @@ int search_fperm(int target, int size, int budget) {
     s_fp_target_sets[s >> 6] |= 1ull << (s & 63);
   }
   // The root perm: nothing placed, the target's peers killed.
-  fz(s_level_cands[0]);
   fcopy(s_level_kills[0], g_fast_peers[s_cand]);
   fcopy(s_rep_link[0], g_fast_peers[s_cand]);
   fz(s_fp_used[0]);
