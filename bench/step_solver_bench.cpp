@@ -2,11 +2,16 @@
 // over minimal puzzles thinned from random grids: per puzzle the steps, the
 // hardest step's truths and the time; in total the mean and largest time,
 // the share solved to "Solution", the solver's own stopwatch against the
-// wall clock, and the peak resident memory. FIND on a hard puzzle in paths
-// per second.
+// wall clock, and the peak resident memory. Per band of difficulty (the
+// largest step's truths) the median and mean time over a sample of the
+// 17-clue set and over minimal puzzles. FIND on a hard puzzle in paths per
+// second.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +123,107 @@ void BM_SolveMinimal(benchmark::State& state) {
   solve_all(state, minimal_puzzles((int)state.range(0)), true);
 }
 BENCHMARK(BM_SolveMinimal)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double thread_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Every step-th puzzle of the 17-clue set.
+std::vector<CorpusPuzzle> corpus_sample(int step) {
+  std::vector<CorpusPuzzle> all = read_corpus(1 << 30), out;
+  for (size_t i = 0; i < all.size(); i += (size_t)step) out.push_back(all[i]);
+  return out;
+}
+
+struct Band {
+  const char* name;
+  int lo, hi;  // largest step's truths
+};
+const Band kBands[] = {{"1-2", 0, 2}, {"3-4", 3, 4}, {"5+", 5, 1 << 20}};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double mean(const std::vector<double>& v) {
+  double t = 0;
+  for (double x : v) t += x;
+  return v.empty() ? 0 : t / v.size();
+}
+
+// Each puzzle solved range(1) times, its time the least (wall and thread
+// CPU); per band and over all: puzzles, median, mean, and the mean of the
+// slowest tenth. A checksum of the steps shows that a change keeps them.
+void solve_bands(benchmark::State& state, const char* label, const std::vector<CorpusPuzzle>& list) {
+  solver_setup(0);
+  int rounds = (int)state.range(1);
+  size_t n = list.size();
+  std::vector<double> wall(n, 1e300), cpu(n, 1e300);
+  std::vector<int> hardest(n, 0);
+  u64 sum = 0;
+  for (auto _ : state) {
+    for (int r = 0; r < rounds; r++)
+      for (size_t i = 0; i < n; i++) {
+        load(list[i].givens);
+        double c0 = thread_cpu_ms();
+        auto t0 = std::chrono::steady_clock::now();
+        solve_driver(1);
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        double cms = thread_cpu_ms() - c0;
+        wall[i] = std::min(wall[i], ms);
+        cpu[i] = std::min(cpu[i], cms);
+        int h = 0;
+        for (int s = 0; s < g_step_top; s++) {
+          if (g_step_panels[s].truths > h) h = g_step_panels[s].truths;
+          if (r == 0) sum = sum * 31 + (u64)g_step_panels[s].truths * 7 + (u64)g_step_panels[s].covers;
+        }
+        hardest[i] = h;
+        if (r == 0) sum = sum * 131 + (u64)g_solve_end;
+      }
+  }
+  auto report = [&](const char* band, const std::vector<double>& w, const std::vector<double>& c) {
+    std::vector<double> slow = w;
+    std::sort(slow.begin(), slow.end(), std::greater<double>());
+    slow.resize((slow.size() + 9) / 10);
+    std::printf("%-8s band %-4s puzzles %4zu  median %7.3f ms  mean %7.3f ms  slowest tenth %8.3f ms"
+                "  (CPU median %7.3f mean %7.3f)\n",
+                label, band, w.size(), median(w), mean(w), mean(slow), median(c), mean(c));
+  };
+  for (const Band& b : kBands) {
+    std::vector<double> w, c;
+    for (size_t i = 0; i < n; i++)
+      if (hardest[i] >= b.lo && hardest[i] <= b.hi) {
+        w.push_back(wall[i]);
+        c.push_back(cpu[i]);
+      }
+    report(b.name, w, c);
+    state.counters[std::string("median_ms_") + b.name] = median(w);
+    state.counters[std::string("mean_ms_") + b.name] = mean(w);
+  }
+  report("all", wall, cpu);
+  state.counters["median_ms"] = median(wall);
+  state.counters["mean_ms"] = mean(wall);
+  state.counters["checksum"] = (double)(sum % 1000000007ull);
+  g_solver_open = 0;
+  g_stop_request = 1;
+}
+
+// Every 98th puzzle of the set (502 puzzles), each solved 3 times.
+void BM_SolveBands17Clue(benchmark::State& state) {
+  solve_bands(state, "17-clue", corpus_sample((int)state.range(0)));
+}
+BENCHMARK(BM_SolveBands17Clue)->Args({98, 3})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Minimal puzzles thinned from random grids, each solved 3 times.
+void BM_SolveBandsMinimal(benchmark::State& state) {
+  solve_bands(state, "minimal", minimal_puzzles((int)state.range(0)));
+}
+BENCHMARK(BM_SolveBandsMinimal)->Args({300, 3})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // FIND in auto mode with the staged finder on the hardest-rated minimal
 // puzzle of a small sample.

@@ -227,18 +227,22 @@ void grid_text_into(char* out, int mode) { grid_text(out, mode); }
 void copy_grid_text(int mode) { grid_text(g_clip_buf, mode); }
 
 int best_mark_group(const u8* image, int mask) {
+  // Each marked live candidate counts for its row-digit, column-digit and
+  // cell sets.
+  u8 count[243] = {};
+  for (int c = 0; c < NCANDS; c++) {
+    if (!(image[c] & mask) || !is_live(c)) continue;
+    int r = c / 81, col = c / 9 % 9, d = c % 9;
+    count[9 * r + d]++;
+    count[81 + 9 * col + d]++;
+    count[162 + 9 * r + col]++;
+  }
   int best = -1, most = 0;
-  for (int s = 0; s < 243; s++) {
-    int n = 0;
-    for (int p = 0; p < 9; p++) {
-      int c = set_member(s, p);
-      if ((image[c] & mask) && is_live(c)) n++;
-    }
-    if (n > most) {
-      most = n;
+  for (int s = 0; s < 243; s++)
+    if (count[s] > most) {
+      most = count[s];
       best = s;
     }
-  }
   return best;
 }
 

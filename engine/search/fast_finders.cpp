@@ -142,22 +142,29 @@ static char* put_text(char* p, const char* t) {
   return p;
 }
 
+// A literal without its terminating zero.
+template <size_t N>
+static inline char* put_lit(char* p, const char (&t)[N]) {
+  std::memcpy(p, t, N - 1);
+  return p + N - 1;
+}
+
 // "%s  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d
 // P %-5d Q %-3d\n": at most 171 bytes with a five-letter label.
 static void write_status(const char* label) {
   g_finder_status_seq.fetch_add(1);
   char* p = put_text(g_finder_status, label);
-  p = put_int(put_text(p, "  L"), s_size, 2, true);
-  p = put_int(put_text(p, " step "), g_solve_step, 2, true);
-  p = put_text(put_text(p, " "), cand_elim_text(s_cand));
-  p = put_int(put_text(p, "("), s_target, 3, false);
-  p = put_int(put_text(p, ","), s_cand, 3, false);
-  p = put_int(put_text(p, ") find "), s_budget, 2, true);
-  p = put_int(put_text(p, " elim "), g_kill, 2, true);
-  p = put_int(put_text(p, " asgn "), g_assign_count, 2, true);
-  p = put_int(put_text(p, " max: Z "), g_fperm_max_final, 6, true);
-  p = put_int(put_text(p, " P "), g_fperm_max_index, 5, true);
-  p = put_int(put_text(p, " Q "), g_dlx_perm_max, 3, true);
+  p = put_int(put_lit(p, "  L"), s_size, 2, true);
+  p = put_int(put_lit(p, " step "), g_solve_step, 2, true);
+  p = put_text(put_lit(p, " "), cand_elim_text(s_cand));
+  p = put_int(put_lit(p, "("), s_target, 3, false);
+  p = put_int(put_lit(p, ","), s_cand, 3, false);
+  p = put_int(put_lit(p, ") find "), s_budget, 2, true);
+  p = put_int(put_lit(p, " elim "), g_kill, 2, true);
+  p = put_int(put_lit(p, " asgn "), g_assign_count, 2, true);
+  p = put_int(put_lit(p, " max: Z "), g_fperm_max_final, 6, true);
+  p = put_int(put_lit(p, " P "), g_fperm_max_index, 5, true);
+  p = put_int(put_lit(p, " Q "), g_dlx_perm_max, 3, true);
   *p++ = '\n';
   *p = 0;
   g_finder_status_seq.fetch_add(1);
@@ -489,65 +496,175 @@ int search_prank(int target, int size, int budget) {
 
 // ---- FPERM -----------------------------------------------------------------
 
-// Perms of the search levels and the ring of the final evaluation. Zeroed
-// static storage: pages are only made resident as perms are written.
-static FastBits s_level_cands[FPERM_TABLE_SIZE];
+// The kills of the search levels' perms (their candidates are not kept: the
+// final evaluation enumerates them again) and the ring of the final
+// evaluation. Zeroed static storage: pages are only made resident as perms
+// are written.
 static FastBits s_level_kills[FPERM_TABLE_SIZE];
 static FastBits s_ring_cands[FPERM_TABLE_SIZE];
 static FastBits s_ring_kills[FPERM_TABLE_SIZE];
 
-struct PermPair {
-  i32 perm;
-  i32 member;
-};
-static PermPair s_pairs[FPERM_PAIRS];
 static i16 s_fp_list[FINDER_MAX_LEVELS][FPERM_LIST_SIZE];
 static int s_fp_list_len[FINDER_MAX_LEVELS];
 static int s_fp_budget[FINDER_MAX_LEVELS + 1];
 static FastBits s_fp_used[FINDER_MAX_LEVELS + 1];
+// Per level: what every perm of the level kills. A member outside it is
+// open in at least one perm.
+static FastBits s_fp_common[FINDER_MAX_LEVELS + 1];
+// Per level and member, on levels of many perms: how many of the level's
+// perms leave the member open, valid where the stamp is the level's.
+static i16 s_open_perms[FINDER_MAX_LEVELS + 1][MAX_FAST_CANDS];
+static u32 s_open_stamp[FINDER_MAX_LEVELS + 1][MAX_FAST_CANDS];
+static u32 s_open_level_stamp[FINDER_MAX_LEVELS + 1];
+static u32 s_open_stamp_last;
+// Truth filters of the call: sets looked at, and those allowed.
+static u64 s_fp_allow_known[6];
+static u64 s_fp_allowed[6];
+// The target's sets.
+static u64 s_fp_target_sets[6];
+// Per level: the new candidates of its truth.
+static int s_fp_newc[FINDER_MAX_LEVELS][9];
+static int s_fp_nnew[FINDER_MAX_LEVELS];
 static u64 s_fp_start_tick;
+static u32 s_fp_clock_count;
 static bool s_max_perms;
 
+// The clock is read at the first set and then every this many.
+enum : u32 { FPERM_CLOCK_EVERY = 16 };
+
+static inline bool mask_test(const u64* m, int s) { return (m[s >> 6] >> (s & 63)) & 1; }
+
+// Levels of more perms than this keep their open counts.
+enum : int { FPERM_COUNTS_KEPT = 24 };
+
+// A new level of perms in [start, end) at M.
+static void new_level_counts(int M, int start, int end) {
+  if (end - start <= FPERM_COUNTS_KEPT) return;
+  if (++s_open_stamp_last == 0) {
+    std::memset(s_open_stamp, 0, sizeof s_open_stamp);
+    s_open_stamp_last = 1;
+  }
+  s_open_level_stamp[M] = s_open_stamp_last;
+}
+
+// The perms in [start, end) of level M that leave member m open.
+[[gnu::always_inline]] static inline int open_perms(int M, int m, int start, int end) {
+  const bool kept = end - start > FPERM_COUNTS_KEPT;
+  if (kept && s_open_stamp[M][m] == s_open_level_stamp[M]) return s_open_perms[M][m];
+  const int w = m >> 5;
+  const u32 bit = 1u << (m & 31);
+  int c = 0;
+  for (int p = start; p < end; p++) c += !(s_level_kills[p].w[w] & bit);
+  if (kept) {
+    s_open_perms[M][m] = (i16)c;
+    s_open_stamp[M][m] = s_open_level_stamp[M];
+  }
+  return c;
+}
+
+static inline bool fperm_truth_allowed(int s) {
+  const u64 bit = 1ull << (s & 63);
+  if (!(s_fp_allow_known[s >> 6] & bit)) {
+    s_fp_allow_known[s >> 6] |= bit;
+    if (truth_allowed(s)) s_fp_allowed[s >> 6] |= bit;
+  }
+  return s_fp_allowed[s >> 6] & bit;
+}
+
+static void fperm_final();
+
+// A set of the last level M, listed with outside of its members open in
+// some perm: counted unless it needs more pairs than the budget, and the
+// end of a path when it has no open member. False when the call ends.
+[[gnu::always_inline]] static inline bool last_level_set(int M, int s, int start, int end, int outside,
+                                                      const FastBits& common) {
+  if (g_stop_request.load(std::memory_order_relaxed)) {
+    s_abort = true;
+    return false;
+  }
+  if (mask_test(s_in_path, s) || mask_test(s_fp_target_sets, s)) return true;
+  if (!fperm_truth_allowed(s)) return true;
+  if (outside > g_fperm_new_cands) return true;
+  if (outside) {
+    const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
+    // One perm leaves each member open that it does not kill.
+    int npairs = outside;
+    if (end - start > 1) {
+      const u32* S = g_fast_set_bits[s];
+      npairs = 0;
+      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+        for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) npairs += open_perms(M, 32 * w + __builtin_ctz(b), start, end);
+    }
+    if (npairs > limit) return true;
+    g_finder_steps++;
+    return true;
+  }
+  g_finder_steps++;
+  // No way to fill the truths while x is true.
+  g_finder_truths[M] = (i16)s;
+  g_finder_pending[M] = 0;
+  fperm_final();
+  return !s_abort;
+}
+
 // Sets of the next level: the node lists of the new candidates, disjoint
-// from the truths, meeting what every perm kills but no truth holds.
-static void next_level_list(int M, const int* newc, int nnew, int start, int end) {
-  FastBits common, uncovered;
-  fcopy(common, s_level_kills[start].w);
-  for (int p = start + 1; p < end; p++)
-    for (int w = 0; w < g_fast_words; w++) common.w[w] &= s_level_kills[p].w[w];
+// from the truths, meeting what every perm kills but no truth holds. common
+// holds what every perm of the next level kills. With walk set the next
+// level is the last and each set is tried as it is listed.
+[[gnu::always_inline]] static inline void next_level_list(int M, const int* newc, int nnew, int start, int end,
+                                                        const FastBits& common, bool walk) {
   const FastBits& used = s_fp_used[M + 1];
-  for (int w = 0; w < FAST_WORDS; w++) uncovered.w[w] = common.w[w] & ~used.w[w];
-  bool test_uncovered = !g_finder_internal_loops && !fempty(uncovered.w);
+  // Sets must meet the uncovered kills, those of every perm outside the
+  // truths, when there are any.
+  bool test_uncovered = false;
+  if (!g_finder_internal_loops)
+    for (int w = 0; w < g_fast_words && !test_uncovered; w++) test_uncovered = (common.w[w] & ~used.w[w]) != 0;
   int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
   if (nlink > nnew) nlink = nnew;
+  // Only several node lists can repeat a set.
+  const bool dedup = nlink > 1;
   u64 seen[6] = {};
   int len = 0;
   i16* list = s_fp_list[M + 1];
+  const int new_cands = g_fperm_new_cands;
   for (int c = 0; c < nlink; c++) {
-    int j = newc[c];
+    const int j = newc[c];
     const i16* nodes = g_fast_nodes + g_fast_node_start[j];
-    for (int k = 0; k < g_fast_node_len[j] && len < FPERM_LIST_SIZE; k++) {
-      int s = nodes[k];
-      if ((seen[s >> 6] >> (s & 63)) & 1) continue;
-      seen[s >> 6] |= 1ull << (s & 63);
+    const int nodes_len = g_fast_node_len[j];
+    for (int k = 0; k < nodes_len && len < FPERM_LIST_SIZE; k++) {
+      const int s = nodes[k];
+      if (dedup) {
+        if (mask_test(seen, s)) continue;
+        seen[s >> 6] |= 1ull << (s & 63);
+      }
+      // A set missing the used candidates meets the uncovered ones where it
+      // meets the common kills.
       const u32* S = g_fast_set_bits[s];
-      if (set_meets(s, used.w)) continue;
-      if (test_uncovered && !set_meets(s, uncovered.w)) continue;
       int outside = 0;
-      for (int w = 0; w < g_fast_words; w++) outside += bit_count32(S[w] & ~common.w[w]);
-      if (outside > g_fperm_new_cands) continue;
-      list[len++] = (i16)s;
+      u32 meets = 0;
+      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++) {
+        meets |= S[w] & used.w[w];
+        outside += bit_count32(S[w] & ~common.w[w]);
+      }
+      if (meets || outside > new_cands) continue;
+      if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
+      if (!walk) {
+        list[len++] = (i16)s;
+      } else {
+        len++;
+        if (!last_level_set(M + 1, s, start, end, outside, common)) return;
+      }
     }
   }
+  if (walk) return;
   if (g_finder_no_complex_links && len > 4) {
     static int ext[FPERM_LIST_SIZE];
     long total = 0;
     for (int i = 0; i < len; i++) {
       int s = list[i], e = 0;
-      for (int k = 0; k < g_fast_set_sizes[s]; k++) {
-        int m = g_fast_set_members[s][k];
-        for (int p = start; p < end; p++) e += !fb_test(s_level_kills[p].w, m);
-      }
+      const u32* S = g_fast_set_bits[s];
+      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+        for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) e += open_perms(M + 1, 32 * w + __builtin_ctz(b), start, end);
       ext[i] = e;
       total += e;
     }
@@ -563,6 +680,18 @@ static void next_level_list(int M, const int* newc, int nnew, int start, int end
 // kills are the eliminations, their common candidates the assignments.
 static void fperm_final() {
   int L = s_size;
+  // What report_path splits the truths' members by: each level's new
+  // candidates and their peers.
+  for (int M = 0; M + 1 < L; M++) {
+    fz(s_rep_open[M]);
+    fz(s_rep_link[M + 1]);
+    for (int c = 0; c < s_fp_nnew[M]; c++) {
+      fb_set(s_rep_open[M].w, s_fp_newc[M][c]);
+      const u32* pc = peers_of(s_fp_newc[M][c]);
+      for (int w = 0; w < FAST_WORDS; w++) s_rep_link[M + 1].w[w] |= pc[w];
+    }
+  }
+  fz(s_rep_open[L - 1]);
   u64 head = 0, tail = 1, count = 1;
   fz(s_ring_cands[0]);
   fz(s_ring_kills[0]);
@@ -643,8 +772,9 @@ static int take_over_list(int M) {
   return n;
 }
 
-// Level M: the perms of levels below lie in [start, end).
-static void fperm_level(int M, int start, int end) {
+// Level M: the perms of levels below lie in [start, end); the level
+// below is self.
+[[gnu::always_inline]] static inline void fperm_level(int M, int start, int end, void (*self)(int, int, int)) {
   const i16* list;
   int len;
   if (M == 0) {
@@ -656,6 +786,8 @@ static void fperm_level(int M, int start, int end) {
   }
   bool last = M == s_size - 1;
   const FastBits& used = s_fp_used[M];
+  const FastBits& common = s_fp_common[M];
+  const bool disjoint = !g_fperm_fish_stage;
   // The ALS stage: a level whose own list runs out takes over the previous
   // level's list, once per entry to the level.
   bool taken_over = false;
@@ -673,48 +805,38 @@ static void fperm_level(int M, int start, int end) {
       return;
     }
     int s = list[i];
-    if (set_in_path(s) || !truth_allowed(s)) continue;
+    if (mask_test(s_in_path, s) || mask_test(s_fp_target_sets, s)) continue;
     const u32* S = g_fast_set_bits[s];
-    if (fb_test(S, s_target)) continue;
-    if (!g_fperm_fish_stage && set_meets(s, used.w)) continue;
-    int budget = s_fp_budget[M];
-    int npairs = 0, nnew = 0;
-    int newc[9];
-    bool refused = false;
-    for (int k = 0; k < g_fast_set_sizes[s] && !refused; k++) {
-      int m = g_fast_set_members[s][k];
-      bool extends = false;
-      for (int p = start; p < end; p++) {
-        if (fb_test(s_level_kills[p].w, m)) continue;
-        if (!extends) {
-          if (nnew >= g_fperm_new_cands) {
-            refused = true;
-            break;
-          }
-          extends = true;
-          newc[nnew++] = m;
-        }
-        if (npairs >= budget || npairs >= FPERM_PAIRS) {
-          refused = true;
-          break;
-        }
-        s_pairs[npairs++] = {p, m};
-      }
+    const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
+    int nnew = 0;
+    u32 meets = 0;
+    for (int w = lo; w <= hi; w++) {
+      meets |= S[w] & used.w[w];
+      nnew += bit_count32(S[w] & ~common.w[w]);
     }
-    if (refused) continue;
-    g_finder_steps++;
-    if (npairs == 0) {
-      // No way to fill the truths while x is true.
-      if (last) {
-        g_finder_truths[M] = (i16)s;
-        g_finder_pending[M] = 0;
-        fz(s_rep_open[M]);
-        fperm_final();
-        if (s_abort) return;
-      }
+    if (disjoint && meets) continue;
+    if (!fperm_truth_allowed(s)) continue;
+    if (last) {
+      if (!last_level_set(M, s, start, end, nnew, common)) return;
       continue;
     }
-    if (last) continue;
+    // Each member open in some perm is a new candidate; each pair of such a
+    // perm and member a perm of the next level. Refused: too many new
+    // candidates, or more pairs than the budget.
+    if (nnew > g_fperm_new_cands) continue;
+    const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
+    int npairs = 0;
+    int* newc = s_fp_newc[M];
+    const bool one_perm = end - start == 1;
+    for (int w = lo, c = 0; w <= hi; w++)
+      for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) {
+        newc[c] = 32 * w + __builtin_ctz(b);
+        npairs += one_perm ? 1 : open_perms(M, newc[c], start, end);
+        c++;
+      }
+    if (npairs > limit) continue;
+    g_finder_steps++;
+    if (npairs == 0) continue;
     if (npairs > g_fperm_growth) g_fperm_growth = npairs;
     if (M > 0) {
       int floor = g_finder_perm_min;
@@ -722,7 +844,7 @@ static void fperm_level(int M, int start, int end) {
       if (g_finder_mode.load() != 0 && !g_finder_no_complex_search) floor = floor * 2 > 20 ? 20 : floor * 2;
       if (adapt && npairs < s_fp_budget[M] && npairs >= floor) s_fp_budget[M] = npairs;
     }
-    if (g_finder_clock() - s_fp_start_tick > FPERM_TIME_CAP) {
+    if (s_fp_clock_count++ % FPERM_CLOCK_EVERY == 0 && g_finder_clock() - s_fp_start_tick > FPERM_TIME_CAP) {
       s_abort = true;
       return;
     }
@@ -732,41 +854,55 @@ static void fperm_level(int M, int start, int end) {
       s_abort = true;
       return;
     }
-    for (int q = 0; q < npairs; q++) {
-      const FastBits& oc = s_level_cands[s_pairs[q].perm];
-      const FastBits& ok = s_level_kills[s_pairs[q].perm];
-      FastBits& nc = s_level_cands[end + q];
-      FastBits& nk = s_level_kills[end + q];
-      const u32* pm = peers_of(s_pairs[q].member);
-      for (int w = 0; w < FAST_WORDS; w++) {
-        nc.w[w] = oc.w[w];
-        nk.w[w] = ok.w[w] | pm[w];
+    // Only the words in use are written.
+    const int words = g_fast_words;
+    FastBits& ncommon = s_fp_common[M + 1];
+    for (int w = 0; w < words; w++) ncommon.w[w] = ~0u;
+    int q = end;
+    for (int c = 0; c < nnew; c++) {
+      const int m = newc[c];
+      const int mw = m >> 5;
+      const u32 mbit = 1u << (m & 31);
+      const u32* pm = peers_of(m);
+      for (int p = start; p < end; p++) {
+        const FastBits& ok = s_level_kills[p];
+        if (ok.w[mw] & mbit) continue;
+        FastBits& nk = s_level_kills[q];
+        for (int w = 0; w < words; w++) {
+          nk.w[w] = ok.w[w] | pm[w];
+          ncommon.w[w] &= nk.w[w];
+        }
+        q++;
       }
-      fb_set(nc.w, s_pairs[q].member);
     }
     if (end + npairs - 1 > g_fperm_max_index) g_fperm_max_index = end + npairs - 1;
     FastBits& nu = s_fp_used[M + 1];
     nu = used;
-    if (!g_fperm_fish_stage)
+    if (disjoint)
       for (int w = 0; w < g_fast_words; w++) nu.w[w] |= S[w];
     g_finder_truths[M] = (i16)s;
     g_finder_pending[M] = nnew;
     g_finder_link_cand[M] = (i16)newc[0];
     g_finder_link_aux[M] = nnew > 1 ? (i16)newc[1] : -1;
     g_finder_link_aux2[M] = -1;
-    fz(s_rep_open[M]);
-    fz(s_rep_link[M + 1]);
-    for (int c = 0; c < nnew; c++) {
-      fb_set(s_rep_open[M].w, newc[c]);
-      const u32* pc = peers_of(newc[c]);
-      for (int w = 0; w < FAST_WORDS; w++) s_rep_link[M + 1].w[w] |= pc[w];
-    }
-    next_level_list(M, newc, nnew, end, end + npairs);
+    s_fp_nnew[M] = nnew;
+    new_level_counts(M + 1, end, end + npairs);
+    // The last level is tried while its list is made, unless the list is
+    // trimmed or taken over.
+    bool walk = M + 1 == s_size - 1 && !g_finder_no_complex_links && !g_fperm_als_stage;
     mark_in_path(s, true);
-    fperm_level(M + 1, end, end + npairs);
+    next_level_list(M, newc, nnew, end, end + npairs, ncommon, walk);
+    if (!walk && !s_abort) self(M + 1, end, end + npairs);
     mark_in_path(s, false);
     if (s_abort) return;
   }
+}
+
+// The search compiled twice: the set counts take one instruction where the
+// processor has it.
+static void fperm_level_plain(int M, int start, int end) { fperm_level(M, start, end, fperm_level_plain); }
+__attribute__((target("popcnt"))) static void fperm_level_popcnt(int M, int start, int end) {
+  fperm_level(M, start, end, fperm_level_popcnt);
 }
 
 int search_fperm(int target, int size, int budget) {
@@ -778,12 +914,24 @@ int search_fperm(int target, int size, int budget) {
   int step = g_finder_new_cands_step ? g_finder_new_cands_step : 2;
   g_fperm_new_cands = cap < step ? cap : step;
   s_fp_start_tick = g_finder_clock();
+  s_fp_clock_count = 0;
+  std::memset(s_fp_target_sets, 0, sizeof s_fp_target_sets);
+  for (int k = 0; k < 4; k++) {
+    int s = g_cand_sets4[s_cand][k];
+    s_fp_target_sets[s >> 6] |= 1ull << (s & 63);
+  }
   // The root perm: nothing placed, the target's peers killed.
-  fz(s_level_cands[0]);
   fcopy(s_level_kills[0], g_fast_peers[s_cand]);
   fcopy(s_rep_link[0], g_fast_peers[s_cand]);
   fz(s_fp_used[0]);
-  fperm_level(0, 0, 1);
+  s_fp_common[0] = s_level_kills[0];
+  std::memset(s_fp_allow_known, 0, sizeof s_fp_allow_known);
+  std::memset(s_fp_allowed, 0, sizeof s_fp_allowed);
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  if (popcnt)
+    fperm_level_popcnt(0, 0, 1);
+  else
+    fperm_level_plain(0, 0, 1);
   if (s_max_perms) return 0;
   write_status("FPERM");
   return g_finder_max_len;

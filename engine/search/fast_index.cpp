@@ -180,6 +180,17 @@ void build_nodes() {
     if (loops && k >= 243 && g_box_line_twin[k - 243]) continue;
     allowed[k >> 6] |= 1ull << (k & 63);
   }
+  // Per set, the sets its members lie in: a candidate's peers are the
+  // other members of its four sets.
+  static u64 reach[NHOUSES][6];
+  for (int s = 0; s < NHOUSES; s++) {
+    u64* r = reach[s];
+    for (int q = 0; q < 6; q++) r[q] = 0;
+    for (int k = 0; k < g_fast_set_sizes[s]; k++) {
+      const i32* sets = g_cand_sets4[g_fast_cand[g_fast_set_members[s][k]]];
+      for (int f = 0; f < 4; f++) r[sets[f] >> 6] |= 1ull << (sets[f] & 63);
+    }
+  }
   int count = 0;
   bool full = false;
   for (int j = 0; j < g_fast_count; j++) {
@@ -187,21 +198,11 @@ void build_nodes() {
     g_fast_node_len[j] = 0;
     if (full) continue;
     int x = g_fast_cand[j];
-    u64 touched[6] = {};
-    const u32* peers = g_fast_peers[x];
-    for (int w = 0; w < g_fast_words; w++) {
-      u32 bits = peers[w];
-      while (bits) {
-        int y = g_fast_cand[32 * w + __builtin_ctz(bits)];
-        bits &= bits - 1;
-        for (int k = 0; k < 4; k++) {
-          int s = g_cand_sets4[y][k];
-          touched[s >> 6] |= 1ull << (s & 63);
-        }
-      }
-    }
+    const i32* own = g_cand_sets4[x];
+    u64 touched[6];
+    for (int q = 0; q < 6; q++) touched[q] = reach[own[0]][q] | reach[own[1]][q] | reach[own[2]][q] | reach[own[3]][q];
     for (int k = 0; k < 4; k++) {
-      int s = g_cand_sets4[x][k];
+      int s = own[k];
       touched[s >> 6] &= ~(1ull << (s & 63));
     }
     for (int q = 0; q < 6 && !full; q++) {
