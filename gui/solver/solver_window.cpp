@@ -247,6 +247,17 @@ static wxStaticText* label(wxWindow* p, const char* text, int x, int y, int w, i
   return new ShsLabel(p, text, wxPoint(x, y), wxSize(w, h), style1 ? wxST_NO_AUTORESIZE : 0);
 }
 
+// The radio buttons have no text of their own and so one size, which the
+// first of a window measures: measuring styles a radio button from scratch.
+static wxSize s_radio_size;
+
+static wxRadioButton* radio(wxWindow* p, const wxPoint& pos, long style) {
+  wxRadioButton* r = new wxRadioButton(p, ID_SHS_SOLVER_RADIO, "", pos,
+                                       s_radio_size.IsFullySpecified() ? s_radio_size : wxDefaultSize, style);
+  if (!s_radio_size.IsFullySpecified()) s_radio_size = r->GetSize();
+  return r;
+}
+
 static wxStaticText* manual_label(wxWindow* p, const char* text, int x, int y, int w, int h, int style1) {
   wxStaticText* t = label(p, text, x, y, w, h, style1);
   if (g_shs_manual_label_count < SHS_MANUAL_LABELS) g_shs_manual_labels[g_shs_manual_label_count++] = t;
@@ -313,6 +324,7 @@ void D_POP::CreateControls() {
   g_shs_idle_started = 0;
   m_constructing = true;
   s_label_look_read = false;
+  s_radio_size = wxDefaultSize;
   SetTitle("Dezoza Ridiz Logic Solver");
   with_engine([] { undo_push(1, 1); });
   g_finder_mode_max = 3;
@@ -357,8 +369,7 @@ void D_POP::CreateControls() {
   };
   for (int i = 0; i < 4; i++) {
     const auto& s = solvers[i];
-    m_radios[4 + s.mode] = new wxRadioButton(this, ID_SHS_SOLVER_RADIO, "", wxPoint(185, s.y), wxDefaultSize,
-                                             i == 0 ? wxRB_GROUP : 0);
+    m_radios[4 + s.mode] = radio(this, wxPoint(185, s.y), i == 0 ? wxRB_GROUP : 0);
     m_solverLabels[s.mode] = label(this, s.text, 207, s.y + 1, 130, -1, 0);
     tip(m_radios[4 + s.mode], s.tip, nullptr);
   }
@@ -664,8 +675,7 @@ void D_POP::BuildManualBlock() {
   keep(manual_label(this, "Report only rank 0 logic", 45, 199, 150, 18, 1));
   static const char* const truth_types[4] = {"All Truth Types", "Single Digit", "Cell Truths Only", "Use Truth Types"};
   for (int i = 0; i < 4; i++) {
-    m_radios[i] = keep(new wxRadioButton(this, ID_SHS_SOLVER_RADIO, "", wxPoint(200, 93 + 15 * i), wxDefaultSize,
-                                         i == 0 ? wxRB_GROUP : 0));
+    m_radios[i] = keep(radio(this, wxPoint(200, 93 + 15 * i), i == 0 ? wxRB_GROUP : 0));
     keep(manual_label(this, truth_types[i], 222, 94 + 15 * i, 100, -1, 0));
   }
   static const char* const families[4] = {"Rows", "Columns", "Cells", "Boxes"};
