@@ -3,6 +3,7 @@
 // after its first paint, and then look and behave as if built with it.
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/radiobut.h>
 #include <wx/treectrl.h>
 #include <wx/wx.h>
@@ -40,6 +41,23 @@ std::vector<std::string> describe(wxWindow* frame) {
                   w->IsShown() ? "shown" : "hidden", w->IsEnabled() ? "enabled" : "disabled", value.c_str());
     out.push_back(line);
   }
+  // The toolkit's TAB chain, as child numbers.
+  std::string chain = "focus chain:";
+  GList* list = nullptr;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  const bool set = gtk_container_get_focus_chain(GTK_CONTAINER(frame->m_wxwindow), &list);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  if (!set) chain += " none";
+  for (GList* l = list; l; l = l->next) {
+    int n = 0, found = -1;
+    for (wxWindow* w : frame->GetChildren()) {
+      if (w->m_widget == l->data) found = n;
+      n++;
+    }
+    chain += " " + std::to_string(found);
+  }
+  g_list_free(list);
+  out.push_back(chain);
   return out;
 }
 
