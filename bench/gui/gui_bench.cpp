@@ -646,8 +646,8 @@ std::vector<OpenPaint> open_paints_when_quiet(int quiet_ms, int timeout_ms) {
 
 void bench_solver_open() {
   Figures to_paint, to_first, handler, paints;
-  u64 picture = 0;
-  int differing = 0, unpainted = 0;
+  std::vector<u64> pictures;
+  int unpainted = 0;
   const int opens = 12;
   // No caret blink: the settled picture is one picture.
   on_gui([] { g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr); });
@@ -692,8 +692,7 @@ void bench_solver_open() {
       }
       to_first.add(ms_between(t0, seen.front().at));
       paints.add((double)seen.size());
-      if (i == 0) picture = last;
-      else if (last != picture) differing++;
+      pictures.push_back(last);
     }
     if (i + 1 < opens) close_solver();
   }
@@ -705,8 +704,12 @@ void bench_solver_open() {
   print_figure("solver_open_first_paint_ms", to_first, "(until its first paint of any picture)");
   print_figure("solver_open_handler_ms", handler, "(inside the command: construction, trees, settings, Show)");
   print_figure("solver_open_paints", paints, "(frames painted until 300 ms without one)");
-  note("solver_open_picture %016llx (hash of the settled window; %d of the other opens differ)\n",
-       (unsigned long long)picture, differing);
+  // The first opening of a run shows the time of the search before it.
+  int differing = 0;
+  for (size_t k = 1; k < pictures.size(); k++) differing += pictures[k] != pictures.back();
+  note("solver_open_picture %016llx (hash of the settled window, last open; %d of the opens after the first "
+       "differ)\n",
+       pictures.empty() ? 0ull : (unsigned long long)pictures.back(), differing);
 }
 
 // The window's pixels once it has settled, after a change of its controls.
