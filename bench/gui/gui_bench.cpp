@@ -13,7 +13,8 @@
 //                     on the screen change
 //   idle_cpu          the process's CPU while idle, in the view loop and in
 //                     the grid edit mode
-//   solver_open       the solver window's construction and Show
+//   solver_open       the solver window's menu command until its first
+//                     paint of the settled picture (and the handler's time)
 //   update_display    UpdateDisplay(0) with 256 steps and 99 paths
 //   status_flood      a fake finder bumping the progress counter 100,000
 //                     times a second while the solver window is open
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/wx.h>
@@ -67,6 +69,7 @@
 // Xlib last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <gdk/gdkx.h>
 #ifdef QUELT_HAVE_XTEST
 #include <X11/extensions/XTest.h>
 #endif
@@ -301,22 +304,24 @@ void time_to_repaint(RepaintTimes& run, u32* seed, Input input) {
 // ---- Menu commands ---------------------------------------------------------------
 
 // A menu command as the toolkit delivers it: the check item flips, then the
-// frame's handler runs. Returns the handler's own time in ms.
+// frame's handler runs. Returns the handler's own time in ms. GUI thread.
+double run_menu_command(int id, Clock::time_point* t0) {
+  wxMenuItem* item = g_menu_bar ? g_menu_bar->FindItem(id) : nullptr;
+  bool checked = false;
+  if (item && item->IsCheckable()) {
+    checked = !item->IsChecked();
+    item->Check(checked);
+  }
+  wxCommandEvent ev(wxEVT_MENU, id);
+  ev.SetInt(checked ? 1 : 0);
+  ev.SetEventObject(g_main_frame);
+  *t0 = Clock::now();
+  g_main_frame->GetEventHandler()->ProcessEvent(ev);
+  return ms_between(*t0, Clock::now());
+}
+
 double menu_command(int id, Clock::time_point* t0) {
-  return on_gui([id, t0] {
-    wxMenuItem* item = g_menu_bar ? g_menu_bar->FindItem(id) : nullptr;
-    bool checked = false;
-    if (item && item->IsCheckable()) {
-      checked = !item->IsChecked();
-      item->Check(checked);
-    }
-    wxCommandEvent ev(wxEVT_MENU, id);
-    ev.SetInt(checked ? 1 : 0);
-    ev.SetEventObject(g_main_frame);
-    *t0 = Clock::now();
-    g_main_frame->GetEventHandler()->ProcessEvent(ev);
-    return ms_between(*t0, Clock::now());
-  });
+  return on_gui([id, t0] { return run_menu_command(id, t0); });
 }
 
 void bench_menu_to_board() {
@@ -580,25 +585,173 @@ void close_solver() {
   settle_gui();
 }
 
+// The solver window's paints while it opens. After each frame of its top
+// level the X server is synced and the window's pixels on the screen are
+// hashed; the grab's own time is kept, to be taken off the later paints.
+struct OpenPaint {
+  Clock::time_point at;
+  u64 hash;
+  double grab_ms;
+};
+std::vector<OpenPaint> s_open_paints;  // GUI thread
+GtkWidget* s_open_widget = nullptr;
+
+u64 grab_window_hash(GtkWidget* widget) {
+  GdkWindow* gw = gtk_widget_get_window(widget);
+  if (!gw) return 0;
+  Display* x = gdk_x11_display_get_xdisplay(gdk_window_get_display(gw));
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(gw, &ox, &oy);
+  const int sw = WidthOfScreen(DefaultScreenOfDisplay(x)), sh = HeightOfScreen(DefaultScreenOfDisplay(x));
+  const int x0 = std::max(ox, 0), y0 = std::max(oy, 0);
+  const int x1 = std::min(ox + gdk_window_get_width(gw), sw), y1 = std::min(oy + gdk_window_get_height(gw), sh);
+  if (x1 <= x0 || y1 <= y0) return 0;
+  gdk_x11_display_error_trap_push(gdk_window_get_display(gw));
+  XImage* img = XGetImage(x, DefaultRootWindow(x), x0, y0, (unsigned)(x1 - x0), (unsigned)(y1 - y0), AllPlanes,
+                          ZPixmap);
+  gdk_x11_display_error_trap_pop_ignored(gdk_window_get_display(gw));
+  if (!img) return 0;
+  const u64 h = hash_bytes((const u8*)img->data, (size_t)img->bytes_per_line * img->height,
+                           0xcbf29ce484222325ull ^ (u64)((x1 - x0) * 65536 + (y1 - y0)));
+  XDestroyImage(img);
+  return h;
+}
+
+void after_open_paint(GdkFrameClock*, gpointer) {
+  if (!s_open_widget) return;
+  gdk_display_sync(gdk_display_get_default());
+  const Clock::time_point at = Clock::now();
+  const u64 h = grab_window_hash(s_open_widget);
+  s_open_paints.push_back({at, h, ms_between(at, Clock::now())});
+}
+
+// Waits until the solver window has not painted for quiet_ms (at most
+// timeout_ms); returns its paints.
+std::vector<OpenPaint> open_paints_when_quiet(int quiet_ms, int timeout_ms) {
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  size_t seen = 0;
+  Clock::time_point since = Clock::now();
+  while (Clock::now() < end) {
+    sleep_ms(10);
+    const size_t n = on_gui([] { return s_open_paints.size(); });
+    if (n != seen) {
+      seen = n;
+      since = Clock::now();
+    } else if (n && ms_between(since, Clock::now()) >= quiet_ms) {
+      break;
+    }
+  }
+  return on_gui([] { return s_open_paints; });
+}
+
 void bench_solver_open() {
-  Figures build, to_idle;
-  const int opens = 10;
+  Figures to_paint, to_first, handler, paints;
+  std::vector<u64> pictures;
+  int unpainted = 0;
+  const int opens = 12;
+  // No caret blink: the settled picture is one picture.
+  on_gui([] { g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr); });
   for (int i = 0; i < opens; i++) {
     wait_quiet(200, 3000);
     Clock::time_point t0;
-    build.add(menu_command(70, &t0));
-    // The first call queued after the window's own start-up events.
-    on_gui([] {});
-    to_idle.add(ms_between(t0, Clock::now()));
+    gulong hook = 0;
+    const double h = on_gui([&] {
+      s_open_paints.clear();
+      const double ms = run_menu_command(70, &t0);
+      // Still inside the handler's turn of the loop: no frame has run yet.
+      if (g_shs_live_window) {
+        s_open_widget = g_shs_live_window->GetHandle();
+        if (GdkFrameClock* clock = gtk_widget_get_frame_clock(s_open_widget))
+          hook = g_signal_connect(clock, "after-paint", G_CALLBACK(after_open_paint), nullptr);
+      }
+      return ms;
+    });
+    handler.add(h);
     if (!on_gui([] { return g_shs_live_window != nullptr && g_shs_live_window->IsShown(); })) {
       note("solver_open: the window did not open\n");
       return;
     }
-    sleep_ms(200);
+    const std::vector<OpenPaint> seen = open_paints_when_quiet(300, 3000);
+    on_gui([&] {
+      if (hook && s_open_widget)
+        if (GdkFrameClock* clock = gtk_widget_get_frame_clock(s_open_widget)) g_signal_handler_disconnect(clock, hook);
+      s_open_widget = nullptr;
+    });
+    if (seen.empty()) {
+      unpainted++;
+    } else {
+      // The first complete paint: the first whose picture is the settled one.
+      const u64 last = seen.back().hash;
+      double grabs = 0;
+      for (const OpenPaint& p : seen) {
+        if (p.hash == last) {
+          to_paint.add(ms_between(t0, p.at) - grabs);
+          break;
+        }
+        grabs += p.grab_ms;
+      }
+      to_first.add(ms_between(t0, seen.front().at));
+      paints.add((double)seen.size());
+      pictures.push_back(last);
+    }
     if (i + 1 < opens) close_solver();
   }
-  print_figure("solver_open_ms", build, "(menu command 70: construction, trees, settings, Show)");
-  print_figure("solver_open_to_queue_ms", to_idle, "(until the events queued by the opening are handled)");
+  char extra[200];
+  std::snprintf(extra, sizeof extra,
+                "(menu command 70 until the first paint showing the settled picture; %d opens, %d unpainted)", opens,
+                unpainted);
+  print_figure("solver_open_ms", to_paint, extra);
+  print_figure("solver_open_first_paint_ms", to_first, "(until its first paint of any picture)");
+  print_figure("solver_open_handler_ms", handler, "(inside the command: construction, trees, settings, Show)");
+  print_figure("solver_open_paints", paints, "(frames painted until 300 ms without one)");
+  // The first opening of a run shows the time of the search before it.
+  int differing = 0;
+  for (size_t k = 1; k < pictures.size(); k++) differing += pictures[k] != pictures.back();
+  note("solver_open_picture %016llx (hash of the settled window, last open; %d of the opens after the first "
+       "differ)\n",
+       pictures.empty() ? 0ull : (unsigned long long)pictures.back(), differing);
+}
+
+// The window's pixels once it has settled, after a change of its controls.
+u64 settled_solver_picture() {
+  sleep_ms(500);
+  settle_gui();
+  return on_gui([] { return g_shs_live_window ? grab_window_hash(g_shs_live_window->GetHandle()) : 0; });
+}
+
+// The pictures of the manual mode (the Auto box cleared) and of the right
+// pane, printed to compare builds: a change that keeps them shows the same.
+void bench_solver_pictures() {
+  if (!on_gui([] { return g_shs_live_window != nullptr; })) return;
+  auto flip_auto = [] {
+    on_gui([] {
+      wxCheckBox* box = g_shs_live_window->m_autoCheck;
+      box->SetValue(!box->GetValue());
+      wxCommandEvent ev(wxEVT_CHECKBOX, box->GetId());
+      ev.SetInt(box->GetValue());
+      ev.SetEventObject(box);
+      box->GetEventHandler()->ProcessEvent(ev);
+    });
+  };
+  auto flip_pane = [] {
+    on_gui([] {
+      wxCommandEvent ev(wxEVT_BUTTON, ID_SHS_PANE_BUTTON);
+      ev.SetEventObject(g_shs_live_window);
+      g_shs_live_window->GetEventHandler()->ProcessEvent(ev);
+    });
+  };
+  const u64 opened = settled_solver_picture();
+  flip_auto();
+  const u64 manual = settled_solver_picture();
+  flip_pane();
+  const u64 both = settled_solver_picture();
+  flip_auto();
+  const u64 pane = settled_solver_picture();
+  flip_pane();
+  const u64 back = settled_solver_picture();
+  note("solver_pictures opened %016llx manual %016llx manual+pane %016llx pane %016llx back %016llx%s\n",
+       (unsigned long long)opened, (unsigned long long)manual, (unsigned long long)both, (unsigned long long)pane,
+       (unsigned long long)back, back == opened ? "" : " (back differs from opened)");
 }
 
 // 256 step records and 99 paths of realistic lengths, shown by UpdateDisplay(0).
@@ -921,6 +1074,7 @@ void drive() {
     if (wanted("idle_cpu")) bench_idle(s_idle_seconds);
     if (wanted("solver_open") || wanted("update_display") || wanted("status_flood")) {
       bench_solver_open();
+      if (wanted("solver_open")) bench_solver_pictures();
       if (wanted("update_display")) bench_update_display();
       if (wanted("status_flood")) bench_status_flood();
       close_solver();

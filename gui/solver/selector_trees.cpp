@@ -46,7 +46,11 @@ PTree::PTree(wxWindow* parent, int which)
       m_which(which) {}
 
 void PTree::SetupImageList() {
-  for (int i = 0; i < 3; i++) g_tree_image_lists[i] = new wxImageList(TREE_ICON_SIZE, TREE_ICON_SIZE, true, 1);
+  // A list is left over when its window closed before the tree was filled.
+  for (int i = 0; i < 3; i++) {
+    delete g_tree_image_lists[i];
+    g_tree_image_lists[i] = new wxImageList(TREE_ICON_SIZE, TREE_ICON_SIZE, true, 1);
+  }
   LoadIcons();
   if (g_logic_count <= 0) {
     int n = 255;
@@ -59,15 +63,20 @@ void PTree::SetupImageList() {
   }
 }
 
+// The icons are read once a run.
+static wxBitmap s_tree_icons[TREE_ICONS];
+
 void PTree::LoadIcons() {
   ensure_ico_handler();
   for (int k = 0; k < TREE_ICONS; k++) {
-    wxImage img;
-    wxBitmap bmp;
-    if (img.LoadFile(tree_icon_files[k], wxBITMAP_TYPE_ICO) && img.IsOk())
-      bmp = wxBitmap(img.Scale(TREE_ICON_SIZE, TREE_ICON_SIZE));
-    else
-      bmp = wxBitmap(TREE_ICON_SIZE, TREE_ICON_SIZE);
+    wxBitmap& bmp = s_tree_icons[k];
+    if (!bmp.IsOk()) {
+      wxImage img;
+      if (img.LoadFile(tree_icon_files[k], wxBITMAP_TYPE_ICO) && img.IsOk())
+        bmp = wxBitmap(img.Scale(TREE_ICON_SIZE, TREE_ICON_SIZE));
+      else
+        bmp = wxBitmap(TREE_ICON_SIZE, TREE_ICON_SIZE);
+    }
     for (wxImageList* list : g_tree_image_lists) list->Add(bmp);
   }
 }
@@ -90,6 +99,11 @@ void PTree::Fill(int count, bool withImages, int which) {
     m_items[id] = item;
   }
   if (m_model.root >= 0) Expand(m_items[m_model.root]);
+  m_filled = true;
+}
+
+void PTree::EnsureFilled() {
+  if (!m_filled) Fill(g_logic_count, true, m_which);
 }
 
 void PTree::SetItemStates() {
@@ -216,7 +230,8 @@ void PTree::CopySettings(int target, int source) {
   const u16* from = restore ? g_selector_default : user_slots(source);
   std::copy(from, from + SELECTOR_SLOTS, to);
   PTree* tree = g_logic_trees[target];
-  if (tree) tree->Fill(g_logic_count, false, target);
+  // An unfilled tree takes its icons with its first fill.
+  if (tree) tree->Fill(g_logic_count, !tree->m_filled, target);
   if (restore) {
     if (tree) tree->ReadState(target);
     build_method_order();

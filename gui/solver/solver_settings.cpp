@@ -73,6 +73,7 @@ static void store_field(int id, int v) {
 static int field_value(STextCtrl* f) { return parse_field(f->GetValue().mb_str(wxConvLibc)); }
 
 static void write_field(STextCtrl* f, int v) {
+  if (!f) return;
   const long at = f->GetInsertionPoint();
   f->ChangeValue(wxString::Format("%d", v));
   f->SetInsertionPoint(std::min(at, f->GetLastPosition()));
@@ -89,6 +90,7 @@ void STextCtrl::OnKillFocus(wxFocusEvent& event) {
 }
 
 void D_POP::ReadSettings(int what) {
+  EnsureManualBlock();
   if (what == 0) {
     ReadSettings(3);
     ReadSettings(1);
@@ -145,28 +147,59 @@ void D_POP::ReadSettings(int what) {
   UpdateTruthControls(0);
 }
 
-void D_POP::WriteSettings(int what) {
-  wxMenuBar* bar = GetMenuBar();
-  if (what == 0) {
-    clamp_solver_defs(g_defs);
-    const struct {
-      int id, v;
-    } values[] = {
-        {FIELD_MIN_TRUTHS, g_defs.shs_min_truths},      {FIELD_MAX_TRUTHS, g_defs.shs_max_truths},
-        {FIELD_PERM_MIN, g_defs.shs_perm_min},          {FIELD_PERM_MAX, g_defs.shs_perm_max},
-        {FIELD_STEP_CANDS, (i8)g_defs.shs_new_cands_step}, {FIELD_LINK_CANDS, (i8)g_defs.shs_new_cands_link},
-        {FIELD_DEFER, g_defs.shs_defer_size},           {FIELD_PATH_LIMIT, g_defs.shs_path_limit},
-    };
-    for (const auto& f : values) write_field(field_of(f.id), f.v);
-    g_shs_defer_limit = g_defs.shs_defer_size;
-    g_shs_path_limit_run = g_defs.shs_path_limit;
+// A field's value in the settings.
+static int field_setting(int id) {
+  switch (id) {
+    case FIELD_MIN_TRUTHS: return g_defs.shs_min_truths;
+    case FIELD_MAX_TRUTHS: return g_defs.shs_max_truths;
+    case FIELD_PERM_MIN: return g_defs.shs_perm_min;
+    case FIELD_PERM_MAX: return g_defs.shs_perm_max;
+    case FIELD_STEP_CANDS: return (i8)g_defs.shs_new_cands_step;
+    case FIELD_LINK_CANDS: return (i8)g_defs.shs_new_cands_link;
+    case FIELD_DEFER: return g_defs.shs_defer_size;
+    case FIELD_PATH_LIMIT: return g_defs.shs_path_limit;
+    default: return 0;
   }
+}
+
+bool D_POP::TruthTypesChosen() const {
+  if (m_radios[TRUTH_TYPE_SELECT]) return m_radios[TRUTH_TYPE_SELECT]->GetValue();
+  return (g_defs.shs_truth_select & 0xF) == TRUTH_TYPE_SELECT;
+}
+
+void D_POP::WriteManualSettings(int what) {
+  if (!m_manualBuilt) return;
+  if (what == 0)
+    for (int id : {FIELD_MIN_TRUTHS, FIELD_MAX_TRUTHS, FIELD_PERM_MIN, FIELD_PERM_MAX, FIELD_STEP_CANDS,
+                   FIELD_LINK_CANDS})
+      write_field(field_of(id), field_setting(id));
   if (what == 0 || what == 3)
     for (int n = 1; n <= 8; n++) m_truthChecks[n]->SetValue((g_truth_sizes.load() >> n) & 1);
   if (what == 0 || what == 1) {
     for (int i = 0; i < 4; i++) m_radios[i]->SetValue(false);
     const int select = g_defs.shs_truth_select & 0xF;
     if (select <= 3) m_radios[select]->SetValue(true);
+    const u16 o = g_defs.shs_options;
+    m_rank0Check->SetValue(o & SHS_RANK0_ONLY);
+    for (int i = 0; i < 4; i++) m_truthChecks[9 + i]->SetValue((o >> (SHS_FAMILY_SHIFT + i)) & 1);
+    const bool families = !m_autoCheck->GetValue() && m_radios[TRUTH_TYPE_SELECT]->GetValue() && full_interface();
+    for (int i = 0; i < 4; i++) {
+      m_truthChecks[9 + i]->Enable(families);
+      m_truthChecks[9 + i]->Refresh();
+    }
+  }
+}
+
+void D_POP::WriteSettings(int what) {
+  EnsureManualBlock();
+  wxMenuBar* bar = GetMenuBar();
+  if (what == 0) {
+    clamp_solver_defs(g_defs);
+    for (int id : {FIELD_DEFER, FIELD_PATH_LIMIT}) write_field(field_of(id), field_setting(id));
+    g_shs_defer_limit = g_defs.shs_defer_size;
+    g_shs_path_limit_run = g_defs.shs_path_limit;
+  }
+  if (what == 0 || what == 1) {
     const int mode = clamp_mode((g_defs.shs_truth_select >> 4) & 0xF);
     g_finder_mode = mode;
     for (int m = 0; m < 4; m++) m_radios[4 + m]->SetValue(false);
@@ -174,10 +207,8 @@ void D_POP::WriteSettings(int what) {
     g_shs_active_options = g_defs.shs_mode_options[mode];
     const u16 o = g_defs.shs_options;
     m_autoCheck->SetValue(o & SHS_AUTO);
-    m_rank0Check->SetValue(o & SHS_RANK0_ONLY);
     for (int i = 0; i < 6; i++) m_optionChecks[i]->SetValue((g_shs_active_options.load() >> (2 + i)) & 1);
     if (bar) bar->Check(ID_SHS_SHOW_NOTATION, (o & SHS_SHOW_NOTATION) != 0);
-    for (int i = 0; i < 4; i++) m_truthChecks[9 + i]->SetValue((o >> (SHS_FAMILY_SHIFT + i)) & 1);
     g_shs_skip_unchecked = (o & SHS_SKIP_UNCHECKED) ? 1 : 0;
     g_shs_pane_shown = (o & SHS_PANE_SHOWN) ? 1 : 0;
     g_shs_favor_smaller = (o & SHS_FAVOR_SMALLER) ? 1 : 0;
@@ -186,13 +217,10 @@ void D_POP::WriteSettings(int what) {
       bar->Check(g_shs_skip_unchecked ? ID_SHS_DONT_FIND : ID_SHS_FIND_LAST_RESORT, true);
       bar->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
     }
-    const bool families = !m_autoCheck->GetValue() && m_radios[TRUTH_TYPE_SELECT]->GetValue() && full_interface();
-    for (int i = 0; i < 4; i++) {
-      m_truthChecks[9 + i]->Enable(families);
-      m_truthChecks[9 + i]->Refresh();
-    }
-    if (what == 0) UpdateTruthControls(0);
   }
+  // After the auto box: it decides whether the families are enabled.
+  WriteManualSettings(what);
+  if (what == 0) UpdateTruthControls(0);
   if (bar) {
     if (bar->FindItem(ID_SHS_SKIP_IDENTICAL))
       bar->Check(ID_SHS_SKIP_IDENTICAL, (g_logic_opts.load() & LOGIC_FINDER_LOOPS) != 0);
@@ -244,15 +272,17 @@ void D_POP::OnSettingControl(wxCommandEvent& event) {
 
 void D_POP::UpdateTruthControls(int unused) {
   (void)unused;
+  EnsureManualBlock();
   const TruthEnables e = truth_enables(full_interface(), m_autoCheck->GetValue(), g_finder_mode,
-                                       g_shs_active_options.load(), m_radios[TRUTH_TYPE_SELECT]->GetValue());
+                                       g_shs_active_options.load(), TruthTypesChosen());
+  m_solveButton->Enable(e.solve);
+  if (!m_manualBuilt) return;
   g_min_truths_field->Enable(e.min_max);
   g_max_truths_field->Enable(e.min_max);
   g_perm_min_field->Enable(e.perm_fields);
   g_perm_max_field->Enable(e.perm_fields);
   g_step_cands_field->Enable(e.step_cands);
   g_link_cands_field->Enable(e.link_cands);
-  m_solveButton->Enable(e.solve);
   m_rank0Check->Enable(e.manual_boxes);
   for (int i = 0; i < 4; i++) m_radios[i]->Enable(e.manual_boxes);
   for (int n = 1; n <= 8; n++) m_truthChecks[n]->Enable(e.manual_boxes);
@@ -260,6 +290,7 @@ void D_POP::UpdateTruthControls(int unused) {
 }
 
 void D_POP::SetAutoMode(int on) {
+  EnsureManualBlock();
   g_shs_auto_mode = on != 0;
   if (g_shs_ready) {
     LayoutStepList();
@@ -275,7 +306,11 @@ void D_POP::SetAutoMode(int on) {
     b->Refresh();
   }
   EnableManualControls(!on && g_finder_mode == FINDER_PERMUTATION);
-  const bool show = !on;
+  ShowManualBlock(!on);
+}
+
+void D_POP::ShowManualBlock(bool show) {
+  if (!m_manualBuilt) return;
   m_rank0Check->Show(show);
   g_min_truths_field->Show(show);
   g_max_truths_field->Show(show);
@@ -287,7 +322,8 @@ void D_POP::SetAutoMode(int on) {
 }
 
 void D_POP::EnableManualControls(int show) {
-  if (show == g_shs_manual_state) return;
+  EnsureManualBlock();
+  if (!m_manualBuilt || show == g_shs_manual_state) return;
   for (int i = g_shs_perm_labels_first; i < g_shs_perm_labels_end && i < g_shs_manual_label_count; i++)
     g_shs_manual_labels[i]->Show(show != 0);
   for (STextCtrl* f : {g_perm_min_field, g_perm_max_field, g_step_cands_field, g_link_cands_field}) f->Show(show != 0);
@@ -310,6 +346,7 @@ void D_POP::LayoutStepList() {
 }
 
 void D_POP::UpdateLabels(int repaint) {
+  EnsureManualBlock();
   const int mode = clamp_mode((g_defs.shs_truth_select >> 4) & 0xF);
   g_finder_mode = mode;
   g_shs_active_options = g_defs.shs_mode_options[mode];
@@ -359,7 +396,7 @@ void D_POP::UpdateLabels(int repaint) {
                                       : "Limit search to this many paths/node (starting point).";
   g_path_limit_field->SetToolTip(limit_tip);
   g_path_limit_field->SetHelpText(limit_tip);
-  g_shs_findn_label->SetLabel(column == 0 ? "Find N" : "N/node");
+  if (g_shs_findn_label) g_shs_findn_label->SetLabel(column == 0 ? "Find N" : "N/node");
   if (g_shs_menu_bar && g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, mode == FINDER_NATIVE);
   EnableLogicTrees(mode == FINDER_NATIVE);
   EnableManualControls(mode == FINDER_PERMUTATION && !m_autoCheck->GetValue());

@@ -1,5 +1,6 @@
 #include "gui/solver/solver_window.h"
 
+#include <gtk/gtk.h>
 #include <wx/cshelp.h>
 #include <wx/image.h>
 
@@ -222,8 +223,39 @@ void ensure_ico_handler() {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO)) wxImage::AddHandler(new wxICOHandler);
 }
 
+// The window's static texts. Each one inherits the window's font, and
+// wxStaticText reads its default look for that, which styles a label from
+// scratch: the look is read once a window (labels differ only in text).
+static wxVisualAttributes s_label_look;
+static bool s_label_look_read = false;
+
+class ShsLabel : public wxStaticText {
+ public:
+  ShsLabel(wxWindow* p, const char* text, const wxPoint& pos, const wxSize& size, long style) {
+    Create(p, wxID_ANY, text, pos, size, style);
+  }
+  wxVisualAttributes GetDefaultAttributes() const override {
+    if (!s_label_look_read) {
+      s_label_look = wxStaticText::GetDefaultAttributes();
+      s_label_look_read = true;
+    }
+    return s_label_look;
+  }
+};
+
 static wxStaticText* label(wxWindow* p, const char* text, int x, int y, int w, int h, int style1) {
-  return new wxStaticText(p, wxID_ANY, text, wxPoint(x, y), wxSize(w, h), style1 ? wxST_NO_AUTORESIZE : 0);
+  return new ShsLabel(p, text, wxPoint(x, y), wxSize(w, h), style1 ? wxST_NO_AUTORESIZE : 0);
+}
+
+// The radio buttons have no text of their own and so one size, which the
+// first of a window measures: measuring styles a radio button from scratch.
+static wxSize s_radio_size;
+
+static wxRadioButton* radio(wxWindow* p, const wxPoint& pos, long style) {
+  wxRadioButton* r = new wxRadioButton(p, ID_SHS_SOLVER_RADIO, "", pos,
+                                       s_radio_size.IsFullySpecified() ? s_radio_size : wxDefaultSize, style);
+  if (!s_radio_size.IsFullySpecified()) s_radio_size = r->GetSize();
+  return r;
 }
 
 static wxStaticText* manual_label(wxWindow* p, const char* text, int x, int y, int w, int h, int style1) {
@@ -290,6 +322,9 @@ void D_POP::CreateControls() {
   g_shs_list_mark = -1;
   g_shs_manual_state = -1;
   g_shs_idle_started = 0;
+  m_constructing = true;
+  s_label_look_read = false;
+  s_radio_size = wxDefaultSize;
   SetTitle("Dezoza Ridiz Logic Solver");
   with_engine([] { undo_push(1, 1); });
   g_finder_mode_max = 3;
@@ -334,8 +369,7 @@ void D_POP::CreateControls() {
   };
   for (int i = 0; i < 4; i++) {
     const auto& s = solvers[i];
-    m_radios[4 + s.mode] = new wxRadioButton(this, ID_SHS_SOLVER_RADIO, "", wxPoint(185, s.y), wxDefaultSize,
-                                             i == 0 ? wxRB_GROUP : 0);
+    m_radios[4 + s.mode] = radio(this, wxPoint(185, s.y), i == 0 ? wxRB_GROUP : 0);
     m_solverLabels[s.mode] = label(this, s.text, 207, s.y + 1, 130, -1, 0);
     tip(m_radios[4 + s.mode], s.tip, nullptr);
   }
@@ -379,11 +413,14 @@ void D_POP::CreateControls() {
 
   ensure_ico_handler();
   for (int i = 0; i < SMILE_FACES; i++) {
-    wxImage img;
-    if (img.LoadFile(g_smile_icon_names[i], wxBITMAP_TYPE_ICO) && img.IsOk())
-      g_shs_bitmaps[i] = wxBitmap(img.Scale(16, 16, wxIMAGE_QUALITY_NORMAL));
-    else
-      g_shs_bitmaps[i] = wxBitmap(16, 16);
+    // Read once a run: the faces do not change.
+    if (!g_shs_bitmaps[i].IsOk()) {
+      wxImage img;
+      if (img.LoadFile(g_smile_icon_names[i], wxBITMAP_TYPE_ICO) && img.IsOk())
+        g_shs_bitmaps[i] = wxBitmap(img.Scale(16, 16, wxIMAGE_QUALITY_NORMAL));
+      else
+        g_shs_bitmaps[i] = wxBitmap(16, 16);
+    }
     g_smile_bitmaps[i] = new wxStaticBitmap(this, wxID_ANY, g_shs_bitmaps[i], wxPoint(160, 44), wxSize(16, 16));
     if (i != 0) g_smile_bitmaps[i]->Hide();
   }
@@ -391,69 +428,23 @@ void D_POP::CreateControls() {
       "The puzzle solution score shows three values. 1) The total number of truths used, not including singles. "
       "2)The most truths for any one step. 3) An average of the 3 longest steps ");
 
-  // Manual block.
+  // Manual block: the auto mode hides it, and then it is built after the
+  // first paint. The two fields the step list covers in the auto mode are
+  // made here, below the step list, as they always were.
   g_shs_manual_label_count = 0;
-  manual_label(this, "Allow", 27, 109, 40, 18, 1);
-  g_min_truths_field = field(this, FIELD_MIN_TRUTHS, 65, 106, 35, " Require at least this many truths in logic paths.",
-                             "Require at least this many truths in logic paths.");
-  manual_label(this, " to ", 99, 109, 30, 18, 1);
-  g_max_truths_field = field(this, FIELD_MAX_TRUTHS, 118, 106, 35, "Allow no more than this many truths in logic paths.",
-                             "Allow no more than this many truths in logic paths.");
-  manual_label(this, "Truths", 155, 109, 40, 18, 1);
-  manual_label(this, "Defer>", 22, 131, 50, 18, 1);
-  static const char* defer_tip = "Defer refining larger paths until first display (when clicked). Faster search.";
-  g_defer_field = field(this, FIELD_DEFER, 65, 128, 35, defer_tip, defer_tip);
-  static const char* limit_tip = "Limit total search to this many paths (size in Truths).";
-  g_path_limit_field = field(this, FIELD_PATH_LIMIT, 118, 128, 35, limit_tip, limit_tip);
-  g_shs_findn_label = manual_label(this, "Find N", 155, 131, 60, 18, 1);
-  g_shs_perm_labels_first = g_shs_manual_label_count;
-  manual_label(this, "P:min", 26, 153, 40, 18, 1);
-  static const char* pmin_tip = "Adaptive mode, don't go below Pmin permutations. More=more.";
-  g_perm_min_field = field(this, FIELD_PERM_MIN, 65, 150, 35, pmin_tip, pmin_tip);
-  manual_label(this, " to ", 99, 153, 30, 18, 1);
-  static const char* pmax_tip = "Maximum number of permutations. More=more.";
-  g_perm_max_field = field(this, FIELD_PERM_MAX, 118, 150, 50, pmax_tip, pmax_tip);
-  manual_label(this, " Max", 168, 153, 60, 18, 1);
-  manual_label(this, "Links", 26, 175, 40, 18, 1);
-  static const char* step_tip = "The number of new candidates at each step.";
-  g_step_cands_field = field(this, FIELD_STEP_CANDS, 65, 172, 35, step_tip, step_tip);
-  static const char* link_tip = "Number of new candidates to search for next link.";
-  g_link_cands_field = field(this, FIELD_LINK_CANDS, 118, 172, 35, link_tip, link_tip);
-  manual_label(this, "Forward", 156, 175, 60, 18, 1);
-  g_shs_perm_labels_end = g_shs_manual_label_count;
-  m_rank0Check = new wxCheckBox(this, ID_SHS_OPTION_BOX, "", wxPoint(25, 199), wxSize(18, 18));
-  static const char* rank0_tip =
-      "Report only rank 0 logic like  fish, continous loops, naked hidden multiples, doubly linked ALS chains, and "
-      "complex rank logic.";
-  tip(m_rank0Check, rank0_tip, rank0_tip);
-  manual_label(this, "Report only rank 0 logic", 45, 199, 150, 18, 1);
-  static const char* const truth_types[4] = {"All Truth Types", "Single Digit", "Cell Truths Only", "Use Truth Types"};
-  for (int i = 0; i < 4; i++) {
-    m_radios[i] = new wxRadioButton(this, ID_SHS_SOLVER_RADIO, "", wxPoint(200, 93 + 15 * i), wxDefaultSize,
-                                    i == 0 ? wxRB_GROUP : 0);
-    manual_label(this, truth_types[i], 222, 94 + 15 * i, 100, -1, 0);
+  m_manualBuilt = false;
+  g_min_truths_field = g_max_truths_field = g_perm_min_field = g_perm_max_field = nullptr;
+  g_step_cands_field = g_link_cands_field = g_defer_field = g_path_limit_field = nullptr;
+  g_shs_findn_label = nullptr;
+  m_rank0Check = nullptr;
+  for (int i = 0; i < 4; i++) m_radios[i] = nullptr;
+  for (int k = 1; k < 13; k++) m_truthChecks[k] = nullptr;
+  if ((g_defs.shs_options & SHS_AUTO) || simple) {
+    BuildDeferField();
+    BuildPathLimitField();
+  } else {
+    BuildManualBlock();
   }
-  static const char* const families[4] = {"Rows", "Columns", "Cells", "Boxes"};
-  for (int i = 0; i < 4; i++) {
-    m_truthChecks[9 + i] = new wxCheckBox(this, ID_SHS_OPTION_BOX, "", wxPoint(221, 153 + 15 * i), wxSize(18, 18));
-    manual_label(this, families[i], 241, 153 + 15 * i, 120, 18, 1);
-  }
-  static const char* const radio_help[4] = {
-      "Allow any kind of truths in the logic paths.", "Find only single digit solutions.",
-      "Allow only truths in cells. This will produce mostly ALS type solutions.",
-      "Allow user to select truths by type."};
-  for (int i = 0; i < 4; i++) m_radios[i]->SetHelpText(radio_help[i]);
-  for (int k = 1; k <= 8; k++) {
-    m_truthChecks[k] = new wxCheckBox(this, ID_SHS_SIZE_BOX, "", wxPoint(350, 93 + 15 * (k - 1)), wxSize(18, 18));
-    char text[32];
-    std::snprintf(text, sizeof text, k == 1 ? "%d Cand. Truth" : "%d Cand. Truths", k);
-    manual_label(this, text, 370, 93 + 15 * (k - 1), 120, 18, 1);
-  }
-  m_truthChecks[1]->SetHelpText("This checkbox allows truths with 1 candidate, required to manually find singles.");
-  m_truthChecks[2]->SetHelpText(
-      "This checkbox allows truths with 2 candidates, includes bi-value and bi-local truths.");
-  for (int k = 3; k <= 8; k++)
-    m_truthChecks[k]->SetHelpText(wxString::Format("This checkbox allows truths with %d candidates.", k));
 
   // Command buttons and the step list.
   auto command = [this](const char* text, int x, int y, int w, wxColour bg, const char* t, const char* h) {
@@ -555,10 +546,10 @@ void D_POP::CreateControls() {
   if (simple) g_shs_pane_shown = 0;
 
   PTree::SetupImageList();
+  // A tree is filled when it shows (SelectLogicTree) or after the first paint.
   for (int i = 0; i < 3; i++) {
     g_logic_trees[i] = new PTree(this, i);
     g_logic_trees[i]->SetBackgroundColour(frame);
-    g_logic_trees[i]->Fill(g_logic_count, true, i);
     g_logic_trees[i]->Hide();
   }
 
@@ -606,13 +597,142 @@ void D_POP::CreateControls() {
   UpdateLabels(0);
   GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
   {
-    wxIcon icon;
-    if (icon.LoadFile("bitmaps/shs.ico", wxBITMAP_TYPE_ICO)) SetIcon(icon);
+    // Read once a run, as the faces.
+    static wxIcon icon;
+    static bool tried = false;
+    if (!tried) {
+      tried = true;
+      if (!icon.LoadFile("bitmaps/shs.ico", wxBITMAP_TYPE_ICO)) icon = wxIcon();
+    }
+    if (icon.IsOk()) SetIcon(icon);
   }
   g_shs_ready = 1;
   g_shs_button_state = SHS_BUTTONS_IDLE;
   SetSearchRunning(1, g_path_count != 0);
   Refresh(true);
+  m_constructing = false;
+}
+
+// The first paint hands the hidden parts to the event loop; without a frame
+// clock they go there at once.
+static void after_first_paint(GdkFrameClock* clock, gpointer) {
+  g_signal_handlers_disconnect_by_func(clock, (gpointer)after_first_paint, nullptr);
+  if (g_shs_live_window) g_shs_live_window->CallAfter(&D_POP::BuildHiddenParts);
+}
+
+void D_POP::BuildHiddenPartsAfterPaint() {
+  GtkWidget* widget = GetHandle();
+  GdkFrameClock* clock = widget ? gtk_widget_get_frame_clock(widget) : nullptr;
+  if (clock) g_signal_connect(clock, "after-paint", G_CALLBACK(after_first_paint), nullptr);
+  else CallAfter(&D_POP::BuildHiddenParts);
+}
+
+// Builds the manual block in its order of old, between the top band and the
+// command buttons: when the block comes after the first paint, its controls
+// move back to their place in the child list, so that TAB visits them as
+// before. The auto mode hides all of it.
+void D_POP::BuildManualBlock() {
+  std::vector<wxWindow*> made;
+  auto keep = [&made](auto* w) {
+    made.push_back(w);
+    return w;
+  };
+  keep(manual_label(this, "Allow", 27, 109, 40, 18, 1));
+  g_min_truths_field = keep(field(this, FIELD_MIN_TRUTHS, 65, 106, 35,
+                                  " Require at least this many truths in logic paths.",
+                                  "Require at least this many truths in logic paths."));
+  keep(manual_label(this, " to ", 99, 109, 30, 18, 1));
+  g_max_truths_field = keep(field(this, FIELD_MAX_TRUTHS, 118, 106, 35,
+                                  "Allow no more than this many truths in logic paths.",
+                                  "Allow no more than this many truths in logic paths."));
+  keep(manual_label(this, "Truths", 155, 109, 40, 18, 1));
+  keep(manual_label(this, "Defer>", 22, 131, 50, 18, 1));
+  if (!g_defer_field) BuildDeferField();
+  keep(g_defer_field);
+  if (!g_path_limit_field) BuildPathLimitField();
+  keep(g_path_limit_field);
+  g_shs_findn_label = keep(manual_label(this, "Find N", 155, 131, 60, 18, 1));
+  g_shs_perm_labels_first = g_shs_manual_label_count;
+  keep(manual_label(this, "P:min", 26, 153, 40, 18, 1));
+  static const char* pmin_tip = "Adaptive mode, don't go below Pmin permutations. More=more.";
+  g_perm_min_field = keep(field(this, FIELD_PERM_MIN, 65, 150, 35, pmin_tip, pmin_tip));
+  keep(manual_label(this, " to ", 99, 153, 30, 18, 1));
+  static const char* pmax_tip = "Maximum number of permutations. More=more.";
+  g_perm_max_field = keep(field(this, FIELD_PERM_MAX, 118, 150, 50, pmax_tip, pmax_tip));
+  keep(manual_label(this, " Max", 168, 153, 60, 18, 1));
+  keep(manual_label(this, "Links", 26, 175, 40, 18, 1));
+  static const char* step_tip = "The number of new candidates at each step.";
+  g_step_cands_field = keep(field(this, FIELD_STEP_CANDS, 65, 172, 35, step_tip, step_tip));
+  static const char* link_tip = "Number of new candidates to search for next link.";
+  g_link_cands_field = keep(field(this, FIELD_LINK_CANDS, 118, 172, 35, link_tip, link_tip));
+  keep(manual_label(this, "Forward", 156, 175, 60, 18, 1));
+  g_shs_perm_labels_end = g_shs_manual_label_count;
+  m_rank0Check = keep(new wxCheckBox(this, ID_SHS_OPTION_BOX, "", wxPoint(25, 199), wxSize(18, 18)));
+  static const char* rank0_tip =
+      "Report only rank 0 logic like  fish, continous loops, naked hidden multiples, doubly linked ALS chains, and "
+      "complex rank logic.";
+  tip(m_rank0Check, rank0_tip, rank0_tip);
+  keep(manual_label(this, "Report only rank 0 logic", 45, 199, 150, 18, 1));
+  static const char* const truth_types[4] = {"All Truth Types", "Single Digit", "Cell Truths Only", "Use Truth Types"};
+  for (int i = 0; i < 4; i++) {
+    m_radios[i] = keep(radio(this, wxPoint(200, 93 + 15 * i), i == 0 ? wxRB_GROUP : 0));
+    keep(manual_label(this, truth_types[i], 222, 94 + 15 * i, 100, -1, 0));
+  }
+  static const char* const families[4] = {"Rows", "Columns", "Cells", "Boxes"};
+  for (int i = 0; i < 4; i++) {
+    m_truthChecks[9 + i] =
+        keep(new wxCheckBox(this, ID_SHS_OPTION_BOX, "", wxPoint(221, 153 + 15 * i), wxSize(18, 18)));
+    keep(manual_label(this, families[i], 241, 153 + 15 * i, 120, 18, 1));
+  }
+  static const char* const radio_help[4] = {
+      "Allow any kind of truths in the logic paths.", "Find only single digit solutions.",
+      "Allow only truths in cells. This will produce mostly ALS type solutions.",
+      "Allow user to select truths by type."};
+  for (int i = 0; i < 4; i++) m_radios[i]->SetHelpText(radio_help[i]);
+  for (int k = 1; k <= 8; k++) {
+    m_truthChecks[k] =
+        keep(new wxCheckBox(this, ID_SHS_SIZE_BOX, "", wxPoint(350, 93 + 15 * (k - 1)), wxSize(18, 18)));
+    char text[32];
+    std::snprintf(text, sizeof text, k == 1 ? "%d Cand. Truth" : "%d Cand. Truths", k);
+    keep(manual_label(this, text, 370, 93 + 15 * (k - 1), 120, 18, 1));
+  }
+  m_truthChecks[1]->SetHelpText("This checkbox allows truths with 1 candidate, required to manually find singles.");
+  m_truthChecks[2]->SetHelpText(
+      "This checkbox allows truths with 2 candidates, includes bi-value and bi-local truths.");
+  for (int k = 3; k <= 8; k++)
+    m_truthChecks[k]->SetHelpText(wxString::Format("This checkbox allows truths with %d candidates.", k));
+  m_manualBuilt = true;
+  if (m_findButton)
+    for (wxWindow* w : made) w->MoveBeforeInTabOrder(m_findButton);
+}
+
+void D_POP::BuildDeferField() {
+  static const char* defer_tip = "Defer refining larger paths until first display (when clicked). Faster search.";
+  g_defer_field = field(this, FIELD_DEFER, 65, 128, 35, defer_tip, defer_tip);
+}
+
+void D_POP::BuildPathLimitField() {
+  static const char* limit_tip = "Limit total search to this many paths (size in Truths).";
+  g_path_limit_field = field(this, FIELD_PATH_LIMIT, 118, 128, 35, limit_tip, limit_tip);
+}
+
+// The manual block built late takes the state the opening gave the others.
+void D_POP::EnsureManualBlock() {
+  if (m_manualBuilt || m_constructing) return;
+  BuildManualBlock();
+  WriteManualSettings(0);
+  UpdateTruthControls(0);
+  ShowManualBlock(!g_shs_auto_mode);
+  g_shs_manual_state = -1;
+  EnableManualControls(g_finder_mode == FINDER_PERMUTATION && !m_autoCheck->GetValue());
+  g_shs_findn_label->SetLabel(g_finder_mode == FINDER_NATIVE ? "Find N" : "N/node");
+}
+
+void D_POP::BuildHiddenParts() {
+  if (g_shs_live_window != this) return;
+  EnsureManualBlock();
+  for (PTree* t : g_logic_trees)
+    if (t) t->EnsureFilled();
 }
 
 void D_POP::Redraw() {
@@ -763,6 +883,7 @@ void D_POP::OnButton(wxCommandEvent& event) {
     case ID_SHS_COLLAPSE:
     case ID_SHS_EXPAND: {
       PTree* t = g_logic_trees[g_logic_tree_current];
+      if (t) t->EnsureFilled();
       if (!t || !t->GetRootItem().IsOk()) break;
       if (id == ID_SHS_COLLAPSE) {
         t->CollapseAll();
@@ -980,6 +1101,7 @@ void D_POP::SelectLogicTree(int n) {
     if (!g_logic_trees[i] || !g_logic_tree_buttons[i]) continue;
     if (g_shs_pane_shown) {
       g_logic_tree_buttons[i]->SetBitmapLabel(toolbar_bitmap(i == n ? BMP_TREE_BUTTON_SELECTED + i : BMP_TREE_BUTTON + i));
+      if (i == n) g_logic_trees[i]->EnsureFilled();
       g_logic_trees[i]->Show(i == n);
       g_logic_tree_buttons[i]->Refresh();
     } else {
@@ -1036,6 +1158,7 @@ wxWindow* make_solver_window(wxWindow* parent) {
   D_POP* w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                        wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
   w->Show();
+  w->BuildHiddenPartsAfterPaint();
   g_solver_raised = 1;
   return w;
 }

@@ -57,6 +57,8 @@ class PTree : public wxTreeCtrl {
   static void SetupImageList();
   static void LoadIcons();
   void Fill(int count, bool withImages, int which);
+  // Fills a tree that has not been filled yet (a hidden tree waits).
+  void EnsureFilled();
   // Pushes the model's icons and states into the items.
   void SetItemStates();
   void ReadState(int which);
@@ -68,6 +70,7 @@ class PTree : public wxTreeCtrl {
   int NodeOf(const wxTreeItemId& item) const;
 
   int m_which;
+  bool m_filled = false;
   SelectorTree m_model;
   std::vector<wxTreeItemId> m_items;  // by model node
 
@@ -118,6 +121,15 @@ class D_POP : public wxFrame {
   virtual void OnSize(wxSizeEvent& event);
 
   void CreateControls();
+  // The manual block: built with the window when it shows, otherwise after
+  // the first paint, or at once when a control is read or written first.
+  void BuildManualBlock();
+  void BuildDeferField();
+  void BuildPathLimitField();
+  void EnsureManualBlock();
+  // The parts the opening left hidden, built once it has been painted.
+  void BuildHiddenParts();
+  void BuildHiddenPartsAfterPaint();
   // Engine protocol.
   void OnRefreshEvent(wxCommandEvent& event);
   void OnRunStateEvent(wxCommandEvent& event);
@@ -134,6 +146,11 @@ class D_POP : public wxFrame {
   void UpdateTruthControls(int unused);
   void SetAutoMode(int on);
   void EnableManualControls(int show);
+  void ShowManualBlock(bool show);
+  void WriteManualSettings(int what);
+  // The "Use Truth Types" choice, from its radio button or, before the
+  // manual block is built, from the setting it will show.
+  bool TruthTypesChosen() const;
   void EnableLogicTrees(int enable);
   void LayoutStepList();
   void UpdateLabels(int repaint);
@@ -184,6 +201,8 @@ class D_POP : public wxFrame {
   wxStaticText* m_solverLabels[4] = {};
   // The last step list built, for picks.
   StepDocument m_doc;
+  bool m_manualBuilt = false;
+  bool m_constructing = false;
 
  private:
   DECLARE_EVENT_TABLE()
