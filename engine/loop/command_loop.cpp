@@ -456,6 +456,9 @@ static void run_pass() {
       run_solver_request(w);
     } else if ((w & REQA_GRID_EDITED) || g_logic_restored) {
       add_edit_path(g_cur_path, g_logic_restored);
+      // The edited logic is evaluated anew when it is next shown: its links
+      // take their cover flag and its eliminations are worked out.
+      g_last_evaluated_path = -1;
     }
     if (!g_path_count) new_path(1);
   }
