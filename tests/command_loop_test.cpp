@@ -343,6 +343,41 @@ TEST_F(EngineLoop, HandDrawnLinksAreShownAndEvaluated) {
   std::memset(g_grid, 2, sizeof g_grid);
 }
 
+// A search shows its own labels while it runs (the navigator's scan, FIND);
+// once the pass ends the panel shows the board's labels with the board's
+// values again.
+TEST_F(EngineLoop, SearchLabelsGiveWayToTheBoardsWhenThePassEnds) {
+  const u32 requests[] = {REQA_FIND, REQA_CHAOS};
+  const i16 saved_time = g_chaos_time;
+  for (u32 request : requests) {
+    std::optional<EngineTryLock> hold;
+    auto take_lock = [&] {
+      return wait_for([&] {
+        hold.emplace();
+        if (hold->owns()) return true;
+        hold.reset();
+        return false;
+      });
+    };
+    ASSERT_TRUE(take_lock());
+    std::memset(g_grid, 0, sizeof g_grid);
+    load_givens(kPuzzle);
+    rebuild_model();
+    g_chaos_mode = 0;
+    g_chaos_time = 50;
+    u32 passes = g_pass_count;
+    g_request_a = request;
+    hold.reset();
+    ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes && g_engine_idle.load() == 1; }));
+    ASSERT_TRUE(take_lock());
+    EXPECT_EQ(g_status_mode, 0) << std::hex << request;
+    EXPECT_STREQ(g_status_labels[2], "Solutions") << std::hex << request;
+    EXPECT_STREQ(g_status_labels[9], "Virtual Cand.") << std::hex << request;
+  }
+  g_chaos_time = saved_time;
+  std::memset(g_grid, 2, sizeof g_grid);
+}
+
 TEST_F(EngineLoop, RestartReloadsThePuzzleLoop) {
   int menus = headless_call_count("enable_top_menus");
   g_restart = 1;

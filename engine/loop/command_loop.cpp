@@ -418,6 +418,8 @@ static bool check_pass() {
 // The end of every pass: the engine is idle again.
 static void end_pass() {
   s_check_mask = 0;
+  // A search's labels go with its run: the values below are the board's.
+  set_status_labels(0);
   set_status_values(0);
   gui_callback(104, 1);
   g_stop_request = 1;
