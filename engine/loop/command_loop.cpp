@@ -217,6 +217,7 @@ static void view_paint(int mode) {
   paint_view(1);
   if (g_spinning) {
     draw_board_plane();
+    draw_axis_labels();
   } else {
     draw_axis_labels();
     draw_select_box_on_board();
