@@ -330,6 +330,94 @@ TEST_F(EngineLoop, ShowFirstPathMakesPathZeroCurrent) {
   EXPECT_EQ(g_pass_count.load(), passes);
 }
 
+// Logic drawn by hand on the shown path: a row truth whose candidates all
+// lie in one box and that box as a link. The edit is evaluated when it is
+// shown: the link is drawn and named in the status bar, and the box loses
+// its other candidates of the digit.
+TEST_F(EngineLoop, HandDrawnLinksAreShownAndEvaluated) {
+  std::optional<EngineTryLock> hold;
+  ASSERT_TRUE(wait_for([&] {
+    hold.emplace();
+    if (hold->owns()) return true;
+    hold.reset();
+    return false;
+  }));
+  std::memset(g_grid, 0, sizeof g_grid);
+  load_givens(kPuzzle);
+  rebuild_model();
+  int truth = -1, link = -1;
+  for (int s = 0; s < 81 && truth < 0; s++) {
+    const SetRecord& r = g_sets[s];
+    if (r.live_count < 2 || r.live_count > 3) continue;
+    const int box = box_of(s / 9, r.member_cands[0] / 9 % 9);
+    bool one_box = true;
+    for (int i = 1; i < r.live_count; i++) one_box &= box_of(s / 9, r.member_cands[i] / 9 % 9) == box;
+    if (!one_box || g_sets[243 + 9 * box + s % 9].live_count <= r.live_count) continue;
+    truth = s;
+    link = 243 + 9 * box + s % 9;
+  }
+  ASSERT_GE(truth, 0);
+  u32 passes = g_pass_count;
+  toggle_set_cmd(truth, 0);
+  toggle_set_cmd(link, 1);
+  g_request_a = REQA_GRID_EDITED;
+  hold.reset();
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes && g_engine_idle.load() == 1; }));
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "L1 = {%db%d}", link % 9 + 1, (link - 243) / 9 + 1);
+  std::string bar;
+  EXPECT_TRUE(wait_for([&] {
+    EngineTryLock lock;
+    if (!lock.owns()) return false;
+    bar = g_status_bar_texts[2];
+    return bar.find(expected) != std::string::npos;
+  })) << bar << " lacks " << expected;
+  ASSERT_TRUE(wait_for([&] {
+    hold.emplace();
+    if (hold->owns()) return true;
+    hold.reset();
+    return false;
+  }));
+  EXPECT_EQ(g_shown_link_count, 1);
+  EXPECT_GE(g_kill, 1);
+  std::memset(g_grid, 2, sizeof g_grid);
+}
+
+// A search shows its own labels while it runs (the navigator's scan, FIND);
+// once the pass ends the panel shows the board's labels with the board's
+// values again.
+TEST_F(EngineLoop, SearchLabelsGiveWayToTheBoardsWhenThePassEnds) {
+  const u32 requests[] = {REQA_FIND, REQA_CHAOS};
+  const i16 saved_time = g_chaos_time;
+  for (u32 request : requests) {
+    std::optional<EngineTryLock> hold;
+    auto take_lock = [&] {
+      return wait_for([&] {
+        hold.emplace();
+        if (hold->owns()) return true;
+        hold.reset();
+        return false;
+      });
+    };
+    ASSERT_TRUE(take_lock());
+    std::memset(g_grid, 0, sizeof g_grid);
+    load_givens(kPuzzle);
+    rebuild_model();
+    g_chaos_mode = 0;
+    g_chaos_time = 50;
+    u32 passes = g_pass_count;
+    g_request_a = request;
+    hold.reset();
+    ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes && g_engine_idle.load() == 1; }));
+    ASSERT_TRUE(take_lock());
+    EXPECT_EQ(g_status_mode, 0) << std::hex << request;
+    EXPECT_STREQ(g_status_labels[2], "Solutions") << std::hex << request;
+    EXPECT_STREQ(g_status_labels[9], "Virtual Cand.") << std::hex << request;
+  }
+  g_chaos_time = saved_time;
+  std::memset(g_grid, 2, sizeof g_grid);
+}
+
 TEST_F(EngineLoop, RestartReloadsThePuzzleLoop) {
   int menus = headless_call_count("enable_top_menus");
   g_restart = 1;

@@ -55,6 +55,33 @@ class CubeScene : public BoardFixture {
   }
 };
 
+// The row and column labels of the tilted cube lie on its board level and
+// turn with it; without the option nothing is drawn.
+TEST_F(CubeScene, AxisLabelsTurnWithTheTiltedBoard) {
+  auto label_pixels = [] {
+    clear_frame(g_frame_rgb, g_frame_depth, 0x102030);
+    draw_axis_labels();
+    std::vector<int> at;
+    for (int i = 0; i < FRAME_PIXELS; i++) {
+      const u8* p = g_frame_rgb + i * 3;
+      if ((p[0] | p[1] << 8 | p[2] << 16) == (u32)AXIS_LABEL_COLOUR) at.push_back(i);
+    }
+    return at;
+  };
+  tilt();
+  g_layout_opts = 0;
+  EXPECT_TRUE(label_pixels().empty());
+  g_layout_opts = LAYOUT_AXIS_LABELS;
+  const std::vector<int> first = label_pixels();
+  EXPECT_GT(first.size(), 100u);
+  g_view_angle_x = -0.9f;
+  camera_set_rotation(&g_camera, g_view_angle_x, g_view_angle_y, 0);
+  const std::vector<int> turned = label_pixels();
+  EXPECT_GT(turned.size(), 100u);
+  EXPECT_NE(first, turned);
+  g_layout_opts = 0;
+}
+
 TEST_F(CubeScene, FlatViewDrawsNoCubesAndKeepsThePositions) {
   g_spinning = 0;
   g_cand_screen_x[5] = 123;

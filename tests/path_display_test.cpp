@@ -290,6 +290,42 @@ TEST_F(PathDisplay, LegendOnlyWithPathsOrSetEntry) {
   g_legend_y = 0;
 }
 
+// Beside the smaller grids the small solution grid reaches down into the
+// legend's column: the legend starts below it, so the grid drawn after it
+// covers none of it. Where they do not meet the legend keeps its place.
+TEST_F(PathDisplay, LegendStartsBelowTheSolutionGridWhereTheyMeet) {
+  g_set_entry_legend = 1;
+  g_cand_colours[5 * 81 + 2] = 2;  // an elimination is shown
+  for (int i = 0; i < NCELLS; i++) g_solution[i] = (char)(1 + i % 9);
+  g_solution_count = 1;
+  g_layout_opts = LAYOUT_LEGEND | LAYOUT_SHOW_SOLUTION;
+  int gx0, gy0, gx1, gy1;
+  ASSERT_TRUE(solution_grid_box(&gx0, &gy0, &gx1, &gy1));
+  struct Case {
+    int x, y;  // the legend's place
+    int top;   // where its first swatch begins
+  };
+  const Case cases[] = {
+      {gx0 + 10, gy0, gy1 + LEGEND_GRID_GAP},        // in the grid's column, within its height
+      {gx0 - 40, gy1 - 30, gy1 + LEGEND_GRID_GAP},   // its column's right part over the grid
+      {gx0 + 10, gy1 + 20, gy1 + 42},                // below the grid already
+      {gx1 + 20, gy0, gy0 + 22},                     // right of the grid
+  };
+  for (const Case& c : cases) {
+    g_legend_x = c.x;
+    g_legend_y = c.y;
+    fill_frame(0xFFFFFF);
+    paint_view(1);
+    EXPECT_EQ(frame_pixels(c.x - 4, 0, c.x + 10, c.top - 1, 0xFF5703), 0) << c.x << "," << c.y;
+    EXPECT_GT(frame_pixels(c.x - 4, c.top, c.x + 10, c.top + 14, 0xFF5703), 40) << c.x << "," << c.y;
+  }
+  g_solution_count = 0;
+  std::memset(g_solution, 0, sizeof g_solution);
+  g_layout_opts = 0;
+  g_legend_x = 0;
+  g_legend_y = 0;
+}
+
 TEST_F(PathDisplay, MinimapLightsTheSelectedSets) {
   std::vector<u8> buf(200 * 400 * 3, 0);
   set_draw_target(buf.data(), 200, 400);

@@ -217,6 +217,7 @@ static void view_paint(int mode) {
   paint_view(1);
   if (g_spinning) {
     draw_board_plane();
+    draw_axis_labels();
   } else {
     draw_axis_labels();
     draw_select_box_on_board();
@@ -418,9 +419,8 @@ static bool check_pass() {
 // The end of every pass: the engine is idle again.
 static void end_pass() {
   s_check_mask = 0;
-  // The pass may have changed the grid or the shown path under the same
-  // number: the next paint evaluates it again, names it and builds its diagram.
-  g_last_evaluated_path = -1;
+  // A search's labels go with its run: the values below are the board's.
+  set_status_labels(0);
   set_status_values(0);
   gui_callback(104, 1);
   g_stop_request = 1;
@@ -459,6 +459,9 @@ static void run_pass() {
       run_solver_request(w);
     } else if ((w & REQA_GRID_EDITED) || g_logic_restored) {
       add_edit_path(g_cur_path, g_logic_restored);
+      // The edited logic is evaluated anew when it is next shown: its links
+      // take their cover flag and its eliminations are worked out.
+      g_last_evaluated_path = -1;
     }
     if (!g_path_count) new_path(1);
   }

@@ -665,6 +665,12 @@ static void draw_legend() {
       {vset_in_search(), vset_colour(), "Virt. SIS", false},
   };
   int x = g_legend_x, y = g_legend_y + 22;
+  // Beside the smaller grids the solution grid reaches down into the
+  // column: the legend then starts below it.
+  int gx0, gy0, gx1, gy1;
+  if (solution_grid_box(&gx0, &gy0, &gx1, &gy1) && gx1 >= x - 4 && gx0 < x + LEGEND_COLUMN_WIDTH &&
+      y < gy1 + LEGEND_GRID_GAP)
+    y = gy1 + LEGEND_GRID_GAP;
   for (const Line& l : lines) {
     if (!l.on) continue;
     legend_swatch(x, y, l.colour, l.black);

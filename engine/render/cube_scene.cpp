@@ -939,12 +939,41 @@ void draw_filter_highlight() {
   g_draw_alpha = saved;
 }
 
+// Frame pixel of a point on the board level, projected as the board plane is.
+static void board_level_point(float x, float y, int* fx, int* fy) {
+  float z = (g_view_flags & VFLAG_BOARD_BOTTOM) ? (float)g_board_level_z : -(float)g_board_level_z;
+  Vec3 o;
+  if (tilted() && (g_view_opts & VIEW_PERSPECTIVE))
+    camera_project(&g_camera, &o, x, y, z);
+  else
+    camera_transform(&g_camera, &o, x, y, z);
+  *fx = PROJ_CENTRE_X + (int)o.x;
+  *fy = PROJ_CENTRE_Y - (int)o.y;
+}
+
 void draw_axis_labels() {
-  if (!(g_layout_opts & LAYOUT_AXIS_LABELS) || g_spinning) return;
+  if (!(g_layout_opts & LAYOUT_AXIS_LABELS)) return;
+  const int font = g_cell_unit >= 12 ? 2 : 0;
+  set_draw_target(g_frame_rgb, FRAME_WIDTH);
+  if (tilted()) {
+    // Half a cell outside the board plane's top and left edges, centred on
+    // the column or row; they turn with the cube.
+    const float out = (float)(half_board() + g_cube_half_pitch);
+    for (int i = 0; i < 9; i++) {
+      char s[3] = {'c', (char)('1' + i), 0};
+      int x, y;
+      board_level_point((float)cube_x_of_col(i), out, &x, &y);
+      draw_text(x - 6, y - 6, s, AXIS_LABEL_COLOUR, COLOUR_TRANSPARENT, font);
+      s[0] = 'r';
+      board_level_point(-out, (float)cube_y_of_row(i), &x, &y);
+      draw_text(x - 6, y - 6, s, AXIS_LABEL_COLOUR, COLOUR_TRANSPARENT, font);
+    }
+    return;
+  }
+  if (g_spinning) return;
   int bx, by;
   shown_board_place(&bx, &by);
-  const int p = g_cube_pitch, font = g_cell_unit >= 12 ? 2 : 0;
-  set_draw_target(g_frame_rgb, FRAME_WIDTH);
+  const int p = g_cube_pitch;
   for (int i = 0; i < 9; i++) {
     char s[3] = {'c', (char)('1' + i), 0};
     draw_text(bx + i * p + p / 2 - 6, by - AXIS_LABEL_GAP - 10, s, AXIS_LABEL_COLOUR,
@@ -955,16 +984,26 @@ void draw_axis_labels() {
   }
 }
 
-void draw_solution_grid() {
+bool solution_grid_box(int* x0, int* y0, int* x1, int* y1) {
   if (!(g_layout_opts & LAYOUT_SHOW_SOLUTION) || (g_layout_opts & LAYOUT_LARGE) || !g_solution_count)
-    return;
+    return false;
   // Right of the board, at its top, inside the part of the frame the panel shows.
   int bx, by;
   shown_board_place(&bx, &by);
+  *x0 = bx + g_board_image_size + SOLUTION_GRID_GAP - 2;
+  *y0 = by - 2;
+  *x1 = *x0 + 9 * SOLUTION_GRID_CELL + 4;
+  *y1 = *y0 + 9 * SOLUTION_GRID_CELL + 4;
+  return true;
+}
+
+void draw_solution_grid() {
+  int x0, y0, x1, y1;
+  if (!solution_grid_box(&x0, &y0, &x1, &y1)) return;
   const int cell = SOLUTION_GRID_CELL;
-  const int x = bx + g_board_image_size + SOLUTION_GRID_GAP, y = by;
+  const int x = x0 + 2, y = y0 + 2;
   set_draw_target(g_frame_rgb, FRAME_WIDTH);
-  fill_rect(x - 2, y - 2, x + 9 * cell + 2, y + 9 * cell + 2, 0xF0F0E8);
+  fill_rect(x0, y0, x1, y1, 0xF0F0E8);
   for (int i = 0; i <= 9; i++) {
     u32 c = i % 3 == 0 ? 0x404040 : 0xB0B0B0;
     draw_line(g_frame_rgb, x + i * cell, y, x + i * cell, y + 9 * cell, FRAME_WIDTH, c);

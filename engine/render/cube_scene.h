@@ -22,10 +22,12 @@ enum : int {
   HOUSE_DONE_SIZE = 320,
   // Bytes of the set-line routing store cleared for each shown path (81 x 81).
   ROUTE_STORE_SIZE = 6561,
-  // The small solution grid: top-left corner and cell size in frame pixels.
-  // The small solution grid stands this far right of the board.
+  // The small solution grid stands this far right of the board; its cell size.
   SOLUTION_GRID_GAP = 12,
   SOLUTION_GRID_CELL = 13,
+  // The legend's column, swatch and text, and its gap below the solution grid.
+  LEGEND_COLUMN_WIDTH = 96,
+  LEGEND_GRID_GAP = 8,
   // Row and column labels stand this far outside the board.
   AXIS_LABEL_GAP = 4,
   AXIS_LABEL_COLOUR = 0x505053,
@@ -119,9 +121,12 @@ void box_digit_mean(PathRecord* path, int truth_count, const i16* covers, int co
 void draw_cube_frame();
 // Truth filter of the toolbar: the row houses of every selected digit.
 void draw_filter_highlight();
-// The known solution as a small digit grid at the frame's lower left.
+// The known solution as a small digit grid right of the flat board's top.
 void draw_solution_grid();
-// "r1".."r9" left of the flat board and "c1".."c9" above it.
+// The frame rectangle the small solution grid fills; false when it is not shown.
+bool solution_grid_box(int* x0, int* y0, int* x1, int* y1);
+// "r1".."r9" left of the board and "c1".."c9" above it: beside the flat
+// board, or on the board level of the tilted cube.
 void draw_axis_labels();
 // The board image laid flat on the board level of the tilted cube.
 void draw_board_plane();
