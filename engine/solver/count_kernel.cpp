@@ -11,6 +11,8 @@
 
 #include "engine/solver/backtrack.h"
 
+i32 g_bt_count_levels;
+
 namespace {
 
 enum : u32 {
@@ -303,6 +305,7 @@ void branch_cell(const Board& bd, int* band, int* index) {
 
 // Returns true when the limit is reached.
 bool count_level(Board& bd, CountSearch& cs) {
+  g_bt_count_levels++;
   if (!settle(bd)) return false;
   if (!(bd.open[0] | bd.open[1] | bd.open[2])) {
     if (cs.count == 0) std::memcpy(cs.first, bd.digits, 81);
@@ -347,6 +350,7 @@ bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
 int count_board(Board& bd, int limit) {
   static CountSearch cs;
   cs.count = 0;
+  g_bt_count_levels = 0;
   // One solution found stays the stored one only when it is the only one.
   cs.limit = limit < 2 ? 2 : limit;
   count_level(bd, cs);
