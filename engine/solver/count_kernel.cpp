@@ -47,7 +47,7 @@ inline bool any_lane(Lanes v) {
 struct CountSearch {
   i32 limit;
   i32 count;
-  u8 first[81];
+  u32 first[9][4];  // the first solution's words
 };
 
 // Within a band, all but each cell's peers in it (row, box, column); a
@@ -312,11 +312,7 @@ bool count_level(Board& bd, CountSearch& cs) {
   g_bt_count_levels++;
   if (!settle(bd)) return false;
   if (!(bd.open[0] | bd.open[1] | bd.open[2])) {
-    // Every cell placed: each keeps its own digit's bit alone.
-    if (cs.count == 0)
-      for (int d = 0; d < 9; d++)
-        for (int b = 0; b < 3; b++)
-          for (u32 w = bd.cells[d][b]; w; w &= w - 1) cs.first[27 * b + __builtin_ctz(w)] = (u8)(d + 1);
+    if (cs.count == 0) std::memcpy(cs.first, bd.cells, sizeof cs.first);
     return ++cs.count >= cs.limit;
   }
   int b = 0, i = 0;
@@ -368,7 +364,10 @@ int count_board(Board& bd, int limit) {
   cs.limit = limit < 2 ? 2 : limit;
   count_level(bd, cs);
   if (cs.count == 1) {
-    std::memcpy(g_bt_solutions[0], cs.first, 81);
+    // Every cell placed: each keeps its own digit's bit alone.
+    for (int d = 0; d < 9; d++)
+      for (int b = 0; b < 3; b++)
+        for (u32 w = cs.first[d][b]; w; w &= w - 1) g_bt_solutions[0][27 * b + __builtin_ctz(w)] = (char)(d + 1);
     g_bt_solution_count = 1;
   }
   return cs.count;
