@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/solver/count_kernel.h"
 #include "tests/data_file.h"
+#include "tests/fast_fixture.h"
 
 static const std::vector<std::string>& puzzles() {
   static std::vector<std::string> list = read_lines(data_file("puzzles-17clue.txt"), true);
@@ -157,8 +159,36 @@ static const std::vector<std::string>& several_solution_clues() {
   return list;
 }
 
+// Counts every clue set of the list once through the count-only entry; the
+// checksum sums the counts, and the counters give the clues and the kernel's
+// search levels per grid.
+static u64 count_list(const std::vector<std::string>& list, u64* levels, u64* clues, bool alone = true) {
+  u64 checksum = 0;
+  *levels = *clues = 0;
+  for (const std::string& p : list) {
+    for (int c = 0; c < 81; c++) {
+      g_clue_digits[c] = (char)(p[c] - '0');
+      *clues += p[c] != '0';
+    }
+    checksum += (u64)(alone ? count_clues_only() : count_solutions_clues());
+    *levels += (u64)g_bt_count_levels;
+  }
+  return checksum;
+}
+
+static void report_grids(benchmark::State& state, const std::vector<std::string>& list, u64 checksum, u64 levels,
+                         u64 clues) {
+  const double n = (double)list.size();
+  state.counters["grids"] = n;
+  state.counters["checksum"] = (double)checksum;
+  state.counters["clues"] = (double)clues / n;
+  state.counters["levels"] = (double)levels / n;
+  state.counters["grids_per_s"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // Counting to 2 on those clue sets with the listing count (range(0) 0) or
-// the count alone (1); the checksum sums the counts.
+// the count alone (1); the checksum sums the counts. levels is the count
+// alone's search levels per grid.
 static void BM_CountToTwoSeveral(benchmark::State& state) {
   const std::vector<std::string>& list = several_solution_clues();
   if (list.empty()) {
@@ -166,40 +196,60 @@ static void BM_CountToTwoSeveral(benchmark::State& state) {
     return;
   }
   const bool alone = state.range(0) != 0;
-  u64 checksum = 0;
-  for (auto _ : state) {
-    checksum = 0;
-    for (const std::string& p : list) {
-      for (int c = 0; c < 81; c++) g_clue_digits[c] = (char)(p[c] - '0');
-      checksum += (u64)(alone ? count_clues_only() : count_solutions_clues());
-    }
-  }
+  u64 checksum = 0, levels = 0, clues = 0;
+  for (auto _ : state) checksum = count_list(list, &levels, &clues, alone);
+  count_list(list, &levels, &clues);
   state.SetLabel(alone ? "count alone" : "with listing");
-  state.counters["grids"] = (double)list.size();
-  state.counters["checksum"] = (double)checksum;
-  state.counters["grids_per_s"] =
-      benchmark::Counter((double)list.size(), benchmark::Counter::kIsIterationInvariantRate);
+  report_grids(state, list, checksum, levels, clues);
 }
 BENCHMARK(BM_CountToTwoSeveral)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The same on the unique 17-clue puzzles, for comparison.
+// The same on unique 17-clue puzzles, for comparison: range(0) 0 the first
+// 2,000 of the list, 1 the puzzles the clue sets above came from.
 static void BM_CountToTwoUnique(benchmark::State& state) {
   const std::vector<std::string>& all = puzzles();
   if (all.empty()) {
     state.SkipWithError("puzzles-17clue.txt not found");
     return;
   }
-  const size_t n = all.size() < 2000 ? all.size() : 2000;
-  u64 checksum = 0;
-  for (auto _ : state) {
-    checksum = 0;
-    for (size_t i = 0; i < n; i++) {
-      for (int c = 0; c < 81; c++) g_clue_digits[c] = (char)(all[i][c] - '0');
-      checksum += (u64)count_clues_only();
+  std::vector<std::string> list;
+  const size_t step = state.range(0) ? 7 : 1;
+  for (size_t i = 0; i < all.size() && list.size() < 2000; i += step) list.push_back(all[i]);
+  u64 checksum = 0, levels = 0, clues = 0;
+  for (auto _ : state) checksum = count_list(list, &levels, &clues);
+  report_grids(state, list, checksum, levels, clues);
+}
+BENCHMARK(BM_CountToTwoUnique)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Like with like, as the generator and the minimality test meet them: minimal
+// puzzles thinned from random grids (unique, range(0) 0), and the same
+// puzzles with one clue taken away (several solutions, range(0) 1).
+static const std::vector<std::string>& thinned_clues(bool less_one) {
+  static std::vector<std::string> lists[2];
+  if (lists[0].empty()) {
+    init_bt_tables();
+    g_rng_state = 0x7417ed5eedull;
+    while (lists[0].size() < 1000) {
+      CorpusPuzzle p;
+      if (!thinned_random_grid(0, &p)) continue;
+      std::string less = p.givens;
+      for (size_t c = (lists[0].size() * 29) % 81;; c = (c + 1) % 81)
+        if (less[c] != '0') {
+          less[c] = '0';
+          break;
+        }
+      lists[0].push_back(p.givens);
+      lists[1].push_back(less);
     }
   }
-  state.counters["grids"] = (double)n;
-  state.counters["checksum"] = (double)checksum;
-  state.counters["grids_per_s"] = benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate);
+  return lists[less_one ? 1 : 0];
 }
-BENCHMARK(BM_CountToTwoUnique)->Unit(benchmark::kMillisecond);
+
+static void BM_CountToTwoThinned(benchmark::State& state) {
+  const std::vector<std::string>& list = thinned_clues(state.range(0) != 0);
+  u64 checksum = 0, levels = 0, clues = 0;
+  for (auto _ : state) checksum = count_list(list, &levels, &clues);
+  state.SetLabel(state.range(0) ? "one clue less" : "minimal");
+  report_grids(state, list, checksum, levels, clues);
+}
+BENCHMARK(BM_CountToTwoThinned)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,8 @@
 
 #include "engine/solver/backtrack.h"
 
+i32 g_bt_count_levels;
+
 namespace {
 
 enum : u32 {
@@ -27,7 +29,7 @@ struct Board {
   alignas(16) u32 cells[9][4];  // [digit][band]: bit 9 * row + column
   alignas(16) u32 open[4];      // cells not yet placed; lane 3 empty
   alignas(16) u32 seen[9][4];   // the words as the last hidden-single look found them
-  u8 digits[81];                // placed digits (only those)
+  alignas(16) u32 locked[9][4]; // the words when pointing and claiming last removed nothing
 };
 
 inline Lanes lanes(const u32* w) {
@@ -45,7 +47,7 @@ inline bool any_lane(Lanes v) {
 struct CountSearch {
   i32 limit;
   i32 count;
-  u8 first[81];
+  u32 first[9][4];  // the first solution's words
 };
 
 // Within a band, all but each cell's peers in it (row, box, column); a
@@ -152,7 +154,6 @@ inline void place(Board& bd, int b, int i, int d) {
   w[2] &= col;
   w[b] = (w[b] & s_band_peers_keep[i]) | bit;
   bd.open[b] &= ~bit;
-  bd.digits[27 * b + i] = (u8)(d + 1);
 }
 
 // Places every open cell left with one digit, until none is left; false when
@@ -228,6 +229,9 @@ inline bool hidden_singles(Board& bd, bool* placed) {
 inline bool locked_candidates(Board& bd) {
   bool changed = false;
   for (int d = 0; d < 9; d++) {
+    Lanes before = lanes(bd.cells[d]);
+    if (!any_lane(before ^ lanes(bd.locked[d]))) continue;  // nothing to remove in them
+    bool removed = false;
     u32 cols[3];
     for (int b = 0; b < 3; b++) {
       u32 w = bd.cells[d][b];
@@ -238,7 +242,7 @@ inline bool locked_candidates(Board& bd) {
       if (rem) {
         w &= ~s_segments_cells[rem];
         bd.cells[d][b] = w;
-        changed = true;
+        removed = true;
       }
       cols[b] = (w | w >> 9 | w >> 18) & ROW;
     }
@@ -251,8 +255,10 @@ inline bool locked_candidates(Board& bd) {
         u32 c = rem >> (3 * b) & 7;
         if (c) bd.cells[d][b] &= ~((c << (3 * s)) * SPREAD);
       }
-      changed = true;
+      removed = true;
     }
+    if (removed) changed = true;
+    else std::memcpy(bd.locked[d], &before, sizeof before);
   }
   return changed;
 }
@@ -303,20 +309,25 @@ void branch_cell(const Board& bd, int* band, int* index) {
 
 // Returns true when the limit is reached.
 bool count_level(Board& bd, CountSearch& cs) {
+  g_bt_count_levels++;
   if (!settle(bd)) return false;
   if (!(bd.open[0] | bd.open[1] | bd.open[2])) {
-    if (cs.count == 0) std::memcpy(cs.first, bd.digits, 81);
+    if (cs.count == 0) std::memcpy(cs.first, bd.cells, sizeof cs.first);
     return ++cs.count >= cs.limit;
   }
   int b = 0, i = 0;
   branch_cell(bd, &b, &i);
-  for (int d = 0; d < 9; d++) {
-    if (!(bd.cells[d][b] >> i & 1)) continue;
+  // The last digit is tried on this board itself.
+  u32 left = 0;
+  for (int d = 0; d < 9; d++) left |= (bd.cells[d][b] >> i & 1) << d;
+  for (; left & (left - 1); left &= left - 1) {
     Board next = bd;
-    place(next, b, i, d);
+    place(next, b, i, __builtin_ctz(left));
     if (count_level(next, cs)) return true;
   }
-  return false;
+  if (!left) return false;
+  place(bd, b, i, __builtin_ctz(left));
+  return count_level(bd, cs);
 }
 
 // Places the digits of g_bt_digits (house sets in row, col, box); false on a
@@ -327,6 +338,7 @@ bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
     for (int d = 0; d < 9; d++) {
       bd.cells[d][b] = BAND;
       bd.seen[d][b] = 0;
+      bd.locked[d][b] = 0;
     }
   }
   for (int cell = 0; cell < 81; cell++) {
@@ -347,11 +359,15 @@ bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
 int count_board(Board& bd, int limit) {
   static CountSearch cs;
   cs.count = 0;
+  g_bt_count_levels = 0;
   // One solution found stays the stored one only when it is the only one.
   cs.limit = limit < 2 ? 2 : limit;
   count_level(bd, cs);
   if (cs.count == 1) {
-    std::memcpy(g_bt_solutions[0], cs.first, 81);
+    // Every cell placed: each keeps its own digit's bit alone.
+    for (int d = 0; d < 9; d++)
+      for (int b = 0; b < 3; b++)
+        for (u32 w = cs.first[d][b]; w; w &= w - 1) g_bt_solutions[0][27 * b + __builtin_ctz(w)] = (char)(d + 1);
     g_bt_solution_count = 1;
   }
   return cs.count;

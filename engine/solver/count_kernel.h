@@ -1,5 +1,6 @@
 // Solution count up to a limit, with more propagation than bt_solve.
 #pragma once
+#include "engine/core/types.h"
 
 // Counts the solutions of g_bt_digits/g_bt_masks up to limit (1 to 99).
 // g_bt_solution_count and g_bt_solutions come out as bt_solve leaves them: a
@@ -16,3 +17,5 @@ int bt_count_digits(int limit);
 // is 0 and g_bt_digits and g_bt_masks keep what they held.
 int bt_count_only(int limit);
 int bt_count_digits_only(int limit);
+// Search levels (settled boards) of the kernel's last count.
+extern i32 g_bt_count_levels;
