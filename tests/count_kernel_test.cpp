@@ -240,7 +240,9 @@ TEST_F(CountKernel, CountAloneAgreesWithTheListingCount) {
     std::memcpy(g_bt_digits, in.digits, 81);
     std::memcpy(g_bt_masks, in.masks, sizeof in.masks);
     int n = bt_count_only(2);
-    if (c.solutions >= 0) EXPECT_EQ(n, c.solutions) << c.what;
+    if (c.solutions >= 0) {
+      EXPECT_EQ(n, c.solutions) << c.what;
+    }
     seen[n]++;
   }
   // Struck-out candidates as the candidate grid passes them.
@@ -277,7 +279,9 @@ TEST_F(CountKernel, ClueCountAloneAgreesWithTheListingClueCount) {
     std::memset(g_bt_solutions, 0x55, sizeof g_bt_solutions);
     std::memset(g_bt_masks, 0x33, sizeof g_bt_masks);
     ASSERT_EQ(count_clues_only(), want) << p;
-    if (want == 1) ASSERT_EQ(std::string(g_bt_solutions[0], 81), first) << p;
+    if (want == 1) {
+      ASSERT_EQ(std::string(g_bt_solutions[0], 81), first) << p;
+    }
     if (want > 1) {
       several++;
       ASSERT_EQ(g_bt_solution_count, 0) << p;
