@@ -5,8 +5,11 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
+#include "tests/kept_words.h"
 
 class BoardFixture : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   int n = 0;
   void SetUp() override {

@@ -14,6 +14,7 @@
 #include "headless/headless_host.h"
 #include "tests/engine_start.h"
 #include "tests/wait_for.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ std::string request_case_name(const ::testing::TestParamInfo<RequestCase>& info)
 // (some commands sleep with it released): the test thread stands in for it.
 template <class Base>
 class HoldsEngineLock : public Base {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override { g_engine_lock.lock(); }
   void TearDown() override { g_engine_lock.unlock(); }
@@ -127,6 +130,7 @@ TEST(TranslateRequestB, ClearsTheMarkingLayers) {
 }
 
 TEST(TranslateRequestB, CleansTheEditBuffer) {
+  KeptEngineWords kept;
   headless_reset();
   reset_paths();
   const i16 t[] = {1};
@@ -167,6 +171,8 @@ TEST(TranslateRequestA, PickStartWithAssumptionMarksRunsAPass) {
 }
 
 class EngineLoop : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     g_escape_flags = 0;

@@ -14,6 +14,7 @@
 #include "tests/test_puzzle.h"
 #include "tests/engine_start.h"
 #include "tests/wait_for.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ struct FoundPath {
 };
 
 class FindPriority : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     ASSERT_TRUE(start_engine_empty());
