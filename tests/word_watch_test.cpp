@@ -75,4 +75,17 @@ TEST(WordWatch, NamesTheChangedWordsOnly) {
   EXPECT_EQ(changed_words(before), "");
 }
 
+TEST(WordWatch, SaverPutsBackWordsOfEveryKind) {
+  std::vector<std::string> before = watched_words();
+  {
+    KeptEngineWords kept;
+    g_layout_opts = g_layout_opts ^ 0x100;  // an atomic word
+    g_base_bits = g_base_bits + 1;          // a pointer
+    g_paste_buf[7] = (char)(g_paste_buf[7] ^ 0x55);
+    g_edit_cover_bits.bytes[3] ^= 0x10;     // a record
+    EXPECT_EQ(changed_words(before), " g_base_bits g_paste_buf g_layout_opts g_edit_cover_bits");
+  }
+  EXPECT_EQ(changed_words(before), "");
+}
+
 }  // namespace
