@@ -28,6 +28,8 @@ class BoardFixture : public ::testing::Test {
     init_view();
     n = g_board_image_size;
     load_givens(kPuzzle);
+    // No marking colours: a shown path of an earlier test leaves its own.
+    clear_cand_colours();
   }
   // The board image's pixel as 0xRRGGBB.
   u32 at(int x, int y) const {
