@@ -5,8 +5,11 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
+#include "tests/kept_words.h"
 
 class BoardFixture : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   int n = 0;
   void SetUp() override {
@@ -25,6 +28,8 @@ class BoardFixture : public ::testing::Test {
     init_view();
     n = g_board_image_size;
     load_givens(kPuzzle);
+    // No marking colours: a shown path of an earlier test leaves its own.
+    clear_cand_colours();
   }
   // The board image's pixel as 0xRRGGBB.
   u32 at(int x, int y) const {

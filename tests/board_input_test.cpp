@@ -8,12 +8,15 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
+#include "tests/kept_words.h"
 
 namespace {
 
 // A flat board at cell unit 14 (pitch 56) with its origin where the hit test
 // puts it, and every candidate live unless a test loads a puzzle.
 class BoardInput : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   int x0 = 0, y0 = 0, pitch = 0;
   void SetUp() override {

@@ -204,6 +204,12 @@ class Legend : public BoardFixture {
   void SetUp() override {
     BoardFixture::SetUp();
     clear_cand_colours();
+    // No path and empty shown sets: the legend lists only the tests' marks.
+    reset_paths();
+    g_base_bits = g_edit_base_bits.bytes;
+    g_cover_bits = g_edit_cover_bits.bytes;
+    std::memset(g_base_bits, 0, SETBITS_BYTES);
+    std::memset(g_cover_bits, 0, SETBITS_BYTES);
     g_layout_opts = 0x8000;
     g_set_entry_legend = 1;
     g_legend_x = X;

@@ -11,12 +11,15 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 
 namespace {
 
 // Every candidate live, row 1's set of digit 5 a truth, and engine keys on,
 // in a scratch directory for the dump file.
 class ChainRecord : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   char dir[64] = "/tmp/quelt_chain_XXXXXX";
   char old_dir[512] = {};

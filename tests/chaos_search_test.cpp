@@ -10,6 +10,7 @@
 #include "headless/headless_host.h"
 #include "tests/search_words.h"
 #include "tests/test_puzzle.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ std::string easy_puzzle() {
 bool true_in_solution(int cand) { return kSolution[cand / 9] - '1' == cand % 9; }
 
 class ChaosSearch : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     g_chaos_opts = 0;

@@ -15,6 +15,7 @@
 #include "tests/engine_start.h"
 #include "tests/test_puzzle.h"
 #include "tests/wait_for.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ std::string request_case_name(const ::testing::TestParamInfo<RequestCase>& info)
 // (some commands sleep with it released): the test thread stands in for it.
 template <class Base>
 class HoldsEngineLock : public Base {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override { g_engine_lock.lock(); }
   void TearDown() override { g_engine_lock.unlock(); }
@@ -128,6 +131,7 @@ TEST(TranslateRequestB, ClearsTheMarkingLayers) {
 }
 
 TEST(TranslateRequestB, CleansTheEditBuffer) {
+  KeptEngineWords kept;
   headless_reset();
   reset_paths();
   const i16 t[] = {1};
@@ -182,6 +186,8 @@ bool with_lock(Fn&& fn) {
 }
 
 class EngineLoop : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     g_escape_flags = 0;

@@ -10,11 +10,14 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/path_fixture.h"
+#include "tests/kept_words.h"
 
 namespace {
 
 
 class CoverGroups : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/search_words.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ int row_set(int r, int d) { return 9 * r + d; }
 int cell_set(int r, int c) { return 162 + 9 * r + c; }
 
 class CoverSearch : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     g_chaos_kind = 0;

@@ -292,6 +292,8 @@ class ShowPathLogic : public BoardFixture {
     reset_paths();
     new_path(1);
     PathRecord& p = g_paths[0];
+    // Not a chain: a new path keeps the chain flag of the record before it.
+    p.chain_count = 0;
     p.base_list = p.cover_list = PATH_LIST_START;
     p.base_count = 2;
     p.cover_count = 1;

@@ -9,6 +9,7 @@
 #include "headless/headless_host.h"
 #include "tests/fast_fixture.h"
 #include "tests/test_data.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ u64 g_fake_ticks;
 u64 jumping_clock() { return g_fake_ticks += 8000000000ull; }
 
 class FastFinders : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     init_fast_tables();

@@ -19,6 +19,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 
 inline i64 g_test_next_id = 1000;
 inline i64 test_counter_id() { return g_test_next_id++; }
@@ -118,6 +119,8 @@ inline void grid_from_digits(const char* digits) {
 }
 
 class FileTest : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   std::string home, puzzle_dir, old_cwd;
 

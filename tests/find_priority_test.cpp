@@ -14,6 +14,7 @@
 #include "tests/test_puzzle.h"
 #include "tests/engine_start.h"
 #include "tests/wait_for.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -24,15 +25,13 @@ struct FoundPath {
 };
 
 class FindPriority : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     ASSERT_TRUE(start_engine_empty());
-    // The engine can still hold its lock for a moment after it reports idle.
     std::optional<EngineTryLock> hold;
-    ASSERT_TRUE(wait_for([&] {
-      hold.emplace();
-      return hold->owns();
-    }));
+    ASSERT_TRUE(take_lock(hold));
     g_finder_mode = 0;
     g_solver_open = 1;
     defs_set_defaults(g_defs);
@@ -60,13 +59,21 @@ class FindPriority : public ::testing::Test {
   // The default selectors, then the method at catalogue index gets the state
   // in the active selector, as a right click in a tree leaves it.
   static void set_state(int index, int state) {
-    EngineTryLock hold;
-    ASSERT_TRUE(hold.owns());
+    std::optional<EngineTryLock> hold;
+    ASSERT_TRUE(take_lock(hold));
     fill_default_selectors();
     for (int i = 0; i < SELECTOR_SLOTS; i++)
       if ((g_selector_active[i] >> SLOT_STATE_BITS) == index)
         g_selector_active[i] = (u16)(index << SLOT_STATE_BITS | state);
     build_method_order();
+  }
+  // The engine lock, once the engine lets it go: it can still hold it for a
+  // moment after it reports idle, and takes it again whenever it wakes.
+  static bool take_lock(std::optional<EngineTryLock>& hold) {
+    return wait_for([&] {
+      hold.emplace();
+      return hold->owns();
+    });
   }
   static void find() {
     u32 passes = g_pass_count;
@@ -94,8 +101,8 @@ TEST_F(FindPriority, TheChosenPathFollowsPriorityAndShowingPathsKeepsTheirNames)
     SCOPED_TRACE(c.name);
     set_state(c.index, METHOD_PRIORITY);
     find();
-    EngineTryLock hold;
-    ASSERT_TRUE(hold.owns());
+    std::optional<EngineTryLock> hold;
+    ASSERT_TRUE(take_lock(hold));
     ASSERT_EQ(g_solve_end, SOLVE_END_FOUND);
     ASSERT_GT(g_path_count, 3);
     const int n = g_path_count < LISTED_PATHS ? g_path_count : LISTED_PATHS;

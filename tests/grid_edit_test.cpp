@@ -7,12 +7,15 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
+#include "tests/kept_words.h"
 
 namespace {
 
 // The mode runs as on the engine thread: the test holds the engine lock,
 // and a stand-in GUI takes every board image at once.
 class GridEdit : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   std::atomic<bool> stop{false};
   std::thread gui;

@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void put16(std::vector<u8>& b, size_t off, u16 v) {
 const size_t kTable[4] = {8, 520, 1032, 1544};
 
 class LogicSettings : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   std::string dir, path;
   void SetUp() override {

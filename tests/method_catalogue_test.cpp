@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -287,6 +288,7 @@ TEST_F(MethodOrder, ReaderNeverSeesAHalfBuiltOrder) {
 }
 
 TEST(MethodOrderAtStart, EngineStartBuildsTheOrder) {
+  KeptEngineWords kept;
   headless_reset();
   fill_default_selectors();
   for (auto& s : g_method_slot) s = 0;

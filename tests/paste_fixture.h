@@ -12,6 +12,7 @@
 #include "engine/files/set_paste.h"
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
+#include "tests/kept_words.h"
 
 inline void set_paste_text(const std::string& text) {
   std::snprintf(g_paste_buf, PASTE_BUF_SIZE, "%s", text.c_str());
@@ -29,6 +30,8 @@ inline std::string placed_line() {
 }
 
 class PasteFixture : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();

@@ -7,11 +7,14 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/path_fixture.h"
+#include "tests/kept_words.h"
 
 namespace {
 
 
 class PathOps : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   // The operations run on the engine thread, which holds the engine lock
   // (they release it while they sleep): the test thread stands in for it.

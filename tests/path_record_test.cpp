@@ -12,10 +12,13 @@
 #include "tests/fast_fixture.h"
 #include "tests/test_data.h"
 #include "tests/test_puzzle.h"
+#include "tests/kept_words.h"
 
 namespace {
 
 class PathRecording : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     solver_defaults();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ void setup_logic(const std::vector<int>& truths, const std::vector<int>& links) 
 }
 
 class Perms : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     g_stop_request = 0;

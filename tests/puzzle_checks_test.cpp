@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ std::string grid_bytes() { return std::string((const char*)g_grid, 729); }
 int cand(int r, int c, int d) { return r * 81 + c * 9 + d - 1; }
 
 class PuzzleChecks : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();

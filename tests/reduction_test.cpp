@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/path_fixture.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ std::vector<int> list_of(const i16* l, int n) {
 }
 
 class Reduction : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();

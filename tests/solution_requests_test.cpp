@@ -9,6 +9,7 @@
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
 #include "tests/wait_for.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ void store_givens(const std::string& t) {
 }
 
 class SolutionRequests : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();
@@ -121,6 +124,8 @@ TEST_F(SolutionRequests, CoverGroupRequestsPushAnUndoState) {
 }
 
 class SolvedGridPass : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();
@@ -146,8 +151,10 @@ TEST_F(SolvedGridPass, CheckedGridGoesOnWhileSkippedCheckEndsThePass) {
   EXPECT_EQ(g_solution_count, 1);
   EXPECT_EQ(g_check_code, 2048);
   EXPECT_EQ(g_path_count, 1);
-  // A pass that skips the check ends at once on a solved grid.
+  // A pass that skips the check ends at once on a solved grid: the paste of
+  // an empty text loads nothing and asks for such a pass.
   u32 passes = g_pass_count;
+  g_paste_buf[0] = 0;
   g_request_a = 0x100000;
   ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
   EXPECT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));

@@ -14,6 +14,7 @@
 #include "tests/fast_fixture.h"
 #include "tests/test_data.h"
 #include "tests/test_puzzle.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ struct Fnv {
 };
 
 class SolverFingerprint : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     solver_defaults();

@@ -15,10 +15,13 @@
 #include "tests/test_puzzle.h"
 #include "tests/engine_start.h"
 #include "tests/wait_for.h"
+#include "tests/kept_words.h"
 
 namespace {
 
 class StepSolver : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     solver_defaults();
@@ -231,6 +234,8 @@ namespace {
 
 // FIND and SOLVE sent through the mailbox to the running engine.
 class SolverRequests : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     ASSERT_TRUE(start_engine_empty());

@@ -6,12 +6,15 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
+#include "tests/kept_words.h"
 
 namespace {
 
 // The fixture's puzzle with colours, check marks, a solution, three paths
 // and, with the solver window open, three saved steps.
 class Transforms : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   struct State {
     u8 grid[NCANDS];

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ void reference_view(int x0, int y0, bool still, std::vector<u8>& out) {
 }
 
 class ViewHandover : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();
@@ -216,6 +219,8 @@ TEST_F(ViewHandover, BoardCopyIsRedGreenBlue) {
 }
 
 class FrameRegions : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/wait_for.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ int callbacks(long code, long arg) {
 }
 
 class EngineView : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();
