@@ -16,8 +16,8 @@ jobs=$(nproc)
 start=$(date +%s)
 stamp() { echo "== $1: $(($(date +%s) - start)) s"; }
 
-cmake -S . -B build-test -DQUELT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF
-cmake -S . -B build-tsan -DQUELT_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF \
+cmake -S . -B build-test -DQUELT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF -DQUELT_PCH=ON
+cmake -S . -B build-tsan -DQUELT_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF -DQUELT_PCH=ON \
   -DQUELT_ENGINE_ONLY=ON
 cmake --build build-test -j"$jobs"
 stamp "sanitizer build"
