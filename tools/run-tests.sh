@@ -2,7 +2,7 @@
 # Installs what the build needs (as root; otherwise names what is missing),
 # builds the engine, the desktop program and their tests with AddressSanitizer
 # and UBSan, and runs every test (the GUI tests under Xvfb with the openbox
-# window manager, two at a time beside the engine tests). Meanwhile it builds
+# window manager, three at a time beside the engine tests). Meanwhile it builds
 # the engine with ThreadSanitizer and then runs the suites that start the
 # engine thread, so that a data race between the engine and the GUI side
 # fails. The benchmarks are built by their own commands (bench/README.md).
@@ -16,8 +16,8 @@ jobs=$(nproc)
 start=$(date +%s)
 stamp() { echo "== $1: $(($(date +%s) - start)) s"; }
 
-cmake -S . -B build-test -DQUELT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF
-cmake -S . -B build-tsan -DQUELT_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF \
+cmake -S . -B build-test -DQUELT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF -DQUELT_PCH=ON
+cmake -S . -B build-tsan -DQUELT_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF -DQUELT_PCH=ON \
   -DQUELT_ENGINE_ONLY=ON
 cmake --build build-test -j"$jobs"
 stamp "sanitizer build"
@@ -28,7 +28,7 @@ tsan_build=$!
 status=0
 # Sleeping GUI sessions leave room for more engine tests than processors.
 sessions=$PWD/tests/gui/sessions.json
-(cd build-test && ctest --output-on-failure -j"$((jobs + 2))" --resource-spec-file "$sessions") ||
+(cd build-test && ctest --output-on-failure -j"$((jobs + 4))" --resource-spec-file "$sessions") ||
   status=1
 stamp "tests"
 if ! wait $tsan_build; then

@@ -111,15 +111,23 @@ wait_exit() {
 }
 
 # quit_quelt [tries]: the main window's close box, Return on "Exit Quelt..."
-# if it shows within tries tenths (50), then wait_exit $pid.
+# once it shows (looked for while the program runs, tries tenths but at least
+# 10 s), then wait_exit $pid with 30 s for the exit of a busy program.
 quit_quelt() {
-  local q
+  local q="" n=${1:-50}
+  [ "$n" -lt 100 ] && n=100
   wmctrl -c "Quelt Linux "
-  if q=$(wait_window "Exit Quelt..." "${1:-50}"); then
+  for _ in $(seq 1 "$n"); do
+    q=$(xdotool search --onlyvisible --name "Exit Quelt..." 2>/dev/null | head -1)
+    [ -n "$q" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -n "$q" ]; then
     sleep 0.3
     xdotool windowfocus --sync "$q" key Return
   fi
-  wait_exit "$pid"
+  wait_exit "$pid" 300
 }
 
 # start_wm: starts openbox and sets wm to its pid.
@@ -198,6 +206,18 @@ newest_popup() {
     fi
     return
   done
+}
+
+# wait_popup [tries]: prints "x y" of the newest mapped popup once one shows
+# (tries tenths, 50), after a moment for it to draw; false when none shows.
+wait_popup() {
+  local at
+  for _ in $(seq 1 "${1:-50}"); do
+    at=$(newest_popup place)
+    [ -n "$at" ] && { sleep 0.4; echo "$at"; return 0; }
+    sleep 0.1
+  done
+  return 1
 }
 
 # popup_change <size>: true once the newest popup has another size (3 s at most).

@@ -23,6 +23,21 @@ board_diff() { region_diff "$1" "$2" "504x504+$((X + 280))+$((Y + 108))"; }  # <
 # Differing pixels of the time field (client 55, 45, 50 x 18) in two shots.
 field_diff() { region_diff "$1" "$2" "50x18+55+45" 5%; }  # <a.png> <b.png>
 
+# shoot_field <window> <png> [like.png]: shoots the window until the time
+# field shows the same in two shots 0.3 s apart, or as in like.png when
+# given (about 6 s at most).
+shoot_field() {
+  local prev=$work/field_prev.png d
+  import -window "$1" "$prev"
+  for _ in $(seq 1 20); do
+    sleep 0.3
+    import -window "$1" "$2"
+    d=$(field_diff "${3:-$prev}" "$2")
+    [ "${d:-99}" -lt 5 ] 2>/dev/null && return
+    cp "$2" "$prev"
+  done
+}
+
 session() {
   local home=$1
   local out=$home/result.txt
@@ -53,17 +68,15 @@ session() {
   click_in 80 54
   xdotool key ctrl+a; sleep 0.1
   xdotool type --delay 40 "70000"
-  sleep 0.3
-  import -window "$n" "$home/f70000.png"
-  # The same field with 60000 typed, and with another number.
+  shoot_field "$n" "$home/f70000.png"
+  # The same field with 60000 typed (shot until it matches), and with another
+  # number.
   xdotool key ctrl+a; sleep 0.1
   xdotool type --delay 40 "60000"
-  sleep 0.3
-  import -window "$n" "$home/f60000.png"
+  shoot_field "$n" "$home/f60000.png" "$home/f70000.png"
   xdotool key ctrl+a; sleep 0.1
   xdotool type --delay 40 "12345"
-  sleep 0.3
-  import -window "$n" "$home/f12345.png"
+  shoot_field "$n" "$home/f12345.png"
   echo "field same $(field_diff "$home/f70000.png" "$home/f60000.png")" >>"$out"
   echo "field other $(field_diff "$home/f70000.png" "$home/f12345.png")" >>"$out"
   xdotool key ctrl+a; sleep 0.1

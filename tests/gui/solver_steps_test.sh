@@ -23,9 +23,9 @@ count_colour() {  # count_colour <png> <geometry> <hex>
 
 # The box "minx miny maxx maxy" of the screen pixels of a colour right of
 # SOLVER_X and left of max_x, within a band of y (only that part of the
-# screen is read).
-box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
-  import -window root "$work/shot.png" 2>/dev/null
+# screen is read); "again" reads the last shot instead of a new one.
+box_of() {  # box_of <hex> <max_x> <min_y> <max_y> [again]
+  [ "${5:-}" = again ] || import -window root "$work/shot.png" 2>/dev/null
   local max_y=$4
   [ "$max_y" -gt 1099 ] && max_y=1099
   convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$((max_y - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
@@ -95,7 +95,7 @@ paste_puzzle() {  # paste_puzzle <81 digits>
 wait_idle() {
   for _ in $(seq 1 240); do
     sleep 0.5
-    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; then
+    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400 again)" ]; then
       return 0
     fi
   done
@@ -144,7 +144,7 @@ session() {
   local ninth="300x12+$((sx + 4))+$((top + 123))" stopped=0
   for _ in $(seq 1 360); do
     sleep 0.5
-    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; then break; fi
+    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400 again)" ]; then break; fi
     if [ "$stopped" = 0 ]; then
       import -window root "$work/solving.png"
       if awk -v s="$(dark_share "$work/solving.png" "$ninth")" 'BEGIN { exit !(s > 0.02) }'; then
@@ -217,7 +217,7 @@ finish() {
 in_session "$@"
 for t in xclip xdotool import convert wmctrl openbox; do command -v $t >/dev/null || fail "$t is not installed"; done
 setup "$1" "$2"
-SCREEN=1800x1100x24 xsession 480 --session "$home" "$work" || fail "session failed"
+SCREEN=1800x1100x24 xsession 840 --session "$home" "$work" || fail "session failed"
 check_run "$home"
 for k in reload steps load; do
   read -r _ _ before after rest < <(grep "^mark $k " "$home/result.txt") || fail "no marking after $k"

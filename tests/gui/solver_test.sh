@@ -17,19 +17,16 @@ board_line() {
   clip_out | tr -d '\r' | tr '\n' '/'
 }
 
-# Screen pixels of one colour right of the main window, as "x y" lines
-# (x below max_x only).
-pixels() {  # pixels <hex colour> <max_x>
-  import -window root "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" txt:- 2>/dev/null | grep -i "#$1" |
-    sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v m="$2" -v l="$SOLVER_X" '$1 >= l && $1 < m'
-}
-
-# The box "minx miny maxx maxy" of the pixels of a colour, within a band of y.
+# The box "minx miny maxx maxy" of the screen pixels of a colour right of
+# SOLVER_X and left of max_x, within a band of y (only that part of the
+# screen is read).
 box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
-  pixels "$1" "$2" | awk -v a="$3" -v b="$4" '$2 >= a && $2 <= b {
-    if (n == 0 || $1 < x0) x0 = $1; if ($1 > x1) x1 = $1;
-    if (n == 0 || $2 < y0) y0 = $2; if ($2 > y1) y1 = $2; n++ }
+  import -window root "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$(($4 - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
+    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
+    x = $1 + ox; y = $2 + oy
+    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
+    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
     END { if (n > 20) print x0, y0, x1, y1 }'
 }
 

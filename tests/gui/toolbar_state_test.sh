@@ -65,9 +65,7 @@ session() {
     set -- $target
     local cx=$((bx + ($1 - 1) * 56 + ($2 % 3) * 56 / 3 + 9)) cy=$((by + ($2 / 3) * 56 / 3 + 9))
     xdotool mousemove "$cx" "$cy" click 3
-    sleep 1.2
-    at=$(newest_popup place)
-    if [ -z "$at" ]; then
+    if ! at=$(wait_popup); then
       echo "no pop-up $n" >>"$out"
     else
       set -- $at
@@ -76,7 +74,9 @@ session() {
       cp "$work/title$n.png" "$home/"
     fi
     xdotool key Escape
-    sleep 0.8
+    # The next pop-up is told from this one only once this one is gone.
+    for _ in $(seq 1 30); do [ -z "$(newest_popup)" ] && break; sleep 0.1; done
+    sleep 0.3
     n=$((n + 1))
   done
   if [ -f "$work/title0.png" ] && [ -f "$work/title1.png" ]; then
