@@ -186,8 +186,9 @@ TEST(PanelPictures, HandoversReachTheBackingTheScreenAndLaterExposes) {
       want = blended;
     }
     EXPECT_EQ(surface_pixel(backing, vx + p.x, vy + p.y), want) << p.x << "," << p.y;
-    if (shows_panel(panel, vx + p.x, vy + p.y))
+    if (shows_panel(panel, vx + p.x, vy + p.y)) {
       EXPECT_EQ(screen_pixel(panel, vx + p.x, vy + p.y), want) << p.x << "," << p.y;
+    }
   }
 
   {
