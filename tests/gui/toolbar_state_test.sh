@@ -55,6 +55,11 @@ session() {
   menu_key "$w" Right Right Down Return
   sleep 2.5
   shoot editor
+  # A click beside the board gives it the keys again, as a user's would: on
+  # a busy machine the menu may not have handed them back yet.
+  away
+  xdotool click 1
+  sleep 0.5
   keys "$w" Escape
   sleep 2.5
   shoot left_editor
