@@ -188,6 +188,14 @@ load_listed() {
 # press <key...>: presses each key in the focused window, with pauses.
 press() { local key; for key in "$@"; do xdotool key "$key"; sleep 0.2; done; }
 
+# click_cand <board x> <board y> <row> <col> <digit>: a left click on the
+# candidate's place on the 504-pixel board (pitch 56) at that screen place.
+click_cand() {
+  local d=$(($5 - 1))
+  xdotool mousemove $(($1 + ($4 - 1) * 56 + (d % 3) * 56 / 3 + 9)) \
+    $(($2 + ($3 - 1) * 56 + (d / 3) * 56 / 3 + 9)) click 1
+  sleep 0.5
+}
 clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }  # the clipboard's text
 
 # newest_popup [place]: "width height" (or with "place" "x y") of the newest

@@ -75,13 +75,7 @@ session() {
               print R, cols[1], cols[2], k, r, i; exit } } }' "$home/copy0.txt")
   [ -n "${x:-}" ] || { echo "no pointing found" >>"$out"; quit_quelt 10; kill "$wm"; return; }
   echo "pointing $R $a $b $k $r $x" >>"$out"
-  # cand <row> <col> <digit>: a click on the candidate's place.
-  cand() {
-    local d=$(($3 - 1))
-    xdotool mousemove $((bx + ($2 - 1) * 56 + (d % 3) * 56 / 3 + 9)) \
-      $((by + ($1 - 1) * 56 + (d / 3) * 56 / 3 + 9)) click 1
-    sleep 0.5
-  }
+  cand() { click_cand "$bx" "$by" "$@"; }
   # Two clicks in row R choose the row set: a truth, the shown path.
   cand "$R" "$a" "$k"
   cand "$R" "$b" "$k"
@@ -168,6 +162,17 @@ panel=$(at 128 120 150 30)  # the diagram left of the board
 # Column c's label, row r's label (in the large mode).
 col_label() { at 16 30 $((215 + 16 * $1)) 40; }
 row_label() { at 38 16 174 $((70 + 16 * $1)); }
+# swapped <before> <after> <label function> <what>: the first two labels of
+# the shots changed places (the first changed, the old second stands first).
+swapped() {
+  local n
+  n=$(region_diff "$home/$1.png" "$home/$2.png" "$($3 0)")
+  [ "${n:-0}" -gt 5 ] || fail "dragging the first $4 left its label in place ($n pixels)"
+  convert "$home/$1.png" -crop "$($3 1)" +repage "$work/was1.png"
+  convert "$home/$2.png" -crop "$($3 0)" +repage "$work/now0.png"
+  n=$(compare -metric AE -fuzz 10% "$work/was1.png" "$work/now0.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${n:-999}" -lt 5 ] || fail "the second $4 did not move to the first place ($n pixels)"
+}
 n=$(count_colour "$home/d1.png" "$area" $GREEN)
 [ "${n:-0}" -ge 2 ] || fail "the small diagram of the truth made on the board shows no cells ($n green pixels)"
 n=$(count_colour "$home/d2.png" "$area" $GREEN)
@@ -181,21 +186,11 @@ n=$(region_diff "$home/d1.png" "$home/d2.png" "$area")
 n=$(region_diff "$home/d2.png" "$home/d4.png" "$area")
 [ "${n:-999}" -lt 10 ] || fail "a press and release in place on the diagram changed it ($n pixels)"
 # The dragged column: the labels of the first two columns changed places.
-n=$(region_diff "$home/d2.png" "$home/d6.png" "$(col_label 0)")
-[ "${n:-0}" -gt 5 ] || fail "dragging the first column left its label in place ($n pixels)"
-convert "$home/d2.png" -crop "$(col_label 1)" +repage "$work/was1.png"
-convert "$home/d6.png" -crop "$(col_label 0)" +repage "$work/now0.png"
-n=$(compare -metric AE -fuzz 10% "$work/was1.png" "$work/now0.png" null: 2>&1 | cut -d' ' -f1)
-[ "${n:-999}" -lt 5 ] || fail "the dragged column's neighbour did not move to the first place ($n pixels)"
+swapped d2 d6 col_label "column"
 # The found logic's diagram, and its dragged row.
 m=$(region_diff "$home/d6.png" "$home/f0.png" "$panel")
 [ "${m:-0}" -gt 30 ] || fail "the found logic did not change the diagram ($m pixels)"
-n=$(region_diff "$home/f0.png" "$home/f1.png" "$(row_label 0)")
-[ "${n:-0}" -gt 5 ] || fail "dragging the first row of the found logic left its label in place ($n pixels)"
-convert "$home/f0.png" -crop "$(row_label 1)" +repage "$work/was1.png"
-convert "$home/f1.png" -crop "$(row_label 0)" +repage "$work/now0.png"
-n=$(compare -metric AE -fuzz 10% "$work/was1.png" "$work/now0.png" null: 2>&1 | cut -d' ' -f1)
-[ "${n:-999}" -lt 5 ] || fail "the found logic's second row did not move to the first place ($n pixels)"
+swapped f0 f1 row_label "row of the found logic"
 n=$(region_diff "$home/d0.png" "$home/d5.png" "$panel")
 [ "${n:-999}" -lt 10 ] || fail "the third double click did not hide the cells again ($n pixels)"
 echo "PASS"

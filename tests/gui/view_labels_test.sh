@@ -44,12 +44,7 @@ session() {
           for (i = 1; i <= 9; i++) if (substr(p, 9 * (R - 1) + i, 1) == "0" && index(c[R, i], k)) cols[++n] = i
           if (n == 2) { print R, cols[1], cols[2], k; exit } } }' "$home/copy0.txt")
   [ -n "${k:-}" ] || { echo "no pair found" >>"$out"; quit_quelt 10; kill "$wm"; return; }
-  cand() {  # cand <row> <col> <digit>: a click on the candidate's place
-    local d=$(($3 - 1))
-    xdotool mousemove $((bx + ($2 - 1) * 56 + (d % 3) * 56 / 3 + 9)) \
-      $((by + ($1 - 1) * 56 + (d / 3) * 56 / 3 + 9)) click 1
-    sleep 0.5
-  }
+  cand() { click_cand "$bx" "$by" "$@"; }
   cand "$R" "$a" "$k"
   cand "$R" "$b" "$k"
   away() { xdotool mousemove $((ox + 60)) $((oy + 620)); sleep 1; }
