@@ -276,6 +276,11 @@ void refresh_navigator_if_open() {
   if (g_nav_open) nav_sync();
 }
 
+void select_all_log_text() {
+  VekPanel* panel = m_panel.load();
+  if (panel && panel->m_log) panel->m_log->SelectAll();
+}
+
 void refresh_solver_window() {
   if (!g_solver_open) return;
   with_engine([] {

@@ -45,5 +45,7 @@ void block_key_input(u8 flag);
 void nav_sync();
 void refresh_solver_window();
 void refresh_navigator_if_open();
+// Selects the whole text of the main window's log.
+void select_all_log_text();
 // The maker button's bitmap for a maker level (the low 16 bits of g_gen_opts).
 int maker_bitmap_for_level(u32 level);

@@ -23,6 +23,7 @@
 #include "gui/app/panel.h"
 #include "gui/app/resources.h"
 #include "gui/commands/clipboard_transfer.h"
+#include "gui/commands/control_state.h"
 #include <wx/clipbrd.h>
 
 IMPLEMENT_APP_NO_MAIN(MyApp)
@@ -140,6 +141,18 @@ TEST_F(BridgeTest, CallbackSixteenClearsTheLog) {
   log_text("old text\n", 0);
   gui_callback(16, 0);
   EXPECT_EQ(log_contents(), "");
+}
+
+TEST_F(BridgeTest, SelectAllLogTextSelectsTheWholeLog) {
+  log_text("first line\nsecond line\n", 0);
+  wxTextCtrl* log = m_panel.load()->m_log;
+  log->SetSelection(0, 0);
+  select_all_log_text();
+  long from = -1, to = -1;
+  log->GetSelection(&from, &to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, log->GetLastPosition());
+  EXPECT_GT(to, 20);
 }
 
 TEST_F(BridgeTest, UnknownCallbackCodesLogAndPostNothing) {
