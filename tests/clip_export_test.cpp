@@ -6,8 +6,6 @@
 
 namespace {
 
-class ClipExport : public PasteFixture {};
-
 // The grid a pencil-mark text pastes back to: a cell with one candidate
 // left reads as a given.
 std::vector<u8> as_pasted(const std::vector<u8>& g) {
@@ -28,6 +26,22 @@ std::vector<u8> values() {
   for (int k = 0; k < NCANDS; k++) v[k] = g_grid[k] & 3;
   return v;
 }
+
+class ClipExport : public PasteFixture {
+ protected:
+  // Copies the grid in a pencil-mark format, fills the grid, pastes the text
+  // back: the grid as pasted, one grid read.
+  void expect_grid_round_trip(int format) {
+    auto before = as_pasted(values());
+    copy_grid_text(format);
+    std::string text = g_clip_buf;
+    std::memset(g_grid, GRID_LIVE, sizeof g_grid);
+    set_paste_text(text);
+    EXPECT_EQ(paste_grid_puzzle(), 1);
+    EXPECT_TRUE(logged("Input , 1 grid\n")) << headless_log_text();
+    EXPECT_EQ(values(), before);
+  }
+};
 
 TEST_F(ClipExport, EmptyGridTexts) {
   std::memset(g_grid, GRID_LIVE, sizeof g_grid);
@@ -72,14 +86,7 @@ TEST_F(ClipExport, PuzzleRoundTrip) {
 TEST_F(ClipExport, PencilGridRoundTrip) {
   // A candidate removed by hand so that the grid is more than its givens.
   g_grid[1 * 9 + 2] = 0;
-  auto before = as_pasted(values());
-  copy_grid_text(2);
-  std::string text = g_clip_buf;
-  std::memset(g_grid, GRID_LIVE, sizeof g_grid);
-  set_paste_text(text);
-  EXPECT_EQ(paste_grid_puzzle(), 1);
-  EXPECT_TRUE(logged("Input , 1 grid\n")) << headless_log_text();
-  EXPECT_EQ(values(), before);
+  expect_grid_round_trip(2);
 }
 
 TEST_F(ClipExport, PuzzleAndGridRoundTripKeepsTheOriginalGivens) {
@@ -220,14 +227,7 @@ TEST_F(ClipExport, LayerOfOneDigit) {
 TEST_F(ClipExport, PencilGridAloneRoundTrip) {
   g_grid[1 * 9 + 2] = 0;
   g_grid[40 * 9 + 6] = 0;
-  auto before = as_pasted(values());
-  copy_grid_text(4);
-  std::string text = g_clip_buf;
-  std::memset(g_grid, GRID_LIVE, sizeof g_grid);
-  set_paste_text(text);
-  EXPECT_EQ(paste_grid_puzzle(), 1);
-  EXPECT_TRUE(logged("Input , 1 grid\n")) << headless_log_text();
-  EXPECT_EQ(values(), before);
+  expect_grid_round_trip(4);
 }
 
 // Digit 5's layer: a given, candidates with every logic mark, one of them in
