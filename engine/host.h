@@ -113,6 +113,11 @@ extern std::atomic<i32> g_legend_x;
 extern std::atomic<i32> g_legend_y;
 extern std::atomic<i32> g_caption_x;
 extern std::atomic<i32> g_caption_y;
+// The part of the panel the window shows, from the panel's corner: the view
+// image is cut at its right and bottom edges. 0 while no layout has set it
+// (the whole view image then counts as shown).
+extern std::atomic<i32> g_panel_width;
+extern std::atomic<i32> g_panel_height;
 
 // Option words written by the settings commands.
 extern std::atomic<u32> g_logic_opts;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "gui/app/layout_metrics.h"
 #include "headless/headless_host.h"
 #include "tests/board_fixture.h"
 
@@ -324,6 +325,83 @@ TEST_F(PathDisplay, LegendStartsBelowTheSolutionGridWhereTheyMeet) {
   g_layout_opts = 0;
   g_legend_x = 0;
   g_legend_y = 0;
+}
+
+// At every grid size, with and without the legend, the small solution grid
+// lies inside the part of the frame that the window shows, right of the
+// board and clear of the legend, with every digit inside its cell. Where the
+// full-size grid fits, beside the largest board, it keeps its size and place.
+TEST_F(PathDisplay, SolutionGridStaysInTheShownViewAtEveryGridSize) {
+  KeptWord<decltype(g_view_x)> kept_view_x(g_view_x), kept_view_y(g_view_y);
+  KeptWord<decltype(g_pan_x)> kept_pan_x(g_pan_x), kept_pan_y(g_pan_y);
+  KeptWord<decltype(g_caption_x)> kept_caption_x(g_caption_x), kept_caption_y(g_caption_y);
+  KeptWord<decltype(g_panel_width)> kept_panel_w(g_panel_width), kept_panel_h(g_panel_height);
+  g_set_entry_legend = 1;
+  g_cand_colours[5 * 81 + 2] = 2;  // an elimination is shown
+  for (int i = 0; i < NCELLS; i++) g_solution[i] = (char)(1 + (i + i / 9 * 3 + i / 27) % 9);
+  g_solution_count = 1;
+  struct Case {
+    u32 size;  // the grid size bits
+    int board;
+  };
+  const Case cases[] = {{0, 505}, {0x2000, 433}, {0x200, 397}, {0x2200, 361}};
+  for (const Case& c : cases)
+    for (u32 legend : {0u, (u32)LAYOUT_LEGEND}) {
+      SCOPED_TRACE(testing::Message() << "board " << c.board << (legend ? ", legend" : ""));
+      g_layout_opts = c.size | legend | LAYOUT_SHOW_SOLUTION;
+      compute_board_layout();
+      layout_for_cell_unit();
+      ASSERT_EQ(g_board_image_size, c.board);
+      int gx0, gy0, gx1, gy1;
+      ASSERT_TRUE(solution_grid_box(&gx0, &gy0, &gx1, &gy1));
+      // The window shows the panel inside the frame's one-pixel border, the
+      // view image from (view x, view y + 4) on.
+      int vx0, vy0, vx1, vy1;
+      panel_to_frame(g_view_x, g_view_y + VIEW_PANEL_DY, &vx0, &vy0);
+      panel_to_frame(g_frame_width - 2, g_frame_height - 100, &vx1, &vy1);
+      EXPECT_GE(gx0, vx0);
+      EXPECT_GE(gy0, vy0);
+      EXPECT_LT(gx1, vx1);
+      EXPECT_LT(gy1, vy1);
+      int bx, by;
+      shown_board_place(&bx, &by);
+      EXPECT_GE(gx0, bx + g_board_image_size);
+      if (c.board == 505) {
+        EXPECT_EQ(gx0, bx + g_board_image_size + SOLUTION_GRID_GAP - 2);
+        EXPECT_EQ(gy0, by - 2);
+        EXPECT_EQ(gx1 - gx0, 9 * SOLUTION_GRID_CELL + 4);
+      }
+      // The legend draws nothing inside the grid's box.
+      fill_frame(0xFFFFFF);
+      paint_view(1);
+      if (legend) {
+        EXPECT_GT(frame_pixels(g_legend_x - 4, 0, g_legend_x + 10, FRAME_HEIGHT - 1, 0xFF5703), 40);
+      }
+      EXPECT_EQ(frame_pixels(gx0, gy0, gx1, gy1, 0xFFFFFF), (gx1 - gx0 + 1) * (gy1 - gy0 + 1));
+      // Each digit's ink stays between its cell's lines.
+      fill_frame(0xFFFFFF);
+      draw_solution_grid();
+      const int cell = (gx1 - gx0 - 4) / 9;
+      ASSERT_EQ(gx1 - gx0, 9 * cell + 4);
+      for (int i = 0; i <= 9; i++)
+        for (int t = 0; t <= 9 * cell; t++) {
+          const u32 line = i % 3 == 0 ? 0x404040 : 0xB0B0B0;
+          const int x = gx0 + 2 + i * cell, y = gy0 + 2 + i * cell;
+          if (t % cell == 0) continue;  // crossings
+          ASSERT_EQ(frame_at(x, gy0 + 2 + t), line) << "column line " << i << " at " << t;
+          ASSERT_EQ(frame_at(gx0 + 2 + t, y), line) << "row line " << i << " at " << t;
+        }
+      for (int k = 0; k < NCELLS; k++) {
+        const int x = gx0 + 2 + (k % 9) * cell, y = gy0 + 2 + (k / 9) * cell;
+        const u32 ink = g_cell_digits[k] ? 0x000000 : 0x2040C0;
+        EXPECT_GT(frame_pixels(x + 1, y + 1, x + cell - 1, y + cell - 1, ink), 5) << "cell " << k;
+      }
+    }
+  g_solution_count = 0;
+  std::memset(g_solution, 0, sizeof g_solution);
+  g_layout_opts = 0;
+  g_cell_unit = 12;
+  layout_for_cell_unit();
 }
 
 TEST_F(PathDisplay, MinimapLightsTheSelectedSets) {

@@ -41,6 +41,8 @@ std::atomic<i32> g_legend_x{0};
 std::atomic<i32> g_legend_y{0};
 std::atomic<i32> g_caption_x{0};
 std::atomic<i32> g_caption_y{0};
+std::atomic<i32> g_panel_width{0};
+std::atomic<i32> g_panel_height{0};
 
 std::atomic<u32> g_logic_opts{LOGIC_TRUTH_ENTRY};
 std::atomic<u32> g_view_opts{0};

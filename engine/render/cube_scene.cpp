@@ -987,20 +987,27 @@ void draw_axis_labels() {
 bool solution_grid_box(int* x0, int* y0, int* x1, int* y1) {
   if (!(g_layout_opts & LAYOUT_SHOW_SOLUTION) || (g_layout_opts & LAYOUT_LARGE) || !g_solution_count)
     return false;
-  // Right of the board, at its top, inside the part of the frame the panel shows.
-  int bx, by;
+  // Right of the board, at its top. Where the window shows too little of the
+  // frame there, the cells and the gap get smaller, down to the smallest cell
+  // that still holds a digit.
+  int bx, by, vx0, vy0, vx1, vy1;
   shown_board_place(&bx, &by);
-  *x0 = bx + g_board_image_size + SOLUTION_GRID_GAP - 2;
+  shown_view_box(&vx0, &vy0, &vx1, &vy1);
+  int cell = SOLUTION_GRID_CELL;
+  for (;; cell--) {
+    *x0 = bx + g_board_image_size + SOLUTION_GRID_GAP - (SOLUTION_GRID_CELL - cell) - 2;
+    *x1 = *x0 + 9 * cell + 4;
+    if (*x1 < vx1 || cell == SOLUTION_GRID_MIN_CELL) break;
+  }
   *y0 = by - 2;
-  *x1 = *x0 + 9 * SOLUTION_GRID_CELL + 4;
-  *y1 = *y0 + 9 * SOLUTION_GRID_CELL + 4;
+  *y1 = *y0 + 9 * cell + 4;
   return true;
 }
 
 void draw_solution_grid() {
   int x0, y0, x1, y1;
   if (!solution_grid_box(&x0, &y0, &x1, &y1)) return;
-  const int cell = SOLUTION_GRID_CELL;
+  const int cell = (x1 - x0 - 4) / 9;
   const int x = x0 + 2, y = y0 + 2;
   set_draw_target(g_frame_rgb, FRAME_WIDTH);
   fill_rect(x0, y0, x1, y1, 0xF0F0E8);
@@ -1009,11 +1016,15 @@ void draw_solution_grid() {
     draw_line(g_frame_rgb, x + i * cell, y, x + i * cell, y + 9 * cell, FRAME_WIDTH, c);
     draw_line(g_frame_rgb, x, y + i * cell, x + 9 * cell, y + i * cell, FRAME_WIDTH, c);
   }
+  // The small font's digits are 6 pixels wide: centred across the cell, a
+  // pixel below its top line.
+  const int dx = (cell - 6) / 2;
   for (int cellno = 0; cellno < NCELLS; cellno++) {
     int d = (unsigned char)g_solution[cellno];
     if (d < 1 || d > 9) continue;
     char s[2] = {(char)('0' + d), 0};
     u32 fg = g_cell_digits[cellno] ? 0x000000 : 0x2040C0;
-    draw_text(x + (cellno % 9) * cell + 3, y + (cellno / 9) * cell + 1, s, fg, COLOUR_TRANSPARENT, 0);
+    draw_text(x + (cellno % 9) * cell + dx, y + (cellno / 9) * cell + 1, s, fg, COLOUR_TRANSPARENT,
+              0);
   }
 }

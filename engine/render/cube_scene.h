@@ -22,9 +22,11 @@ enum : int {
   HOUSE_DONE_SIZE = 320,
   // Bytes of the set-line routing store cleared for each shown path (81 x 81).
   ROUTE_STORE_SIZE = 6561,
-  // The small solution grid stands this far right of the board; its cell size.
+  // The small solution grid stands this far right of the board; its cell
+  // size, and the smallest it shrinks to where the window shows less room.
   SOLUTION_GRID_GAP = 12,
   SOLUTION_GRID_CELL = 13,
+  SOLUTION_GRID_MIN_CELL = 9,
   // The legend's column, swatch and text, and its gap below the solution grid.
   LEGEND_COLUMN_WIDTH = 96,
   LEGEND_GRID_GAP = 8,

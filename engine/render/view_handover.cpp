@@ -36,6 +36,14 @@ void panel_to_frame(int x, int y, int* fx, int* fy) {
   *fy = y - (g_view_y + VIEW_PANEL_DY) + y0;
 }
 
+void shown_view_box(int* x0, int* y0, int* x1, int* y1) {
+  int right = g_view_x + VIEW_WIDTH, bottom = g_view_y + VIEW_PANEL_DY + VIEW_HEIGHT;
+  if (g_panel_width > 0 && g_panel_width < right) right = g_panel_width;
+  if (g_panel_height > 0 && g_panel_height < bottom) bottom = g_panel_height;
+  panel_to_frame(g_view_x, g_view_y + VIEW_PANEL_DY, x0, y0);
+  panel_to_frame(right, bottom, x1, y1);
+}
+
 void shown_board_place(int* x, int* y) {
   // The panel draws the board image at (view x + px / 2 - 60 - pan x,
   // view y + px / 2 - 60 - pan y).

@@ -31,6 +31,10 @@ void blit_board();
 void panel_to_frame(int x, int y, int* fx, int* fy);
 // Top-left frame pixel of the flat board as the panel shows it over the view.
 void shown_board_place(int* x, int* y);
+// The frame pixels the window shows: the view region, cut where the panel
+// ends (g_panel_width, g_panel_height). (x0, y0) the first pixel, (x1, y1)
+// one past the last.
+void shown_view_box(int* x0, int* y0, int* x1, int* y1);
 
 // A rectangle of the frame to be saved.
 struct FrameRegion {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/core/types.h"
+#include "gui/app/layout_metrics.h"
 #include "gui/app/view_surface.h"
 
 enum : int {
@@ -17,8 +18,6 @@ enum : int {
   STATUS_LABEL_WIDTH = 70,
   // The labels' font never gets smaller than this.
   STATUS_LABEL_MIN_POINTS = 6,
-  LAYOUT_ROWS = 8,
-  LAYOUT_COLS = 12,
   VISIBILITY_SLIDER_ID = 79,
   INPUT_RETRY_TIMER_ID = 80,
   BACKING_W = 1250,
@@ -106,15 +105,6 @@ extern wxSlider* g_visibility_slider;
 extern wxStaticText* g_visibility_caption;
 extern wxStaticText* g_log_caption;
 
-extern const i16 layout_table[LAYOUT_ROWS][LAYOUT_COLS];
-extern std::atomic<i32> g_board_origin_x, g_board_origin_y, g_caption_x, g_caption_y;
-extern i32 g_frame_width, g_frame_height;
-extern i32 g_combo_x, g_combo_width, g_combo_widen, g_toolbar_right_offset;
-
-// Row of layout_table for the layout word.
-int layout_row(u32 layout_opts);
-void compute_board_layout();
-void apply_layout_metrics();
 void paint_view_image();
 // Applies the status texts the engine has flagged as changed (GUI thread).
 void apply_status_texts();

@@ -3,7 +3,8 @@
 # two clicks as the shown path, Settings > "Show Image Symbols Legend" shows
 # the legend right of the flat board, with the truth's "Candidate" swatch;
 # with the small 360-pixel grid and "Show Puzzle Solution" on as well, the
-# small solution grid leaves the legend whole. In the cube view, stopped,
+# small solution grid leaves the legend whole and shows all its columns of
+# digits inside the window. In the cube view, stopped,
 # "Show Row/Column Axis" draws the row and column labels beside the tilted
 # board, and unchecking it takes them away again.
 # Usage: view_labels_test.sh <quelt executable> <build directory>
@@ -22,6 +23,23 @@ settings() {
 swatch_pixels() {  # swatch_pixels <png> <geometry>
   convert "$1" -crop "$2" +repage -fuzz 8% -fill black +opaque 'rgb(3,129,255)' -fill white \
     -opaque 'rgb(3,129,255)' -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# The small solution grid's dark box lines in a region of a shot, and the
+# blue (not given) digit ink between the last two: "<lines> <pixels>". A line
+# is a column that is dark grey in most of the region's rows.
+grid_columns() {  # grid_columns <png> <geometry>
+  convert "$1" -crop "$2" +repage txt:- | awk -F'[(),: ]+' '
+    NR == 1 { h = $6; next }
+    { x = $1; r = $3; g = $4; b = $5
+      if (r == g && g == b && r > 20 && r < 90) dark[x]++
+      if (b > r + 60 && b > g + 60) blue[x]++
+      if (x > w) w = x }
+    END { n = 0
+      for (x = 0; x <= w; x++) if (dark[x] > 0.6 * h && !(dark[x - 1] > 0.6 * h)) line[++n] = x
+      k = 0
+      if (n >= 2) for (x = line[n - 1]; x < line[n]; x++) k += blue[x]
+      print n, k }'
 }
 
 session() {
@@ -68,6 +86,11 @@ session() {
   away
   import -window root "$home/s1.png"
   local right="300x400+$((ox + 590))+$((oy + 20))"
+  # The 361-pixel board stands at 222, 42 of the panel with the legend on;
+  # from its right edge to the window's, the rows of the solution grid's top.
+  local CW gx=$((ox + 583))
+  CW=$(xwininfo -id "$w" | awk '/Width:/ {print $2}')
+  echo "grid $(grid_columns "$home/s1.png" "$((AX + CW - gx))x80+$gx+$((oy + 50))")" >>"$out"
   echo "small $(swatch_pixels "$home/s0.png" "$right") $(swatch_pixels "$home/s1.png" "$right")" \
     "$(region_diff "$home/s0.png" "$home/s1.png" "$right")" >>"$out"
   # Back to the 504-pixel grid.
@@ -109,6 +132,10 @@ read -r before after changed < <(result "$home" small)
 [ "${changed:-0}" -gt 100 ] || fail "Show Puzzle Solution changed ${changed:-no} pixels beside the board"
 [ $((2 * ${after:-0})) -gt "$before" ] ||
   fail "the small solution grid covers the legend ($before swatch pixels, $after with the grid)"
+read -r lines ink < <(result "$home" grid)
+[ "${lines:-0}" = 4 ] ||
+  fail "the solution grid shows ${lines:-no} of its 4 box lines inside the window"
+[ "${ink:-0}" -gt 20 ] || fail "no digits in the solution grid's last box column (${ink:-?} pixels)"
 read -r on off < <(result "$home" cube)
 [ "${on:-0}" -gt 100 ] || fail "Show Row/Column Axis changed ${on:-no} pixels of the cube view"
 [ "${off:-999}" -lt 20 ] || fail "unchecking Show Row/Column Axis left $off pixels changed"
