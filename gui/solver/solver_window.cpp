@@ -212,6 +212,11 @@ END_EVENT_TABLE()
 
 // ---- Construction -------------------------------------------------------------
 
+// A new label only: GTK makes a button's label widget anew at each change.
+static void set_label(wxWindow* w, const wxString& text) {
+  if (w->GetLabel() != text) w->SetLabel(text);
+}
+
 static wxColour rgb_of(int c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255); }
 
 static const wxBitmap& toolbar_bitmap(int n) {
@@ -662,26 +667,25 @@ void D_POP::Reopen() {
   g_shs_active_options = g_defs.shs_mode_options[mode];
 
   for (int i = 0; i < 6; i++) {
-    m_optionLabels[i]->SetLabel("---");
+    set_label(m_optionLabels[i], "---");
     tip(m_optionChecks[i], option_tips[i][0], option_tips[i][1]);
   }
   m_score->ChangeValue("SCORE :");
   for (STextCtrl* f : {g_min_truths_field, g_max_truths_field, g_perm_min_field, g_perm_max_field,
                        g_step_cands_field, g_link_cands_field, g_defer_field, g_path_limit_field})
     if (f) f->SetInsertionPoint(0);
-  g_shs_found_label->SetLabel("Found:");
-  g_shs_time_label->SetLabel("Time:");
-  m_linkingText->SetLabel("Linking Step --");
+  set_label(g_shs_found_label, "Found:");
+  set_label(g_shs_time_label, "Time:");
+  set_label(m_linkingText, "Linking Step --");
   m_linkingText->SetForegroundColour(wxColour(224, 224, 224));
   for (int i = 0; i < SMILE_FACES; i++) g_smile_bitmaps[i]->Show(i == 0);
 
-  m_findButton->SetLabel("Find in Grid");
   m_applyButton->Disable();
   m_stepList->SetBackgroundColour(wxColour(236, 240, 244));
   m_stepList->Clear();
   m_stepList->AppendText(first_list_line());
-  m_stepCount->SetLabel(step_count_text());
-  m_pathCount->SetLabel(path_count_text());
+  set_label(m_stepCount, step_count_text());
+  set_label(m_pathCount, path_count_text());
   g_shs_menu_bar->Check(ID_SHS_PRINT, false);
   if (g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
 
@@ -894,19 +898,19 @@ void D_POP::SetSearchRunning(int done, int apply) {
     if (!g_shs_auto_mode) g_show_first_path = 1;
     g_shs_button_state |= SHS_BUTTONS_IDLE;
     m_findButton->SetBackgroundColour(wxColour(200, 224, 204));
-    m_findButton->SetLabel("Find in grid");
+    set_label(m_findButton, "Find in grid");
     char text[64];
     if (g_step_shown != 0) std::snprintf(text, sizeof text, "Solve from step %d", g_step_shown);
     else std::snprintf(text, sizeof text, "Solve Puzzle ...");
-    m_solveButton->SetLabel(text);
+    set_label(m_solveButton, text);
     m_solveButton->SetBackgroundColour(wxColour(204, 221, 238));
   } else {
     g_shs_button_state &= ~SHS_BUTTONS_IDLE;
     m_findButton->SetBackgroundColour(wxColour(238, 187, 187));
-    m_findButton->SetLabel("Stop ..");
+    set_label(m_findButton, "Stop ..");
     if (g_defs.shs_options & SHS_AUTO) {
       m_solveButton->SetBackgroundColour(wxColour(238, 187, 187));
-      m_solveButton->SetLabel("Stop ..");
+      set_label(m_solveButton, "Stop ..");
     }
     g_shs_search_ticks = 0;
     tick_start_gui();
@@ -925,7 +929,7 @@ void D_POP::UpdateSolveLabel(int step) {
   char text[64];
   if (g_step_shown != 0) std::snprintf(text, sizeof text, "Solve From step %d", step + 1);
   else std::snprintf(text, sizeof text, "Solve Puzzle ...");
-  m_solveButton->SetLabel(text);
+  set_label(m_solveButton, text);
 }
 
 void D_POP::ShowLinkingStatus(int step) {
