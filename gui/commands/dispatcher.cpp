@@ -32,6 +32,7 @@ wxWindow* (*g_make_explorer)(wxWindow* parent) = make_explorer;
 wxWindow* (*g_make_navigator)(wxWindow* parent) = nullptr;
 void (*g_solver_refresh_settings)() = nullptr;
 void (*g_solver_apply_interface_level)() = nullptr;
+void (*g_solver_discard_kept)() = nullptr;
 void (*g_nav_update_controls)() = nullptr;
 
 enum : int { WORD_A = 0, WORD_B = 1 };

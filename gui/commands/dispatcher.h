@@ -43,6 +43,8 @@ extern wxWindow* (*g_make_navigator)(wxWindow* parent);
 // the navigator's control refresh.
 extern void (*g_solver_refresh_settings)();
 extern void (*g_solver_apply_interface_level)();
+// Lets go of the solver window kept hidden after a close, if any.
+extern void (*g_solver_discard_kept)();
 extern void (*g_nav_update_controls)();
 
 // What a command does with the mailbox: the word it stores (0 A, 1 B) and the

@@ -219,6 +219,7 @@ void VekFrame::OnClose(wxCloseEvent& event) {
     g_solver_open = 0;
     close_tool_window(g_solver_window);
   }
+  if (g_solver_discard_kept) g_solver_discard_kept();
   if (g_puzzle_combo) {
     wxEvtHandler* h = g_puzzle_combo->PopEventHandler();
     delete h;

@@ -69,7 +69,8 @@ double g_shs_search_ticks = 0;
 double g_shs_search_ms = 0;
 static int g_shs_idle_started = 0;
 static int g_shs_status_seen = 0;
-static D_POPEvt* s_pushed[7];
+// The window kept hidden after its close, for the next opening.
+static D_POP* s_kept = nullptr;
 
 enum : int {
   BMP_STEP_UP = 65,
@@ -211,6 +212,11 @@ END_EVENT_TABLE()
 
 // ---- Construction -------------------------------------------------------------
 
+// A new label only: GTK makes a button's label widget anew at each change.
+static void set_label(wxWindow* w, const wxString& text) {
+  if (w->GetLabel() != text) w->SetLabel(text);
+}
+
 static wxColour rgb_of(int c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255); }
 
 static const wxBitmap& toolbar_bitmap(int n) {
@@ -292,6 +298,34 @@ static wxMenu* make_favor_menu() {
   return m;
 }
 
+static const int option_y[6] = {8, 25, 42, 59, 59, 76};
+static const char* const option_tips[6][2] = {
+    {"Try to find ALS like logic first.",
+     "Spend more time looking for ALS type logic and allow ALS solutions to be longer (more truths) than other "
+     "solutions for a particular grid.\n"},
+    {"Find more logic examples if available.",
+     "Return more solutions for each step. when solving the puzzle, the solver will have more paths to choose "
+     "from. When using the [Find In Grid] button, the solver will return more paths to the grid edit buffer.\n"},
+    {"Allow Logic with Cannibalistic Eliminations.",
+     "Cannibal eliminations (elimination of candidates from truths) are normally rejected. WHen this option is "
+     "set, the solver will not reject cannibal eliminations.\n"},
+    {" Find more paths, longer by up to 2 truths", " Find more paths, longer by up to 2 truths"},
+    {"", "."},
+    {"", "."},
+};
+
+// The step list's line before any step, and the two counters.
+static wxString first_list_line() {
+  char line[2048];
+  if (g_logic_name[0] == 0 || std::strncmp(g_logic_name, "----", 4) == 0)
+    std::snprintf(line, sizeof line, "[--] %d. %s\n", 1, g_logic_name);
+  else
+    std::snprintf(line, sizeof line, "[%3d] %d. %s  (Apply, All, Solve)\n", 0, 1, g_logic_name);
+  return wxString::FromUTF8(line);
+}
+static wxString step_count_text() { return wxString::Format("*%d of %d", g_undo_depth.load(), g_undo_span.load()); }
+static wxString path_count_text() { return wxString::Format("%d of %d", g_cur_path + 1, g_path_count); }
+
 D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
              long style, const wxString& name) {
   (void)title;
@@ -299,6 +333,8 @@ D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
   Create(parent, id, "Zuzorozi Zizor Uderez", pos, size, (style & ~wxCLOSE_BOX) | wxRESIZE_BORDER,
          "Zuzorozi Zizor Uderez");
   g_shs_live_window = this;
+  m_builtLevel = g_interface_level;
+  m_builtColour = g_frame_colour;
   g_shs_frame_colour = (int)g_frame_colour;
   SetBackgroundColour(rgb_of(g_shs_frame_colour));
   g_shs_status_bar = new wxStatusBar(this, wxID_ANY, wxSTB_SIZEGRIP, "");
@@ -382,21 +418,6 @@ void D_POP::CreateControls() {
       m_radios[4 + m]->Hide();
       m_solverLabels[m]->Hide();
     }
-  static const int option_y[6] = {8, 25, 42, 59, 59, 76};
-  static const char* const option_tips[6][2] = {
-      {"Try to find ALS like logic first.",
-       "Spend more time looking for ALS type logic and allow ALS solutions to be longer (more truths) than other "
-       "solutions for a particular grid.\n"},
-      {"Find more logic examples if available.",
-       "Return more solutions for each step. when solving the puzzle, the solver will have more paths to choose "
-       "from. When using the [Find In Grid] button, the solver will return more paths to the grid edit buffer.\n"},
-      {"Allow Logic with Cannibalistic Eliminations.",
-       "Cannibal eliminations (elimination of candidates from truths) are normally rejected. WHen this option is "
-       "set, the solver will not reject cannibal eliminations.\n"},
-      {" Find more paths, longer by up to 2 truths", " Find more paths, longer by up to 2 truths"},
-      {"", "."},
-      {"", "."},
-  };
   for (int i = 0; i < 6; i++) {
     m_optionChecks[i] = new wxCheckBox(this, ID_SHS_OPTION_BOX, "", wxPoint(343, option_y[i]), wxSize(18, 18));
     m_optionLabels[i] = label(this, "---", 363, option_y[i], 135, 15, 1);
@@ -476,12 +497,7 @@ void D_POP::CreateControls() {
                              wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH);
   m_stepList->SetBackgroundColour(wxColour(236, 240, 244));
   m_stepList->Clear();
-  char line[2048];
-  if (g_logic_name[0] == 0 || std::strncmp(g_logic_name, "----", 4) == 0)
-    std::snprintf(line, sizeof line, "[--] %d. %s\n", 1, g_logic_name);
-  else
-    std::snprintf(line, sizeof line, "[%3d] %d. %s  (Apply, All, Solve)\n", 0, 1, g_logic_name);
-  m_stepList->AppendText(wxString::FromUTF8(line));
+  m_stepList->AppendText(first_list_line());
 
   m_exitButton = new wxButton(this, wxID_ANY, "", wxPoint(435, 770), wxSize(50, 24));
   m_exitButton->SetLabel("EXIT");
@@ -503,20 +519,19 @@ void D_POP::CreateControls() {
   m_nextStepButton->SetBitmapLabel(toolbar_bitmap(BMP_STEP_DOWN));
   m_prevStepButton->SetBitmapPressed(toolbar_bitmap(BMP_STEP_UP_PRESSED));
   m_nextStepButton->SetBitmapPressed(toolbar_bitmap(BMP_STEP_DOWN_PRESSED));
-  m_stepCount = label(this, wxString::Format("*%d of %d", g_undo_depth.load(), g_undo_span.load()).utf8_str(), 171,
-                      755, 60, 20, 1);
+  m_stepCount = label(this, step_count_text().utf8_str(), 171, 755, 60, 20, 1);
   m_pathLabel = label(this, "Path No.", 255, 755, 60, 20, 1);
   m_prevPathButton = bitmap_button(ID_SHS_PREV_PATH, 325, 751, 24, BMP_PATH_PREV, BMP_PATH_PREV_SELECTED,
                                    "Select the previous solution path for this grid");
   m_nextPathButton = bitmap_button(ID_SHS_NEXT_PATH, 349, 751, 24, BMP_PATH_NEXT, BMP_PATH_NEXT_SELECTED,
                                    "Select the next solution path for this grid");
-  m_pathCount = label(this, wxString::Format("%d of %d", g_cur_path + 1, g_path_count).utf8_str(), 380, 755, 60,
-                      20, 1);
+  m_pathCount = label(this, path_count_text().utf8_str(), 380, 755, 60, 20, 1);
   wxWindow* pushed_on[7] = {m_findButton, m_applyButton, m_solveButton, g_shs_save_button, g_shs_restore_button,
                             m_stepList, m_exitButton};
   for (int i = 0; i < 7; i++) {
-    s_pushed[i] = new D_POPEvt(this);
-    pushed_on[i]->PushEventHandler(s_pushed[i]);
+    m_pushed[i] = new D_POPEvt(this);
+    m_pushedOn[i] = pushed_on[i];
+    pushed_on[i]->PushEventHandler(m_pushed[i]);
   }
 
   // Menus.
@@ -548,20 +563,12 @@ void D_POP::CreateControls() {
   PTree::SetupImageList();
   // A tree is filled when it shows (SelectLogicTree) or after the first paint.
   for (int i = 0; i < 3; i++) {
-    g_logic_trees[i] = new PTree(this, i);
+    g_logic_trees[i] = m_trees[i] = new PTree(this, i);
     g_logic_trees[i]->SetBackgroundColour(frame);
     g_logic_trees[i]->Hide();
   }
 
-  const int W = wxSystemSettings::GetMetric(wxSYS_SCREEN_X), H = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
-  int x = g_defs.shs_frame_x, y = g_defs.shs_frame_y;
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  if (x > W - 40) x = W - 40;
-  if (y > H - 40) y = H - 40;
-  const int width = g_shs_pane_shown ? SHS_WIDTH_PANE : SHS_WIDTH_NARROW;
-  SetSizeHints(width, SHS_MIN_HEIGHT, width, SHS_MAX_HEIGHT);
-  SetSize(x, y, width, SHS_MIN_HEIGHT);
+  PlaceWindow();
   EnableLogicTrees(g_finder_mode == FINDER_NATIVE);
 
   static const char* const tree_tips[3] = {
@@ -595,7 +602,9 @@ void D_POP::CreateControls() {
   update_apply_button();
   SetAutoMode((g_defs.shs_options & SHS_AUTO) || simple);
   UpdateLabels(0);
-  GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
+  // The simple interface has no " Favor " menu.
+  if (GetMenuBar()->FindItem(ID_SHS_FAVOR_SMALLER))
+    GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
   {
     // Read once a run, as the faces.
     static wxIcon icon;
@@ -611,6 +620,122 @@ void D_POP::CreateControls() {
   SetSearchRunning(1, g_path_count != 0);
   Refresh(true);
   m_constructing = false;
+}
+
+void D_POP::PlaceWindow() {
+  const int W = wxSystemSettings::GetMetric(wxSYS_SCREEN_X), H = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
+  int x = g_defs.shs_frame_x, y = g_defs.shs_frame_y;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (x > W - 40) x = W - 40;
+  if (y > H - 40) y = H - 40;
+  const int width = g_shs_pane_shown ? SHS_WIDTH_PANE : SHS_WIDTH_NARROW;
+  SetSizeHints(width, SHS_MIN_HEIGHT, width, SHS_MAX_HEIGHT);
+  SetSize(x, y, width, SHS_MIN_HEIGHT);
+}
+
+bool D_POP::CanReopen() const {
+  return m_concluded && !m_adapted && !IsBeingDeleted() && m_builtLevel == g_interface_level &&
+         m_builtColour == g_frame_colour;
+}
+
+// The construction's steps on the controls that are there: every value,
+// label, colour, place and shown state a new window starts with. The manual
+// block and the trees stay as built; the trees fill again from their arrays.
+void D_POP::Reopen() {
+  m_concluded = false;
+  g_shs_live_window = this;
+  g_shs_status_bar = GetStatusBar();
+  g_shs_status_bar->SetStatusText("", 0);
+  g_shs_favor_smaller = 0;
+  g_shs_search_started = 0;
+  g_list_pick_pending = 0;
+  g_shs_ready = 0;
+  g_shs_list_mark = -1;
+  g_shs_manual_state = -1;
+  g_shs_idle_started = 0;
+  m_constructing = true;
+  m_doc = StepDocument();
+  with_engine([] { undo_push(1, 1); });
+  g_finder_mode_max = 3;
+  const bool simple = g_interface_level == 0;
+  int mode = (g_defs.shs_truth_select >> 4) & 0xF;
+  if (simple) mode = 0;
+  if (mode > g_finder_mode_max) mode = g_finder_mode_max;
+  g_finder_mode = mode;
+  g_defs.shs_options &= (u16)~SHS_DUMP_SINGLES;
+  g_shs_active_options = g_defs.shs_mode_options[mode];
+
+  for (int i = 0; i < 6; i++) {
+    set_label(m_optionLabels[i], "---");
+    tip(m_optionChecks[i], option_tips[i][0], option_tips[i][1]);
+  }
+  m_score->ChangeValue("SCORE :");
+  for (STextCtrl* f : {g_min_truths_field, g_max_truths_field, g_perm_min_field, g_perm_max_field,
+                       g_step_cands_field, g_link_cands_field, g_defer_field, g_path_limit_field})
+    if (f) f->SetInsertionPoint(0);
+  set_label(g_shs_found_label, "Found:");
+  set_label(g_shs_time_label, "Time:");
+  set_label(m_linkingText, "Linking Step --");
+  m_linkingText->SetForegroundColour(wxColour(224, 224, 224));
+  for (int i = 0; i < SMILE_FACES; i++) g_smile_bitmaps[i]->Show(i == 0);
+
+  m_applyButton->Disable();
+  m_stepList->SetBackgroundColour(wxColour(236, 240, 244));
+  m_stepList->Clear();
+  m_stepList->AppendText(first_list_line());
+  set_label(m_stepCount, step_count_text());
+  set_label(m_pathCount, path_count_text());
+  g_shs_menu_bar->Check(ID_SHS_PRINT, false);
+  if (g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
+
+  g_solver_open = 1;
+  with_engine([] {
+    step_set_top(0);
+    step_save_if_enabled(0);
+  });
+  WriteSettings(0);
+  if (simple) g_shs_pane_shown = 0;
+
+  PTree::SetupImageList();
+  const wxColour frame = rgb_of(g_shs_frame_colour);
+  for (int i = 0; i < 3; i++) {
+    PTree* t = g_logic_trees[i] = m_trees[i];
+    t->DeleteAllItems();
+    t->m_filled = false;
+    t->SetBackgroundColour(frame);
+    t->Hide();
+  }
+  PlaceWindow();
+  EnableLogicTrees(g_finder_mode == FINDER_NATIVE);
+  for (wxWindow* w : {(wxWindow*)g_logic_tree_buttons[0], (wxWindow*)g_logic_tree_buttons[1],
+                      (wxWindow*)g_logic_tree_buttons[2], (wxWindow*)g_shs_save_button,
+                      (wxWindow*)g_shs_restore_button})
+    w->Show();
+  g_logic_tree_current = simple ? TREE_DEFAULT : TREE_USER1;
+  SelectLogicTree(g_logic_tree_current);
+  apply_logic_selector(g_logic_tree_current);
+  g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(g_shs_pane_shown ? BMP_PANE_OPEN : BMP_PANE_CLOSED));
+
+  update_apply_button();
+  SetAutoMode((g_defs.shs_options & SHS_AUTO) || simple);
+  UpdateLabels(0);
+  // The simple interface has no " Favor " menu.
+  if (GetMenuBar()->FindItem(ID_SHS_FAVOR_SMALLER))
+    GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
+  g_shs_ready = 1;
+  g_shs_button_state = SHS_BUTTONS_IDLE;
+  SetSearchRunning(1, g_path_count != 0);
+  m_constructing = false;
+  SetClientSize(SHS_WIDTH_PANE, 810);
+  g_solver_open = 1;
+  Refresh(true);
+  // As in a new window, the first focus comes from the places of the
+  // controls; the TAB chain follows after the show.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_container_unset_focus_chain(GTK_CONTAINER(m_wxwindow));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  m_dirtyTabOrder = true;
 }
 
 // The first paint hands the hidden parts to the event loop; without a frame
@@ -773,19 +898,19 @@ void D_POP::SetSearchRunning(int done, int apply) {
     if (!g_shs_auto_mode) g_show_first_path = 1;
     g_shs_button_state |= SHS_BUTTONS_IDLE;
     m_findButton->SetBackgroundColour(wxColour(200, 224, 204));
-    m_findButton->SetLabel("Find in grid");
+    set_label(m_findButton, "Find in grid");
     char text[64];
     if (g_step_shown != 0) std::snprintf(text, sizeof text, "Solve from step %d", g_step_shown);
     else std::snprintf(text, sizeof text, "Solve Puzzle ...");
-    m_solveButton->SetLabel(text);
+    set_label(m_solveButton, text);
     m_solveButton->SetBackgroundColour(wxColour(204, 221, 238));
   } else {
     g_shs_button_state &= ~SHS_BUTTONS_IDLE;
     m_findButton->SetBackgroundColour(wxColour(238, 187, 187));
-    m_findButton->SetLabel("Stop ..");
+    set_label(m_findButton, "Stop ..");
     if (g_defs.shs_options & SHS_AUTO) {
       m_solveButton->SetBackgroundColour(wxColour(238, 187, 187));
-      m_solveButton->SetLabel("Stop ..");
+      set_label(m_solveButton, "Stop ..");
     }
     g_shs_search_ticks = 0;
     tick_start_gui();
@@ -804,7 +929,7 @@ void D_POP::UpdateSolveLabel(int step) {
   char text[64];
   if (g_step_shown != 0) std::snprintf(text, sizeof text, "Solve From step %d", step + 1);
   else std::snprintf(text, sizeof text, "Solve Puzzle ...");
-  m_solveButton->SetLabel(text);
+  set_label(m_solveButton, text);
 }
 
 void D_POP::ShowLinkingStatus(int step) {
@@ -824,6 +949,10 @@ void D_POP::ShowLinkingStatus(int step) {
 }
 
 void D_POP::OnIdle(wxIdleEvent& event) {
+  if (m_concluded) {
+    event.Skip();
+    return;
+  }
   if (!g_shs_idle_started) {
     g_shs_status_seen = g_finder_status_count.load();
     g_shs_idle_started = 1;
@@ -1029,11 +1158,24 @@ void D_POP::OnClose(wxCloseEvent& event) {
   // No notice may reach the window once closing has begun.
   g_solver_open = 0;
   if (!g_shs_search_started && gui_undo_restore(1, 1) == ENGINE_BUSY) ShowBusy();
-  Destroy();
+  wxWindow* parent = GetParent();
+  if (m_adapted || IsIconized() || !parent || parent->IsBeingDeleted()) {
+    Destroy();
+  } else {
+    // Kept for the next opening, which then costs no construction.
+    Conclude();
+    Hide();
+    // A new window has no focus widget until it shows.
+    gtk_window_set_focus(GTK_WINDOW(GetHandle()), nullptr);
+    if (s_kept && s_kept != this) s_kept->Destroy();
+    s_kept = this;
+  }
   (void)event;
 }
 
-D_POP::~D_POP() {
+void D_POP::Conclude() {
+  if (m_concluded) return;
+  m_concluded = true;
   g_solver_open = 0;
   g_engine_busy = 0;
   g_stop_request = 1;
@@ -1045,21 +1187,27 @@ D_POP::~D_POP() {
   }
   save_defs();
   if (!(g_shs_button_state & SHS_BUTTONS_IDLE)) g_stop_request = 1;
-  wxWindow* pushed_on[7] = {m_findButton, m_applyButton, m_solveButton, g_shs_save_button, g_shs_restore_button,
-                            m_stepList, m_exitButton};
-  for (int i = 0; i < 7; i++) {
-    if (pushed_on[i] && s_pushed[i]) {
-      pushed_on[i]->PopEventHandler();
-      delete s_pushed[i];
-    }
-    s_pushed[i] = nullptr;
+  if (g_shs_live_window == this) {
+    g_shs_live_window = nullptr;
+    g_shs_ready = 0;
+    g_shs_status_bar = nullptr;
+    for (auto& t : g_logic_trees) t = nullptr;
   }
-  g_shs_live_window = nullptr;
-  g_shs_ready = 0;
-  g_shs_status_bar = nullptr;
-  for (auto& t : g_logic_trees) t = nullptr;
   if (g_solver_window == this) g_solver_window = nullptr;
   update_apply_button();
+}
+
+D_POP::~D_POP() {
+  Conclude();
+  // The window's own controls: the globals may name a newer window's.
+  for (int i = 0; i < 7; i++) {
+    if (m_pushedOn[i] && m_pushed[i]) {
+      m_pushedOn[i]->PopEventHandler();
+      delete m_pushed[i];
+    }
+    m_pushed[i] = nullptr;
+  }
+  if (s_kept == this) s_kept = nullptr;
 }
 
 void D_POP::OnSize(wxSizeEvent& event) {
@@ -1116,6 +1264,7 @@ void D_POP::SelectLogicTree(int n) {
 }
 
 void D_POP::ApplyInterfaceLevel() {
+  m_adapted = true;
   const int L = g_interface_level;
   if (L != 0) {
     g_shs_pane_button->Show();
@@ -1151,12 +1300,27 @@ static void interface_level_hook() {
   if (g_shs_live_window) g_shs_live_window->ApplyInterfaceLevel();
 }
 
+void discard_kept_solver_window() {
+  D_POP* w = s_kept;
+  s_kept = nullptr;
+  if (w) w->Destroy();
+}
+
 wxWindow* make_solver_window(wxWindow* parent) {
   make_proxy();
   g_solver_refresh_settings = refresh_settings_hook;
   g_solver_apply_interface_level = interface_level_hook;
-  D_POP* w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                       wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
+  g_solver_discard_kept = discard_kept_solver_window;
+  D_POP* w = s_kept;
+  s_kept = nullptr;
+  if (w && (w->GetParent() != parent || !w->CanReopen())) {
+    w->Destroy();
+    w = nullptr;
+  }
+  if (w) w->Reopen();
+  else
+    w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                  wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
   w->Show();
   w->BuildHiddenPartsAfterPaint();
   g_solver_raised = 1;

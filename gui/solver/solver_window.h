@@ -121,6 +121,14 @@ class D_POP : public wxFrame {
   virtual void OnSize(wxSizeEvent& event);
 
   void CreateControls();
+  // Places the window at its saved position, with the pane's width.
+  void PlaceWindow();
+  // A closed window is kept hidden when it can open again as a new one
+  // would: Reopen gives its controls the state the construction gives them.
+  bool CanReopen() const;
+  void Reopen();
+  // The closing work of the destructor, done once, when the window closes.
+  void Conclude();
   // The manual block: built with the window when it shows, otherwise after
   // the first paint, or at once when a control is read or written first.
   void BuildManualBlock();
@@ -203,6 +211,16 @@ class D_POP : public wxFrame {
   StepDocument m_doc;
   bool m_manualBuilt = false;
   bool m_constructing = false;
+  // Kept hidden after a close; Conclude has run.
+  bool m_concluded = false;
+  // The interface level changed the controls after construction.
+  bool m_adapted = false;
+  // What the construction was made for.
+  int m_builtLevel = 0;
+  u32 m_builtColour = 0;
+  PTree* m_trees[3] = {};
+  D_POPEvt* m_pushed[7] = {};
+  wxWindow* m_pushedOn[7] = {};
 
  private:
   DECLARE_EVENT_TABLE()
@@ -210,6 +228,9 @@ class D_POP : public wxFrame {
 
 // The maker behind the main window's solver command: builds and shows it.
 wxWindow* make_solver_window(wxWindow* parent);
+// Destroys the window kept hidden after its close, so that the next opening
+// builds a new one.
+void discard_kept_solver_window();
 // Posts kind 105, 107 or 108 with payload to target.
 void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* text);
 

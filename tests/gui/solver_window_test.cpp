@@ -20,6 +20,7 @@
 #include "tests/gui/gui_pump.h"
 
 extern wxStaticText* g_shs_time_label;
+extern wxStaticBitmap* g_smile_bitmaps[];
 
 namespace {
 
@@ -61,6 +62,73 @@ std::vector<std::string> describe(wxWindow* frame) {
   return out;
 }
 
+std::string colour_text(const wxColour& c) {
+  return c.IsOk() ? std::string(c.GetAsString(wxC2S_HTML_SYNTAX).utf8_str()) : "none";
+}
+
+// describe() and the rest a user sees: the frame, the focus, texts, colours,
+// button labels and tooltips, the menus, the faces and the trees.
+std::vector<std::string> describe_all(D_POP* frame) {
+  std::vector<std::string> out = describe(frame);
+  auto add = [&out](const std::string& what, const wxString& value) {
+    out.push_back(what + ": " + std::string(value.utf8_str()));
+  };
+  const wxRect r = frame->GetRect();
+  const wxSize c = frame->GetClientSize();
+  add("frame", wxString::Format("%d,%d %dx%d client %dx%d '%s'", r.x, r.y, r.width, r.height, c.x, c.y,
+                                frame->GetTitle()));
+  // The toolkit's focus widget of the frame, active or not.
+  GtkWidget* focused = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
+  int focus = -1, n = 0;
+  for (wxWindow* w : frame->GetChildren()) {
+    if (focused && (w->m_widget == focused || gtk_widget_is_ancestor(focused, w->m_widget))) focus = n;
+    n++;
+  }
+  add("focus", wxString::Format("%d", focus));
+  n = 0;
+  for (wxWindow* w : frame->GetChildren()) {
+    wxString line = wxString::Format("%d bg %s fg %s tip '%s'", n++, colour_text(w->GetBackgroundColour()),
+                                     colour_text(w->GetForegroundColour()), w->GetToolTipText());
+    if (auto* b = dynamic_cast<wxButton*>(w)) line += " label '" + b->GetLabel() + "'";
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w); t && !t->IsMultiLine())
+      line += wxString::Format(" at %ld", t->GetInsertionPoint());
+    add("child", line);
+  }
+  add("steps", frame->m_stepList->GetValue());
+  add("status", frame->GetStatusBar()->GetStatusText(0));
+  wxMenuBar* bar = frame->GetMenuBar();
+  for (size_t m = 0; m < bar->GetMenuCount(); m++) {
+    wxString line = bar->GetMenuLabel(m) + (bar->IsEnabledTop(m) ? " enabled" : " disabled");
+    for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
+      line += wxString::Format(" %d%s%s", item->GetId(), item->IsCheckable() && item->IsChecked() ? "+" : "",
+                               item->IsEnabled() ? "" : "x");
+    add("menu", line);
+  }
+  for (int i = 0; i < 6; i++) add("face", g_smile_bitmaps[i]->IsShown() ? "shown" : "hidden");
+  for (PTree* t : g_logic_trees) {
+    wxString line = wxString::Format("%u items", (unsigned)t->GetCount());
+    if (t->GetRootItem().IsOk())
+      line += wxString::Format(" root %s", t->IsExpanded(t->GetRootItem()) ? "open" : "closed");
+    add("tree", line);
+  }
+  return out;
+}
+
+// The frame's pixels as the X server shows them, as one number.
+unsigned long long picture_of(wxWindow* frame) {
+  GdkWindow* gw = gtk_widget_get_window(frame->GetHandle());
+  GdkPixbuf* pix = gw ? gdk_pixbuf_get_from_window(gw, 0, 0, gdk_window_get_width(gw), gdk_window_get_height(gw))
+                      : nullptr;
+  if (!pix) return 0;
+  unsigned long long h = 0xcbf29ce484222325ull;
+  const guchar* p = gdk_pixbuf_read_pixels(pix);
+  const size_t size = (size_t)gdk_pixbuf_get_rowstride(pix) * (gdk_pixbuf_get_height(pix) - 1) +
+                      (size_t)gdk_pixbuf_get_width(pix) * gdk_pixbuf_get_n_channels(pix);
+  for (size_t i = 0; i < size; i++) h = (h ^ p[i]) * 0x100000001b3ull;
+  g_object_unref(pix);
+  return h;
+}
+
 class SolverWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,6 +145,9 @@ class SolverWindowTest : public ::testing::Test {
     g_defs.shs_path_limit = 3;
     g_defs.shs_truth_select = 3 | (3 << 4);  // truth types chosen, permutation solver
     g_defs.shs_mode_options[3] = 0;
+    // A window of its own, not one an earlier test closed.
+    discard_kept_solver_window();
+    pump(50, true);
   }
   void TearDown() override {
     close();
@@ -91,6 +162,11 @@ class SolverWindowTest : public ::testing::Test {
   void close() {
     if (g_shs_live_window) g_shs_live_window->Close(true);
     pump(100, true);
+  }
+  static void press(int id) {
+    wxCommandEvent ev(wxEVT_BUTTON, id);
+    ev.SetEventObject(g_shs_live_window);
+    g_shs_live_window->GetEventHandler()->ProcessEvent(ev);
   }
   static void toggle(wxCheckBox* box) {
     box->SetValue(!box->GetValue());
@@ -169,6 +245,96 @@ TEST_F(SolverWindowTest, SettingChangedBeforeTheBlockIsBuiltKeepsTheOthers) {
   EXPECT_EQ(g_defs.shs_truth_select & 0xF, 3);
   EXPECT_EQ(g_truth_sizes.load(), (1u << 2) | (1u << 5));
   EXPECT_EQ(std::string(g_max_truths_field->GetValue().utf8_str()), "9");
+}
+
+// A closed window opens again as a new one would, whatever was done in it.
+TEST_F(SolverWindowTest, ReopenedWindowShowsWhatANewOneShows) {
+  struct Case {
+    const char* name;
+    bool with_auto;
+    void (*use)(D_POP*);
+    int level_after = 3;  // the interface level of the next openings
+    int level = 3;        // and of the first
+  };
+  static const Case cases[] = {
+      {"untouched", true, [](D_POP*) {}},
+      {"manual mode, pane, Default tree, typing, a resize", true,
+       [](D_POP* w) {
+         toggle(w->m_autoCheck);
+         pump(100, true);
+         press(ID_SHS_PANE_BUTTON);
+         press(ID_SHS_TREE_BUTTON + 2);
+         press(ID_SHS_EXPAND);
+         g_perm_max_field->SetFocus();
+         g_perm_max_field->ChangeValue("12345");
+         g_perm_max_field->SetInsertionPoint(3);
+         w->SetSize(w->GetSize().GetWidth(), 1000);
+         pump(200, true);
+       }},
+      {"a search's marks", false,
+       [](D_POP* w) {
+         w->ShowLinkingStatus(3);
+         w->m_score->ChangeValue("SCORE : 1/2/3");
+         w->m_stepList->AppendText("[  3] 2. Locked Pairs\n");
+         w->m_stepList->SetStyle(0, 10, wxTextAttr(*wxRED));
+         w->m_stepCount->SetLabel("*7 of 9");
+         w->SetSearchRunning(0, 0);
+         w->SetSearchRunning(1, 1);
+         for (int i = 0; i < 6; i++) g_smile_bitmaps[i]->Show(i == 4);
+         w->GetStatusBar()->SetStatusText("finder 123", 0);
+         w->GetMenuBar()->Check(ID_SHS_PRINT, true);
+         press(ID_SHS_TREE_BUTTON + 1);
+         pump(100, true);
+       }},
+      {"simple interface after the full one", false, [](D_POP*) { press(ID_SHS_PANE_BUTTON); }, 0},
+      {"simple interface taken while open", false,
+       [](D_POP* w) {
+         g_interface_level = 0;
+         w->ApplyInterfaceLevel();
+         pump(100, true);
+       },
+       0},
+      {"simple interface, reopened", false, [](D_POP*) {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manual_settings(c.with_auto);
+    g_interface_level = c.level;
+    open();
+    ASSERT_NE(g_shs_live_window, nullptr);
+    pump(300, true);
+    c.use(g_shs_live_window);
+    close();
+    ASSERT_EQ(g_shs_live_window, nullptr);
+    g_interface_level = c.level_after;
+    const DefsRecord defs = g_defs;
+    const u32 sizes = g_truth_sizes.load();
+
+    open();  // the window kept from the close
+    ASSERT_NE(g_shs_live_window, nullptr);
+    pump(400, true);
+    const std::vector<std::string> again = describe_all(g_shs_live_window);
+    const unsigned long long again_picture = picture_of(g_shs_live_window);
+    close();
+
+    discard_kept_solver_window();
+    pump(50, true);
+    g_defs = defs;
+    g_truth_sizes = sizes;
+    open();  // a new window
+    ASSERT_NE(g_shs_live_window, nullptr);
+    pump(400, true);
+    const std::vector<std::string> fresh = describe_all(g_shs_live_window);
+    const unsigned long long fresh_picture = picture_of(g_shs_live_window);
+    close();
+    ASSERT_EQ(again.size(), fresh.size());
+    for (size_t i = 0; i < again.size(); i++) EXPECT_EQ(again[i], fresh[i]) << "line " << i;
+    EXPECT_NE(fresh_picture, 0u);
+    EXPECT_EQ(again_picture, fresh_picture);
+    discard_kept_solver_window();
+    pump(50, true);
+    g_interface_level = 3;
+  }
 }
 
 }  // namespace
