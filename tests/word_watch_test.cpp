@@ -88,4 +88,23 @@ TEST(WordWatch, SaverPutsBackWordsOfEveryKind) {
   EXPECT_EQ(changed_words(before), "");
 }
 
+// Words a test once left changed, each watched on its own.
+TEST(WordWatch, WatchesTheWordsOfEarlierLeaks) {
+  const struct {
+    const char* name;
+    void (*flip)();
+  } cases[] = {
+      {"g_cell_colours", [] { g_cell_colours[3] ^= 7; }},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> before = watched_words();
+    {
+      KeptEngineWords kept;
+      c.flip();
+      EXPECT_EQ(changed_words(before), std::string(" ") + c.name);
+    }
+    EXPECT_EQ(changed_words(before), "") << c.name;
+  }
+}
+
 }  // namespace
