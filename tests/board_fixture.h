@@ -2,6 +2,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
@@ -28,6 +30,8 @@ class BoardFixture : public ::testing::Test {
     init_view();
     n = g_board_image_size;
     load_givens(kPuzzle);
+    // User colours narrow the inner fill the filter tests look at.
+    std::memset(g_cell_colours, 0, sizeof g_cell_colours);
     // No marking colours: a shown path of an earlier test leaves its own.
     clear_cand_colours();
   }

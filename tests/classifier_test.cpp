@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/solver/class_work.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 #include "tests/search_words.h"
 
 namespace {
@@ -20,6 +21,8 @@ struct Cell {
 };
 
 class Classifier : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     g_layout_opts = 0;

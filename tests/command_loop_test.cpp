@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     request_case_name);
 
 TEST(TranslateRequestB, LeavingEntryModesSelectsTruthEntry) {
+  KeptEngineWords kept;
   g_logic_opts = 0x4000000 | 0x8000000 | 1;
   g_request_b = 0x1000;
   EXPECT_EQ(translate_request_b(), 1008);
@@ -114,6 +115,7 @@ TEST(TranslateRequestA, PickStartRecordsTheRequest) {
 }
 
 TEST(TranslateRequestB, ClearsTheMarkingLayers) {
+  KeptEngineWords kept;
   std::memset(g_grid, 2 | 0x40 | 0x0c, sizeof g_grid);
   std::memset(g_cell_colours, 3, sizeof g_cell_colours);
   g_request_b = 0x40;

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/exact_cover_fixture.h"
+#include "tests/kept_words.h"
 #include "tests/search_words.h"
 
 namespace {
@@ -40,6 +41,8 @@ std::vector<int> sorted_assigns() {
 }
 
 class ExactCover : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     reset_logic_words();

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 #include "tests/test_puzzle.h"
 
 namespace {
@@ -63,6 +64,8 @@ struct RunResult {
 };
 
 class Generator : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();

@@ -12,7 +12,9 @@
   X(g_diag_col_count) X(g_spinning) X(g_key_mods) X(g_request_a) X(g_request_b) X(g_pfe_kind) \
   X(g_set_entry_legend) X(g_legend_x) X(g_legend_y) X(g_cell_unit) X(g_spread_layout)       \
   X(g_edit_base_bits) X(g_edit_cover_bits) X(g_io_pwrite) X(g_io_rename) X(g_io_mkstemp)    \
-  X(g_io_new_id) X(g_interface_level)
+  X(g_io_new_id) X(g_interface_level) X(g_cell_colours) X(g_view_opts) X(g_logic_opts)      \
+  X(g_solution) X(g_solution_count) X(g_undo_first) X(g_undo_cur) X(g_undo_last)            \
+  X(g_undo_before) X(g_undo_depth) X(g_undo_span) X(g_undo_depth_saved)
 
 // One word's value, put back when the saver ends.
 template <class W>

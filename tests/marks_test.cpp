@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "tests/kept_words.h"
 
 namespace {
 
 class MarkingLayers : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     std::memset(g_grid, 2, sizeof g_grid);

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ TEST(Geometry, ViewSetUpOutlinesTheBoardImage) {
 }
 
 TEST(Geometry, GlyphLayoutFromTheViewOptions) {
+  KeptEngineWords kept;
   const struct {
     u32 opts;
     int unit, cand, set, offset;
@@ -194,8 +196,6 @@ TEST(Geometry, GlyphLayoutFromTheViewOptions) {
     EXPECT_EQ(g_cube_set_size, c.set) << c.opts;
     EXPECT_EQ(g_cube_set_offset, c.offset) << c.opts;
   }
-  g_view_opts = 0;
-  g_cell_unit = 12;
 }
 
 TEST(Frame, FillAndDepthClearCoverTheWholeBuffers) {

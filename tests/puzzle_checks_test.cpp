@@ -767,12 +767,12 @@ TEST_F(LightUndo, IndicesWrapAndAnEmptyRingPopsNothing) {
 }
 
 TEST(RefreshDisplay, LeavesTheViewOptionsAsTheyWere) {
+  KeptEngineWords kept;
   for (u32 v : {0x800000u | 0x200u, 0x200u, 0xffffffffu, 0u}) {
     g_view_opts = v;
     refresh_display();
     EXPECT_EQ(g_view_opts.load(), v);
   }
-  g_view_opts = 0;
 }
 
 class LoadedGrid : public AcceptGrid {

@@ -7,6 +7,8 @@
 namespace {
 
 class SettingsBlock : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();

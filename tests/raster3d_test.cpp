@@ -5,12 +5,15 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 
 namespace {
 
 const u32 BACK = 0x102030;
 
 class Raster3d : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ const u32 BACKDROP = 0x123456;
 
 // A small target with guard bytes after it, so a write past the end shows.
 class Canvas : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   static const int W = 20, H = 16, GUARD = 4096;
   std::vector<u8> mem;

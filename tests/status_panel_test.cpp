@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ TEST(FormatTicks, ThresholdsAndUnits) {
 }
 
 class StatusPanel : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     headless_reset();

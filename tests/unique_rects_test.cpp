@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/kept_words.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ std::vector<int> rectangle() {
 }
 
 class UniqueRects : public ::testing::Test {
+  KeptEngineWords kept_words_;
+
  protected:
   void SetUp() override {
     g_stop_request = 0;

@@ -88,4 +88,34 @@ TEST(WordWatch, SaverPutsBackWordsOfEveryKind) {
   EXPECT_EQ(changed_words(before), "");
 }
 
+// Words tests change and once left changed, each watched on its own.
+TEST(WordWatch, WatchesTheBoardOptionSolutionAndUndoWords) {
+  const struct {
+    const char* name;
+    void (*flip)();
+  } cases[] = {
+      {"g_cell_colours", [] { g_cell_colours[3] ^= 7; }},
+      {"g_view_opts", [] { g_view_opts ^= VIEW_CHECK; }},
+      {"g_logic_opts", [] { g_logic_opts ^= LOGIC_CAND_ENTRY; }},
+      {"g_solution", [] { g_solution[80] ^= 1; }},
+      {"g_solution_count", [] { g_solution_count = g_solution_count + 1; }},
+      {"g_undo_first", [] { g_undo_first = g_undo_first + 1; }},
+      {"g_undo_cur", [] { g_undo_cur = g_undo_cur + 1; }},
+      {"g_undo_last", [] { g_undo_last = g_undo_last + 1; }},
+      {"g_undo_before", [] { g_undo_before[2] = g_undo_before[2] + 1; }},
+      {"g_undo_depth", [] { g_undo_depth = g_undo_depth + 1; }},
+      {"g_undo_span", [] { g_undo_span = g_undo_span + 1; }},
+      {"g_undo_depth_saved", [] { g_undo_depth_saved = g_undo_depth_saved + 1; }},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> before = watched_words();
+    {
+      KeptEngineWords kept;
+      c.flip();
+      EXPECT_EQ(changed_words(before), std::string(" ") + c.name);
+    }
+    EXPECT_EQ(changed_words(before), "") << c.name;
+  }
+}
+
 }  // namespace
