@@ -85,11 +85,17 @@ void init_fast_tables() {
   g_fast_tables_ready = 1;
 }
 
+// The rows of g_fast_peers the last compression wrote: only they can hold
+// bits, so only they are cleared.
+static i16 s_peer_rows[MAX_FAST_CANDS];
+static int s_peer_row_count;
+
 static void clear_compressed() {
   for (i16& v : g_fast_index) v = FAST_NONE;
   std::memset(g_fast_set_sizes, 0, sizeof g_fast_set_sizes);
   std::memset(g_fast_set_bits, 0, sizeof g_fast_set_bits);
-  std::memset(g_fast_peers, 0, sizeof g_fast_peers);
+  for (int i = 0; i < s_peer_row_count; i++) std::memset(g_fast_peers[s_peer_rows[i]], 0, sizeof g_fast_peers[0]);
+  s_peer_row_count = 0;
   g_fast_count = 0;
   g_fast_words = 0;
   g_fast_node_count = 0;
@@ -134,6 +140,7 @@ int compress_candidates(int flags) {
   }
   for (int i = 0; i < n; i++) {
     int x = g_fast_cand[i];
+    s_peer_rows[i] = (i16)x;
     u32* p = g_fast_peers[x];
     for (int k = 0; k < 4; k++) {
       const u32* s = g_fast_set_bits[g_cand_sets4[x][k]];
@@ -141,6 +148,7 @@ int compress_candidates(int flags) {
     }
     fb_clear(p, i);
   }
+  s_peer_row_count = n;
   if (flags & COMPRESS_NODES) build_nodes();
   return n;
 }

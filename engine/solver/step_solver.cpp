@@ -431,7 +431,9 @@ static int run_solve() {
   int result = 0;
   bool staged = g_finder_mode.load() == 0;
   g_finder_skip_singles = 0;
-  compress_candidates(3);
+  // Only the placed count is read before the compression after the singles,
+  // which builds the node lists.
+  compress_candidates(0);
   if (g_solution_count >= 2)
     log_text("Multi-solution puzzle\n", LOG_NOTICE);
   else if (g_solution_count != 1)
