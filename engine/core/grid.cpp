@@ -161,6 +161,67 @@ void build_links() {
   }
 }
 
+// The fixed fields of the set records (filled again by every fill_house).
+static void fixed_set_fields() {
+  for (int s = 0; s < NHOUSES; s++) {
+    SetRecord& sr = g_sets[s];
+    int family = s / 81, x = s % 81 / 9, y = s % 9;
+    sr.row = sr.col = sr.digit = sr.box = 255;
+    switch (family) {
+      case 0: sr.row = (u8)x; sr.digit = (u8)y; break;
+      case 1: sr.col = (u8)x; sr.digit = (u8)y; break;
+      case 2: sr.row = (u8)x; sr.col = (u8)y; sr.box = (u8)box_of(x, y); break;
+      case 3: sr.box = (u8)x; sr.digit = (u8)y; break;
+    }
+  }
+}
+
+void rebuild_records() {
+  static const bool fixed = (init_cand_records(), fixed_set_fields(), true);
+  (void)fixed;
+  static const bool filled = fill_link_table();
+  (void)filled;
+  int count = 0;
+  for (int s = 0; s < NHOUSES; s++) {
+    SetRecord& sr = g_sets[s];
+    int n = 0;
+    u16 mask = 0;
+    for (int p = 0; p < 9; p++) {
+      int k = sr.cands[p];
+      if (g_grid[k] & 2) {
+        sr.members[n] = &g_cands[k];
+        sr.member_cands[n] = (i16)k;
+        n++;
+        mask |= (u16)(1 << p);
+      }
+    }
+    sr.live_count = (i16)n;
+    g_set_live_mask[s] = mask;
+  }
+  for (int a = 0; a < NCANDS; a++) {
+    CandidateRecord& ra = g_cands[a];
+    u8 g = g_grid[a];
+    count += g == 2;
+    if (!(g & 2)) {
+      ra.link_count = 0;
+      continue;
+    }
+    const i16* partner = s_link_table.partner[a];
+    const i16* set = s_link_table.set[a];
+    // Each partner is written; only a live one is kept (the list has room
+    // for one more than the 32 partners).
+    int n = 0;
+    for (int i = 0; i < EMPTY_GRID_LINKS; i++) {
+      int b = partner[i];
+      ra.links[n] = &g_cands[b];
+      ra.link_sets[n] = set[i];
+      n += (g_grid[b] >> 1) & 1;
+    }
+    ra.link_count = (u16)n;
+  }
+  g_grid_cand_count = count;
+}
+
 void digits_to_grid() {
   for (int cell = 0; cell < NCELLS; cell++) {
     int v = g_cell_digits[cell];

@@ -71,6 +71,9 @@ void init_cand_records();
 void init_set_cands();
 int build_set_records();
 void build_links();
+// init_cand_records, build_set_records and build_links in one pass; the
+// fields that never change are written only once.
+void rebuild_records();
 void makelink(int a, int b, int x, int y, int family);
 void digits_to_grid();
 // Each cell takes the first digit whose byte is exactly 1, or 0.
