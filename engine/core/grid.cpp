@@ -13,6 +13,13 @@ i32 g_grid_cand_count;
 i32 g_shown_perm;
 char g_solution[NCELLS];
 
+// Deferred links: the grid's live bits at the rebuild, and the rebuild each
+// candidate's list was last built for.
+static bool s_links_deferred;
+static u32 s_links_epoch;
+static u32 s_links_built[NCANDS];
+static u8 s_links_live[NCANDS];
+
 void init_set_cands() {
   for (int x = 0; x < 9; x++) {
     for (int y = 0; y < 9; y++) {
@@ -32,6 +39,7 @@ void init_set_cands() {
 }
 
 void init_cand_records() {
+  s_links_deferred = false;
   for (int k = 0; k < NCANDS; k++) {
     CandidateRecord& cr = g_cands[k];
     int r = cand_row(k), c = cand_col(k), d = cand_digit(k);
@@ -89,6 +97,7 @@ int build_set_records() {
 }
 
 void makelink(int a, int b, int x, int y, int family) {
+  s_links_deferred = false;
   CandidateRecord& ra = g_cands[a];
   CandidateRecord& rb = g_cands[b];
   i16 set = (i16)(family * 81 + x * 9 + y);
@@ -144,6 +153,7 @@ static bool fill_link_table() {
 void build_links() {
   static const bool filled = fill_link_table();
   (void)filled;
+  s_links_deferred = false;
   for (int a = 0; a < NCANDS; a++) {
     if (!(g_grid[a] & 2)) continue;
     CandidateRecord& ra = g_cands[a];
@@ -176,7 +186,34 @@ static void fixed_set_fields() {
   }
 }
 
-void rebuild_records() {
+
+static void fill_links(CandidateRecord& ra, int a, const u8* live) {
+  const i16* partner = s_link_table.partner[a];
+  const i16* set = s_link_table.set[a];
+  // Each partner is written; only a live one is kept (the list has room for
+  // one more than the 32 partners).
+  int n = 0;
+  for (int i = 0; i < EMPTY_GRID_LINKS; i++) {
+    int b = partner[i];
+    ra.links[n] = &g_cands[b];
+    ra.link_sets[n] = set[i];
+    n += (live[b] >> 1) & 1;
+  }
+  ra.link_count = (u16)n;
+}
+
+void ensure_links_slow(int cand) {
+  s_links_built[cand] = s_links_epoch;
+  CandidateRecord& ra = g_cands[cand];
+  if (s_links_live[cand] & 2)
+    fill_links(ra, cand, s_links_live);
+  else
+    ra.link_count = 0;
+}
+
+bool links_deferred(int cand) { return s_links_deferred && s_links_built[cand] != s_links_epoch; }
+
+void rebuild_records(bool defer_links) {
   static const bool fixed = (init_cand_records(), fixed_set_fields(), true);
   (void)fixed;
   static const bool filled = fill_link_table();
@@ -198,26 +235,21 @@ void rebuild_records() {
     sr.live_count = (i16)n;
     g_set_live_mask[s] = mask;
   }
-  for (int a = 0; a < NCANDS; a++) {
-    CandidateRecord& ra = g_cands[a];
-    u8 g = g_grid[a];
-    count += g == 2;
-    if (!(g & 2)) {
-      ra.link_count = 0;
-      continue;
+  s_links_deferred = defer_links;
+  if (defer_links) {
+    s_links_epoch++;
+    std::memcpy(s_links_live, g_grid, NCANDS);
+    for (int a = 0; a < NCANDS; a++) count += g_grid[a] == 2;
+  } else {
+    for (int a = 0; a < NCANDS; a++) {
+      CandidateRecord& ra = g_cands[a];
+      u8 g = g_grid[a];
+      count += g == 2;
+      if (g & 2)
+        fill_links(ra, a, g_grid);
+      else
+        ra.link_count = 0;
     }
-    const i16* partner = s_link_table.partner[a];
-    const i16* set = s_link_table.set[a];
-    // Each partner is written; only a live one is kept (the list has room
-    // for one more than the 32 partners).
-    int n = 0;
-    for (int i = 0; i < EMPTY_GRID_LINKS; i++) {
-      int b = partner[i];
-      ra.links[n] = &g_cands[b];
-      ra.link_sets[n] = set[i];
-      n += (g_grid[b] >> 1) & 1;
-    }
-    ra.link_count = (u16)n;
   }
   g_grid_cand_count = count;
 }

@@ -232,7 +232,14 @@ static void empty_tables() {
 }
 
 void rebuild_model() {
-  rebuild_records();
+  rebuild_records(false);
+  setup_set_engine();
+  invalidate_als();
+  g_shown_perm = 0;
+}
+
+void rebuild_model_deferred_links() {
+  rebuild_records(true);
   setup_set_engine();
   invalidate_als();
   g_shown_perm = 0;
