@@ -470,7 +470,7 @@ static int run_solve() {
   g_singles_pending = 0;
   g_finder_steps = 0;
   g_record_mode = staged ? RECORD_SOLVE_SETUP : 0;
-  rebuild_engine();
+  rebuild_between_steps();
   // While only singles ran, the model is still the start grid's: the solved
   // grid's model, read only for the step's counts, is not built, and the
   // start grid's is not built again at the end.
@@ -594,6 +594,7 @@ done:
     std::memcpy(g_grid, start_grid, NCANDS);
   g_shs_found_count = g_recorded_count;
   if (start_model && std::memcmp(g_grid, start_grid, NCANDS) == 0) {
+    complete_links();
     g_bit_count = start_live;
     g_placed_count = start_placed;
     invalidate_als();
