@@ -132,6 +132,45 @@ TEST(CandidateGrid, LinkTableMakesTheAllPairsLinksInTheSameOrder) {
   }
 }
 
+// Deferred links are the lists an eager rebuild of the same grid gives, even
+// when the grid changes before they are read.
+TEST(CandidateGrid, DeferredLinksAreTheRebuildsGridsLinks) {
+  static LinkState eager, deferred;
+  u32 seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 12; round++) {
+    for (int k = 0; k < NCANDS; k++) {
+      u32 r = next();
+      g_grid[k] = (int)(r % 100) < 20 + 6 * round ? 2 : (r & 0x100) ? 1 : 0;
+      if (g_grid[k] == 2 && (r & 0x600) == 0x600) g_grid[k] |= 0x50;
+    }
+    rebuild_model();
+    capture_links(eager);
+    u8 saved[NCANDS];
+    std::memcpy(saved, g_grid, sizeof saved);
+    // Another grid first, so that every list holds something else.
+    fill_grid(2);
+    rebuild_model();
+    std::memcpy(g_grid, saved, sizeof saved);
+    rebuild_model_deferred_links();
+    // Half the grid removed before any list is read.
+    for (int k = 0; k < NCANDS; k += 2) g_grid[k] = 0;
+    for (int k = 0; k < NCANDS; k++) ensure_links(k);
+    capture_links(deferred);
+    ASSERT_EQ(std::memcmp(&eager, &deferred, sizeof eager), 0) << "round " << round;
+  }
+  // An eager rebuild ends the deferral: its lists are read as they are.
+  fill_grid(2);
+  rebuild_model_deferred_links();
+  solved_grid();
+  rebuild_model();
+  for (int k = 0; k < NCANDS; k++) ensure_links(k);
+  for (int k = 0; k < NCANDS; k++) ASSERT_EQ(g_cands[k].link_count, 0) << k;
+}
+
 TEST(CandidateGrid, LinksAreOrderedByPartnerThenFamily) {
   fill_grid(2);
   rebuild_model();

@@ -211,13 +211,6 @@ void ensure_links_slow(int cand) {
     ra.link_count = 0;
 }
 
-void complete_links() {
-  if (!s_links_deferred) return;
-  for (int a = 0; a < NCANDS; a++)
-    if (s_links_built[a] != s_links_epoch) ensure_links_slow(a);
-  s_links_deferred = false;
-}
-
 bool links_deferred(int cand) { return s_links_deferred && s_links_built[cand] != s_links_epoch; }
 
 void rebuild_records(bool defer_links) {

@@ -77,8 +77,6 @@ void build_links();
 // ensure_links first asks for them.
 void rebuild_records(bool defer_links);
 bool links_deferred(int cand);
-// Builds every list a deferred rebuild left.
-void complete_links();
 void ensure_links_slow(int cand);
 // Every reader of a candidate's links calls this first.
 inline void ensure_links(int cand) {

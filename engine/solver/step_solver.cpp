@@ -415,7 +415,7 @@ static void sync_check() {
   }
 }
 
-// The model between steps: the run's last rebuild builds every list again.
+// Every rebuild of a run leaves the links until the classifier reads them.
 static void rebuild_between_steps() { rebuild_model_deferred_links(); }
 
 static int resync() {
@@ -594,13 +594,12 @@ done:
     std::memcpy(g_grid, start_grid, NCANDS);
   g_shs_found_count = g_recorded_count;
   if (start_model && std::memcmp(g_grid, start_grid, NCANDS) == 0) {
-    complete_links();
     g_bit_count = start_live;
     g_placed_count = start_placed;
     invalidate_als();
     g_shown_perm = 0;
   } else {
-    rebuild_engine();
+    rebuild_between_steps();
   }
   if (skip_singles) g_logic_opts.fetch_or(LOGIC_SKIP_SINGLES);
   if (g_uccc) log_fmt(LOG_PLAIN, "uccc=%d\n", g_uccc);
