@@ -171,6 +171,40 @@ TEST(CandidateGrid, DeferredLinksAreTheRebuildsGridsLinks) {
   for (int k = 0; k < NCANDS; k++) ASSERT_EQ(g_cands[k].link_count, 0) << k;
 }
 
+// The rebuild's one walk over the cells fills the set records as the fill of
+// each set on its own does.
+TEST(CandidateGrid, RebuildFillsTheSetRecordsAsEachSetsOwnFill) {
+  struct SetState {
+    i16 live[NHOUSES], members[NHOUSES][9];
+    u16 mask[NHOUSES];
+    i32 count;
+  };
+  static SetState walk, own;
+  auto capture = [](SetState& out) {
+    std::memset(&out, 0, sizeof out);
+    for (int s = 0; s < NHOUSES; s++) {
+      out.live[s] = g_sets[s].live_count;
+      out.mask[s] = g_set_live_mask[s];
+      for (int i = 0; i < g_sets[s].live_count && i < 9; i++) out.members[s][i] = g_sets[s].member_cands[i];
+    }
+    out.count = g_grid_cand_count;
+  };
+  u32 seed = 4242;
+  for (int round = 0; round < 12; round++) {
+    for (int k = 0; k < NCANDS; k++) {
+      seed = seed * 1103515245u + 12345u;
+      u32 r = seed >> 16;
+      g_grid[k] = (int)(r % 100) < 8 * round ? 2 : (r & 0x100) ? 1 : 0;
+      if (g_grid[k] == 2 && (r & 0x600) == 0x600) g_grid[k] |= 0x50;
+    }
+    rebuild_model();
+    capture(walk);
+    build_set_records();
+    capture(own);
+    ASSERT_EQ(std::memcmp(&walk, &own, sizeof walk), 0) << "round " << round;
+  }
+}
+
 TEST(CandidateGrid, LinksAreOrderedByPartnerThenFamily) {
   fill_grid(2);
   rebuild_model();

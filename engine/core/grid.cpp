@@ -219,21 +219,33 @@ void rebuild_records(bool defer_links) {
   static const bool filled = fill_link_table();
   (void)filled;
   int count = 0;
+  // Each set's live positions from one walk over the cells: the cell's
+  // digits, each live one a column, row and box position of its digit sets.
+  u16 masks[NHOUSES] = {};
+  for (int cell = 0; cell < NCELLS; cell++) {
+    int r = cell / 9, c = cell % 9, b = box_of(r, c), bp = box_pos_of(r, c);
+    const u8* g = &g_grid[9 * cell];
+    u32 m = 0;
+    for (int d = 0; d < 9; d++) m |= (u32)((g[d] >> 1) & 1) << d;
+    masks[162 + cell] = (u16)m;
+    for (; m; m &= m - 1) {
+      int d = __builtin_ctz(m);
+      masks[9 * r + d] |= (u16)(1 << c);
+      masks[81 + 9 * c + d] |= (u16)(1 << r);
+      masks[243 + 9 * b + d] |= (u16)(1 << bp);
+    }
+  }
   for (int s = 0; s < NHOUSES; s++) {
     SetRecord& sr = g_sets[s];
     int n = 0;
-    u16 mask = 0;
-    for (int p = 0; p < 9; p++) {
-      int k = sr.cands[p];
-      if (g_grid[k] & 2) {
-        sr.members[n] = &g_cands[k];
-        sr.member_cands[n] = (i16)k;
-        n++;
-        mask |= (u16)(1 << p);
-      }
+    for (u32 m = masks[s]; m; m &= m - 1) {
+      int k = sr.cands[__builtin_ctz(m)];
+      sr.members[n] = &g_cands[k];
+      sr.member_cands[n] = (i16)k;
+      n++;
     }
     sr.live_count = (i16)n;
-    g_set_live_mask[s] = mask;
+    g_set_live_mask[s] = masks[s];
   }
   s_links_deferred = defer_links;
   if (defer_links) {
