@@ -132,6 +132,79 @@ TEST(CandidateGrid, LinkTableMakesTheAllPairsLinksInTheSameOrder) {
   }
 }
 
+// Deferred links are the lists an eager rebuild of the same grid gives, even
+// when the grid changes before they are read.
+TEST(CandidateGrid, DeferredLinksAreTheRebuildsGridsLinks) {
+  static LinkState eager, deferred;
+  u32 seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 12; round++) {
+    for (int k = 0; k < NCANDS; k++) {
+      u32 r = next();
+      g_grid[k] = (int)(r % 100) < 20 + 6 * round ? 2 : (r & 0x100) ? 1 : 0;
+      if (g_grid[k] == 2 && (r & 0x600) == 0x600) g_grid[k] |= 0x50;
+    }
+    rebuild_model();
+    capture_links(eager);
+    u8 saved[NCANDS];
+    std::memcpy(saved, g_grid, sizeof saved);
+    // Another grid first, so that every list holds something else.
+    fill_grid(2);
+    rebuild_model();
+    std::memcpy(g_grid, saved, sizeof saved);
+    rebuild_model_deferred_links();
+    // Half the grid removed before any list is read.
+    for (int k = 0; k < NCANDS; k += 2) g_grid[k] = 0;
+    for (int k = 0; k < NCANDS; k++) ensure_links(k);
+    capture_links(deferred);
+    ASSERT_EQ(std::memcmp(&eager, &deferred, sizeof eager), 0) << "round " << round;
+  }
+  // An eager rebuild ends the deferral: its lists are read as they are.
+  fill_grid(2);
+  rebuild_model_deferred_links();
+  solved_grid();
+  rebuild_model();
+  for (int k = 0; k < NCANDS; k++) ensure_links(k);
+  for (int k = 0; k < NCANDS; k++) ASSERT_EQ(g_cands[k].link_count, 0) << k;
+}
+
+// The rebuild's one walk over the cells fills the set records as the fill of
+// each set on its own does.
+TEST(CandidateGrid, RebuildFillsTheSetRecordsAsEachSetsOwnFill) {
+  struct SetState {
+    i16 live[NHOUSES], members[NHOUSES][9];
+    u16 mask[NHOUSES];
+    i32 count;
+  };
+  static SetState walk, own;
+  auto capture = [](SetState& out) {
+    std::memset(&out, 0, sizeof out);
+    for (int s = 0; s < NHOUSES; s++) {
+      out.live[s] = g_sets[s].live_count;
+      out.mask[s] = g_set_live_mask[s];
+      for (int i = 0; i < g_sets[s].live_count && i < 9; i++) out.members[s][i] = g_sets[s].member_cands[i];
+    }
+    out.count = g_grid_cand_count;
+  };
+  u32 seed = 4242;
+  for (int round = 0; round < 12; round++) {
+    for (int k = 0; k < NCANDS; k++) {
+      seed = seed * 1103515245u + 12345u;
+      u32 r = seed >> 16;
+      g_grid[k] = (int)(r % 100) < 8 * round ? 2 : (r & 0x100) ? 1 : 0;
+      if (g_grid[k] == 2 && (r & 0x600) == 0x600) g_grid[k] |= 0x50;
+    }
+    rebuild_model();
+    capture(walk);
+    build_set_records();
+    capture(own);
+    ASSERT_EQ(std::memcmp(&walk, &own, sizeof walk), 0) << "round " << round;
+  }
+}
+
 TEST(CandidateGrid, LinksAreOrderedByPartnerThenFamily) {
   fill_grid(2);
   rebuild_model();

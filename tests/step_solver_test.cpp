@@ -323,4 +323,79 @@ TEST_F(SolverRequests, FindListsSortedPathsAndSolveSolves) {
   }
 }
 
+// The whole model as a rebuild leaves it; links as the classifier reads them.
+struct ModelState {
+  i32 bit_count, placed, bit_words, live_sets, no_cands, vset_count, grid_cands;
+  i16 cand_bit[NCANDS];
+  u8 set_size[NSETS], search_flags[NSETS];
+  CandBits set_bits[NSETS];
+  u32 list_count[NSETS], list_word[NSETS][BITLIST_MAX], list_mask[NSETS][BITLIST_MAX];
+  CandBits peers[NCANDS];
+  i16 live_count[NSETS], members[NSETS][9];
+  u16 live_mask[NSETS];
+  u16 link_count[NCANDS];
+  i16 link_partner[NCANDS][MAXLINK], link_set[NCANDS][MAXLINK];
+};
+
+void capture_model(ModelState& m) {
+  std::memset(&m, 0, sizeof m);
+  m.bit_count = g_bit_count;
+  m.placed = g_placed_count;
+  m.bit_words = g_bit_words;
+  m.live_sets = g_live_set_count;
+  m.no_cands = g_no_cands;
+  m.vset_count = g_vset_count;
+  m.grid_cands = g_grid_cand_count;
+  std::memcpy(m.cand_bit, g_cand_bit, sizeof m.cand_bit);
+  std::memcpy(m.set_size, g_set_size, sizeof m.set_size);
+  std::memcpy(m.search_flags, g_set_search_flags, sizeof m.search_flags);
+  std::memcpy(m.set_bits, g_set_bits, sizeof m.set_bits);
+  std::memcpy(m.peers, g_peer_bits, sizeof m.peers);
+  for (int s = 0; s < NSETS; s++) {
+    const SetBitList& l = g_set_bitlist[s];
+    m.list_count[s] = l.count;
+    for (u32 i = 0; i < l.count && i < BITLIST_MAX; i++) {
+      m.list_word[s][i] = l.word[i];
+      m.list_mask[s][i] = l.mask[i];
+    }
+    if (s >= NHOUSES) continue;
+    m.live_count[s] = g_sets[s].live_count;
+    m.live_mask[s] = g_set_live_mask[s];
+    for (int i = 0; i < g_sets[s].live_count && i < 9; i++) m.members[s][i] = g_sets[s].member_cands[i];
+  }
+  for (int k = 0; k < NCANDS; k++) {
+    ensure_links(k);
+    const CandidateRecord& cr = g_cands[k];
+    m.link_count[k] = cr.link_count;
+    for (int i = 0; i < cr.link_count && i < MAXLINK; i++) {
+      m.link_partner[k][i] = cr.links[i]->cand;
+      m.link_set[k][i] = cr.link_sets[i];
+    }
+  }
+}
+
+// SOLVE skips the rebuilds nobody reads and leaves links until they are
+// read: afterwards the model is still the one a rebuild of the grid gives,
+// after a singles-only solve and after steps, with each finder.
+TEST_F(StepSolver, TheModelAfterASolveIsTheGridsRebuiltModel) {
+  static ModelState after, rebuilt;
+  std::vector<CorpusPuzzle> corpus = load_corpus(12);
+  int singles_only = 0, with_steps = 0;
+  for (int finder : {0, (int)FINDER_FPERM, (int)FINDER_PSTEP}) {
+    g_finder_mode = finder;
+    for (const CorpusPuzzle& p : corpus) {
+      load(p.givens.c_str());
+      solve_driver(1);
+      ASSERT_EQ(g_solve_end, SOLVE_END_SOLUTION);
+      (g_step_top == 2 ? singles_only : with_steps)++;
+      capture_model(after);
+      rebuild_model();
+      capture_model(rebuilt);
+      ASSERT_EQ(std::memcmp(&after, &rebuilt, sizeof after), 0) << p.givens << " finder " << finder;
+    }
+  }
+  EXPECT_GT(singles_only, 0);
+  EXPECT_GT(with_steps, 0);
+}
+
 }  // namespace

@@ -13,6 +13,13 @@ i32 g_grid_cand_count;
 i32 g_shown_perm;
 char g_solution[NCELLS];
 
+// Deferred links: the grid's live bits at the rebuild, and the rebuild each
+// candidate's list was last built for.
+static bool s_links_deferred;
+static u32 s_links_epoch;
+static u32 s_links_built[NCANDS];
+static u8 s_links_live[NCANDS];
+
 void init_set_cands() {
   for (int x = 0; x < 9; x++) {
     for (int y = 0; y < 9; y++) {
@@ -32,6 +39,7 @@ void init_set_cands() {
 }
 
 void init_cand_records() {
+  s_links_deferred = false;
   for (int k = 0; k < NCANDS; k++) {
     CandidateRecord& cr = g_cands[k];
     int r = cand_row(k), c = cand_col(k), d = cand_digit(k);
@@ -89,6 +97,7 @@ int build_set_records() {
 }
 
 void makelink(int a, int b, int x, int y, int family) {
+  s_links_deferred = false;
   CandidateRecord& ra = g_cands[a];
   CandidateRecord& rb = g_cands[b];
   i16 set = (i16)(family * 81 + x * 9 + y);
@@ -144,6 +153,7 @@ static bool fill_link_table() {
 void build_links() {
   static const bool filled = fill_link_table();
   (void)filled;
+  s_links_deferred = false;
   for (int a = 0; a < NCANDS; a++) {
     if (!(g_grid[a] & 2)) continue;
     CandidateRecord& ra = g_cands[a];
@@ -159,6 +169,101 @@ void build_links() {
     }
     ra.link_count = (u16)n;
   }
+}
+
+// The fixed fields of the set records (filled again by every fill_house).
+static void fixed_set_fields() {
+  for (int s = 0; s < NHOUSES; s++) {
+    SetRecord& sr = g_sets[s];
+    int family = s / 81, x = s % 81 / 9, y = s % 9;
+    sr.row = sr.col = sr.digit = sr.box = 255;
+    switch (family) {
+      case 0: sr.row = (u8)x; sr.digit = (u8)y; break;
+      case 1: sr.col = (u8)x; sr.digit = (u8)y; break;
+      case 2: sr.row = (u8)x; sr.col = (u8)y; sr.box = (u8)box_of(x, y); break;
+      case 3: sr.box = (u8)x; sr.digit = (u8)y; break;
+    }
+  }
+}
+
+
+static void fill_links(CandidateRecord& ra, int a, const u8* live) {
+  const i16* partner = s_link_table.partner[a];
+  const i16* set = s_link_table.set[a];
+  // Each partner is written; only a live one is kept (the list has room for
+  // one more than the 32 partners).
+  int n = 0;
+  for (int i = 0; i < EMPTY_GRID_LINKS; i++) {
+    int b = partner[i];
+    ra.links[n] = &g_cands[b];
+    ra.link_sets[n] = set[i];
+    n += (live[b] >> 1) & 1;
+  }
+  ra.link_count = (u16)n;
+}
+
+void ensure_links_slow(int cand) {
+  s_links_built[cand] = s_links_epoch;
+  CandidateRecord& ra = g_cands[cand];
+  if (s_links_live[cand] & 2)
+    fill_links(ra, cand, s_links_live);
+  else
+    ra.link_count = 0;
+}
+
+bool links_deferred(int cand) { return s_links_deferred && s_links_built[cand] != s_links_epoch; }
+
+void rebuild_records(bool defer_links) {
+  static const bool fixed = (init_cand_records(), fixed_set_fields(), true);
+  (void)fixed;
+  static const bool filled = fill_link_table();
+  (void)filled;
+  int count = 0;
+  // Each set's live positions from one walk over the cells: the cell's
+  // digits, each live one a column, row and box position of its digit sets.
+  u16 masks[NHOUSES] = {};
+  for (int cell = 0; cell < NCELLS; cell++) {
+    int r = cell / 9, c = cell % 9, b = box_of(r, c), bp = box_pos_of(r, c);
+    const u8* g = &g_grid[9 * cell];
+    u32 m = 0;
+    for (int d = 0; d < 9; d++) m |= (u32)((g[d] >> 1) & 1) << d;
+    masks[162 + cell] = (u16)m;
+    for (; m; m &= m - 1) {
+      int d = __builtin_ctz(m);
+      masks[9 * r + d] |= (u16)(1 << c);
+      masks[81 + 9 * c + d] |= (u16)(1 << r);
+      masks[243 + 9 * b + d] |= (u16)(1 << bp);
+    }
+  }
+  for (int s = 0; s < NHOUSES; s++) {
+    SetRecord& sr = g_sets[s];
+    int n = 0;
+    for (u32 m = masks[s]; m; m &= m - 1) {
+      int k = sr.cands[__builtin_ctz(m)];
+      sr.members[n] = &g_cands[k];
+      sr.member_cands[n] = (i16)k;
+      n++;
+    }
+    sr.live_count = (i16)n;
+    g_set_live_mask[s] = masks[s];
+  }
+  s_links_deferred = defer_links;
+  if (defer_links) {
+    s_links_epoch++;
+    std::memcpy(s_links_live, g_grid, NCANDS);
+    for (int a = 0; a < NCANDS; a++) count += g_grid[a] == 2;
+  } else {
+    for (int a = 0; a < NCANDS; a++) {
+      CandidateRecord& ra = g_cands[a];
+      u8 g = g_grid[a];
+      count += g == 2;
+      if (g & 2)
+        fill_links(ra, a, g_grid);
+      else
+        ra.link_count = 0;
+    }
+  }
+  g_grid_cand_count = count;
 }
 
 void digits_to_grid() {

@@ -71,6 +71,17 @@ void init_cand_records();
 void init_set_cands();
 int build_set_records();
 void build_links();
+// init_cand_records, build_set_records and build_links in one pass; the
+// fields that never change are written only once. With defer_links each
+// candidate's links are built from the grid of this rebuild when
+// ensure_links first asks for them.
+void rebuild_records(bool defer_links);
+bool links_deferred(int cand);
+void ensure_links_slow(int cand);
+// Every reader of a candidate's links calls this first.
+inline void ensure_links(int cand) {
+  if (links_deferred(cand)) ensure_links_slow(cand);
+}
 void makelink(int a, int b, int x, int y, int family);
 void digits_to_grid();
 // Each cell takes the first digit whose byte is exactly 1, or 0.

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
@@ -230,13 +234,28 @@ int best_mark_group(const u8* image, int mask) {
   // Each marked live candidate counts for its row-digit, column-digit and
   // cell sets.
   u8 count[243] = {};
-  for (int c = 0; c < NCANDS; c++) {
-    if (!(image[c] & mask) || !is_live(c)) continue;
+  auto add = [&count](int c) {
+    if (!is_live(c)) return;
     int r = c / 81, col = c / 9 % 9, d = c % 9;
     count[9 * r + d]++;
     count[81 + 9 * col + d]++;
     count[162 + 9 * r + col]++;
+  };
+  int c = 0;
+#ifdef __SSE2__
+  // Sixteen marks at a time: most are clear.
+  const __m128i want = _mm_set1_epi8((char)mask), zero = _mm_setzero_si128();
+  for (; c + 16 <= NCANDS; c += 16) {
+    __m128i v = _mm_and_si128(_mm_loadu_si128((const __m128i*)(image + c)), want);
+    u32 hits = ~(u32)_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) & 0xffff;
+    while (hits) {
+      add(c + __builtin_ctz(hits));
+      hits &= hits - 1;
+    }
   }
+#endif
+  for (; c < NCANDS; c++)
+    if (image[c] & mask) add(c);
   int best = -1, most = 0;
   for (int s = 0; s < 243; s++)
     if (count[s] > most) {

@@ -29,10 +29,14 @@ char g_trace_line[TRACE_LINE_SIZE];
 // the first 320 have a place in a CandBits.
 static int usable_bits() { return g_bit_count > MAX_CANDS ? MAX_CANDS : g_bit_count; }
 
-int build_cand_bits() {
+// The numbering, the set bits and sizes; with lists, each house's bit list
+// as well (ascending, as build_set_bitlist gives it).
+static int number_cands(bool lists) {
   for (i16& b : g_cand_bit) b = NO_BIT;
   std::memset(g_set_size, 0, sizeof g_set_size);
   std::memset(g_set_bits, 0, sizeof g_set_bits);
+  if (lists)
+    for (int s = 0; s < NHOUSES; s++) g_set_bitlist[s].count = 0;
   g_bit_count = 0;
   g_placed_count = 0;
   int n = 0, placed = 0;
@@ -57,6 +61,13 @@ int build_cand_bits() {
           cb_set(g_set_bits[s], i);
           g_set_size[s]++;
         }
+        if (lists)
+          for (int s : sets) {
+            SetBitList& l = g_set_bitlist[s];
+            l.word[l.count] = (u32)(i >> 5);
+            l.mask[l.count] = 1u << (i & 31);
+            l.count++;
+          }
       }
     }
   }
@@ -64,6 +75,8 @@ int build_cand_bits() {
   g_bit_count = n;
   return n;
 }
+
+int build_cand_bits() { return number_cands(false); }
 
 void build_set_bitlist(int set) {
   SetBitList& l = g_set_bitlist[set];
@@ -108,18 +121,64 @@ void count_set_sizes() {
   if (total == 0) g_no_cands = 1;
 }
 
+// count_set_sizes after number_cands(true): the houses' sizes and lists are
+// known, V and V2 are counted.
+static void finish_set_sizes() {
+  g_no_cands = 0;
+  g_live_set_count = 0;
+  int total = 0;
+  for (int s = 0; s < NSETS; s++) {
+    int size = s < NHOUSES ? g_set_size[s] : popcount_bits(&g_set_bits[s]);
+    g_set_size[s] = (u8)size;
+    if (size == 0) {
+      g_set_search_flags[s] = SETS_EMPTY;
+      g_set_bitlist[s].count = 0;
+    } else {
+      g_set_search_flags[s] &= (u8)~SETS_EMPTY;
+      g_live_set_count++;
+    }
+    if (s < NHOUSES) total += size;
+  }
+  if (g_set_size[SET_V1]) build_set_bitlist(SET_V1);
+  if (g_set_size[SET_V2]) build_set_bitlist(SET_V2);
+  if (total == 0) g_no_cands = 1;
+}
+
+// The four sets of each candidate.
+struct CandSets {
+  i16 s[NCANDS][4];
+  CandSets() {
+    for (int cand = 0; cand < NCANDS; cand++) {
+      int r = cand / 81, c = cand / 9 % 9, d = cand % 9;
+      s[cand][0] = (i16)(9 * r + d);
+      s[cand][1] = (i16)(81 + 9 * c + d);
+      s[cand][2] = (i16)(162 + 9 * r + c);
+      s[cand][3] = (i16)(243 + 9 * box_of(r, c) + d);
+    }
+  }
+};
+static const CandSets s_cand_sets;
+
+// The entries of g_peer_bits the last build wrote: only they can hold bits.
+static i16 s_peer_cands[MAX_CANDS];
+static int s_peer_count;
+
 void build_peer_bits() {
-  int words = g_bit_words > CANDBITS_WORDS ? CANDBITS_WORDS : g_bit_words;
-  for (int cand = 0; cand < NCANDS; cand++) {
+  for (int i = 0; i < s_peer_count; i++) cb_zero(g_peer_bits[s_peer_cands[i]]);
+  s_peer_count = 0;
+  // Numbered candidates are live; only the first 320 have bits.
+  int n = usable_bits();
+  int qwords = (g_bit_words + 1) / 2;
+  if (qwords > CANDBITS_QWORDS) qwords = CANDBITS_QWORDS;
+  for (int bit = 0; bit < n; bit++) {
+    int cand = g_bit_cand[bit];
     CandBits& p = g_peer_bits[cand];
-    cb_zero(p);
-    int bit = g_cand_bit[cand];
-    if (bit >= MAX_CANDS || !(g_grid[cand] & GRID_LIVE)) continue;
-    int r = cand / 81, c = cand / 9 % 9, d = cand % 9;
-    const int sets[4] = {9 * r + d, 81 + 9 * c + d, 162 + 9 * r + c, 243 + 9 * box_of(r, c) + d};
-    for (int s : sets)
-      for (int w = 0; w < words; w++) p.w[w] |= g_set_bits[s].w[w];
+    const i16* sets = s_cand_sets.s[cand];
+    const CandBits &a = g_set_bits[sets[0]], &b = g_set_bits[sets[1]], &c = g_set_bits[sets[2]],
+                   &d = g_set_bits[sets[3]];
+    for (int q = 0; q < qwords; q++) p.q[q] = a.q[q] | b.q[q] | c.q[q] | d.q[q];
     cb_clear(p, bit);
+    s_peer_cands[s_peer_count++] = (i16)cand;
   }
 }
 
@@ -166,15 +225,21 @@ static void empty_tables() {
   std::memset(g_set_bits, 0, sizeof g_set_bits);
   std::memset(g_set_size, 0, sizeof g_set_size);
   std::memset(g_peer_bits, 0, sizeof g_peer_bits);
+  s_peer_count = 0;
   for (SetBitList& l : g_set_bitlist) l.count = 0;
   for (u8& f : g_set_search_flags) f = SETS_EMPTY;
   g_live_set_count = 0;
 }
 
 void rebuild_model() {
-  init_cand_records();
-  build_set_records();
-  build_links();
+  rebuild_records(false);
+  setup_set_engine();
+  invalidate_als();
+  g_shown_perm = 0;
+}
+
+void rebuild_model_deferred_links() {
+  rebuild_records(true);
   setup_set_engine();
   invalidate_als();
   g_shown_perm = 0;
@@ -193,7 +258,7 @@ int setup_set_engine() {
       if (cb_test(g_truth_marks, i)) scratch[cand] = 4;
     }
   }
-  int n = build_cand_bits();
+  int n = number_cands(true);
   if (carry) {
     cb_zero(g_truth_marks);
     cb_zero(g_link_marks);
@@ -215,7 +280,7 @@ int setup_set_engine() {
   }
   g_bit_words = (n + 31) / 32;
   build_vset_from_marks();
-  count_set_sizes();
+  finish_set_sizes();
   build_peer_bits();
   return n;
 }

@@ -46,6 +46,9 @@ extern char g_trace_line[TRACE_LINE_SIZE];
 // and set records with their links, the set engine, and (out of date until
 // first read) the ALS list; the cube view's permutation goes back to 0.
 void rebuild_model();
+// rebuild_model with each candidate's links left until ensure_links asks
+// for them (the step solver's rebuilds).
+void rebuild_model_deferred_links();
 // Rebuilds the whole model from g_grid; returns the live count, or 0 when it
 // passes 320 (the tables are then left empty).
 int setup_set_engine();

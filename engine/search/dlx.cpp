@@ -155,14 +155,64 @@ static void* alloc_array(i64 count, size_t size) {
   return std::malloc((size_t)(count > 0 ? count : 1) * size);
 }
 
+static void free_arrays(DlxMatrix* m) {
+  std::free(m->header_pool);
+  std::free(m->node_pool);
+  std::free(m->row_table);
+  std::free(m->col_table);
+  std::free(m->presence);
+  std::free(m->solution);
+  std::free(m->chosen);
+  std::free(m->filter_bounds);
+  std::free(m->removed_cols);
+  std::free(m);
+}
+
+// The last freed matrix of this thread, kept for the next one that fits in
+// it: the evaluations make and free one matrix after another.
+namespace {
+constexpr i64 SPARE_MAX_CELLS = 1 << 18;
+struct SpareMatrix {
+  DlxMatrix* m = nullptr;
+  ~SpareMatrix() {
+    if (m) free_arrays(m);
+  }
+};
+thread_local SpareMatrix t_spare;
+}  // namespace
+
+static DlxMatrix* take_spare(i32 rows, i32 cols) {
+  DlxMatrix* m = t_spare.m;
+  if (!m || rows > m->alloc_rows || cols > m->alloc_cols) return nullptr;
+  t_spare.m = nullptr;
+  DlxMatrix keep = *m;
+  std::memset((void*)m, 0, sizeof *m);
+  m->header_pool = keep.header_pool;
+  m->node_pool = keep.node_pool;
+  m->row_table = keep.row_table;
+  m->col_table = keep.col_table;
+  m->presence = keep.presence;
+  m->solution = keep.solution;
+  m->chosen = keep.chosen;
+  m->filter_bounds = keep.filter_bounds;
+  m->removed_cols = keep.removed_cols;
+  m->alloc_rows = keep.alloc_rows;
+  m->alloc_cols = keep.alloc_cols;
+  m->row_capacity = rows;
+  m->col_capacity = cols;
+  dlx_clear(m);
+  return m;
+}
+
 DlxMatrix* dlx_new(i32 rows, i32 cols) {
   if (rows < 0 || cols < 0) return nullptr;
   i64 cells = (i64)rows * cols;
   if (cells > INT_MAX || (i64)rows + cols > INT_MAX || (i64)cols + 1 > INT_MAX) return nullptr;
+  if (DlxMatrix* spare = take_spare(rows, cols)) return spare;
   DlxMatrix* m = (DlxMatrix*)std::calloc(1, sizeof(DlxMatrix));
   if (!m) return nullptr;
-  m->row_capacity = rows;
-  m->col_capacity = cols;
+  m->row_capacity = m->alloc_rows = rows;
+  m->col_capacity = m->alloc_cols = cols;
   m->header_pool = (DlxHeader*)alloc_array((i64)rows + cols, sizeof(DlxHeader));
   m->node_pool = (DlxNode*)alloc_array(cells, sizeof(DlxNode));
   m->row_table = (DlxHeader**)alloc_array(rows, sizeof(DlxHeader*));
@@ -174,7 +224,7 @@ DlxMatrix* dlx_new(i32 rows, i32 cols) {
   m->removed_cols = (DlxHeader**)alloc_array(cols, sizeof(DlxHeader*));
   if (!m->header_pool || !m->node_pool || !m->row_table || !m->col_table || !m->presence ||
       !m->solution || !m->chosen || !m->filter_bounds || !m->removed_cols) {
-    dlx_free(m);
+    free_arrays(m);
     return nullptr;
   }
   dlx_clear(m);
@@ -215,16 +265,18 @@ i32 dlx_clear(DlxMatrix* m) {
 
 void dlx_free(DlxMatrix* m) {
   if (!m) return;
-  std::free(m->header_pool);
-  std::free(m->node_pool);
-  std::free(m->row_table);
-  std::free(m->col_table);
-  std::free(m->presence);
-  std::free(m->solution);
-  std::free(m->chosen);
-  std::free(m->filter_bounds);
-  std::free(m->removed_cols);
-  std::free(m);
+  // The bigger of the two stays as the spare, unless it is large.
+  if ((i64)m->alloc_rows * m->alloc_cols > SPARE_MAX_CELLS) {
+    free_arrays(m);
+    return;
+  }
+  DlxMatrix* spare = t_spare.m;
+  if (spare && spare->alloc_rows >= m->alloc_rows && spare->alloc_cols >= m->alloc_cols) {
+    free_arrays(m);
+    return;
+  }
+  if (spare) free_arrays(spare);
+  t_spare.m = m;
 }
 
 static DlxHeader* take_header(DlxMatrix* m, i32 index, i32 value) {

@@ -63,6 +63,9 @@ struct DlxMatrix {
   void* row_filter_data;
   DlxColFilter col_filter;
   void* col_filter_data;
+  // The sizes the arrays were made for (a reused matrix's may be larger).
+  i32 alloc_rows;
+  i32 alloc_cols;
 };
 
 // Error codes (errno numbers).

@@ -85,11 +85,17 @@ void init_fast_tables() {
   g_fast_tables_ready = 1;
 }
 
+// The rows of g_fast_peers the last compression wrote: only they can hold
+// bits, so only they are cleared.
+static i16 s_peer_rows[MAX_FAST_CANDS];
+static int s_peer_row_count;
+
 static void clear_compressed() {
   for (i16& v : g_fast_index) v = FAST_NONE;
   std::memset(g_fast_set_sizes, 0, sizeof g_fast_set_sizes);
   std::memset(g_fast_set_bits, 0, sizeof g_fast_set_bits);
-  std::memset(g_fast_peers, 0, sizeof g_fast_peers);
+  for (int i = 0; i < s_peer_row_count; i++) std::memset(g_fast_peers[s_peer_rows[i]], 0, sizeof g_fast_peers[0]);
+  s_peer_row_count = 0;
   g_fast_count = 0;
   g_fast_words = 0;
   g_fast_node_count = 0;
@@ -132,15 +138,19 @@ int compress_candidates(int flags) {
     g_fast_set_word_lo[s] = (u8)(size ? g_fast_set_members[s][0] >> 5 : 1);
     g_fast_set_word_hi[s] = (u8)(size ? g_fast_set_members[s][size - 1] >> 5 : 0);
   }
+  // The row is clear: the union of the four sets is written in one pass.
+  int words = g_fast_words;
   for (int i = 0; i < n; i++) {
     int x = g_fast_cand[i];
-    u32* p = g_fast_peers[x];
-    for (int k = 0; k < 4; k++) {
-      const u32* s = g_fast_set_bits[g_cand_sets4[x][k]];
-      for (int w = 0; w < g_fast_words; w++) p[w] |= s[w];
-    }
+    s_peer_rows[i] = (i16)x;
+    u32* __restrict p = g_fast_peers[x];
+    const i32* sets = g_cand_sets4[x];
+    const u32 *a = g_fast_set_bits[sets[0]], *b = g_fast_set_bits[sets[1]], *c = g_fast_set_bits[sets[2]],
+              *d = g_fast_set_bits[sets[3]];
+    for (int w = 0; w < words; w++) p[w] = a[w] | b[w] | c[w] | d[w];
     fb_clear(p, i);
   }
+  s_peer_row_count = n;
   if (flags & COMPRESS_NODES) build_nodes();
   return n;
 }
@@ -306,11 +316,20 @@ void remove_candidate(int cand) {
 }
 
 // Cells of house h (0-8 rows, 9-17 columns, 18-26 boxes).
-static int house_cell(int h, int k) {
-  if (h < 9) return 9 * h + k;
-  if (h < 18) return 9 * k + (h - 9);
-  return g_box_origins[h - 18] + g_box_offsets[k];
-}
+struct HouseCells {
+  u8 cell[27][9];
+  HouseCells() {
+    for (int h = 0; h < 27; h++)
+      for (int k = 0; k < 9; k++) {
+        int r = h < 9 ? h : h < 18 ? k : (h - 18) / 3 * 3 + k / 3;
+        int c = h < 9 ? k : h < 18 ? h - 9 : (h - 18) % 3 * 3 + k % 3;
+        cell[h][k] = (u8)(9 * r + c);
+      }
+  }
+};
+static const HouseCells s_house_cells;
+
+static int house_cell(int h, int k) { return s_house_cells.cell[h][k]; }
 
 // An empty cell without candidates, or a digit with no place in a house.
 static bool singles_contradiction() {

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/grid.h"
 #include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
@@ -81,7 +85,19 @@ int houses_of(int c, int* out) {
 void result_sets(u64* elims, u64* assigns) {
   std::memset(elims, 0, 12 * sizeof(u64));
   std::memset(assigns, 0, 12 * sizeof(u64));
-  for (int c = 0; c < NCANDS; c++) {
+  int c = 0;
+#ifdef __SSE2__
+  // Sixteen marks at a time; 64 is a multiple of 16, so each group lies in one word.
+  const __m128i zero = _mm_setzero_si128(), three = _mm_set1_epi8(3), four = _mm_set1_epi8(4);
+  for (; c + 16 <= NCANDS; c += 16) {
+    __m128i v = _mm_loadu_si128((const __m128i*)(g_logic_marks + c));
+    u32 e = ~(u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, three), zero)) & 0xffff;
+    u32 a = ~(u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, four), zero)) & 0xffff;
+    elims[c >> 6] |= (u64)e << (c & 63);
+    assigns[c >> 6] |= (u64)a << (c & 63);
+  }
+#endif
+  for (; c < NCANDS; c++) {
     u8 m = g_logic_marks[c];
     if (m & 3) elims[c >> 6] |= 1ull << (c & 63);
     if (m & 4) assigns[c >> 6] |= 1ull << (c & 63);

@@ -200,6 +200,7 @@ static void truth_link_figures() {
     int ad = 0, a9 = 0, neighbours = 0, selfs = 0, counted = 0;
     bool dead_end = false;
     for (int m = 0; m < live; m++) {
+      ensure_links(r.member_cands[m]);
       const CandidateRecord& cr = g_cands[r.member_cands[m]];
       int steps_before = ad;
       bool sees_elim = false;

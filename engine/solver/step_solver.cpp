@@ -14,6 +14,7 @@
 #include "engine/host.h"
 #include "engine/render/shared_counters.h"
 #include "engine/render/status_panel.h"
+#include "engine/search/als.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
 #include "engine/search/fast_finders.h"
@@ -414,11 +415,26 @@ static void sync_check() {
   }
 }
 
+// Every rebuild of a run leaves the links until the classifier reads them.
+static void rebuild_between_steps() { rebuild_model_deferred_links(); }
+
 static int resync() {
   int r = timed_compress(g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0);
-  rebuild_engine();
+  rebuild_between_steps();
   if (r >= 0) sync_check();
   return r;
+}
+
+// The live and placed counts a model rebuild would give for g_grid.
+static void grid_model_counts(int* live, int* placed) {
+  int n = 0, p = 0;
+  for (int k = 0; k < NCANDS; k++) {
+    u8 g = g_grid[k];
+    p += g == GRID_PLACED;
+    n += (g & GRID_LIVE) != 0;
+  }
+  *live = n;
+  *placed = p;
 }
 
 static void solved_step() {
@@ -431,7 +447,9 @@ static int run_solve() {
   int result = 0;
   bool staged = g_finder_mode.load() == 0;
   g_finder_skip_singles = 0;
-  compress_candidates(3);
+  // Only the placed count is read before the compression after the singles,
+  // which builds the node lists.
+  compress_candidates(0);
   if (g_solution_count >= 2)
     log_text("Multi-solution puzzle\n", LOG_NOTICE);
   else if (g_solution_count != 1)
@@ -452,7 +470,12 @@ static int run_solve() {
   g_singles_pending = 0;
   g_finder_steps = 0;
   g_record_mode = staged ? RECORD_SOLVE_SETUP : 0;
-  rebuild_engine();
+  rebuild_between_steps();
+  // While only singles ran, the model is still the start grid's: the solved
+  // grid's model, read only for the step's counts, is not built, and the
+  // start grid's is not built again at the end.
+  bool start_model = false;
+  int start_live = g_bit_count, start_placed = g_placed_count;
   int placed_before = g_fast_placed;
   int singles = timed_singles();
   int compressed = 0;
@@ -466,11 +489,20 @@ static int run_solve() {
     show_step("Singles...", PATH_SINGLES_STEP, 0);
     solver_to_grid();
     compressed = timed_compress(g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0);
-    rebuild_engine();
     if (singles == NCELLS) {
+      int live, placed;
+      grid_model_counts(&live, &placed);
+      if (live <= MAX_CANDS) {
+        start_model = true;
+        g_bit_count = live;
+        g_placed_count = placed;
+      } else {
+        rebuild_engine();
+      }
       solved_step();
       goto done;
     }
+    rebuild_between_steps();
   } else {
     compressed = timed_compress(g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0);
   }
@@ -561,7 +593,14 @@ done:
   else
     std::memcpy(g_grid, start_grid, NCANDS);
   g_shs_found_count = g_recorded_count;
-  rebuild_engine();
+  if (start_model && std::memcmp(g_grid, start_grid, NCANDS) == 0) {
+    g_bit_count = start_live;
+    g_placed_count = start_placed;
+    invalidate_als();
+    g_shown_perm = 0;
+  } else {
+    rebuild_between_steps();
+  }
   if (skip_singles) g_logic_opts.fetch_or(LOGIC_SKIP_SINGLES);
   if (g_uccc) log_fmt(LOG_PLAIN, "uccc=%d\n", g_uccc);
   g_cur_path = 0;
