@@ -196,7 +196,10 @@ class EngineLoop : public ::testing::Test {
     g_key_mailbox = 0;
     ASSERT_TRUE(start_engine_empty());
   }
-  void TearDown() override { rabcode(2); }
+  void TearDown() override {
+    rabcode(2);
+    headless_set_call_hook(nullptr);
+  }
 };
 
 TEST_F(EngineLoop, StartsAndReportsToTheHost) {
@@ -453,7 +456,14 @@ TEST_F(EngineLoop, GuiTryLockSucceedsOnlyWhileEngineSleeps) {
   ASSERT_TRUE(wait_for([] { return g_request_a.load() == 0; }));
 
   // From the moment the engine leaves its idle loop until it sleeps again a
-  // try-lock fails, and whenever one succeeds the engine is asleep.
+  // try-lock fails, and whenever one succeeds the engine is asleep. The
+  // engine's host calls are slowed so that a pass outlasts the test thread's
+  // wait for the CPU, even on one core.
+  static std::thread::id tester;
+  tester = std::this_thread::get_id();
+  headless_set_call_hook([](const HostCall&) {
+    if (std::this_thread::get_id() != tester) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
   int refused = 0;
   for (int round = 0; round < 20 && refused == 0; round++) {
     ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
