@@ -20,6 +20,10 @@ enum : u32 {
   ROW = 0x1ff,       // one row of a band, also a 9-bit digit or column set
   SPREAD = 0x40201,  // times a row's 9 bits: the same columns in all three rows
 };
+// Guesses of a path whose cell is weighed (see branch_cell).
+constexpr int WEIGHED_GUESSES = 2;
+// The first 5-bit field of each box's three (fields 0, 3 and 6).
+constexpr u64 BOX_FIELDS = 31ull | 31ull << 15 | 31ull << 30;
 
 // Four lanes of 32 bits: the three bands and a full fourth one that stands
 // for nothing (every test passes on it), so that a digit's words fold as one.
@@ -65,6 +69,8 @@ u8 s_segments[512];
 u16 s_lines_removal[512];
 u16 s_stack_removal[512];
 u32 s_segments_cells[512];
+u64 s_fields[512];  // a 9-bit set with bit c moved to bit 5 * c
+u8 s_bits9[512];
 
 int bit_count9(u32 x) {
   int n = 0;
@@ -119,6 +125,9 @@ bool init_count_tables() {
   }
   for (u32 x = 0; x < 512; x++) {
     s_only_bit[x] = (u16)(bit_count9(x) == 1 ? x : 0);
+    s_bits9[x] = (u8)bit_count9(x);
+    s_fields[x] = 0;
+    for (int c = 0; c < 9; c++) s_fields[x] |= (u64)(x >> c & 1) << (5 * c);
     u32 single = 0, fill = 0, present = 0, cells = 0;
     for (int k = 0; k < 3; k++) {
       u32 seg = x & (7u << (3 * k));
@@ -274,9 +283,39 @@ bool settle(Board& bd) {
   }
 }
 
-// The open cell to branch on: the first with two digits, else the first with
-// the fewest.
-void branch_cell(const Board& bd, int* band, int* index) {
+// The cell of cells (bits of band b's word) with the most open cells in its
+// row, column and box, when that count beats *best: counts the column and
+// the box in 5-bit fields, field c of colbox[b] for column c, and the row's in
+// rows[3 * b + row]. Ties keep the first.
+inline void most_open(u32 cells, int b, const u64* colbox, const u32* rows, u32* best, int* band, int* index) {
+  for (int k = 0; k < 3; k++) {
+    u32 in_row = cells >> (9 * k) & ROW;
+    if (!in_row) continue;
+    u32 top = 0;
+    int column = 0;
+    for (; in_row; in_row &= in_row - 1) {
+      int c = __builtin_ctz(in_row);
+      u32 score = (u32)(colbox[b] >> (5 * c) & 31);
+      if (score > top) {
+        top = score;
+        column = c;
+      }
+    }
+    top += rows[3 * b + k];
+    if (top > *best) {
+      *best = top;
+      *band = b;
+      *index = 9 * k + column;
+    }
+  }
+}
+
+// The open cell to branch on, after depth guesses: of the cells with the
+// fewest digits (two, as a rule), the first with the most open cells in its
+// row, column and box; a guess there settles the most, and a wrong one dies
+// soonest. Past the first guesses of a path that weighing costs more than it
+// saves: there the first cell with two digits.
+void branch_cell(const Board& bd, int* band, int* index, int depth) {
   Lanes one = lanes(bd.cells[0]), two = one & 0, three = two;
   for (int e = 1; e < 9; e++) {
     Lanes w = lanes(bd.cells[e]);
@@ -284,31 +323,65 @@ void branch_cell(const Board& bd, int* band, int* index) {
     two |= one & w;
     one |= w;
   }
-  Lanes pairs = two & ~three & lanes(bd.open);
-  u32 pair[4];
-  std::memcpy(pair, &pairs, sizeof pair);
-  for (int b = 0; b < 3; b++)
-    if (pair[b]) {
-      *band = b;
-      *index = __builtin_ctz(pair[b]);
-      return;
-    }
-  int best = 10;
-  for (int b = 0; b < 3; b++)
-    for (u32 o = bd.open[b]; o; o &= o - 1) {
-      int i = __builtin_ctz(o);
-      int n = 0;
-      for (int e = 0; e < 9; e++) n += bd.cells[e][b] >> i & 1;
-      if (n < best) {
-        best = n;
+  if (depth >= WEIGHED_GUESSES) {
+    Lanes pairs = two & ~three & lanes(bd.open);
+    u32 pair[4];
+    std::memcpy(pair, &pairs, sizeof pair);
+    for (int b = 0; b < 3; b++)
+      if (pair[b]) {
         *band = b;
-        *index = i;
+        *index = __builtin_ctz(pair[b]);
+        return;
       }
+  }
+  // Open cells a row, and the column's count plus the box's in each field.
+  u32 rows[9];
+  u64 colbox[3], cols = 0;
+  for (int b = 0; b < 3; b++) {
+    u32 o = bd.open[b];
+    u32 r0 = o & ROW, r1 = o >> 9 & ROW, r2 = o >> 18;
+    rows[3 * b] = s_bits9[r0];
+    rows[3 * b + 1] = s_bits9[r1];
+    rows[3 * b + 2] = s_bits9[r2];
+    u64 in_band = s_fields[r0] + s_fields[r1] + s_fields[r2];
+    cols += in_band;
+    // Field 3 * box: the box's count, then spread over its three columns.
+    u64 boxes = (in_band + (in_band >> 5) + (in_band >> 10)) & BOX_FIELDS;
+    colbox[b] = boxes | boxes << 5 | boxes << 10;
+  }
+  for (int b = 0; b < 3; b++) colbox[b] += cols;
+  u32 best = 0;
+  Lanes pairs = two & ~three & lanes(bd.open);
+  if (any_lane(pairs)) {
+    u32 pair[4];
+    std::memcpy(pair, &pairs, sizeof pair);
+    for (int b = 0; b < 3; b++) most_open(pair[b], b, colbox, rows, &best, band, index);
+    return;
+  }
+  // No pair: each open cell's digit count in four bit planes, then the
+  // cells of the fewest.
+  Lanes c0 = one & 0, c1 = c0, c2 = c0, c3 = c0;
+  for (int e = 0; e < 9; e++) {
+    Lanes w = lanes(bd.cells[e]);
+    Lanes t0 = c0 & w, t1 = c1 & t0, t2 = c2 & t1;
+    c0 ^= w;
+    c1 ^= t0;
+    c2 ^= t1;
+    c3 ^= t2;
+  }
+  u32 few[4] = {};
+  for (int n = 3; n <= 9; n++) {
+    Lanes m = lanes(bd.open) & (n & 1 ? c0 : ~c0) & (n & 2 ? c1 : ~c1) & (n & 4 ? c2 : ~c2) & (n & 8 ? c3 : ~c3);
+    if (any_lane(m)) {
+      std::memcpy(few, &m, sizeof few);
+      break;
     }
+  }
+  for (int b = 0; b < 3; b++) most_open(few[b], b, colbox, rows, &best, band, index);
 }
 
 // Returns true when the limit is reached.
-bool count_level(Board& bd, CountSearch& cs) {
+bool count_level(Board& bd, CountSearch& cs, int depth) {
   g_bt_count_levels++;
   if (!settle(bd)) return false;
   if (!(bd.open[0] | bd.open[1] | bd.open[2])) {
@@ -316,18 +389,18 @@ bool count_level(Board& bd, CountSearch& cs) {
     return ++cs.count >= cs.limit;
   }
   int b = 0, i = 0;
-  branch_cell(bd, &b, &i);
+  branch_cell(bd, &b, &i, depth);
   // The last digit is tried on this board itself.
   u32 left = 0;
   for (int d = 0; d < 9; d++) left |= (bd.cells[d][b] >> i & 1) << d;
   for (; left & (left - 1); left &= left - 1) {
     Board next = bd;
     place(next, b, i, __builtin_ctz(left));
-    if (count_level(next, cs)) return true;
+    if (count_level(next, cs, depth + 1)) return true;
   }
   if (!left) return false;
   place(bd, b, i, __builtin_ctz(left));
-  return count_level(bd, cs);
+  return count_level(bd, cs, depth + 1);
 }
 
 // Places the digits of g_bt_digits (house sets in row, col, box); false on a
@@ -362,7 +435,7 @@ int count_board(Board& bd, int limit) {
   g_bt_count_levels = 0;
   // One solution found stays the stored one only when it is the only one.
   cs.limit = limit < 2 ? 2 : limit;
-  count_level(bd, cs);
+  count_level(bd, cs, 0);
   if (cs.count == 1) {
     // Every cell placed: each keeps its own digit's bit alone.
     for (int d = 0; d < 9; d++)
