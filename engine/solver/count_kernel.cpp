@@ -3,8 +3,9 @@
 // a 27-bit word of the cells that may still hold it, a placed cell keeping
 // only its own digit's bit. Naked singles come from folding the nine digits'
 // words (the bands side by side), hidden singles from the rows, boxes and
-// columns of one digit's words, and pointing and claiming from each band's and stack's 3x3 pattern
-// of box-line segments, all before each branch.
+// columns of one digit's words, all before each branch, and on the boards of
+// a path's first guesses pointing and claiming from each band's and stack's
+// 3x3 pattern of box-line segments.
 #include "engine/solver/count_kernel.h"
 
 #include <cstring>
@@ -22,6 +23,10 @@ enum : u32 {
 };
 // Guesses of a path whose cell is weighed (see branch_cell).
 constexpr int WEIGHED_GUESSES = 2;
+// Guesses of a path whose boards settle with pointing and claiming as well:
+// deeper they cost more than the branches they cut, on grids of one solution
+// as on grids of many.
+constexpr int POINTING_GUESSES = 2;
 // The first 5-bit field of each box's three (fields 0, 3 and 6).
 constexpr u64 BOX_FIELDS = 31ull | 31ull << 15 | 31ull << 30;
 
@@ -278,14 +283,16 @@ inline bool locked_candidates(Board& bd) {
   return changed;
 }
 
-bool settle(Board& bd) {
+// Singles until none is left, and with pointing the pointing and claiming
+// too; false when the board dies.
+bool settle(Board& bd, bool pointing) {
   for (;;) {
     if (!naked_singles(bd)) return false;
     if (!(bd.open[0] | bd.open[1] | bd.open[2])) return true;
     bool placed = false;
     if (!hidden_singles(bd, &placed)) return false;
     if (placed) continue;
-    if (!locked_candidates(bd)) return true;
+    if (!pointing || !locked_candidates(bd)) return true;
   }
 }
 
@@ -389,7 +396,7 @@ void branch_cell(const Board& bd, int* band, int* index, int depth) {
 // Returns true when the limit is reached.
 bool count_level(Board& bd, CountSearch& cs, int depth) {
   g_bt_count_levels++;
-  if (!settle(bd)) return false;
+  if (!settle(bd, depth < POINTING_GUESSES)) return false;
   if (!(bd.open[0] | bd.open[1] | bd.open[2])) {
     if (cs.count == 0) std::memcpy(cs.first, bd.cells, sizeof cs.first);
     return ++cs.count >= cs.limit;
