@@ -156,11 +156,10 @@ bool init_count_tables() {
 
 const bool s_count_tables_ready = init_count_tables();
 
-// Places digit d on cell i of band b: the cell leaves the other digits' words
-// and the digit leaves the cell's peers.
-inline void place(Board& bd, int b, int i, int d) {
+// Places digit d on cell i of band b when no other digit is left there: the
+// digit leaves the cell's peers.
+inline void place_alone(Board& bd, int b, int i, int d) {
   u32 bit = 1u << i;
-  for (int e = 0; e < 9; e++) bd.cells[e][b] &= ~bit;
   u32* w = bd.cells[d];
   u32 col = s_column_keep[i];
   w[0] &= col;
@@ -168,6 +167,21 @@ inline void place(Board& bd, int b, int i, int d) {
   w[2] &= col;
   w[b] = (w[b] & s_band_peers_keep[i]) | bit;
   bd.open[b] &= ~bit;
+}
+
+// Places digit d on cell i of band b: the cell leaves the other digits' words
+// and the digit leaves the cell's peers.
+inline void place(Board& bd, int b, int i, int d) {
+  u32 bit = 1u << i;
+  for (int e = 0; e < 9; e++) bd.cells[e][b] &= ~bit;
+  place_alone(bd, b, i, d);
+}
+
+// The same for a cell whose digits are the set digits.
+inline void place_among(Board& bd, int b, int i, int d, u32 digits) {
+  u32 bit = 1u << i;
+  for (u32 o = digits & ~(1u << d); o; o &= o - 1) bd.cells[__builtin_ctz(o)][b] &= ~bit;
+  place_alone(bd, b, i, d);
 }
 
 // Places every open cell left with one digit, until none is left; false when
@@ -193,7 +207,7 @@ inline bool naked_singles(Board& bd) {
         int d = 0;
         while (d < 9 && !(bd.cells[d][b] & bit)) d++;
         if (d == 9) return false;  // its digit went to a peer placed just now
-        place(bd, b, i, d);
+        place_alone(bd, b, i, d);
       }
     }
   }
@@ -406,13 +420,14 @@ bool count_level(Board& bd, CountSearch& cs, int depth) {
   // The last digit is tried on this board itself.
   u32 left = 0;
   for (int d = 0; d < 9; d++) left |= (bd.cells[d][b] >> i & 1) << d;
+  const u32 digits = left;
   for (; left & (left - 1); left &= left - 1) {
     Board next = bd;
-    place(next, b, i, __builtin_ctz(left));
+    place_among(next, b, i, __builtin_ctz(left), digits);
     if (count_level(next, cs, depth + 1)) return true;
   }
   if (!left) return false;
-  place(bd, b, i, __builtin_ctz(left));
+  place_among(bd, b, i, __builtin_ctz(left), digits);
   return count_level(bd, cs, depth + 1);
 }
 
@@ -427,6 +442,7 @@ bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
       bd.locked[d][b] = 0;
     }
   }
+  alignas(16) u32 given[4] = {}, mine[9][4] = {};
   for (int cell = 0; cell < 81; cell++) {
     int d = g_bt_digits[cell];
     if (!d) continue;
@@ -437,7 +453,15 @@ bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
     row[r] |= bit;
     col[c] |= bit;
     box[x] |= bit;
-    place(bd, cell / 27, cell % 27, d - 1);
+    int b = cell / 27, i = cell % 27;
+    given[b] |= 1u << i;
+    mine[d - 1][b] |= 1u << i;
+    place_alone(bd, b, i, d - 1);
+  }
+  // The placed cells leave the other digits' words.
+  for (int d = 0; d < 9; d++) {
+    Lanes w = lanes(bd.cells[d]) & ~(lanes(given) & ~lanes(mine[d]));
+    std::memcpy(bd.cells[d], &w, sizeof w);
   }
   return true;
 }
