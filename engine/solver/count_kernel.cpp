@@ -3,9 +3,9 @@
 // a 27-bit word of the cells that may still hold it, a placed cell keeping
 // only its own digit's bit. Naked singles come from folding the nine digits'
 // words (the bands side by side), hidden singles from the rows, boxes and
-// columns of one digit's words, all before each branch, and on the boards of
-// a path's first guesses pointing and claiming from each band's and stack's
-// 3x3 pattern of box-line segments.
+// columns of one digit's words, all before each branch, and on the first
+// board pointing and claiming from each band's and stack's 3x3 pattern of
+// box-line segments.
 #include "engine/solver/count_kernel.h"
 
 #include <cstring>
@@ -23,10 +23,10 @@ enum : u32 {
 };
 // Guesses of a path whose cell is weighed (see branch_cell).
 constexpr int WEIGHED_GUESSES = 2;
-// Guesses of a path whose boards settle with pointing and claiming as well:
-// deeper they cost more than the branches they cut, on grids of one solution
-// as on grids of many.
-constexpr int POINTING_GUESSES = 2;
+// Boards settled with pointing and claiming as well: those with fewer guesses
+// than this on their path (the first board alone). Past it they cost more
+// than the branches they cut, on grids of one solution as on grids of many.
+constexpr int POINTING_GUESSES = 1;
 // The first 5-bit field of each box's three (fields 0, 3 and 6).
 constexpr u64 BOX_FIELDS = 31ull | 31ull << 15 | 31ull << 30;
 
