@@ -76,6 +76,7 @@ u16 s_stack_removal[512];
 u32 s_segments_cells[512];
 u64 s_fields[512];  // a 9-bit set with bit c moved to bit 5 * c
 u8 s_bits9[512];
+u64 s_bytes[256];  // bit j of a byte moved to bit 8 * j
 
 int bit_count9(u32 x) {
   int n = 0;
@@ -131,6 +132,10 @@ bool init_count_tables() {
   for (u32 x = 0; x < 512; x++) {
     s_only_bit[x] = (u16)(bit_count9(x) == 1 ? x : 0);
     s_bits9[x] = (u8)bit_count9(x);
+    if (x < 256) {
+      s_bytes[x] = 0;
+      for (int j = 0; j < 8; j++) s_bytes[x] |= (u64)(x >> j & 1) << (8 * j);
+    }
     s_fields[x] = 0;
     for (int c = 0; c < 9; c++) s_fields[x] |= (u64)(x >> c & 1) << (5 * c);
     u32 single = 0, fill = 0, present = 0, cells = 0;
@@ -474,10 +479,21 @@ int count_board(Board& bd, int limit) {
   cs.limit = limit < 2 ? 2 : limit;
   count_level(bd, cs, 0);
   if (cs.count == 1) {
-    // Every cell placed: each keeps its own digit's bit alone.
-    for (int d = 0; d < 9; d++)
-      for (int b = 0; b < 3; b++)
-        for (u32 w = cs.first[d][b]; w; w &= w - 1) g_bt_solutions[0][27 * b + __builtin_ctz(w)] = (char)(d + 1);
+    // Every cell placed: each keeps its own digit's bit alone. Bit k of the
+    // cells' digits in four planes, then eight cells at a time.
+    char out[88];
+    for (int b = 0; b < 3; b++) {
+      u32 plane[4] = {};
+      for (int d = 0; d < 9; d++)
+        for (int k = 0; k < 4; k++)
+          if ((d + 1) >> k & 1) plane[k] |= cs.first[d][b];
+      for (int j = 0; j < 27; j += 8) {
+        u64 eight = s_bytes[plane[0] >> j & 255] | s_bytes[plane[1] >> j & 255] << 1 |
+                    s_bytes[plane[2] >> j & 255] << 2 | s_bytes[plane[3] >> j & 255] << 3;
+        std::memcpy(out + 27 * b + j, &eight, 8);
+      }
+    }
+    std::memcpy(g_bt_solutions[0], out, 81);
     g_bt_solution_count = 1;
   }
   return cs.count;
