@@ -38,7 +38,6 @@ struct Board {
   alignas(16) u32 cells[9][4];  // [digit][band]: bit 9 * row + column
   alignas(16) u32 open[4];      // cells not yet placed; lane 3 empty
   alignas(16) u32 seen[9][4];   // the words as the last hidden-single look found them
-  alignas(16) u32 locked[9][4]; // the words when pointing and claiming last removed nothing
 };
 
 inline Lanes lanes(const u32* w) {
@@ -263,17 +262,21 @@ inline bool hidden_singles(Board& bd, bool* placed) {
 }
 
 // Pointing and claiming in every band and stack; true when a candidate went.
+// A digit's words when pointing and claiming last removed nothing from them,
+// on any board: the same words, or a band's same word, give nothing again.
+alignas(16) u32 s_locked[9][4];
+
 inline bool locked_candidates(Board& bd) {
   bool changed = false;
   for (int d = 0; d < 9; d++) {
     Lanes before = lanes(bd.cells[d]);
-    if (!any_lane(before ^ lanes(bd.locked[d]))) continue;  // nothing to remove in them
+    if (!any_lane(before ^ lanes(s_locked[d]))) continue;  // nothing to remove in them
     bool removed = false;
     u32 cols[3];
     for (int b = 0; b < 3; b++) {
       u32 w = bd.cells[d][b];
       cols[b] = (w | w >> 9 | w >> 18) & ROW;
-      if (w == bd.locked[d][b]) continue;  // its lines removed nothing then
+      if (w == s_locked[d][b]) continue;  // its lines removed nothing then
       u32 r0 = w & ROW, r1 = w >> 9 & ROW, r2 = w >> 18;
       // Segment presence, bit 3 * row + box.
       u32 p = s_segments[r0] | (u32)s_segments[r1] << 3 | (u32)s_segments[r2] << 6;
@@ -297,7 +300,7 @@ inline bool locked_candidates(Board& bd) {
       removed = true;
     }
     if (removed) changed = true;
-    else std::memcpy(bd.locked[d], &before, sizeof before);
+    else std::memcpy(s_locked[d], &before, sizeof before);
   }
   return changed;
 }
@@ -444,7 +447,6 @@ bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
     for (int d = 0; d < 9; d++) {
       bd.cells[d][b] = BAND;
       bd.seen[d][b] = ~0u;  // no word: the first look takes every band
-      bd.locked[d][b] = 0;
     }
   }
   alignas(16) u32 given[4] = {}, mine[9][4] = {};
