@@ -224,6 +224,7 @@ inline bool hidden_singles(Board& bd, bool* placed) {
   for (int d = 0; d < 9; d++) {
     Lanes now = lanes(bd.cells[d]);
     if (!any_lane(now ^ lanes(bd.seen[d]))) continue;  // nothing went since that look
+    std::memcpy(bd.seen[d], &now, sizeof now);
     u32 w0 = bd.cells[d][0], w1 = bd.cells[d][1], w2 = bd.cells[d][2];
     u32 forced[3], col_once = 0, col_twice = 0, bad = 0;
     for (int b = 0; b < 3; b++) {
@@ -231,19 +232,14 @@ inline bool hidden_singles(Board& bd, bool* placed) {
       u32 r0 = w & ROW, r1 = w >> 9 & ROW, r2 = w >> 18;
       u32 once = r0 | r1 | r2;
       u32 twice = (r0 & r1) | ((r0 | r1) & r2);
-      col_twice |= twice | (col_once & once);
-      col_once |= once;
-      // A band as the last look found it gives no row or box single: that
-      // look placed them.
-      forced[b] = 0;
-      if (w == bd.seen[d][b]) continue;
       u32 boxes = s_box_segments[once];
       bad |= (boxes >> 16) ^ ROW;  // a box without it
       u32 box = boxes & ~(s_box_segments[twice] >> 16);
       forced[b] = s_only_bit[r0] | (u32)s_only_bit[r1] << 9 | (u32)s_only_bit[r2] << 18 |
                   (w & (box & ROW) * SPREAD);
+      col_twice |= twice | (col_once & once);
+      col_once |= once;
     }
-    std::memcpy(bd.seen[d], &now, sizeof now);
     if (bad | (col_once ^ ROW)) return false;
     u32 col = (col_once & ~col_twice) * SPREAD;
     forced[0] = (forced[0] | (w0 & col)) & bd.open[0];
@@ -275,8 +271,6 @@ inline bool locked_candidates(Board& bd) {
     u32 cols[3];
     for (int b = 0; b < 3; b++) {
       u32 w = bd.cells[d][b];
-      cols[b] = (w | w >> 9 | w >> 18) & ROW;
-      if (w == s_locked[d][b]) continue;  // its lines removed nothing then
       u32 r0 = w & ROW, r1 = w >> 9 & ROW, r2 = w >> 18;
       // Segment presence, bit 3 * row + box.
       u32 p = s_segments[r0] | (u32)s_segments[r1] << 3 | (u32)s_segments[r2] << 6;
@@ -285,8 +279,8 @@ inline bool locked_candidates(Board& bd) {
         w &= ~s_segments_cells[rem];
         bd.cells[d][b] = w;
         removed = true;
-        cols[b] = (w | w >> 9 | w >> 18) & ROW;
       }
+      cols[b] = (w | w >> 9 | w >> 18) & ROW;
     }
     for (int s = 0; s < 3; s++) {
       // Bit 3 * band + column within the stack.
@@ -446,7 +440,7 @@ bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
     bd.open[b] = b < 3 ? (u32)BAND : 0u;
     for (int d = 0; d < 9; d++) {
       bd.cells[d][b] = BAND;
-      bd.seen[d][b] = ~0u;  // no word: the first look takes every band
+      bd.seen[d][b] = 0;
     }
   }
   alignas(16) u32 given[4] = {}, mine[9][4] = {};
