@@ -257,11 +257,11 @@ inline bool hidden_singles(Board& bd, bool* placed) {
   return true;
 }
 
-// Pointing and claiming in every band and stack; true when a candidate went.
 // A digit's words when pointing and claiming last removed nothing from them,
-// on any board: the same words, or a band's same word, give nothing again.
+// on any board: the same words give nothing again.
 alignas(16) u32 s_locked[9][4];
 
+// Pointing and claiming in every band and stack; true when a candidate went.
 inline bool locked_candidates(Board& bd) {
   bool changed = false;
   for (int d = 0; d < 9; d++) {
