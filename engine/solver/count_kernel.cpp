@@ -3,8 +3,9 @@
 // a 27-bit word of the cells that may still hold it, a placed cell keeping
 // only its own digit's bit. Naked singles come from folding the nine digits'
 // words (the bands side by side), hidden singles from the rows, boxes and
-// columns of one digit's words, and pointing and claiming from each band's and stack's 3x3 pattern
-// of box-line segments, all before each branch.
+// columns of one digit's words, all before each branch, and on the first
+// board pointing and claiming from each band's and stack's 3x3 pattern of
+// box-line segments.
 #include "engine/solver/count_kernel.h"
 
 #include <cstring>
@@ -20,6 +21,14 @@ enum : u32 {
   ROW = 0x1ff,       // one row of a band, also a 9-bit digit or column set
   SPREAD = 0x40201,  // times a row's 9 bits: the same columns in all three rows
 };
+// Guesses of a path whose cell is weighed (see branch_cell).
+constexpr int WEIGHED_GUESSES = 2;
+// Boards settled with pointing and claiming as well: those with fewer guesses
+// than this on their path (the first board alone). Past it they cost more
+// than the branches they cut, on grids of one solution as on grids of many.
+constexpr int POINTING_GUESSES = 1;
+// The first 5-bit field of each box's three (fields 0, 3 and 6).
+constexpr u64 BOX_FIELDS = 31ull | 31ull << 15 | 31ull << 30;
 
 // Four lanes of 32 bits: the three bands and a full fourth one that stands
 // for nothing (every test passes on it), so that a digit's words fold as one.
@@ -29,7 +38,6 @@ struct Board {
   alignas(16) u32 cells[9][4];  // [digit][band]: bit 9 * row + column
   alignas(16) u32 open[4];      // cells not yet placed; lane 3 empty
   alignas(16) u32 seen[9][4];   // the words as the last hidden-single look found them
-  alignas(16) u32 locked[9][4]; // the words when pointing and claiming last removed nothing
 };
 
 inline Lanes lanes(const u32* w) {
@@ -65,6 +73,9 @@ u8 s_segments[512];
 u16 s_lines_removal[512];
 u16 s_stack_removal[512];
 u32 s_segments_cells[512];
+u64 s_fields[512];  // a 9-bit set with bit c moved to bit 5 * c
+u8 s_bits9[512];
+u64 s_bytes[256];  // bit j of a byte moved to bit 8 * j
 
 int bit_count9(u32 x) {
   int n = 0;
@@ -119,6 +130,13 @@ bool init_count_tables() {
   }
   for (u32 x = 0; x < 512; x++) {
     s_only_bit[x] = (u16)(bit_count9(x) == 1 ? x : 0);
+    s_bits9[x] = (u8)bit_count9(x);
+    if (x < 256) {
+      s_bytes[x] = 0;
+      for (int j = 0; j < 8; j++) s_bytes[x] |= (u64)(x >> j & 1) << (8 * j);
+    }
+    s_fields[x] = 0;
+    for (int c = 0; c < 9; c++) s_fields[x] |= (u64)(x >> c & 1) << (5 * c);
     u32 single = 0, fill = 0, present = 0, cells = 0;
     for (int k = 0; k < 3; k++) {
       u32 seg = x & (7u << (3 * k));
@@ -142,11 +160,10 @@ bool init_count_tables() {
 
 const bool s_count_tables_ready = init_count_tables();
 
-// Places digit d on cell i of band b: the cell leaves the other digits' words
-// and the digit leaves the cell's peers.
-inline void place(Board& bd, int b, int i, int d) {
+// Places digit d on cell i of band b when no other digit is left there: the
+// digit leaves the cell's peers.
+inline void place_alone(Board& bd, int b, int i, int d) {
   u32 bit = 1u << i;
-  for (int e = 0; e < 9; e++) bd.cells[e][b] &= ~bit;
   u32* w = bd.cells[d];
   u32 col = s_column_keep[i];
   w[0] &= col;
@@ -154,6 +171,21 @@ inline void place(Board& bd, int b, int i, int d) {
   w[2] &= col;
   w[b] = (w[b] & s_band_peers_keep[i]) | bit;
   bd.open[b] &= ~bit;
+}
+
+// Places digit d on cell i of band b: the cell leaves the other digits' words
+// and the digit leaves the cell's peers.
+inline void place(Board& bd, int b, int i, int d) {
+  u32 bit = 1u << i;
+  for (int e = 0; e < 9; e++) bd.cells[e][b] &= ~bit;
+  place_alone(bd, b, i, d);
+}
+
+// The same for a cell whose digits are the set digits.
+inline void place_among(Board& bd, int b, int i, int d, u32 digits) {
+  u32 bit = 1u << i;
+  for (u32 o = digits & ~(1u << d); o; o &= o - 1) bd.cells[__builtin_ctz(o)][b] &= ~bit;
+  place_alone(bd, b, i, d);
 }
 
 // Places every open cell left with one digit, until none is left; false when
@@ -179,7 +211,7 @@ inline bool naked_singles(Board& bd) {
         int d = 0;
         while (d < 9 && !(bd.cells[d][b] & bit)) d++;
         if (d == 9) return false;  // its digit went to a peer placed just now
-        place(bd, b, i, d);
+        place_alone(bd, b, i, d);
       }
     }
   }
@@ -225,12 +257,16 @@ inline bool hidden_singles(Board& bd, bool* placed) {
   return true;
 }
 
+// A digit's words when pointing and claiming last removed nothing from them,
+// on any board: the same words give nothing again.
+alignas(16) u32 s_locked[9][4];
+
 // Pointing and claiming in every band and stack; true when a candidate went.
 inline bool locked_candidates(Board& bd) {
   bool changed = false;
   for (int d = 0; d < 9; d++) {
     Lanes before = lanes(bd.cells[d]);
-    if (!any_lane(before ^ lanes(bd.locked[d]))) continue;  // nothing to remove in them
+    if (!any_lane(before ^ lanes(s_locked[d]))) continue;  // nothing to remove in them
     bool removed = false;
     u32 cols[3];
     for (int b = 0; b < 3; b++) {
@@ -258,25 +294,57 @@ inline bool locked_candidates(Board& bd) {
       removed = true;
     }
     if (removed) changed = true;
-    else std::memcpy(bd.locked[d], &before, sizeof before);
+    else std::memcpy(s_locked[d], &before, sizeof before);
   }
   return changed;
 }
 
-bool settle(Board& bd) {
+// Singles until none is left, and with pointing the pointing and claiming
+// too; false when the board dies.
+bool settle(Board& bd, bool pointing) {
   for (;;) {
     if (!naked_singles(bd)) return false;
     if (!(bd.open[0] | bd.open[1] | bd.open[2])) return true;
     bool placed = false;
     if (!hidden_singles(bd, &placed)) return false;
     if (placed) continue;
-    if (!locked_candidates(bd)) return true;
+    if (!pointing || !locked_candidates(bd)) return true;
   }
 }
 
-// The open cell to branch on: the first with two digits, else the first with
-// the fewest.
-void branch_cell(const Board& bd, int* band, int* index) {
+// The cell of cells (bits of band b's word) with the most open cells in its
+// row, column and box, when that count beats *best: counts the column and
+// the box in 5-bit fields, field c of colbox[b] for column c, and the row's in
+// rows[3 * b + row]. Ties keep the first.
+inline void most_open(u32 cells, int b, const u64* colbox, const u32* rows, u32* best, int* band, int* index) {
+  for (int k = 0; k < 3; k++) {
+    u32 in_row = cells >> (9 * k) & ROW;
+    if (!in_row) continue;
+    u32 top = 0;
+    int column = 0;
+    for (; in_row; in_row &= in_row - 1) {
+      int c = __builtin_ctz(in_row);
+      u32 score = (u32)(colbox[b] >> (5 * c) & 31);
+      if (score > top) {
+        top = score;
+        column = c;
+      }
+    }
+    top += rows[3 * b + k];
+    if (top > *best) {
+      *best = top;
+      *band = b;
+      *index = 9 * k + column;
+    }
+  }
+}
+
+// The open cell to branch on, after depth guesses: of the cells with the
+// fewest digits (two, as a rule), the first with the most open cells in its
+// row, column and box; a guess there settles the most, and a wrong one dies
+// soonest. Past the first guesses of a path that weighing costs more than it
+// saves: there the first cell with two digits.
+void branch_cell(const Board& bd, int* band, int* index, int depth) {
   Lanes one = lanes(bd.cells[0]), two = one & 0, three = two;
   for (int e = 1; e < 9; e++) {
     Lanes w = lanes(bd.cells[e]);
@@ -284,50 +352,85 @@ void branch_cell(const Board& bd, int* band, int* index) {
     two |= one & w;
     one |= w;
   }
-  Lanes pairs = two & ~three & lanes(bd.open);
-  u32 pair[4];
-  std::memcpy(pair, &pairs, sizeof pair);
-  for (int b = 0; b < 3; b++)
-    if (pair[b]) {
-      *band = b;
-      *index = __builtin_ctz(pair[b]);
-      return;
-    }
-  int best = 10;
-  for (int b = 0; b < 3; b++)
-    for (u32 o = bd.open[b]; o; o &= o - 1) {
-      int i = __builtin_ctz(o);
-      int n = 0;
-      for (int e = 0; e < 9; e++) n += bd.cells[e][b] >> i & 1;
-      if (n < best) {
-        best = n;
+  if (depth >= WEIGHED_GUESSES) {
+    Lanes pairs = two & ~three & lanes(bd.open);
+    u32 pair[4];
+    std::memcpy(pair, &pairs, sizeof pair);
+    for (int b = 0; b < 3; b++)
+      if (pair[b]) {
         *band = b;
-        *index = i;
+        *index = __builtin_ctz(pair[b]);
+        return;
       }
+  }
+  // Open cells a row, and the column's count plus the box's in each field.
+  u32 rows[9];
+  u64 colbox[3], cols = 0;
+  for (int b = 0; b < 3; b++) {
+    u32 o = bd.open[b];
+    u32 r0 = o & ROW, r1 = o >> 9 & ROW, r2 = o >> 18;
+    rows[3 * b] = s_bits9[r0];
+    rows[3 * b + 1] = s_bits9[r1];
+    rows[3 * b + 2] = s_bits9[r2];
+    u64 in_band = s_fields[r0] + s_fields[r1] + s_fields[r2];
+    cols += in_band;
+    // Field 3 * box: the box's count, then spread over its three columns.
+    u64 boxes = (in_band + (in_band >> 5) + (in_band >> 10)) & BOX_FIELDS;
+    colbox[b] = boxes | boxes << 5 | boxes << 10;
+  }
+  for (int b = 0; b < 3; b++) colbox[b] += cols;
+  u32 best = 0;
+  Lanes pairs = two & ~three & lanes(bd.open);
+  if (any_lane(pairs)) {
+    u32 pair[4];
+    std::memcpy(pair, &pairs, sizeof pair);
+    for (int b = 0; b < 3; b++) most_open(pair[b], b, colbox, rows, &best, band, index);
+    return;
+  }
+  // No pair: each open cell's digit count in four bit planes, then the
+  // cells of the fewest.
+  Lanes c0 = one & 0, c1 = c0, c2 = c0, c3 = c0;
+  for (int e = 0; e < 9; e++) {
+    Lanes w = lanes(bd.cells[e]);
+    Lanes t0 = c0 & w, t1 = c1 & t0, t2 = c2 & t1;
+    c0 ^= w;
+    c1 ^= t0;
+    c2 ^= t1;
+    c3 ^= t2;
+  }
+  u32 few[4] = {};
+  for (int n = 3; n <= 9; n++) {
+    Lanes m = lanes(bd.open) & (n & 1 ? c0 : ~c0) & (n & 2 ? c1 : ~c1) & (n & 4 ? c2 : ~c2) & (n & 8 ? c3 : ~c3);
+    if (any_lane(m)) {
+      std::memcpy(few, &m, sizeof few);
+      break;
     }
+  }
+  for (int b = 0; b < 3; b++) most_open(few[b], b, colbox, rows, &best, band, index);
 }
 
 // Returns true when the limit is reached.
-bool count_level(Board& bd, CountSearch& cs) {
+bool count_level(Board& bd, CountSearch& cs, int depth) {
   g_bt_count_levels++;
-  if (!settle(bd)) return false;
+  if (!settle(bd, depth < POINTING_GUESSES)) return false;
   if (!(bd.open[0] | bd.open[1] | bd.open[2])) {
     if (cs.count == 0) std::memcpy(cs.first, bd.cells, sizeof cs.first);
     return ++cs.count >= cs.limit;
   }
   int b = 0, i = 0;
-  branch_cell(bd, &b, &i);
+  branch_cell(bd, &b, &i, depth);
   // The last digit is tried on this board itself.
   u32 left = 0;
   for (int d = 0; d < 9; d++) left |= (bd.cells[d][b] >> i & 1) << d;
+  const u32 digits = left;
   for (; left & (left - 1); left &= left - 1) {
     Board next = bd;
-    place(next, b, i, __builtin_ctz(left));
-    if (count_level(next, cs)) return true;
+    place_among(next, b, i, __builtin_ctz(left), digits);
+    if (count_level(next, cs, depth + 1)) return true;
   }
   if (!left) return false;
-  place(bd, b, i, __builtin_ctz(left));
-  return count_level(bd, cs);
+  place_among(bd, b, i, __builtin_ctz(left), digits);
+  return count_level(bd, cs, depth + 1);
 }
 
 // Places the digits of g_bt_digits (house sets in row, col, box); false on a
@@ -338,9 +441,9 @@ bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
     for (int d = 0; d < 9; d++) {
       bd.cells[d][b] = BAND;
       bd.seen[d][b] = 0;
-      bd.locked[d][b] = 0;
     }
   }
+  alignas(16) u32 given[4] = {}, mine[9][4] = {};
   for (int cell = 0; cell < 81; cell++) {
     int d = g_bt_digits[cell];
     if (!d) continue;
@@ -351,7 +454,15 @@ bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
     row[r] |= bit;
     col[c] |= bit;
     box[x] |= bit;
-    place(bd, cell / 27, cell % 27, d - 1);
+    int b = cell / 27, i = cell % 27;
+    given[b] |= 1u << i;
+    mine[d - 1][b] |= 1u << i;
+    place_alone(bd, b, i, d - 1);
+  }
+  // The placed cells leave the other digits' words.
+  for (int d = 0; d < 9; d++) {
+    Lanes w = lanes(bd.cells[d]) & ~(lanes(given) & ~lanes(mine[d]));
+    std::memcpy(bd.cells[d], &w, sizeof w);
   }
   return true;
 }
@@ -362,12 +473,23 @@ int count_board(Board& bd, int limit) {
   g_bt_count_levels = 0;
   // One solution found stays the stored one only when it is the only one.
   cs.limit = limit < 2 ? 2 : limit;
-  count_level(bd, cs);
+  count_level(bd, cs, 0);
   if (cs.count == 1) {
-    // Every cell placed: each keeps its own digit's bit alone.
-    for (int d = 0; d < 9; d++)
-      for (int b = 0; b < 3; b++)
-        for (u32 w = cs.first[d][b]; w; w &= w - 1) g_bt_solutions[0][27 * b + __builtin_ctz(w)] = (char)(d + 1);
+    // Every cell placed: each keeps its own digit's bit alone. Bit k of the
+    // cells' digits in four planes, then eight cells at a time.
+    char out[88];
+    for (int b = 0; b < 3; b++) {
+      u32 plane[4] = {};
+      for (int d = 0; d < 9; d++)
+        for (int k = 0; k < 4; k++)
+          if ((d + 1) >> k & 1) plane[k] |= cs.first[d][b];
+      for (int j = 0; j < 27; j += 8) {
+        u64 eight = s_bytes[plane[0] >> j & 255] | s_bytes[plane[1] >> j & 255] << 1 |
+                    s_bytes[plane[2] >> j & 255] << 2 | s_bytes[plane[3] >> j & 255] << 3;
+        std::memcpy(out + 27 * b + j, &eight, 8);
+      }
+    }
+    std::memcpy(g_bt_solutions[0], out, 81);
     g_bt_solution_count = 1;
   }
   return cs.count;
