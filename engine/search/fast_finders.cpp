@@ -525,6 +525,10 @@ static u64 s_fp_target_sets[6];
 // Per level: the new candidates of its truth.
 static int s_fp_newc[FINDER_MAX_LEVELS][9];
 static int s_fp_nnew[FINDER_MAX_LEVELS];
+// Per level: how many members of each set lie outside what every perm
+// kills, and the sets that meet the used candidates.
+static u8 s_fp_outside[FINDER_MAX_LEVELS + 1][NHOUSES];
+static u64 s_fp_meets[FINDER_MAX_LEVELS + 1][6];
 static u64 s_fp_start_tick;
 static u32 s_fp_clock_count;
 static bool s_max_perms;
@@ -573,6 +577,19 @@ static inline bool fperm_truth_allowed(int s) {
 
 static void fperm_final();
 
+// The candidates in bits join what every perm kills: their sets' outside
+// counts drop by one each.
+static void outside_less(u8* outside, const u32* bits) {
+  for (int w = 0; w < g_fast_words; w++)
+    for (u32 b = bits[w]; b; b &= b - 1) {
+      const i32* sets = g_cand_sets4[g_fast_cand[32 * w + __builtin_ctz(b)]];
+      outside[sets[0]]--;
+      outside[sets[1]]--;
+      outside[sets[2]]--;
+      outside[sets[3]]--;
+    }
+}
+
 // A set of the last level M, listed with outside of its members open in
 // some perm: counted unless it needs more pairs than the budget, and the
 // end of a path when it has no open member. False when the call ends.
@@ -587,9 +604,11 @@ static void fperm_final();
   if (outside > g_fperm_new_cands) return true;
   if (outside) {
     const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
-    // One perm leaves each member open that it does not kill.
+    // Each member is open in one perm at least and in every perm at most;
+    // the exact sum only where the bounds straddle the limit.
+    if (outside > limit) return true;
     int npairs = outside;
-    if (end - start > 1) {
+    if (end - start > 1 && outside * (end - start) > limit) {
       const u32* S = g_fast_set_bits[s];
       npairs = 0;
       for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
@@ -621,38 +640,31 @@ static void fperm_final();
     for (int w = 0; w < g_fast_words && !test_uncovered; w++) test_uncovered = (common.w[w] & ~used.w[w]) != 0;
   int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
   if (nlink > nnew) nlink = nnew;
-  // Only several node lists can repeat a set.
-  const bool dedup = nlink > 1;
+  // Only several node lists can repeat a set; each list runs in set order.
   u64 seen[6] = {};
   int len = 0;
   i16* list = s_fp_list[M + 1];
   const int new_cands = g_fperm_new_cands;
+  const u8* outside_of = s_fp_outside[M + 1];
+  const u64* meets = s_fp_meets[M + 1];
   for (int c = 0; c < nlink; c++) {
-    const int j = newc[c];
-    const i16* nodes = g_fast_nodes + g_fast_node_start[j];
-    const int nodes_len = g_fast_node_len[j];
-    for (int k = 0; k < nodes_len && len < FPERM_LIST_SIZE; k++) {
-      const int s = nodes[k];
-      if (dedup) {
-        if (mask_test(seen, s)) continue;
-        seen[s >> 6] |= 1ull << (s & 63);
-      }
+    const u64* nodes = g_fast_node_mask[newc[c]];
+    for (int q = 0; q < 6; q++) {
+      u64 bits = nodes[q] & ~seen[q];
+      seen[q] |= nodes[q];
       // A set missing the used candidates meets the uncovered ones where it
       // meets the common kills.
-      const u32* S = g_fast_set_bits[s];
-      int outside = 0;
-      u32 meets = 0;
-      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++) {
-        meets |= S[w] & used.w[w];
-        outside += bit_count32(S[w] & ~common.w[w]);
-      }
-      if (meets || outside > new_cands) continue;
-      if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
-      if (!walk) {
-        list[len++] = (i16)s;
-      } else {
-        len++;
-        if (!last_level_set(M + 1, s, start, end, outside, common)) return;
+      for (bits &= ~meets[q]; bits; bits &= bits - 1) {
+        const int s = 64 * q + __builtin_ctzll(bits);
+        const int outside = outside_of[s];
+        if (outside > new_cands) continue;
+        if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
+        if (!walk) {
+          list[len++] = (i16)s;
+        } else {
+          len++;
+          if (!last_level_set(M + 1, s, start, end, outside, common)) return;
+        }
       }
     }
   }
@@ -788,6 +800,8 @@ static int take_over_list(int M) {
   const FastBits& used = s_fp_used[M];
   const FastBits& common = s_fp_common[M];
   const bool disjoint = !g_fperm_fish_stage;
+  const u8* outside_of = s_fp_outside[M];
+  const u64* meets = s_fp_meets[M];
   // The ALS stage: a level whose own list runs out takes over the previous
   // level's list, once per entry to the level.
   bool taken_over = false;
@@ -806,15 +820,10 @@ static int take_over_list(int M) {
     }
     int s = list[i];
     if (mask_test(s_in_path, s) || mask_test(s_fp_target_sets, s)) continue;
+    if (mask_test(meets, s)) continue;
     const u32* S = g_fast_set_bits[s];
     const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
-    int nnew = 0;
-    u32 meets = 0;
-    for (int w = lo; w <= hi; w++) {
-      meets |= S[w] & used.w[w];
-      nnew += bit_count32(S[w] & ~common.w[w]);
-    }
-    if (disjoint && meets) continue;
+    const int nnew = outside_of[s];
     if (!fperm_truth_allowed(s)) continue;
     if (last) {
       if (!last_level_set(M, s, start, end, nnew, common)) return;
@@ -878,8 +887,21 @@ static int take_over_list(int M) {
     if (end + npairs - 1 > g_fperm_max_index) g_fperm_max_index = end + npairs - 1;
     FastBits& nu = s_fp_used[M + 1];
     nu = used;
-    if (disjoint)
+    u64* nmeets = s_fp_meets[M + 1];
+    std::memcpy(nmeets, meets, sizeof s_fp_meets[0]);
+    if (disjoint) {
       for (int w = 0; w < g_fast_words; w++) nu.w[w] |= S[w];
+      for (int k = 0; k < g_fast_set_sizes[s]; k++) {
+        const i32* sets = g_cand_sets4[g_fast_cand[g_fast_set_members[s][k]]];
+        for (int f = 0; f < 4; f++) nmeets[sets[f] >> 6] |= 1ull << (sets[f] & 63);
+      }
+    }
+    // The next level's common kills hold this level's.
+    u8* noutside = s_fp_outside[M + 1];
+    std::memcpy(noutside, outside_of, sizeof s_fp_outside[0]);
+    FastBits added;
+    for (int w = 0; w < g_fast_words; w++) added.w[w] = ncommon.w[w] & ~common.w[w];
+    outside_less(noutside, added.w);
     g_finder_truths[M] = (i16)s;
     g_finder_pending[M] = nnew;
     g_finder_link_cand[M] = (i16)newc[0];
@@ -925,6 +947,9 @@ int search_fperm(int target, int size, int budget) {
   fcopy(s_rep_link[0], g_fast_peers[s_cand]);
   fz(s_fp_used[0]);
   s_fp_common[0] = s_level_kills[0];
+  std::memcpy(s_fp_outside[0], g_fast_set_sizes, sizeof s_fp_outside[0]);
+  outside_less(s_fp_outside[0], s_fp_common[0].w);
+  std::memset(s_fp_meets[0], 0, sizeof s_fp_meets[0]);
   std::memset(s_fp_allow_known, 0, sizeof s_fp_allow_known);
   std::memset(s_fp_allowed, 0, sizeof s_fp_allowed);
   static const bool popcnt = __builtin_cpu_supports("popcnt");

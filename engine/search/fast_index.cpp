@@ -37,6 +37,7 @@ u32 g_fast_peers[NCANDS][FAST_WORDS];
 i16 g_fast_nodes[FAST_NODES_SIZE];
 i32 g_fast_node_start[MAX_FAST_CANDS];
 i16 g_fast_node_len[MAX_FAST_CANDS];
+u64 g_fast_node_mask[MAX_FAST_CANDS][6];
 i32 g_fast_node_count;
 u8 g_box_line_twin[81];
 
@@ -196,6 +197,8 @@ void build_nodes() {
   for (int j = 0; j < g_fast_count; j++) {
     g_fast_node_start[j] = count;
     g_fast_node_len[j] = 0;
+    u64* mask = g_fast_node_mask[j];
+    for (int q = 0; q < 6; q++) mask[q] = 0;
     if (full) continue;
     int x = g_fast_cand[j];
     const i32* own = g_cand_sets4[x];
@@ -217,6 +220,7 @@ void build_nodes() {
         }
         g_fast_nodes[count++] = (i16)s;
         g_fast_node_len[j]++;
+        mask[q] |= 1ull << (s & 63);
       }
     }
   }

@@ -100,6 +100,8 @@ extern i16 g_fast_nodes[FAST_NODES_SIZE];
 extern i32 g_fast_node_start[MAX_FAST_CANDS];
 extern i16 g_fast_node_len[MAX_FAST_CANDS];
 extern i32 g_fast_node_count;
+// Each candidate's node list as a mask of sets (the list is in set order).
+extern u64 g_fast_node_mask[MAX_FAST_CANDS][6];
 extern u8 g_box_line_twin[81];
 
 extern std::atomic<i32> g_search_mem_init;
