@@ -548,7 +548,7 @@ enum : u32 { FPERM_CLOCK_EVERY = 16 };
 static inline bool mask_test(const u64* m, int s) { return (m[s >> 6] >> (s & 63)) & 1; }
 
 // Levels of more perms than this keep their open counts.
-enum : int { FPERM_COUNTS_KEPT = 24 };
+enum : int { FPERM_COUNTS_KEPT = 4 };
 
 // A new level of perms in [start, end) at M.
 static void new_level_counts(int M, int start, int end) {
@@ -585,6 +585,23 @@ static inline bool fperm_truth_allowed(int s) {
 }
 
 static void fperm_final();
+
+// Per set, the sets its members lie in, kept for one call.
+static u64 s_fp_reach[NHOUSES][6];
+static u32 s_fp_reach_stamp[NHOUSES];
+static u32 s_fp_call_stamp;
+
+static const u64* set_reach(int s) {
+  u64* r = s_fp_reach[s];
+  if (s_fp_reach_stamp[s] == s_fp_call_stamp) return r;
+  s_fp_reach_stamp[s] = s_fp_call_stamp;
+  for (int q = 0; q < 6; q++) r[q] = 0;
+  for (int k = 0; k < g_fast_set_sizes[s]; k++) {
+    const i32* sets = g_cand_sets4[g_fast_cand[g_fast_set_members[s][k]]];
+    for (int f = 0; f < 4; f++) r[sets[f] >> 6] |= 1ull << (sets[f] & 63);
+  }
+  return r;
+}
 
 // The candidates in bits join what every perm kills: their sets' outside
 // counts drop by one each.
@@ -955,18 +972,12 @@ static int take_over_list(int M) {
     }
     if (disjoint) {
       for (int w = 0; w < g_fast_words; w++) nu.w[w] |= S[w];
-      u64* nmeets = nmasks.meets;
-      for (int k = 0; k < g_fast_set_sizes[s]; k++) {
-        const i32* sets = g_cand_sets4[g_fast_cand[g_fast_set_members[s][k]]];
-        const int s0 = sets[0], s1 = sets[1], s2 = sets[2], s3 = sets[3];
-        nmeets[s0 >> 6] |= 1ull << (s0 & 63);
-        nmeets[s1 >> 6] |= 1ull << (s1 & 63);
-        nmeets[s2 >> 6] |= 1ull << (s2 & 63);
-        nmeets[s3 >> 6] |= 1ull << (s3 & 63);
-      }
+      const u64* reach = set_reach(s);
+      for (int q = 0; q < 6; q++) nmasks.meets[q] |= reach[q];
     }
     // The next level's common kills hold this level's.
     u8* noutside = s_fp_outside[M + 1];
+#pragma GCC unroll 21
     for (int k = 0; k < FPERM_SET_BYTES / 16; k++)
       _mm_store_si128((__m128i*)noutside + k, _mm_load_si128((const __m128i*)outside_of + k));
     FastBits added;
@@ -1006,6 +1017,10 @@ int search_fperm(int target, int size, int budget) {
   int step = g_finder_new_cands_step ? g_finder_new_cands_step : 2;
   g_fperm_new_cands = cap < step ? cap : step;
   s_fp_start_tick = g_finder_clock();
+  if (++s_fp_call_stamp == 0) {
+    std::memset(s_fp_reach_stamp, 0, sizeof s_fp_reach_stamp);
+    s_fp_call_stamp = 1;
+  }
   s_fp_clock_count = 0;
   std::memset(s_fp_target_sets, 0, sizeof s_fp_target_sets);
   for (int k = 0; k < 4; k++) {
