@@ -898,7 +898,10 @@ static int take_over_list(int M) {
     }
     int s = list[i];
     if (mask_test(s_in_path, s) || mask_test(s_fp_target_sets, s)) continue;
-    if (mask_test(masks.meets, s)) continue;
+    // Each member open in some perm is a new candidate; each pair of such a
+    // perm and member a perm of the next level. Refused: too many new
+    // candidates, or more pairs than the budget.
+    if (mask_test(masks.meets, s) || !mask_test(masks.small, s)) continue;
     const u32* S = g_fast_set_bits[s];
     const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
     const int nnew = outside_of[s];
@@ -907,10 +910,6 @@ static int take_over_list(int M) {
       if (!last_level_set(M, s, start, end, nnew, common)) return;
       continue;
     }
-    // Each member open in some perm is a new candidate; each pair of such a
-    // perm and member a perm of the next level. Refused: too many new
-    // candidates, or more pairs than the budget.
-    if (nnew > g_fperm_new_cands) continue;
     const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
     int npairs = 0;
     int* newc = s_fp_newc[M];
