@@ -586,23 +586,6 @@ static inline bool fperm_truth_allowed(int s) {
 
 static void fperm_final();
 
-// Per set, the sets its members lie in, kept for one call.
-static u64 s_fp_reach[NHOUSES][6];
-static u32 s_fp_reach_stamp[NHOUSES];
-static u32 s_fp_call_stamp;
-
-static const u64* set_reach(int s) {
-  u64* r = s_fp_reach[s];
-  if (s_fp_reach_stamp[s] == s_fp_call_stamp) return r;
-  s_fp_reach_stamp[s] = s_fp_call_stamp;
-  for (int q = 0; q < 6; q++) r[q] = 0;
-  for (int k = 0; k < g_fast_set_sizes[s]; k++) {
-    const i32* sets = g_cand_sets4[g_fast_cand[g_fast_set_members[s][k]]];
-    for (int f = 0; f < 4; f++) r[sets[f] >> 6] |= 1ull << (sets[f] & 63);
-  }
-  return r;
-}
-
 // The candidates in bits join what every perm kills: their sets' outside
 // counts drop by one each.
 // The sets with at most most members outside the common kills.
@@ -971,7 +954,7 @@ static int take_over_list(int M) {
     }
     if (disjoint) {
       for (int w = 0; w < g_fast_words; w++) nu.w[w] |= S[w];
-      const u64* reach = set_reach(s);
+      const u64* reach = fast_set_reach(s);
       for (int q = 0; q < 6; q++) nmasks.meets[q] |= reach[q];
     }
     // The next level's common kills hold this level's.
@@ -1016,10 +999,6 @@ int search_fperm(int target, int size, int budget) {
   int step = g_finder_new_cands_step ? g_finder_new_cands_step : 2;
   g_fperm_new_cands = cap < step ? cap : step;
   s_fp_start_tick = g_finder_clock();
-  if (++s_fp_call_stamp == 0) {
-    std::memset(s_fp_reach_stamp, 0, sizeof s_fp_reach_stamp);
-    s_fp_call_stamp = 1;
-  }
   s_fp_clock_count = 0;
   std::memset(s_fp_target_sets, 0, sizeof s_fp_target_sets);
   for (int k = 0; k < 4; k++) {
