@@ -219,17 +219,18 @@ void build_nodes() {
     }
     for (int q = 0; q < 6 && !full; q++) {
       u64 bits = touched[q] & allowed[q];
+      mask[q] = bits;
       while (bits) {
         int s = 64 * q + __builtin_ctzll(bits);
         bits &= bits - 1;
         if (count >= FAST_NODES_MAX) {
           log_text("Limit nodes\n", 4100);
           full = true;
+          mask[q] &= (1ull << (s & 63)) - 1;
           break;
         }
         g_fast_nodes[count++] = (i16)s;
         g_fast_node_len[j]++;
-        mask[q] |= 1ull << (s & 63);
       }
     }
   }
