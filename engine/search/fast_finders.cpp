@@ -586,8 +586,6 @@ static inline bool fperm_truth_allowed(int s) {
 
 static void fperm_final();
 
-// The candidates in bits join what every perm kills: their sets' outside
-// counts drop by one each.
 // The sets with at most most members outside the common kills.
 static void small_sets(const u8* outside, int most, u64* small) {
   const __m128i lim = _mm_set1_epi8((char)(u8)(most > 255 ? 255 : most));
@@ -602,9 +600,11 @@ static void small_sets(const u8* outside, int most, u64* small) {
   }
 }
 
+// The candidates in bits join what every perm kills: their sets' outside
+// counts drop by one each, and a set whose count falls to
+// g_fperm_new_cands becomes small.
 [[gnu::always_inline]] static inline void outside_less(u8* __restrict outside, u64* __restrict small_mask,
                                                      const u32* __restrict bits) {
-  // Sets whose outside count falls to it become small.
   const int small = g_fperm_new_cands;
   const int words = g_fast_words;
   for (int w = 0; w < words; w++)
@@ -923,7 +923,7 @@ static int take_over_list(int M) {
       s_abort = true;
       return;
     }
-    // Only the words in use are written.
+    // Only the words in use are written; the common kills start full.
     const int words = g_fast_words;
     FastBits& ncommon = s_fp_common[M + 1];
     for (int w = 0; w < FAST_WORDS; w++) ncommon.w[w] = ~0u;
