@@ -521,7 +521,6 @@ static u32 s_open_stamp[FINDER_MAX_LEVELS + 1][MAX_FAST_CANDS];
 static u32 s_open_level_stamp[FINDER_MAX_LEVELS + 1];
 static u32 s_open_stamp_last;
 // Truth filters of the call: sets looked at, and those allowed.
-static u64 s_fp_allow_known[6];
 static u64 s_fp_allowed[6];
 // The target's sets.
 static u64 s_fp_target_sets[6];
@@ -575,13 +574,23 @@ static void new_level_counts(int M, int start, int end) {
   return c;
 }
 
-static inline bool fperm_truth_allowed(int s) {
-  const u64 bit = 1ull << (s & 63);
-  if (!(s_fp_allow_known[s >> 6] & bit)) {
-    s_fp_allow_known[s >> 6] |= bit;
-    if (truth_allowed(s)) s_fp_allowed[s >> 6] |= bit;
-  }
-  return s_fp_allowed[s >> 6] & bit;
+static inline bool fperm_truth_allowed(int s) { return mask_test(s_fp_allowed, s); }
+
+// The truths allowed change only with the filters, the target's digit where
+// it counts and the sets' members.
+static void find_allowed_truths() {
+  static u32 epoch;
+  static int sizes, exclude, digit = -2;
+  const int d = g_finder_single_digit ? cand_digit(s_cand) : -1;
+  if (epoch == g_fast_epoch && sizes == g_finder_truth_sizes && exclude == g_finder_truth_exclude && digit == d)
+    return;
+  epoch = g_fast_epoch;
+  sizes = g_finder_truth_sizes;
+  exclude = g_finder_truth_exclude;
+  digit = d;
+  std::memset(s_fp_allowed, 0, sizeof s_fp_allowed);
+  for (int k = 0; k < NHOUSES; k++)
+    if (truth_allowed(k)) s_fp_allowed[k >> 6] |= 1ull << (k & 63);
 }
 
 static void fperm_final();
@@ -683,9 +692,8 @@ static void small_sets(const u8* outside, int most, u64* small) {
       s_abort = true;
       return;
     }
-    // Sets known to be refused are left out.
-    for (int q = 0; q < 6; q++)
-      take[q] &= ~(s_in_path[q] | s_fp_target_sets[q] | (s_fp_allow_known[q] & ~s_fp_allowed[q]));
+    // Sets refused as truths are left out.
+    for (int q = 0; q < 6; q++) take[q] &= s_fp_allowed[q] & ~(s_in_path[q] | s_fp_target_sets[q]);
     const int nperms = end - start;
     const int limit = s_fp_budget[M + 1] < FPERM_PAIRS ? s_fp_budget[M + 1] : FPERM_PAIRS;
     // Each member is open in one perm at least and in every perm at most:
@@ -700,7 +708,6 @@ static void small_sets(const u8* outside, int most, u64* small) {
           const int s = 64 * q + __builtin_ctzll(bits);
           const int outside = outside_of[s];
           if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
-          if (!fperm_truth_allowed(s)) continue;
           if (!outside) {
             if (!last_level_set(M + 1, s, start, end, 0, common)) return;
           } else if (outside <= sure) {
@@ -1014,8 +1021,7 @@ int search_fperm(int target, int size, int budget) {
   std::memset(&s_fp_masks[0], 0, sizeof s_fp_masks[0]);
   outside_less(s_fp_outside[0], s_fp_masks[0].small, s_fp_common[0].w);
   small_sets(s_fp_outside[0], g_fperm_new_cands, s_fp_masks[0].small);
-  std::memset(s_fp_allow_known, 0, sizeof s_fp_allow_known);
-  std::memset(s_fp_allowed, 0, sizeof s_fp_allowed);
+  find_allowed_truths();
   static const bool popcnt = __builtin_cpu_supports("popcnt");
   if (popcnt)
     fperm_level_popcnt(0, 0, 1);
