@@ -245,6 +245,47 @@ TEST_F(FastIndex, BoxLineTwinsInLoopMode) {
   EXPECT_EQ(g_box_line_twin[6], 0);
 }
 
+std::vector<int> sets_of(const u64* mask) {
+  std::vector<int> out;
+  for (int s = 0; s < NHOUSES; s++)
+    if ((mask[s >> 6] >> (s & 63)) & 1) out.push_back(s);
+  return out;
+}
+
+// The finders walk each candidate's node list as a set mask.
+TEST_F(FastIndex, NodeMasksHoldExactlyTheNodeLists) {
+  struct Case {
+    const char* name;
+    const char* grid;
+    int skip_singles, loop_mode;
+  } cases[] = {{"plain", nullptr, 0, 0},
+               {"singles skipped", nullptr, 1, 0},
+               {"loop mode", nullptr, 0, 1},
+               {"a puzzle's grid", kPuzzle, 0, 0}};
+  for (const Case& c : cases) {
+    if (c.grid) solver_from_text(c.grid);
+    else small_grid();
+    g_finder_skip_singles = c.skip_singles;
+    g_finder_loop_mode = c.loop_mode;
+    compress_candidates(COMPRESS_NODES);
+    for (int j = 0; j < g_fast_count; j++) EXPECT_EQ(sets_of(g_fast_node_mask[j]), nodes_of(j)) << c.name << " " << j;
+  }
+}
+
+// A set's reach (the sets its members lie in) is kept between calls: a
+// removal must drop what only the removed member reached.
+TEST_F(FastIndex, SetReachFollowsARemoval) {
+  small_grid();
+  compress_candidates(COMPRESS_NODES);
+  const int row1_digit7 = 6;
+  // r1c1d7 and r1c2d7: their column sets, cells and box 1's digit 7.
+  EXPECT_EQ(sets_of(fast_set_reach(row1_digit7)), (std::vector<int>{6, 87, 96, 162, 163, 249}));
+  remove_candidate(rcd(1, 1, 7));
+  EXPECT_EQ(sets_of(fast_set_reach(row1_digit7)), (std::vector<int>{6, 96, 163, 249}));
+  compress_candidates(COMPRESS_NODES);
+  EXPECT_EQ(sets_of(fast_set_reach(row1_digit7)), (std::vector<int>{6, 96, 163, 249}));
+}
+
 // ---- Removal and placement -------------------------------------------------
 
 TEST_F(FastIndex, RemovingACandidateUpdatesSetsPeersGridAndMask) {

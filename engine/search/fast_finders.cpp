@@ -1,5 +1,6 @@
 #include "engine/search/fast_finders.h"
 
+#include <emmintrin.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -506,6 +507,8 @@ static FastBits s_ring_kills[FPERM_TABLE_SIZE];
 
 static i16 s_fp_list[FINDER_MAX_LEVELS][FPERM_LIST_SIZE];
 static int s_fp_list_len[FINDER_MAX_LEVELS];
+// Where each level's list lies: its own row, or a list it took over.
+static const i16* s_fp_list_at[FINDER_MAX_LEVELS];
 static int s_fp_budget[FINDER_MAX_LEVELS + 1];
 static FastBits s_fp_used[FINDER_MAX_LEVELS + 1];
 // Per level: what every perm of the level kills. A member outside it is
@@ -518,13 +521,22 @@ static u32 s_open_stamp[FINDER_MAX_LEVELS + 1][MAX_FAST_CANDS];
 static u32 s_open_level_stamp[FINDER_MAX_LEVELS + 1];
 static u32 s_open_stamp_last;
 // Truth filters of the call: sets looked at, and those allowed.
-static u64 s_fp_allow_known[6];
 static u64 s_fp_allowed[6];
 // The target's sets.
 static u64 s_fp_target_sets[6];
 // Per level: the new candidates of its truth.
 static int s_fp_newc[FINDER_MAX_LEVELS][9];
 static int s_fp_nnew[FINDER_MAX_LEVELS];
+// Per level: how many members of each set lie outside what every perm
+// kills; as set masks, the sets that meet the used candidates and those
+// with at most g_fperm_new_cands members outside the common kills.
+enum : int { FPERM_SET_BYTES = 336 };
+alignas(16) static u8 s_fp_outside[FINDER_MAX_LEVELS + 1][FPERM_SET_BYTES];
+struct SetMasks {
+  u64 meets[6];
+  u64 small[6];
+};
+static SetMasks s_fp_masks[FINDER_MAX_LEVELS + 1];
 static u64 s_fp_start_tick;
 static u32 s_fp_clock_count;
 static bool s_max_perms;
@@ -535,7 +547,7 @@ enum : u32 { FPERM_CLOCK_EVERY = 16 };
 static inline bool mask_test(const u64* m, int s) { return (m[s >> 6] >> (s & 63)) & 1; }
 
 // Levels of more perms than this keep their open counts.
-enum : int { FPERM_COUNTS_KEPT = 24 };
+enum : int { FPERM_COUNTS_KEPT = 4 };
 
 // A new level of perms in [start, end) at M.
 static void new_level_counts(int M, int start, int end) {
@@ -562,16 +574,59 @@ static void new_level_counts(int M, int start, int end) {
   return c;
 }
 
-static inline bool fperm_truth_allowed(int s) {
-  const u64 bit = 1ull << (s & 63);
-  if (!(s_fp_allow_known[s >> 6] & bit)) {
-    s_fp_allow_known[s >> 6] |= bit;
-    if (truth_allowed(s)) s_fp_allowed[s >> 6] |= bit;
-  }
-  return s_fp_allowed[s >> 6] & bit;
+static inline bool fperm_truth_allowed(int s) { return mask_test(s_fp_allowed, s); }
+
+// The truths allowed change only with the filters, the target's digit where
+// it counts and the sets' members.
+static void find_allowed_truths() {
+  static u32 epoch;
+  static int sizes, exclude, digit = -2;
+  const int d = g_finder_single_digit ? cand_digit(s_cand) : -1;
+  if (epoch == g_fast_epoch && sizes == g_finder_truth_sizes && exclude == g_finder_truth_exclude && digit == d)
+    return;
+  epoch = g_fast_epoch;
+  sizes = g_finder_truth_sizes;
+  exclude = g_finder_truth_exclude;
+  digit = d;
+  std::memset(s_fp_allowed, 0, sizeof s_fp_allowed);
+  for (int k = 0; k < NHOUSES; k++)
+    if (truth_allowed(k)) s_fp_allowed[k >> 6] |= 1ull << (k & 63);
 }
 
 static void fperm_final();
+
+// The sets with at most most members outside the common kills.
+static void small_sets(const u8* outside, int most, u64* small) {
+  const __m128i lim = _mm_set1_epi8((char)(u8)(most > 255 ? 255 : most));
+  u64 bits[FPERM_SET_BYTES / 16];
+  for (int i = 0; i < FPERM_SET_BYTES / 16; i++) {
+    const __m128i o = _mm_load_si128((const __m128i*)outside + i);
+    bits[i] = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(o, lim), o));
+  }
+  for (int q = 0; q < 6; q++) {
+    small[q] = 0;
+    for (int k = 0; k < 4 && 4 * q + k < FPERM_SET_BYTES / 16; k++) small[q] |= bits[4 * q + k] << (16 * k);
+  }
+}
+
+// The candidates in bits join what every perm kills: their sets' outside
+// counts drop by one each, and a set whose count falls to
+// g_fperm_new_cands becomes small.
+[[gnu::always_inline]] static inline void outside_less(u8* __restrict outside, u64* __restrict small_mask,
+                                                     const u32* __restrict bits) {
+  const int small = g_fperm_new_cands;
+  const int words = g_fast_words;
+  for (int w = 0; w < words; w++)
+    for (u32 b = bits[w]; b; b &= b - 1) {
+      const i32* sets = g_cand_sets4[g_fast_cand[32 * w + __builtin_ctz(b)]];
+      const int s0 = sets[0], s1 = sets[1], s2 = sets[2], s3 = sets[3];
+      const int n0 = --outside[s0], n1 = --outside[s1], n2 = --outside[s2], n3 = --outside[s3];
+      if (n0 == small) small_mask[s0 >> 6] |= 1ull << (s0 & 63);
+      if (n1 == small) small_mask[s1 >> 6] |= 1ull << (s1 & 63);
+      if (n2 == small) small_mask[s2 >> 6] |= 1ull << (s2 & 63);
+      if (n3 == small) small_mask[s3 >> 6] |= 1ull << (s3 & 63);
+    }
+}
 
 // A set of the last level M, listed with outside of its members open in
 // some perm: counted unless it needs more pairs than the budget, and the
@@ -587,9 +642,11 @@ static void fperm_final();
   if (outside > g_fperm_new_cands) return true;
   if (outside) {
     const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
-    // One perm leaves each member open that it does not kill.
+    // Each member is open in one perm at least and in every perm at most;
+    // the exact sum only where the bounds straddle the limit.
+    if (outside > limit) return true;
     int npairs = outside;
-    if (end - start > 1) {
+    if (end - start > 1 && outside * (end - start) > limit) {
       const u32* S = g_fast_set_bits[s];
       npairs = 0;
       for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
@@ -621,42 +678,64 @@ static void fperm_final();
     for (int w = 0; w < g_fast_words && !test_uncovered; w++) test_uncovered = (common.w[w] & ~used.w[w]) != 0;
   int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
   if (nlink > nnew) nlink = nnew;
-  // Only several node lists can repeat a set.
-  const bool dedup = nlink > 1;
-  u64 seen[6] = {};
+  // Only several node lists can repeat a set; each list runs in set order.
+  // A set missing the used candidates meets the uncovered ones where it
+  // meets the common kills.
+  const u8* outside_of = s_fp_outside[M + 1];
+  const SetMasks& masks = s_fp_masks[M + 1];
+  u64 seen[6] = {}, take[6];
+  for (int q = 0; q < 6; q++) take[q] = masks.small[q] & ~masks.meets[q];
   int len = 0;
   i16* list = s_fp_list[M + 1];
-  const int new_cands = g_fperm_new_cands;
+  if (walk) {
+    if (g_stop_request.load(std::memory_order_relaxed)) {
+      s_abort = true;
+      return;
+    }
+    // Sets refused as truths are left out.
+    for (int q = 0; q < 6; q++) take[q] &= s_fp_allowed[q] & ~(s_in_path[q] | s_fp_target_sets[q]);
+    const int nperms = end - start;
+    const int limit = s_fp_budget[M + 1] < FPERM_PAIRS ? s_fp_budget[M + 1] : FPERM_PAIRS;
+    // Each member is open in one perm at least and in every perm at most:
+    // up to this many members the budget holds in any case.
+    const int sure = limit / nperms;
+    for (int c = 0; c < nlink; c++) {
+      const u64* nodes = g_fast_node_mask[newc[c]];
+      for (int q = 0; q < 6; q++) {
+        u64 bits = nodes[q] & ~seen[q] & take[q];
+        seen[q] |= nodes[q];
+        for (; bits; bits &= bits - 1) {
+          const int s = 64 * q + __builtin_ctzll(bits);
+          const int outside = outside_of[s];
+          if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
+          if (!outside) {
+            if (!last_level_set(M + 1, s, start, end, 0, common)) return;
+          } else if (outside <= sure) {
+            g_finder_steps++;
+          } else if (outside <= limit) {
+            const u32* S = g_fast_set_bits[s];
+            int npairs = 0;
+            for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+              for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1)
+                npairs += open_perms(M + 1, 32 * w + __builtin_ctz(b), start, end);
+            if (npairs <= limit) g_finder_steps++;
+          }
+        }
+      }
+    }
+    return;
+  }
   for (int c = 0; c < nlink; c++) {
-    const int j = newc[c];
-    const i16* nodes = g_fast_nodes + g_fast_node_start[j];
-    const int nodes_len = g_fast_node_len[j];
-    for (int k = 0; k < nodes_len && len < FPERM_LIST_SIZE; k++) {
-      const int s = nodes[k];
-      if (dedup) {
-        if (mask_test(seen, s)) continue;
-        seen[s >> 6] |= 1ull << (s & 63);
-      }
-      // A set missing the used candidates meets the uncovered ones where it
-      // meets the common kills.
-      const u32* S = g_fast_set_bits[s];
-      int outside = 0;
-      u32 meets = 0;
-      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++) {
-        meets |= S[w] & used.w[w];
-        outside += bit_count32(S[w] & ~common.w[w]);
-      }
-      if (meets || outside > new_cands) continue;
-      if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
-      if (!walk) {
-        list[len++] = (i16)s;
-      } else {
-        len++;
-        if (!last_level_set(M + 1, s, start, end, outside, common)) return;
+    const u64* nodes = g_fast_node_mask[newc[c]];
+    for (int q = 0; q < 6; q++) {
+      u64 bits = nodes[q] & ~seen[q] & take[q];
+      seen[q] |= nodes[q];
+      for (; bits; bits &= bits - 1) {
+        const int s = 64 * q + __builtin_ctzll(bits);
+        if (!test_uncovered || outside_of[s] != g_fast_set_sizes[s]) list[len++] = (i16)s;
       }
     }
   }
-  if (walk) return;
   if (g_finder_no_complex_links && len > 4) {
     static int ext[FPERM_LIST_SIZE];
     long total = 0;
@@ -674,6 +753,7 @@ static void fperm_final();
     len = kept;
   }
   s_fp_list_len[M + 1] = len;
+  s_fp_list_at[M + 1] = list;
 }
 
 // The truth list enumerated again without assuming x: the perms' common
@@ -761,13 +841,13 @@ static void fperm_final() {
   after_report(report_path(s_cand, flags));
 }
 
-// Level M's list becomes a copy of level M - 1's; returns its length.
+// Level M's list becomes level M - 1's; returns its length.
 static int take_over_list(int M) {
-  const i16* from = M == 1 ? g_fast_nodes + g_fast_node_start[s_target] : s_fp_list[M - 1];
+  const i16* from = M == 1 ? g_fast_nodes + g_fast_node_start[s_target] : s_fp_list_at[M - 1];
   int n = M == 1 ? g_fast_node_len[s_target] : s_fp_list_len[M - 1];
   if (n > FPERM_LIST_SIZE) n = FPERM_LIST_SIZE;
   if (n < 0) n = 0;
-  std::memmove(s_fp_list[M], from, (size_t)n * sizeof from[0]);
+  s_fp_list_at[M] = from;
   s_fp_list_len[M] = n;
   return n;
 }
@@ -781,13 +861,15 @@ static int take_over_list(int M) {
     list = g_fast_nodes + g_fast_node_start[s_target];
     len = g_fast_node_len[s_target];
   } else {
-    list = s_fp_list[M];
+    list = s_fp_list_at[M];
     len = s_fp_list_len[M];
   }
   bool last = M == s_size - 1;
   const FastBits& used = s_fp_used[M];
   const FastBits& common = s_fp_common[M];
   const bool disjoint = !g_fperm_fish_stage;
+  const u8* outside_of = s_fp_outside[M];
+  const SetMasks& masks = s_fp_masks[M];
   // The ALS stage: a level whose own list runs out takes over the previous
   // level's list, once per entry to the level.
   bool taken_over = false;
@@ -796,7 +878,7 @@ static int take_over_list(int M) {
       if (!g_fperm_als_stage || M == 0 || taken_over) break;
       taken_over = true;
       len = take_over_list(M);
-      list = s_fp_list[M];
+      list = s_fp_list_at[M];
       i = -1;
       continue;
     }
@@ -806,24 +888,18 @@ static int take_over_list(int M) {
     }
     int s = list[i];
     if (mask_test(s_in_path, s) || mask_test(s_fp_target_sets, s)) continue;
+    // Each member open in some perm is a new candidate; each pair of such a
+    // perm and member a perm of the next level. Refused: too many new
+    // candidates, or more pairs than the budget.
+    if (mask_test(masks.meets, s) || !mask_test(masks.small, s)) continue;
     const u32* S = g_fast_set_bits[s];
     const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
-    int nnew = 0;
-    u32 meets = 0;
-    for (int w = lo; w <= hi; w++) {
-      meets |= S[w] & used.w[w];
-      nnew += bit_count32(S[w] & ~common.w[w]);
-    }
-    if (disjoint && meets) continue;
+    const int nnew = outside_of[s];
     if (!fperm_truth_allowed(s)) continue;
     if (last) {
       if (!last_level_set(M, s, start, end, nnew, common)) return;
       continue;
     }
-    // Each member open in some perm is a new candidate; each pair of such a
-    // perm and member a perm of the next level. Refused: too many new
-    // candidates, or more pairs than the budget.
-    if (nnew > g_fperm_new_cands) continue;
     const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
     int npairs = 0;
     int* newc = s_fp_newc[M];
@@ -854,10 +930,10 @@ static int take_over_list(int M) {
       s_abort = true;
       return;
     }
-    // Only the words in use are written.
+    // Only the words in use are written; the common kills start full.
     const int words = g_fast_words;
     FastBits& ncommon = s_fp_common[M + 1];
-    for (int w = 0; w < words; w++) ncommon.w[w] = ~0u;
+    for (int w = 0; w < FAST_WORDS; w++) ncommon.w[w] = ~0u;
     int q = end;
     for (int c = 0; c < nnew; c++) {
       const int m = newc[c];
@@ -878,8 +954,24 @@ static int take_over_list(int M) {
     if (end + npairs - 1 > g_fperm_max_index) g_fperm_max_index = end + npairs - 1;
     FastBits& nu = s_fp_used[M + 1];
     nu = used;
-    if (disjoint)
+    SetMasks& nmasks = s_fp_masks[M + 1];
+    for (int q = 0; q < 6; q++) {
+      nmasks.meets[q] = masks.meets[q];
+      nmasks.small[q] = masks.small[q];
+    }
+    if (disjoint) {
       for (int w = 0; w < g_fast_words; w++) nu.w[w] |= S[w];
+      const u64* reach = fast_set_reach(s);
+      for (int q = 0; q < 6; q++) nmasks.meets[q] |= reach[q];
+    }
+    // The next level's common kills hold this level's.
+    u8* noutside = s_fp_outside[M + 1];
+#pragma GCC unroll 21
+    for (int k = 0; k < FPERM_SET_BYTES / 16; k++)
+      _mm_store_si128((__m128i*)noutside + k, _mm_load_si128((const __m128i*)outside_of + k));
+    FastBits added;
+    for (int w = 0; w < g_fast_words; w++) added.w[w] = ncommon.w[w] & ~common.w[w];
+    outside_less(noutside, nmasks.small, added.w);
     g_finder_truths[M] = (i16)s;
     g_finder_pending[M] = nnew;
     g_finder_link_cand[M] = (i16)newc[0];
@@ -925,8 +1017,11 @@ int search_fperm(int target, int size, int budget) {
   fcopy(s_rep_link[0], g_fast_peers[s_cand]);
   fz(s_fp_used[0]);
   s_fp_common[0] = s_level_kills[0];
-  std::memset(s_fp_allow_known, 0, sizeof s_fp_allow_known);
-  std::memset(s_fp_allowed, 0, sizeof s_fp_allowed);
+  std::memcpy(s_fp_outside[0], g_fast_set_sizes, NHOUSES);
+  std::memset(&s_fp_masks[0], 0, sizeof s_fp_masks[0]);
+  outside_less(s_fp_outside[0], s_fp_masks[0].small, s_fp_common[0].w);
+  small_sets(s_fp_outside[0], g_fperm_new_cands, s_fp_masks[0].small);
+  find_allowed_truths();
   static const bool popcnt = __builtin_cpu_supports("popcnt");
   if (popcnt)
     fperm_level_popcnt(0, 0, 1);

@@ -37,6 +37,8 @@ u32 g_fast_peers[NCANDS][FAST_WORDS];
 i16 g_fast_nodes[FAST_NODES_SIZE];
 i32 g_fast_node_start[MAX_FAST_CANDS];
 i16 g_fast_node_len[MAX_FAST_CANDS];
+u64 g_fast_node_mask[MAX_FAST_CANDS][6];
+u32 g_fast_epoch = 1;
 i32 g_fast_node_count;
 u8 g_box_line_twin[81];
 
@@ -91,6 +93,7 @@ static i16 s_peer_rows[MAX_FAST_CANDS];
 static int s_peer_row_count;
 
 static void clear_compressed() {
+  g_fast_epoch++;
   for (i16& v : g_fast_index) v = FAST_NONE;
   std::memset(g_fast_set_sizes, 0, sizeof g_fast_set_sizes);
   std::memset(g_fast_set_bits, 0, sizeof g_fast_set_bits);
@@ -174,6 +177,19 @@ static void mark_box_line_twins() {
   }
 }
 
+u64 g_fast_reach[NHOUSES][6];
+u32 g_fast_reach_epoch[NHOUSES];
+
+void make_set_reach(int s) {
+  u64* r = g_fast_reach[s];
+  g_fast_reach_epoch[s] = g_fast_epoch;
+  for (int q = 0; q < 6; q++) r[q] = 0;
+  for (int k = 0; k < g_fast_set_sizes[s]; k++) {
+    const i32* sets = g_cand_sets4[g_fast_cand[g_fast_set_members[s][k]]];
+    for (int f = 0; f < 4; f++) r[sets[f] >> 6] |= 1ull << (sets[f] & 63);
+  }
+}
+
 void build_nodes() {
   bool loops = g_finder_loop_mode && !g_finder_truth_exclude;
   if (loops) mark_box_line_twins();
@@ -190,39 +206,37 @@ void build_nodes() {
     if (loops && k >= 243 && g_box_line_twin[k - 243]) continue;
     allowed[k >> 6] |= 1ull << (k & 63);
   }
-  // Per set, the sets its members lie in: a candidate's peers are the
-  // other members of its four sets.
-  static u64 reach[NHOUSES][6];
-  for (int s = 0; s < NHOUSES; s++) {
-    u64* r = reach[s];
-    for (int q = 0; q < 6; q++) r[q] = 0;
-    for (int k = 0; k < g_fast_set_sizes[s]; k++) {
-      const i32* sets = g_cand_sets4[g_fast_cand[g_fast_set_members[s][k]]];
-      for (int f = 0; f < 4; f++) r[sets[f] >> 6] |= 1ull << (sets[f] & 63);
-    }
-  }
+  // A candidate's peers are the other members of its four sets.
+  for (int s = 0; s < NHOUSES; s++)
+    if (g_fast_reach_epoch[s] != g_fast_epoch) make_set_reach(s);
   int count = 0;
   bool full = false;
   for (int j = 0; j < g_fast_count; j++) {
     g_fast_node_start[j] = count;
     g_fast_node_len[j] = 0;
+    u64* mask = g_fast_node_mask[j];
+    for (int q = 0; q < 6; q++) mask[q] = 0;
     if (full) continue;
     int x = g_fast_cand[j];
     const i32* own = g_cand_sets4[x];
     u64 touched[6];
-    for (int q = 0; q < 6; q++) touched[q] = reach[own[0]][q] | reach[own[1]][q] | reach[own[2]][q] | reach[own[3]][q];
+    const u64 *r0 = g_fast_reach[own[0]], *r1 = g_fast_reach[own[1]], *r2 = g_fast_reach[own[2]],
+              *r3 = g_fast_reach[own[3]];
+    for (int q = 0; q < 6; q++) touched[q] = r0[q] | r1[q] | r2[q] | r3[q];
     for (int k = 0; k < 4; k++) {
       int s = own[k];
       touched[s >> 6] &= ~(1ull << (s & 63));
     }
     for (int q = 0; q < 6 && !full; q++) {
       u64 bits = touched[q] & allowed[q];
+      mask[q] = bits;
       while (bits) {
         int s = 64 * q + __builtin_ctzll(bits);
         bits &= bits - 1;
         if (count >= FAST_NODES_MAX) {
           log_text("Limit nodes\n", 4100);
           full = true;
+          mask[q] &= (1ull << (s & 63)) - 1;
           break;
         }
         g_fast_nodes[count++] = (i16)s;
@@ -288,6 +302,7 @@ void remove_candidate(int cand) {
   if (cand < 0 || cand >= NCANDS) return;
   int a = g_fast_index[cand];
   if (a >= 0 && a < g_fast_count && fb_test(g_fast_set_bits[g_cand_sets4[cand][0]], a)) {
+    g_fast_epoch++;
     for (int k = 0; k < 4; k++) {
       int s = g_cand_sets4[cand][k];
       fb_clear(g_fast_set_bits[s], a);

@@ -100,6 +100,10 @@ extern i16 g_fast_nodes[FAST_NODES_SIZE];
 extern i32 g_fast_node_start[MAX_FAST_CANDS];
 extern i16 g_fast_node_len[MAX_FAST_CANDS];
 extern i32 g_fast_node_count;
+// Each candidate's node list as a mask of sets (the list is in set order).
+extern u64 g_fast_node_mask[MAX_FAST_CANDS][6];
+// Counts every change of the compressed sets' members.
+extern u32 g_fast_epoch;
 extern u8 g_box_line_twin[81];
 
 extern std::atomic<i32> g_search_mem_init;
@@ -116,6 +120,15 @@ void build_relation_table();
 // structure left empty) when more than MAX_FAST_CANDS candidates are live.
 int compress_candidates(int flags);
 void build_nodes();
+// The sets the members of set s lie in, as a mask of 324 sets; kept until
+// the members change.
+extern u64 g_fast_reach[NHOUSES][6];
+extern u32 g_fast_reach_epoch[NHOUSES];
+void make_set_reach(int s);
+inline const u64* fast_set_reach(int s) {
+  if (g_fast_reach_epoch[s] != g_fast_epoch) make_set_reach(s);
+  return g_fast_reach[s];
+}
 // The lowest set bit at or above n among the g_fast_words words in use, -1
 // when there is none.
 inline int fast_next_bit(const u32* bits, int n) {
