@@ -350,7 +350,9 @@ D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
   Refresh(true);
 }
 
-void D_POP::CreateControls() {
+// The state an opening starts from, new window or kept: the undo point and
+// the finder mode of the settings.
+void D_POP::BeginOpening() {
   g_shs_favor_smaller = 0;
   g_shs_search_started = 0;
   g_list_pick_pending = 0;
@@ -359,21 +361,36 @@ void D_POP::CreateControls() {
   g_shs_manual_state = -1;
   g_shs_idle_started = 0;
   m_constructing = true;
-  s_label_look_read = false;
-  s_radio_size = wxDefaultSize;
-  SetTitle("Dezoza Ridiz Logic Solver");
   with_engine([] { undo_push(1, 1); });
   g_finder_mode_max = 3;
-  static wxFont font(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
-  SetFont(font);
-  const bool simple = g_interface_level == 0;
-
   int mode = (g_defs.shs_truth_select >> 4) & 0xF;
-  if (simple) mode = 0;
+  if (g_interface_level == 0) mode = 0;
   if (mode > g_finder_mode_max) mode = g_finder_mode_max;
   g_finder_mode = mode;
   g_defs.shs_options &= (u16)~SHS_DUMP_SINGLES;
   g_shs_active_options = g_defs.shs_mode_options[mode];
+}
+
+// Open from here on: the step history's start and the settings shown.
+void D_POP::MarkOpen() {
+  g_solver_open = 1;
+  with_engine([] {
+    step_set_top(0);
+    step_save_if_enabled(0);
+  });
+  WriteSettings(0);
+  if (g_interface_level == 0) g_shs_pane_shown = 0;
+  PTree::SetupImageList();
+}
+
+void D_POP::CreateControls() {
+  s_label_look_read = false;
+  s_radio_size = wxDefaultSize;
+  SetTitle("Dezoza Ridiz Logic Solver");
+  BeginOpening();
+  static wxFont font(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+  SetFont(font);
+  const bool simple = g_interface_level == 0;
 
   // Top band.
   m_autoCheck = new wxCheckBox(this, ID_SHS_AUTO_BOX, "", wxPoint(16, 84), wxSize(18, 18));
@@ -552,15 +569,7 @@ void D_POP::CreateControls() {
   SetMenuBar(g_shs_menu_bar);
   if (g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
 
-  g_solver_open = 1;
-  with_engine([] {
-    step_set_top(0);
-    step_save_if_enabled(0);
-  });
-  WriteSettings(0);
-  if (simple) g_shs_pane_shown = 0;
-
-  PTree::SetupImageList();
+  MarkOpen();
   // A tree is filled when it shows (SelectLogicTree) or after the first paint.
   for (int i = 0; i < 3; i++) {
     g_logic_trees[i] = m_trees[i] = new PTree(this, i);
@@ -647,24 +656,9 @@ void D_POP::Reopen() {
   g_shs_live_window = this;
   g_shs_status_bar = GetStatusBar();
   g_shs_status_bar->SetStatusText("", 0);
-  g_shs_favor_smaller = 0;
-  g_shs_search_started = 0;
-  g_list_pick_pending = 0;
-  g_shs_ready = 0;
-  g_shs_list_mark = -1;
-  g_shs_manual_state = -1;
-  g_shs_idle_started = 0;
-  m_constructing = true;
   m_doc = StepDocument();
-  with_engine([] { undo_push(1, 1); });
-  g_finder_mode_max = 3;
+  BeginOpening();
   const bool simple = g_interface_level == 0;
-  int mode = (g_defs.shs_truth_select >> 4) & 0xF;
-  if (simple) mode = 0;
-  if (mode > g_finder_mode_max) mode = g_finder_mode_max;
-  g_finder_mode = mode;
-  g_defs.shs_options &= (u16)~SHS_DUMP_SINGLES;
-  g_shs_active_options = g_defs.shs_mode_options[mode];
 
   for (int i = 0; i < 6; i++) {
     set_label(m_optionLabels[i], "---");
@@ -689,15 +683,7 @@ void D_POP::Reopen() {
   g_shs_menu_bar->Check(ID_SHS_PRINT, false);
   if (g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
 
-  g_solver_open = 1;
-  with_engine([] {
-    step_set_top(0);
-    step_save_if_enabled(0);
-  });
-  WriteSettings(0);
-  if (simple) g_shs_pane_shown = 0;
-
-  PTree::SetupImageList();
+  MarkOpen();
   const wxColour frame = rgb_of(g_shs_frame_colour);
   for (int i = 0; i < 3; i++) {
     PTree* t = g_logic_trees[i] = m_trees[i];

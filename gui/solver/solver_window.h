@@ -127,6 +127,8 @@ class D_POP : public wxFrame {
   // would: Reopen gives its controls the state the construction gives them.
   bool CanReopen() const;
   void Reopen();
+  void BeginOpening();
+  void MarkOpen();
   // The closing work of the destructor, done once, when the window closes.
   void Conclude();
   // The manual block: built with the window when it shows, otherwise after
