@@ -60,6 +60,18 @@ void init_cand_records() {
   init_set_cands();
 }
 
+// The row, column, digit and box a set names (255 where it names none).
+static void set_fixed_fields(SetRecord& sr, int s) {
+  int family = s / 81, x = s % 81 / 9, y = s % 9;
+  sr.row = sr.col = sr.digit = sr.box = 255;
+  switch (family) {
+    case 0: sr.row = (u8)x; sr.digit = (u8)y; break;
+    case 1: sr.col = (u8)x; sr.digit = (u8)y; break;
+    case 2: sr.row = (u8)x; sr.col = (u8)y; sr.box = (u8)box_of(x, y); break;
+    case 3: sr.box = (u8)x; sr.digit = (u8)y; break;
+  }
+}
+
 static void fill_house(int s) {
   SetRecord& sr = g_sets[s];
   int n = 0;
@@ -75,14 +87,7 @@ static void fill_house(int s) {
   }
   sr.live_count = (i16)n;
   g_set_live_mask[s] = mask;
-  int family = s / 81, x = s % 81 / 9, y = s % 9;
-  sr.row = sr.col = sr.digit = sr.box = 255;
-  switch (family) {
-    case 0: sr.row = (u8)x; sr.digit = (u8)y; break;
-    case 1: sr.col = (u8)x; sr.digit = (u8)y; break;
-    case 2: sr.row = (u8)x; sr.col = (u8)y; sr.box = (u8)box_of(x, y); break;
-    case 3: sr.box = (u8)x; sr.digit = (u8)y; break;
-  }
+  set_fixed_fields(sr, s);
 }
 
 int build_set_records() {
@@ -174,15 +179,7 @@ void build_links() {
 // The fixed fields of the set records (filled again by every fill_house).
 static void fixed_set_fields() {
   for (int s = 0; s < NHOUSES; s++) {
-    SetRecord& sr = g_sets[s];
-    int family = s / 81, x = s % 81 / 9, y = s % 9;
-    sr.row = sr.col = sr.digit = sr.box = 255;
-    switch (family) {
-      case 0: sr.row = (u8)x; sr.digit = (u8)y; break;
-      case 1: sr.col = (u8)x; sr.digit = (u8)y; break;
-      case 2: sr.row = (u8)x; sr.col = (u8)y; sr.box = (u8)box_of(x, y); break;
-      case 3: sr.box = (u8)x; sr.digit = (u8)y; break;
-    }
+    set_fixed_fields(g_sets[s], s);
   }
 }
 

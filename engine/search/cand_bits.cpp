@@ -96,20 +96,22 @@ void build_set_bitlist(int set) {
   }
 }
 
+// A set's size, its empty flag and the live count.
+static void note_set_size(int s, int size) {
+  g_set_size[s] = (u8)size;
+  if (size == 0) {
+    g_set_search_flags[s] = SETS_EMPTY;
+    g_set_bitlist[s].count = 0;
+  } else {
+    g_set_search_flags[s] &= (u8)~SETS_EMPTY;
+    g_live_set_count++;
+  }
+}
+
 void count_set_sizes() {
   g_no_cands = 0;
   g_live_set_count = 0;
-  for (int s = 0; s < NSETS; s++) {
-    int size = popcount_bits(&g_set_bits[s]);
-    g_set_size[s] = (u8)size;
-    if (size == 0) {
-      g_set_search_flags[s] = SETS_EMPTY;
-      g_set_bitlist[s].count = 0;
-    } else {
-      g_set_search_flags[s] &= (u8)~SETS_EMPTY;
-      g_live_set_count++;
-    }
-  }
+  for (int s = 0; s < NSETS; s++) note_set_size(s, popcount_bits(&g_set_bits[s]));
   int total = 0;
   for (int s = 0; s < NHOUSES; s++) {
     if (!g_set_size[s]) continue;
@@ -128,15 +130,8 @@ static void finish_set_sizes() {
   g_live_set_count = 0;
   int total = 0;
   for (int s = 0; s < NSETS; s++) {
-    int size = s < NHOUSES ? g_set_size[s] : popcount_bits(&g_set_bits[s]);
-    g_set_size[s] = (u8)size;
-    if (size == 0) {
-      g_set_search_flags[s] = SETS_EMPTY;
-      g_set_bitlist[s].count = 0;
-    } else {
-      g_set_search_flags[s] &= (u8)~SETS_EMPTY;
-      g_live_set_count++;
-    }
+    const int size = s < NHOUSES ? g_set_size[s] : popcount_bits(&g_set_bits[s]);
+    note_set_size(s, size);
     if (s < NHOUSES) total += size;
   }
   if (g_set_size[SET_V1]) build_set_bitlist(SET_V1);
