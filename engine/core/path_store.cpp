@@ -258,6 +258,11 @@ void GBg(PathRecord* record, u32 flags) {
   bool down = (flags & 0x10000000) != 0;
   for (int k = 0; k < NSETS; k++) {
     int s = down ? NSETS - 1 - k : k;
+    if (!(base[s >> 3] | cover[s >> 3])) {
+      // Nothing in the rest of this byte, in either direction.
+      k += down ? (s & 7) : 7 - (s & 7);
+      continue;
+    }
     if (setbit_test(base, s)) {
       if (nb < base_room) {
         g_base_lists[record->base_list + nb++] = (i16)s;

@@ -220,12 +220,19 @@ struct ColumnBit {
 static ColumnBit s_col_bit[DLX_MAX_COLS + 1];
 static CandBits s_prefix_bits[DLX_MAX_COLS + 1];
 
+// Columns past the last run's are still zero, so only those of the last run
+// beyond this one's need clearing.
+static i32 s_col_bits_used;
+
 static void column_bits() {
   s_col_bit[0] = {0, 0};
-  for (i32 col = 1; col <= DLX_MAX_COLS; col++) {
-    int bit = col <= d_cans ? cand_bit_of(g_dlx_col_cand[col - 1]) : -1;
+  i32 used = d_cans < 0 ? 0 : d_cans > DLX_MAX_COLS ? DLX_MAX_COLS : d_cans;
+  for (i32 col = 1; col <= used; col++) {
+    int bit = cand_bit_of(g_dlx_col_cand[col - 1]);
     s_col_bit[col] = bit >= 0 ? ColumnBit{(u32)(bit >> 6), 1ull << (bit & 63)} : ColumnBit{0, 0};
   }
+  for (i32 col = used + 1; col <= s_col_bits_used; col++) s_col_bit[col] = {0, 0};
+  s_col_bits_used = used;
   cb_zero(s_prefix_bits[0]);
 }
 

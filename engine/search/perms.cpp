@@ -41,6 +41,13 @@ CandBits g_link_elims;
 
 static int usable_bits() { return g_bit_count > MAX_CANDS ? MAX_CANDS : g_bit_count; }
 
+// The bits of qword q that lie below bit n.
+static u64 bits_below(int q, int n) {
+  int low = q * 64;
+  if (n <= low) return 0;
+  return n >= low + 64 ? ~0ull : (1ull << (n - low)) - 1;
+}
+
 static void cb_ones(CandBits& b) {
   for (u64& q : b.q) q = ~0ull;
 }
@@ -341,14 +348,17 @@ u32 perms_result(int path, int mode) {
   cb_zero(g_set_bits[SET_V2]);
   for (u8& m : g_logic_marks) m &= 0xf0;
   int n = usable_bits();
-  for (int b = 0; b < n; b++) {
-    if (!cb_test(g_link_footprint, b) || cb_test(g_truth_footprint, b)) continue;
-    int cand = g_bit_cand[b];
-    if (!every_perm_meets(link_partners(cand))) continue;
-    g_logic_marks[cand] |= 1;
-    cb_set(g_link_elims, b);
-    cb_set(g_set_bits[SET_V2], b);
-    if (g_kill < MAX_ELIM_LIST) g_elim_list[g_kill++] = (i16)cand;
+  for (int q = 0; q < CANDBITS_QWORDS; q++) {
+    u64 w = g_link_footprint.q[q] & ~g_truth_footprint.q[q] & bits_below(q, n);
+    for (; w; w &= w - 1) {
+      int b = q * 64 + __builtin_ctzll(w);
+      int cand = g_bit_cand[b];
+      if (!every_perm_meets(link_partners(cand))) continue;
+      g_logic_marks[cand] |= 1;
+      cb_set(g_link_elims, b);
+      cb_set(g_set_bits[SET_V2], b);
+      if (g_kill < MAX_ELIM_LIST) g_elim_list[g_kill++] = (i16)cand;
+    }
   }
   cb_zero(g_perm_union);
   cb_zero(g_perm_inter);
@@ -362,16 +372,20 @@ u32 perms_result(int path, int mode) {
   }
   for (int q = 0; q < CANDBITS_QWORDS; q++)
     g_perm_missed.q[q] = g_truth_footprint.q[q] & ~g_perm_union.q[q];
-  for (int b = 0; b < n; b++) {
-    int cand = g_bit_cand[b];
-    if (cb_test(g_perm_missed, b)) {
-      g_logic_marks[cand] |= 3;
-      cb_set(g_set_bits[SET_V2], b);
-      if (g_kill < MAX_ELIM_LIST) g_elim_list[g_kill++] = (i16)cand;
-    }
-    if (cb_test(g_perm_inter, b)) {
-      g_logic_marks[cand] |= 4;
-      if (g_assign_count < MAX_ASSIGN_LIST) g_assign_list[++g_assign_count] = (i16)cand;
+  for (int q = 0; q < CANDBITS_QWORDS; q++) {
+    u64 w = (g_perm_missed.q[q] | g_perm_inter.q[q]) & bits_below(q, n);
+    for (; w; w &= w - 1) {
+      int b = q * 64 + __builtin_ctzll(w);
+      int cand = g_bit_cand[b];
+      if (cb_test(g_perm_missed, b)) {
+        g_logic_marks[cand] |= 3;
+        cb_set(g_set_bits[SET_V2], b);
+        if (g_kill < MAX_ELIM_LIST) g_elim_list[g_kill++] = (i16)cand;
+      }
+      if (cb_test(g_perm_inter, b)) {
+        g_logic_marks[cand] |= 4;
+        if (g_assign_count < MAX_ASSIGN_LIST) g_assign_list[++g_assign_count] = (i16)cand;
+      }
     }
   }
   if (mode == PERMS_COUNT_ONLY) return 0;

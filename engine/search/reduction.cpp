@@ -243,13 +243,24 @@ void point_current_path(int path) {
 
 i32 count_marked_cands() {
   int elims = 0, assigns = 0;
-  for (int c = 0; c < NCANDS; c++) {
-    if ((g_grid[c] & 3) != GRID_LIVE) continue;
+  auto count = [&](int c) {
+    if ((g_grid[c] & 3) != GRID_LIVE) return;
     u8 m = g_logic_marks[c];
     if (m & 3) elims++;
     if (m & 4) assigns++;
     if (m & 7) g_cands[c].stamp = g_stamp;
+  };
+  int c = 0;
+#ifdef __SSE2__
+  // Few candidates are marked: sixteen unmarked ones are passed over at a time.
+  const __m128i zero = _mm_setzero_si128(), seven = _mm_set1_epi8(7);
+  for (; c + 16 <= NCANDS; c += 16) {
+    __m128i v = _mm_loadu_si128((const __m128i*)(g_logic_marks + c));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, seven), zero)) == 0xffff) continue;
+    for (int k = c; k < c + 16; k++) count(k);
   }
+#endif
+  for (; c < NCANDS; c++) count(c);
   return elims + (assigns << 16);
 }
 
