@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "engine/core/byte_scan.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
@@ -242,18 +239,9 @@ int best_mark_group(const u8* image, int mask) {
     count[162 + 9 * r + col]++;
   };
   int c = 0;
-#ifdef __SSE2__
   // Sixteen marks at a time: most are clear.
-  const __m128i want = _mm_set1_epi8((char)mask), zero = _mm_setzero_si128();
-  for (; c + 16 <= NCANDS; c += 16) {
-    __m128i v = _mm_and_si128(_mm_loadu_si128((const __m128i*)(image + c)), want);
-    u32 hits = ~(u32)_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) & 0xffff;
-    while (hits) {
-      add(c + __builtin_ctz(hits));
-      hits &= hits - 1;
-    }
-  }
-#endif
+  for (; c + 16 <= NCANDS; c += 16)
+    for (u32 hits = bytes_with_bits16(image + c, (u8)mask); hits; hits &= hits - 1) add(c + __builtin_ctz(hits));
   for (; c < NCANDS; c++)
     if (image[c] & mask) add(c);
   int best = -1, most = 0;

@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "engine/core/byte_scan.h"
 #include "engine/core/grid.h"
 #include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
@@ -86,17 +83,11 @@ void result_sets(u64* elims, u64* assigns) {
   std::memset(elims, 0, 12 * sizeof(u64));
   std::memset(assigns, 0, 12 * sizeof(u64));
   int c = 0;
-#ifdef __SSE2__
   // Sixteen marks at a time; 64 is a multiple of 16, so each group lies in one word.
-  const __m128i zero = _mm_setzero_si128(), three = _mm_set1_epi8(3), four = _mm_set1_epi8(4);
   for (; c + 16 <= NCANDS; c += 16) {
-    __m128i v = _mm_loadu_si128((const __m128i*)(g_logic_marks + c));
-    u32 e = ~(u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, three), zero)) & 0xffff;
-    u32 a = ~(u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, four), zero)) & 0xffff;
-    elims[c >> 6] |= (u64)e << (c & 63);
-    assigns[c >> 6] |= (u64)a << (c & 63);
+    elims[c >> 6] |= (u64)bytes_with_bits16(g_logic_marks + c, 3) << (c & 63);
+    assigns[c >> 6] |= (u64)bytes_with_bits16(g_logic_marks + c, 4) << (c & 63);
   }
-#endif
   for (; c < NCANDS; c++) {
     u8 m = g_logic_marks[c];
     if (m & 3) elims[c >> 6] |= 1ull << (c & 63);
@@ -251,15 +242,10 @@ i32 count_marked_cands() {
     if (m & 7) g_cands[c].stamp = g_stamp;
   };
   int c = 0;
-#ifdef __SSE2__
   // Few candidates are marked: sixteen unmarked ones are passed over at a time.
-  const __m128i zero = _mm_setzero_si128(), seven = _mm_set1_epi8(7);
-  for (; c + 16 <= NCANDS; c += 16) {
-    __m128i v = _mm_loadu_si128((const __m128i*)(g_logic_marks + c));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, seven), zero)) == 0xffff) continue;
-    for (int k = c; k < c + 16; k++) count(k);
-  }
-#endif
+  for (; c + 16 <= NCANDS; c += 16)
+    if (bytes_with_bits16(g_logic_marks + c, 7))
+      for (int k = c; k < c + 16; k++) count(k);
   for (; c < NCANDS; c++) count(c);
   return elims + (assigns << 16);
 }
