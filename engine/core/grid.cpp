@@ -178,11 +178,8 @@ void build_links() {
 
 // The fixed fields of the set records (filled again by every fill_house).
 static void fixed_set_fields() {
-  for (int s = 0; s < NHOUSES; s++) {
-    set_fixed_fields(g_sets[s], s);
-  }
+  for (int s = 0; s < NHOUSES; s++) set_fixed_fields(g_sets[s], s);
 }
-
 
 static void fill_links(CandidateRecord& ra, int a, const u8* live) {
   const i16* partner = s_link_table.partner[a];
@@ -199,13 +196,18 @@ static void fill_links(CandidateRecord& ra, int a, const u8* live) {
   ra.link_count = (u16)n;
 }
 
-void ensure_links_slow(int cand) {
-  s_links_built[cand] = s_links_epoch;
-  CandidateRecord& ra = g_cands[cand];
-  if (s_links_live[cand] & 2)
-    fill_links(ra, cand, s_links_live);
+// A candidate's links over the grid bytes live; none when it is not live.
+static void links_of(int a, const u8* live) {
+  CandidateRecord& ra = g_cands[a];
+  if (live[a] & 2)
+    fill_links(ra, a, live);
   else
     ra.link_count = 0;
+}
+
+void ensure_links_slow(int cand) {
+  s_links_built[cand] = s_links_epoch;
+  links_of(cand, s_links_live);
 }
 
 bool links_deferred(int cand) { return s_links_deferred && s_links_built[cand] != s_links_epoch; }
@@ -251,13 +253,8 @@ void rebuild_records(bool defer_links) {
     for (int a = 0; a < NCANDS; a++) count += g_grid[a] == 2;
   } else {
     for (int a = 0; a < NCANDS; a++) {
-      CandidateRecord& ra = g_cands[a];
-      u8 g = g_grid[a];
-      count += g == 2;
-      if (g & 2)
-        fill_links(ra, a, g_grid);
-      else
-        ra.link_count = 0;
+      count += g_grid[a] == 2;
+      links_of(a, g_grid);
     }
   }
   g_grid_cand_count = count;

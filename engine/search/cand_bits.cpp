@@ -5,6 +5,7 @@
 
 #include "engine/core/bit_count.h"
 #include "engine/search/als.h"
+#include "engine/search/fast_index.h"
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
 
@@ -139,21 +140,6 @@ static void finish_set_sizes() {
   if (total == 0) g_no_cands = 1;
 }
 
-// The four sets of each candidate.
-struct CandSets {
-  i16 s[NCANDS][4];
-  CandSets() {
-    for (int cand = 0; cand < NCANDS; cand++) {
-      int r = cand / 81, c = cand / 9 % 9, d = cand % 9;
-      s[cand][0] = (i16)(9 * r + d);
-      s[cand][1] = (i16)(81 + 9 * c + d);
-      s[cand][2] = (i16)(162 + 9 * r + c);
-      s[cand][3] = (i16)(243 + 9 * box_of(r, c) + d);
-    }
-  }
-};
-static const CandSets s_cand_sets;
-
 // The entries of g_peer_bits the last build wrote: only they can hold bits.
 static i16 s_peer_cands[MAX_CANDS];
 static int s_peer_count;
@@ -168,7 +154,7 @@ void build_peer_bits() {
   for (int bit = 0; bit < n; bit++) {
     int cand = g_bit_cand[bit];
     CandBits& p = g_peer_bits[cand];
-    const i16* sets = s_cand_sets.s[cand];
+    const i32* sets = g_cand_sets4[cand];
     const CandBits &a = g_set_bits[sets[0]], &b = g_set_bits[sets[1]], &c = g_set_bits[sets[2]],
                    &d = g_set_bits[sets[3]];
     for (int q = 0; q < qwords; q++) p.q[q] = a.q[q] | b.q[q] | c.q[q] | d.q[q];

@@ -16,6 +16,17 @@ i32 g_fast_placed;
 
 u8 g_cand_relation[RELATION_SIZE][RELATION_SIZE];
 i32 g_cand_sets4[NCANDS][4];
+// Filled at load: the model rebuild reads it before any finder runs.
+static const bool s_cand_sets_filled = [] {
+  for (int x = 0; x < NCANDS; x++) {
+    int r = cand_row(x), c = cand_col(x), d = cand_digit(x);
+    g_cand_sets4[x][0] = 9 * r + d;
+    g_cand_sets4[x][1] = 81 + 9 * c + d;
+    g_cand_sets4[x][2] = 162 + 9 * r + c;
+    g_cand_sets4[x][3] = 243 + 9 * box_of(r, c) + d;
+  }
+  return true;
+}();
 u8 g_pop9[512];
 u8 g_low_digit9[512];
 i32 g_box_start[NCELLS];
@@ -73,13 +84,6 @@ void init_fast_tables() {
     g_low_digit9[m] = m ? (u8)(__builtin_ctz(m) + 1) : 0;
   }
   for (int cell = 0; cell < NCELLS; cell++) g_box_start[cell] = 27 * (cell / 27) + 3 * (cell % 9 / 3);
-  for (int x = 0; x < NCANDS; x++) {
-    int r = cand_row(x), c = cand_col(x), d = cand_digit(x);
-    g_cand_sets4[x][0] = 9 * r + d;
-    g_cand_sets4[x][1] = 81 + 9 * c + d;
-    g_cand_sets4[x][2] = 162 + 9 * r + c;
-    g_cand_sets4[x][3] = 243 + 9 * box_of(r, c) + d;
-  }
   for (int w = 0; w < 65536; w++) {
     g_pop16[w] = (u8)__builtin_popcount(w);
     g_low_bit16[w] = w ? (u8)__builtin_ctz(w) : 99;
