@@ -608,12 +608,6 @@ void D_POP::CreateControls() {
                                    "Collapse the Logic Tree");
   m_expandButton = bitmap_button(ID_SHS_EXPAND, 699, 11, 24, BMP_EXPAND, BMP_EXPAND + 1, "Expand the Logic Tree");
 
-  update_apply_button();
-  SetAutoMode((g_defs.shs_options & SHS_AUTO) || simple);
-  UpdateLabels(0);
-  // The simple interface has no " Favor " menu.
-  if (GetMenuBar()->FindItem(ID_SHS_FAVOR_SMALLER))
-    GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
   {
     // Read once a run, as the faces.
     static wxIcon icon;
@@ -624,11 +618,23 @@ void D_POP::CreateControls() {
     }
     if (icon.IsOk()) SetIcon(icon);
   }
+  ShowStartState();
+  Refresh(true);
+  m_constructing = false;
+}
+
+// The mode's controls, labels and menu tick as an opening shows them, and
+// the window ready and idle.
+void D_POP::ShowStartState() {
+  update_apply_button();
+  SetAutoMode((g_defs.shs_options & SHS_AUTO) || g_interface_level == 0);
+  UpdateLabels(0);
+  // The simple interface has no " Favor " menu.
+  if (GetMenuBar()->FindItem(ID_SHS_FAVOR_SMALLER))
+    GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
   g_shs_ready = 1;
   g_shs_button_state = SHS_BUTTONS_IDLE;
   SetSearchRunning(1, g_path_count != 0);
-  Refresh(true);
-  m_constructing = false;
 }
 
 void D_POP::PlaceWindow() {
@@ -703,15 +709,7 @@ void D_POP::Reopen() {
   apply_logic_selector(g_logic_tree_current);
   g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(g_shs_pane_shown ? BMP_PANE_OPEN : BMP_PANE_CLOSED));
 
-  update_apply_button();
-  SetAutoMode((g_defs.shs_options & SHS_AUTO) || simple);
-  UpdateLabels(0);
-  // The simple interface has no " Favor " menu.
-  if (GetMenuBar()->FindItem(ID_SHS_FAVOR_SMALLER))
-    GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
-  g_shs_ready = 1;
-  g_shs_button_state = SHS_BUTTONS_IDLE;
-  SetSearchRunning(1, g_path_count != 0);
+  ShowStartState();
   m_constructing = false;
   SetClientSize(SHS_WIDTH_PANE, 810);
   g_solver_open = 1;

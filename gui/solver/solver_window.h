@@ -129,6 +129,7 @@ class D_POP : public wxFrame {
   void Reopen();
   void BeginOpening();
   void MarkOpen();
+  void ShowStartState();
   // The closing work of the destructor, done once, when the window closes.
   void Conclude();
   // The manual block: built with the window when it shows, otherwise after
