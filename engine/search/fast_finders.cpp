@@ -628,6 +628,20 @@ static void small_sets(const u8* outside, int most, u64* small) {
     }
 }
 
+// Whether a set of level M with outside members open in some perm needs at
+// most limit pairs. Each member is open in one perm at least and in every
+// perm at most: the exact sum only where those bounds straddle the limit.
+[[gnu::always_inline]] static inline bool pairs_within(int M, int s, int start, int end, int outside,
+                                                    const FastBits& common, int limit) {
+  if (outside > limit) return false;
+  if (outside * (end - start) <= limit) return true;
+  const u32* S = g_fast_set_bits[s];
+  int npairs = 0;
+  for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+    for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) npairs += open_perms(M, 32 * w + __builtin_ctz(b), start, end);
+  return npairs <= limit;
+}
+
 // A set of the last level M, listed with outside of its members open in
 // some perm: counted unless it needs more pairs than the budget, and the
 // end of a path when it has no open member. False when the call ends.
@@ -642,18 +656,7 @@ static void small_sets(const u8* outside, int most, u64* small) {
   if (outside > g_fperm_new_cands) return true;
   if (outside) {
     const int limit = s_fp_budget[M] < FPERM_PAIRS ? s_fp_budget[M] : FPERM_PAIRS;
-    // Each member is open in one perm at least and in every perm at most;
-    // the exact sum only where the bounds straddle the limit.
-    if (outside > limit) return true;
-    int npairs = outside;
-    if (end - start > 1 && outside * (end - start) > limit) {
-      const u32* S = g_fast_set_bits[s];
-      npairs = 0;
-      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
-        for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) npairs += open_perms(M, 32 * w + __builtin_ctz(b), start, end);
-    }
-    if (npairs > limit) return true;
-    g_finder_steps++;
+    if (pairs_within(M, s, start, end, outside, common, limit)) g_finder_steps++;
     return true;
   }
   g_finder_steps++;
@@ -694,11 +697,7 @@ static void small_sets(const u8* outside, int most, u64* small) {
     }
     // Sets refused as truths are left out.
     for (int q = 0; q < 6; q++) take[q] &= s_fp_allowed[q] & ~(s_in_path[q] | s_fp_target_sets[q]);
-    const int nperms = end - start;
     const int limit = s_fp_budget[M + 1] < FPERM_PAIRS ? s_fp_budget[M + 1] : FPERM_PAIRS;
-    // Each member is open in one perm at least and in every perm at most:
-    // up to this many members the budget holds in any case.
-    const int sure = limit / nperms;
     for (int c = 0; c < nlink; c++) {
       const u64* nodes = g_fast_node_mask[newc[c]];
       for (int q = 0; q < 6; q++) {
@@ -710,15 +709,8 @@ static void small_sets(const u8* outside, int most, u64* small) {
           if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
           if (!outside) {
             if (!last_level_set(M + 1, s, start, end, 0, common)) return;
-          } else if (outside <= sure) {
+          } else if (pairs_within(M + 1, s, start, end, outside, common, limit)) {
             g_finder_steps++;
-          } else if (outside <= limit) {
-            const u32* S = g_fast_set_bits[s];
-            int npairs = 0;
-            for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
-              for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1)
-                npairs += open_perms(M + 1, 32 * w + __builtin_ctz(b), start, end);
-            if (npairs <= limit) g_finder_steps++;
           }
         }
       }
