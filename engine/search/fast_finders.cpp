@@ -605,10 +605,10 @@ struct FpermWork {
 static FpermWork s_engine_work;
 static thread_local FpermWork* t_fw = &s_engine_work;
 
-struct SweepSlot;
+struct SweepTarget;
 // A sweep worker's target: where its paths go. The stop a search polls: the
 // engine's, or on a worker its target's own, which the engine thread sets.
-static thread_local SweepSlot* t_slot;
+static thread_local SweepTarget* t_slot;
 static thread_local const std::atomic<i32>* t_stop = &g_stop_request;
 
 static std::atomic<bool> s_sweep_open{false};
@@ -1206,34 +1206,44 @@ std::atomic<i32> g_finder_workers{0};
 
 enum : int {
   SWEEP_MAX_WORKERS = 16,
-  // Targets a worker may hold, and paths a target may hold unreported.
-  SWEEP_SLOTS = 16,
+  // Path rings of a worker, and paths a ring holds unreported.
+  SWEEP_RINGS = 8,
   SWEEP_RING = 16,
   // How far ahead of the engine thread the workers may search.
   SWEEP_AHEAD = 64,
   // Pauses a worker spins for the next sweep before it sleeps.
   SWEEP_IDLE_SPINS = 200000,
+  // Targets whose records the engine thread fetches ahead.
+  SWEEP_PREFETCH = 2,
+  // Pauses a wait spins before it yields.
+  SWEEP_WAIT_SPINS = 512,
 };
 
-enum : i32 { SLOT_FREE, SLOT_TAKEN };
 enum : i32 { END_NONE, END_DONE, END_MAX_PERMS };
+enum : i32 { OWNER_NONE = -1, OWNER_ENGINE = -2 };
 
-struct SweepSlot {
-  std::atomic<i32> state{SLOT_FREE};
-  std::atomic<i32> cancel{0};
-  std::atomic<i32> published{0};
-  std::atomic<i32> consumed{0};
-  std::atomic<i32> end{END_NONE};
-  FpermPath paths[SWEEP_RING];
-  // Counted after the last path.
+// A target's search on a worker: its own stop, the paths handed over and
+// read, the ring they lie in, and its end with what was counted after the
+// last path. Written by the worker, read by the engine thread.
+struct alignas(64) SweepTarget {
+  std::atomic<i32> end;
+  std::atomic<i32> cancel;
+  std::atomic<i32> published;
+  std::atomic<i32> consumed;
+  i32 worker, ring;
   u64 steps;
   i32 max_index, max_final, growth;
+};
+
+struct SweepRing {
+  std::atomic<i32> in_use{0};
+  FpermPath paths[SWEEP_RING];
 };
 
 struct SweepWorker {
   std::thread thread;
   FpermWork* work = nullptr;
-  SweepSlot slots[SWEEP_SLOTS];
+  SweepRing rings[SWEEP_RINGS];
 };
 
 struct Sweep {
@@ -1243,27 +1253,30 @@ struct Sweep {
   bool quit = false;
   std::atomic<u32> seq{0};
   std::atomic<i32> busy{0};
-  std::atomic<i32> next{0};
-  std::atomic<i32> at{0};
+  alignas(64) std::atomic<i32> next{0};
+  alignas(64) std::atomic<i32> at{0};
   std::atomic<i32> active{0};
   int count = 0;
   int size = 0;
   int targets[NCANDS];
-  // -1: nobody yet; -2: the engine thread; else worker * SWEEP_SLOTS + slot.
+  // OWNER_NONE, OWNER_ENGINE or the worker's number.
   std::atomic<i32> owner[NCANDS];
+  SweepTarget rec[NCANDS];
   int nworkers = 0;
   SweepWorker* workers[SWEEP_MAX_WORKERS] = {};
   ~Sweep();
 };
 
 static Sweep s_sweep;
+static thread_local SweepWorker* t_worker;
 
-// A wait's pause: a few spins, then now and then the processor given away,
-// so that a machine with fewer free processors than threads goes on.
+// A wait's pause: spins for a few microseconds, then now and then gives the
+// processor away, so that a machine with fewer free processors than threads
+// goes on. A yield is a system call: short waits only spin.
 struct SweepWait {
   u32 spins = 0;
   void pause() {
-    if (++spins % 32 == 0)
+    if (++spins > SWEEP_WAIT_SPINS && spins % 64 == 0)
       sched_yield();
     else
       _mm_pause();
@@ -1271,16 +1284,31 @@ struct SweepWait {
 };
 
 static void sweep_hand_over(FpermWork& W, u32 flags) {
-  SweepSlot& slot = *t_slot;
-  const int i = slot.published.load(std::memory_order_relaxed);
-  for (SweepWait wait; i - slot.consumed.load(std::memory_order_acquire) >= SWEEP_RING;) {
+  SweepTarget& T = *t_slot;
+  SweepWorker& me = *t_worker;
+  // The first path takes a free ring of the worker's.
+  for (SweepWait wait; T.ring < 0;) {
+    for (int r = 0; r < SWEEP_RINGS && T.ring < 0; r++)
+      if (!me.rings[r].in_use.load(std::memory_order_acquire)) {
+        me.rings[r].in_use.store(1, std::memory_order_relaxed);
+        T.ring = r;
+      }
+    if (T.ring >= 0) break;
     if (fperm_stop()) {
       s_abort = true;
       return;
     }
     wait.pause();
   }
-  FpermPath& P = slot.paths[i % SWEEP_RING];
+  const int i = T.published.load(std::memory_order_relaxed);
+  for (SweepWait wait; i - T.consumed.load(std::memory_order_acquire) >= SWEEP_RING;) {
+    if (fperm_stop()) {
+      s_abort = true;
+      return;
+    }
+    wait.pause();
+  }
+  FpermPath& P = me.rings[T.ring].paths[i % SWEEP_RING];
   copy_levels(P, W, s_size);
   P.flags = flags;
   P.levels = s_size;
@@ -1297,63 +1325,58 @@ static void sweep_hand_over(FpermWork& W, u32 flags) {
   P.max_final = W.max_final;
   P.growth = W.growth;
   W.steps = 0;
-  slot.published.store(i + 1, std::memory_order_release);
+  T.published.store(i + 1, std::memory_order_release);
   if (fperm_stop()) s_abort = true;
 }
 
-// A worker's call for target k of the sweep in slot.
-static void sweep_search(SweepWorker& me, SweepSlot& slot, int k) {
+// A worker's call for target k of the sweep.
+static void sweep_search(SweepWorker& me, int k) {
   FpermWork& W = *me.work;
-  t_slot = &slot;
-  t_stop = &slot.cancel;
+  SweepTarget& T = s_sweep.rec[k];
+  t_slot = &T;
+  t_worker = &me;
+  t_stop = &T.cancel;
   s_abort = false;
-  if (!call_valid(s_sweep.targets[k], s_sweep.size)) {
-    slot.steps = 0;
-    slot.max_index = slot.max_final = slot.growth = 0;
-    slot.end.store(END_DONE, std::memory_order_release);
-    t_slot = nullptr;
-    t_stop = &g_stop_request;
-    return;
+  bool ended = true;
+  W.steps = 0;
+  W.max_index = W.max_final = W.growth = 0;
+  if (call_valid(s_sweep.targets[k], s_sweep.size)) {
+    s_target = s_sweep.targets[k];
+    s_cand = g_fast_cand[s_target];
+    s_size = s_sweep.size;
+    s_budget = 0;
+    std::memset(s_in_path, 0, sizeof s_in_path);
+    ended = fperm_search(W, s_size);
   }
-  s_target = s_sweep.targets[k];
-  s_cand = g_fast_cand[s_target];
-  s_size = s_sweep.size;
-  s_budget = 0;
-  std::memset(s_in_path, 0, sizeof s_in_path);
-  bool ended = fperm_search(W, s_size);
-  slot.steps = W.steps;
-  slot.max_index = W.max_index;
-  slot.max_final = W.max_final;
-  slot.growth = W.growth;
-  slot.end.store(ended ? END_DONE : END_MAX_PERMS, std::memory_order_release);
+  T.steps = W.steps;
+  T.max_index = W.max_index;
+  T.max_final = W.max_final;
+  T.growth = W.growth;
+  T.end.store(ended ? END_DONE : END_MAX_PERMS, std::memory_order_release);
   t_slot = nullptr;
+  t_worker = nullptr;
   t_stop = &g_stop_request;
 }
 
-// Takes the next target when one of the worker's slots is free.
+// Takes the next target unless it lies too far ahead of the engine thread.
 static bool sweep_take(SweepWorker& me, int index) {
-  int free_slot = -1;
-  for (int i = 0; i < SWEEP_SLOTS && free_slot < 0; i++)
-    if (me.slots[i].state.load(std::memory_order_acquire) == SLOT_FREE) free_slot = i;
-  if (free_slot < 0) return false;
   int k = s_sweep.next.load(std::memory_order_relaxed);
   if (k >= s_sweep.count || k > s_sweep.at.load(std::memory_order_relaxed) + SWEEP_AHEAD) return false;
   if (!s_sweep.next.compare_exchange_weak(k, k + 1, std::memory_order_relaxed)) return true;
-  SweepSlot& slot = me.slots[free_slot];
-  slot.cancel.store(0);
-  slot.published.store(0, std::memory_order_relaxed);
-  slot.consumed.store(0, std::memory_order_relaxed);
-  slot.end.store(END_NONE, std::memory_order_relaxed);
-  slot.state.store(SLOT_TAKEN, std::memory_order_relaxed);
-  i32 nobody = -1;
-  if (!s_sweep.owner[k].compare_exchange_strong(nobody, index * SWEEP_SLOTS + free_slot, std::memory_order_acq_rel)) {
-    slot.state.store(SLOT_FREE, std::memory_order_relaxed);
-    return true;
-  }
+  // Only this worker holds k now, unless the engine thread takes it first.
+  SweepTarget& T = s_sweep.rec[k];
+  T.cancel.store(0);
+  T.published.store(0, std::memory_order_relaxed);
+  T.consumed.store(0, std::memory_order_relaxed);
+  T.end.store(END_NONE, std::memory_order_relaxed);
+  T.worker = index;
+  T.ring = -1;
+  i32 nobody = OWNER_NONE;
+  if (!s_sweep.owner[k].compare_exchange_strong(nobody, index, std::memory_order_acq_rel)) return true;
   // A sweep that ended meanwhile may have set the stops before this one was
   // cleared: the search then ends at once.
-  if (!s_sweep_open.load()) slot.cancel.store(1);
-  sweep_search(me, slot, k);
+  if (!s_sweep_open.load()) T.cancel.store(1);
+  sweep_search(me, k);
   return true;
 }
 
@@ -1363,7 +1386,8 @@ static void sweep_worker_main(int index) {
   // The engine thread may be bound to one processor: the workers may run on
   // any the program may use.
   cpu_set_t set;
-  if (sched_getaffinity(getpid(), sizeof set, &set) == 0) (void)pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+  if (sched_getaffinity(getpid(), sizeof set, &set) == 0)
+    (void)pthread_setaffinity_np(pthread_self(), sizeof set, &set);
   t_fw = me.work;
   u32 seen = 0;
   for (;;) {
@@ -1410,6 +1434,13 @@ static FastBits* map_table() {
   return p == MAP_FAILED ? nullptr : (FastBits*)p;
 }
 
+static void free_work(FpermWork* work) {
+  if (!work) return;
+  for (FastBits* t : {work->kills, work->ring_cands, work->ring_kills})
+    if (t) munmap(t, sizeof(FastBits) * FPERM_TABLE_SIZE);
+  std::free(work);
+}
+
 // Workers are made when a sweep first wants them; false when none could be.
 static bool sweep_workers(int want) {
   if (want > SWEEP_MAX_WORKERS) want = SWEEP_MAX_WORKERS;
@@ -1423,11 +1454,7 @@ static bool sweep_workers(int want) {
     }
     if (!work || !work->kills || !work->ring_cands || !work->ring_kills) {
       log_text("finder: no memory for a sweep worker\n", 4099);
-      if (work) {
-        for (FastBits* t : {work->kills, work->ring_cands, work->ring_kills})
-          if (t) munmap(t, sizeof(FastBits) * FPERM_TABLE_SIZE);
-        std::free(work);
-      }
+      free_work(work);
       delete w;
       break;
     }
@@ -1439,9 +1466,7 @@ static bool sweep_workers(int want) {
     } catch (...) {
       log_text("finder: no sweep worker thread\n", 4099);
       s_sweep.workers[index] = nullptr;
-      for (FastBits* t : {work->kills, work->ring_cands, work->ring_kills})
-        munmap(t, sizeof(FastBits) * FPERM_TABLE_SIZE);
-      std::free(work);
+      free_work(work);
       delete w;
       break;
     }
@@ -1467,7 +1492,7 @@ bool fperm_sweep_begin(const int* cands, int count, int size) {
   for (int s = 0; s < NHOUSES; s++) fast_set_reach(s);
   for (int k = 0; k < count; k++) {
     s_sweep.targets[k] = g_fast_index[cands[k]];
-    s_sweep.owner[k].store(-1, std::memory_order_relaxed);
+    s_sweep.owner[k].store(OWNER_NONE, std::memory_order_relaxed);
   }
   s_sweep.count = count;
   s_sweep.size = size;
@@ -1487,20 +1512,32 @@ bool fperm_sweep_begin(const int* cands, int count, int size) {
 
 void fperm_sweep_end() {
   s_sweep_open.store(false);
-  for (int i = 0; i < s_sweep.nworkers; i++)
-    for (SweepSlot& slot : s_sweep.workers[i]->slots) slot.cancel.store(1);
+  // Only the targets ahead of the engine thread may still be searched.
+  int taken = s_sweep.next.load();
+  if (taken > s_sweep.count) taken = s_sweep.count;
+  for (int k = s_sweep.at.load(std::memory_order_relaxed); k < taken; k++) s_sweep.rec[k].cancel.store(1);
   for (SweepWait wait; s_sweep.busy.load() != 0;) wait.pause();
   for (int i = 0; i < s_sweep.nworkers; i++)
-    for (SweepSlot& slot : s_sweep.workers[i]->slots) slot.state.store(SLOT_FREE, std::memory_order_relaxed);
+    for (SweepRing& ring : s_sweep.workers[i]->rings) ring.in_use.store(0, std::memory_order_relaxed);
 }
 
 // The call for target k that a worker searched: its paths reported in order
 // until the call would have ended, then its end.
-static int sweep_replay(SweepSlot& slot, int target, int size, int budget) {
+// Waits for the worker to leave target T, then frees its ring.
+static i32 sweep_release(SweepTarget& T) {
+  i32 end;
+  for (SweepWait wait; (end = T.end.load(std::memory_order_acquire)) == END_NONE;) {
+    T.consumed.store(T.published.load(std::memory_order_acquire), std::memory_order_release);
+    wait.pause();
+  }
+  if (T.ring >= 0) s_sweep.workers[T.worker]->rings[T.ring].in_use.store(0, std::memory_order_release);
+  return end;
+}
+
+static int sweep_replay(SweepTarget& T, int target, int size, int budget) {
   if (!begin_call(target, size, budget)) {
-    slot.cancel.store(1, std::memory_order_relaxed);
-    for (SweepWait wait; slot.end.load(std::memory_order_acquire) == END_NONE;) wait.pause();
-    slot.state.store(SLOT_FREE, std::memory_order_release);
+    T.cancel.store(1, std::memory_order_relaxed);
+    sweep_release(T);
     return 0;
   }
   g_report_style = 2;
@@ -1508,37 +1545,34 @@ static int sweep_replay(SweepSlot& slot, int target, int size, int budget) {
   int consumed = 0;
   i32 end;
   for (SweepWait wait;;) {
-    end = slot.end.load(std::memory_order_acquire);
-    const int published = slot.published.load(std::memory_order_acquire);
+    end = T.end.load(std::memory_order_acquire);
+    const int published = T.published.load(std::memory_order_acquire);
     if (consumed < published) {
-      const FpermPath& P = slot.paths[consumed % SWEEP_RING];
+      const FpermPath& P = s_sweep.workers[T.worker]->rings[T.ring].paths[consumed % SWEEP_RING];
       publish_path(P, P.levels);
       publish_counts(P.steps, P.max_index, P.max_final, P.growth);
       const u32 flags = P.flags;
       consumed++;
       after_report(report_path(s_cand, flags));
-      slot.consumed.store(consumed, std::memory_order_release);
+      T.consumed.store(consumed, std::memory_order_release);
       if (s_abort) break;
       continue;
     }
     if (end != END_NONE) break;
     // A stop for the engine ends the worker's search as it would this call.
-    if (g_stop_request.load(std::memory_order_relaxed)) slot.cancel.store(1, std::memory_order_relaxed);
+    if (g_stop_request.load(std::memory_order_relaxed)) T.cancel.store(1, std::memory_order_relaxed);
     wait.pause();
   }
   if (s_abort) {
     // The call ended at that path: what the worker found after it is not
     // this call's.
-    slot.cancel.store(1, std::memory_order_relaxed);
-    for (SweepWait wait; (end = slot.end.load(std::memory_order_acquire)) == END_NONE;) {
-      slot.consumed.store(slot.published.load(std::memory_order_acquire), std::memory_order_release);
-      wait.pause();
-    }
+    T.cancel.store(1, std::memory_order_relaxed);
+    sweep_release(T);
     end = END_DONE;
   } else {
-    publish_counts(slot.steps, slot.max_index, slot.max_final, slot.growth);
+    publish_counts(T.steps, T.max_index, T.max_final, T.growth);
+    sweep_release(T);
   }
-  slot.state.store(SLOT_FREE, std::memory_order_release);
   if (end == END_MAX_PERMS) {
     log_text("max perms!\n", 4099);
     return 0;
@@ -1549,12 +1583,11 @@ static int sweep_replay(SweepSlot& slot, int target, int size, int budget) {
 
 int fperm_sweep_call(int k, int budget) {
   s_sweep.at.store(k, std::memory_order_relaxed);
-  i32 owner = -1;
-  if (s_sweep.owner[k].compare_exchange_strong(owner, -2, std::memory_order_acq_rel)) {
+  for (int d = 1; d <= SWEEP_PREFETCH && k + d < s_sweep.count; d++) __builtin_prefetch(&s_sweep.rec[k + d]);
+  i32 owner = OWNER_NONE;
+  if (s_sweep.owner[k].compare_exchange_strong(owner, OWNER_ENGINE, std::memory_order_acq_rel))
     return search_fperm(s_sweep.targets[k], s_sweep.size, budget);
-  }
-  SweepSlot& slot = s_sweep.workers[owner / SWEEP_SLOTS]->slots[owner % SWEEP_SLOTS];
-  return sweep_replay(slot, s_sweep.targets[k], s_sweep.size, budget);
+  return sweep_replay(s_sweep.rec[k], s_sweep.targets[k], s_sweep.size, budget);
 }
 
 // ---- Reporting -------------------------------------------------------------
