@@ -159,9 +159,13 @@ double mean(const std::vector<double>& v) {
 // Each puzzle solved range(1) times, its time the least (wall and thread
 // CPU); per band and over all: puzzles, median, mean, and the mean of the
 // slowest tenth. A checksum of the steps shows that a change keeps them.
+// range(2) FPERM sweep workers.
 void solve_bands(benchmark::State& state, const char* label, const std::vector<CorpusPuzzle>& list) {
   solver_setup(0);
   int rounds = (int)state.range(1);
+  g_finder_workers = (int)state.range(2);
+  // The first step shows path 0's counts as the last run left them.
+  std::memset(&g_paths[0], 0, sizeof g_paths[0]);
   size_t n = list.size();
   std::vector<double> wall(n, 1e300), cpu(n, 1e300);
   std::vector<int> hardest(n, 0);
@@ -211,19 +215,20 @@ void solve_bands(benchmark::State& state, const char* label, const std::vector<C
   state.counters["checksum"] = (double)(sum % 1000000007ull);
   g_solver_open = 0;
   g_stop_request = 1;
+  g_finder_workers = 0;
 }
 
 // Every 98th puzzle of the set (502 puzzles), each solved 3 times.
 void BM_SolveBands17Clue(benchmark::State& state) {
   solve_bands(state, "17-clue", corpus_sample((int)state.range(0)));
 }
-BENCHMARK(BM_SolveBands17Clue)->Args({98, 3})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SolveBands17Clue)->Args({98, 3, 0})->Args({98, 3, 3})->Args({98, 3, 5})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Minimal puzzles thinned from random grids, each solved 3 times.
 void BM_SolveBandsMinimal(benchmark::State& state) {
   solve_bands(state, "minimal", minimal_puzzles((int)state.range(0)));
 }
-BENCHMARK(BM_SolveBandsMinimal)->Args({300, 3})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SolveBandsMinimal)->Args({300, 3, 0})->Args({300, 3, 3})->Args({300, 3, 5})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // FIND in auto mode with the staged finder on the hardest-rated minimal
 // puzzle of a small sample.

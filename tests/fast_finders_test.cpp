@@ -401,6 +401,107 @@ TEST_F(FastFinders, AlsStageLevelsTakeOverTheParentsList) {
   EXPECT_GE(proved[1], proved[0]);
 }
 
+// ---- Sweeps on worker threads ----------------------------------------------
+
+// What one call of a sweep gave: its result, the truths it placed, its
+// status line and the paths it recorded.
+struct SweepCall {
+  int result;
+  u64 truths;
+  std::string status;
+  std::vector<std::string> paths;
+  bool operator==(const SweepCall& o) const {
+    return result == o.result && truths == o.truths && status == o.status && paths == o.paths;
+  }
+};
+
+void PrintTo(const SweepCall& c, std::ostream* os) {
+  *os << "result " << c.result << " truths " << c.truths << " status " << c.status << " paths " << c.paths.size();
+}
+
+// Every live candidate of the grid in turn at one size, budgets 1 to 3 by
+// turns, one call after another or as a sweep on workers.
+std::vector<SweepCall> sweep_calls(int size, int workers) {
+  std::vector<int> cands;
+  for (int i = 0; i < g_fast_count; i++) cands.push_back(g_fast_cand[i]);
+  // The status line shows the last result and the maxima of earlier calls.
+  g_fperm_growth = g_fperm_max_index = g_fperm_max_final = 0;
+  g_kill = g_assign_count = 0;
+  g_finder_workers = workers;
+  const bool sweep = workers > 0 && fperm_sweep_begin(cands.data(), (int)cands.size(), size);
+  std::vector<SweepCall> out;
+  for (int k = 0; k < (int)cands.size(); k++) {
+    const u64 before = g_finder_steps;
+    const int budget = 1 + k % 3;
+    SweepCall c;
+    c.result = sweep ? fperm_sweep_call(k, budget) : search_fperm(g_fast_index[cands[k]], size, budget);
+    c.truths = g_finder_steps - before;
+    c.status = g_finder_status;
+    for (const Recorded& r : recorded()) c.paths.push_back(r.text);
+    clear_recorded();
+    out.push_back(c);
+  }
+  if (sweep) fperm_sweep_end();
+  g_finder_workers = 0;
+  EXPECT_EQ(sweep, workers > 0);
+  return out;
+}
+
+// The grid after singles of a corpus puzzle they leave unsolved.
+bool unsolved_grid(const CorpusPuzzle& p) {
+  solver_from_text(p.givens.c_str());
+  compress_candidates(0);
+  return fast_singles() >= 0 && compress_candidates(COMPRESS_NODES) > 0;
+}
+
+TEST_F(FastFinders, ASweepOnWorkersGivesWhatTheCallsInTurnGive) {
+  std::vector<CorpusPuzzle> corpus = load_corpus(40);
+  g_finder_mode = FINDER_FPERM;
+  g_finder_perm_max = 30;
+  int paths = 0, puzzles = 0;
+  for (const CorpusPuzzle& p : corpus) {
+    if (puzzles == 5 || !unsolved_grid(p)) continue;
+    puzzles++;
+    for (int size : {2, 3}) {
+      std::vector<SweepCall> one_by_one = sweep_calls(size, 0);
+      std::vector<SweepCall> on_workers = sweep_calls(size, 3);
+      ASSERT_EQ(one_by_one.size(), on_workers.size());
+      for (size_t k = 0; k < one_by_one.size(); k++) {
+        EXPECT_EQ(on_workers[k], one_by_one[k]) << p.givens << " size " << size << " target " << k;
+        paths += (int)one_by_one[k].paths.size();
+      }
+    }
+  }
+  ASSERT_EQ(puzzles, 5);
+  // Enough paths that calls ended at their budgets.
+  EXPECT_GT(paths, 20);
+}
+
+TEST_F(FastFinders, AStopRequestEndsASweepOnWorkers) {
+  std::vector<CorpusPuzzle> corpus = load_corpus(40);
+  size_t n = 0;
+  while (n < corpus.size() && !unsolved_grid(corpus[n])) n++;
+  ASSERT_LT(n, corpus.size());
+  g_finder_mode = FINDER_FPERM;
+  g_finder_perm_max = 30;
+  std::vector<int> cands;
+  for (int i = 0; i < g_fast_count; i++) cands.push_back(g_fast_cand[i]);
+  g_finder_workers = 3;
+  ASSERT_TRUE(fperm_sweep_begin(cands.data(), (int)cands.size(), 4));
+  fperm_sweep_call(0, 1);
+  g_stop_request = 1;
+  // Every later call ends at once, as a stopped search does.
+  const int n0 = g_path_count;
+  for (int k = 1; k < (int)cands.size(); k++) fperm_sweep_call(k, 1);
+  EXPECT_EQ(g_path_count, n0);
+  fperm_sweep_end();
+  g_finder_workers = 0;
+  g_stop_request = 0;
+  // The workers are idle again: a sweep after it runs as before.
+  clear_recorded();
+  EXPECT_EQ(sweep_calls(2, 3), sweep_calls(2, 0));
+}
+
 // ---- Soundness over the corpus ---------------------------------------------
 
 struct OracleCase {

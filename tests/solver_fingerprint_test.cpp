@@ -44,11 +44,14 @@ class SolverFingerprint : public ::testing::Test {
     std::memset(&g_paths[0], 0, sizeof g_paths[0]);
   }
   void TearDown() override {
+    g_finder_workers = 0;
     g_solver_open = 0;
     g_finder_mode = 0;
     g_stop_request = 1;
     reset_paths();
   }
+
+ public:
   static void load(const CorpusPuzzle& p) {
     std::memset(g_grid, 0, sizeof g_grid);
     load_givens(p.givens.c_str());
@@ -68,20 +71,21 @@ struct Expected {
   u64 hash;
 };
 
-TEST_F(SolverFingerprint, SolveSavesTheSameStepsAsBefore) {
-  const Expected runs[] = {
-      {"PSTEP", FINDER_PSTEP, 109, 19512, 0xe14e283636ad36b5ull},
-      {"FPERM", FINDER_FPERM, 109, 77801, 0x41168213b3c3201cull},
-      {"Staged", 0, 116, 56272, 0x46d6a548cb13b7ull},
-  };
+const Expected kRuns[] = {
+    {"PSTEP", FINDER_PSTEP, 109, 19512, 0xe14e283636ad36b5ull},
+    {"FPERM", FINDER_FPERM, 109, 77801, 0x41168213b3c3201cull},
+    {"Staged", 0, 116, 56272, 0x46d6a548cb13b7ull},
+};
+
+void solve_runs(const char* label) {
   std::vector<CorpusPuzzle> corpus = load_corpus(24);
   ASSERT_EQ(corpus.size(), 24u);
-  for (const Expected& run : runs) {
+  for (const Expected& run : kRuns) {
     g_finder_mode = run.finder;
     long steps = 0, truths = 0;
     Fnv f;
     for (const CorpusPuzzle& p : corpus) {
-      load(p);
+      SolverFingerprint::load(p);
       headless_reset();
       solve_driver(1);
       f.add_int(g_solve_end);
@@ -97,11 +101,20 @@ TEST_F(SolverFingerprint, SolveSavesTheSameStepsAsBefore) {
         f.add(sp.title, strnlen(sp.title, sizeof sp.title));
       }
     }
-    std::printf("%s: steps %ld truths %ld hash 0x%llx\n", run.name, steps, truths, (unsigned long long)f.h);
-    EXPECT_EQ(steps, run.steps) << run.name;
-    EXPECT_EQ(truths, run.truths) << run.name;
-    EXPECT_EQ(f.h, run.hash) << run.name;
+    std::printf("%s%s: steps %ld truths %ld hash 0x%llx\n", run.name, label, steps, truths, (unsigned long long)f.h);
+    EXPECT_EQ(steps, run.steps) << run.name << label;
+    EXPECT_EQ(truths, run.truths) << run.name << label;
+    EXPECT_EQ(f.h, run.hash) << run.name << label;
   }
+}
+
+TEST_F(SolverFingerprint, SolveSavesTheSameStepsAsBefore) { solve_runs(""); }
+
+// FPERM's sweeps searched ahead on worker threads report what the calls one
+// after another find, in the same order, and count the same truths.
+TEST_F(SolverFingerprint, SweepWorkersSaveTheSameSteps) {
+  g_finder_workers = 3;
+  solve_runs(" (3 workers)");
 }
 
 TEST_F(SolverFingerprint, RatingsAndTheirSearchesAreAsBefore) {

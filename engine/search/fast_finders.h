@@ -2,7 +2,7 @@
 // eliminating one target candidate over the fast candidate index (PSTEP
 // propagation, PRANK propagation with open rank entries, FPERM permutations),
 // and report_path, which writes the step text and hands the path on.
-// Engine thread only.
+// Engine thread only; an FPERM sweep searches on worker threads of its own.
 #pragma once
 #include <atomic>
 
@@ -89,6 +89,21 @@ extern u64 (*g_finder_clock)();
 // member matching no entry, a larger allowance that keeps the entries.
 enum : int { PRANK_CLOSED, PRANK_FORCED, PRANK_UNMATCHED, PRANK_KEPT, PRANK_KINDS };
 extern i32 g_prank_kinds[PRANK_KINDS];
+
+// Worker threads an FPERM sweep may search on; 0 keeps every call on the
+// engine thread.
+extern std::atomic<i32> g_finder_workers;
+// One worker for each processor the program may use beyond the engine
+// thread's.
+int finder_workers_default();
+// A sweep of FPERM calls of one size over the candidates cands[0, count),
+// made in order k = 0, 1, ... with fperm_sweep_call, which gives what
+// search_fperm would. False when the calls are to be made one by one (no
+// workers, a single target, a size of 1, a test's clock); the candidate
+// index must not change until fperm_sweep_end.
+bool fperm_sweep_begin(const int* cands, int count, int size);
+int fperm_sweep_call(int k, int budget);
+void fperm_sweep_end();
 
 int search_pstep(int target, int size, int budget);
 int search_prank(int target, int size, int budget);

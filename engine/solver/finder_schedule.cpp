@@ -50,16 +50,27 @@ static const Stage LATE_STAGES[] = {
     {25, FINDER_FPERM, TRUTH_SIZES_1_TO_5, 0, 0, 1, 1, 0, 3, 2, 2, 100},
 };
 
+// FPERM's calls of one size, searched ahead on worker threads where it can.
+struct SweepScope {
+  bool on;
+  SweepScope(const int* targets, int count, int size)
+      : on(g_active_finder == FINDER_FPERM && !g_finder_hook && fperm_sweep_begin(targets, count, size)) {}
+  ~SweepScope() {
+    if (on) fperm_sweep_end();
+  }
+};
+
 int find_for_all_cands(int first, int last) {
   int n = g_path_count;
   const int* targets;
   bool hit = false;
   for (int s = first; s <= last; s++) {
     int count = collect_targets(&targets);
+    SweepScope sweep(targets, count, s);
     for (int k = 0; k < count; k++) {
       int budget = g_stage_cap - n;
       if (budget < 0) return n;
-      int r = timed_finder(targets[k], s, budget);
+      int r = sweep.on ? timed_sweep_call(targets[k], k, budget) : timed_finder(targets[k], s, budget);
       if (g_stop_request.load() || g_finder_paths_full) return g_path_count;
       if (r && !hit) {
         hit = true;

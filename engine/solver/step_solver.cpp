@@ -173,6 +173,14 @@ int timed_finder(int cand, int size, int budget) {
   return r;
 }
 
+int timed_sweep_call(int cand, int k, int budget) {
+  g_stage_target = cand;
+  tick_start2();
+  int r = fperm_sweep_call(k, budget);
+  add_ticks(tick_elapsed2());
+  return r;
+}
+
 static int timed_singles() {
   tick_start2();
   int r = fast_singles();

@@ -109,6 +109,8 @@ int run_finder(int index, int size, int budget);
 extern int (*g_finder_hook)(int index, int size, int budget);
 // run_finder for candidate cand, timed into g_solve_ticks.
 int timed_finder(int cand, int size, int budget);
+// The same for the k-th call of an FPERM sweep (fperm_sweep_begin).
+int timed_sweep_call(int cand, int k, int budget);
 // Truth families the user's truth-type selection leaves out.
 int truth_exclude_setting();
 // The eligible targets of a sweep in bit order; returns their number.

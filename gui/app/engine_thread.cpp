@@ -10,6 +10,7 @@
 
 #include "engine/core/engine_lock.h"
 #include "engine/loop/command_loop.h"
+#include "engine/search/fast_finders.h"
 #include "engine/host.h"
 #include "gui/app/frame.h"
 
@@ -139,6 +140,7 @@ void* t64_thread_main(void* arg) {
 
 void engine_thread_run(int slot) {
   (void)slot;
+  g_finder_workers = finder_workers_default();
   g_engine_ready = 1;
   engine_main(1, g_command_arg);
   g_engine_ready = 0;
