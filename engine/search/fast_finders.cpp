@@ -1416,7 +1416,10 @@ static void sweep_worker_main(int index) {
   }
 }
 
+// At exit the workers leave a sweep the engine thread never ended as well.
 Sweep::~Sweep() {
+  s_sweep_open.store(false);
+  for (SweepTarget& T : rec) T.cancel.store(1);
   {
     std::lock_guard<std::mutex> lock(mutex);
     quit = true;
