@@ -1222,10 +1222,12 @@ enum : int {
 enum : i32 { END_NONE, END_DONE, END_MAX_PERMS };
 enum : i32 { OWNER_NONE = -1, OWNER_ENGINE = -2 };
 
-// A target's search on a worker: its own stop, the paths handed over and
+// A target of the sweep: who searches it (OWNER_NONE, OWNER_ENGINE or the
+// worker's number) and, on a worker, its own stop, the paths handed over and
 // read, the ring they lie in, and its end with what was counted after the
 // last path. Written by the worker, read by the engine thread.
 struct alignas(64) SweepTarget {
+  std::atomic<i32> owner;
   std::atomic<i32> end;
   std::atomic<i32> cancel;
   std::atomic<i32> published;
@@ -1259,8 +1261,6 @@ struct Sweep {
   int count = 0;
   int size = 0;
   int targets[NCANDS];
-  // OWNER_NONE, OWNER_ENGINE or the worker's number.
-  std::atomic<i32> owner[NCANDS];
   SweepTarget rec[NCANDS];
   int nworkers = 0;
   SweepWorker* workers[SWEEP_MAX_WORKERS] = {};
@@ -1372,7 +1372,7 @@ static bool sweep_take(SweepWorker& me, int index) {
   T.worker = index;
   T.ring = -1;
   i32 nobody = OWNER_NONE;
-  if (!s_sweep.owner[k].compare_exchange_strong(nobody, index, std::memory_order_acq_rel)) return true;
+  if (!T.owner.compare_exchange_strong(nobody, index, std::memory_order_acq_rel)) return true;
   // A sweep that ended meanwhile may have set the stops before this one was
   // cleared: the search then ends at once.
   if (!s_sweep_open.load()) T.cancel.store(1);
@@ -1416,7 +1416,10 @@ static void sweep_worker_main(int index) {
   }
 }
 
+// At exit the workers leave a sweep the engine thread never ended as well.
 Sweep::~Sweep() {
+  s_sweep_open.store(false);
+  for (SweepTarget& T : rec) T.cancel.store(1);
   {
     std::lock_guard<std::mutex> lock(mutex);
     quit = true;
@@ -1492,7 +1495,7 @@ bool fperm_sweep_begin(const int* cands, int count, int size) {
   for (int s = 0; s < NHOUSES; s++) fast_set_reach(s);
   for (int k = 0; k < count; k++) {
     s_sweep.targets[k] = g_fast_index[cands[k]];
-    s_sweep.owner[k].store(OWNER_NONE, std::memory_order_relaxed);
+    s_sweep.rec[k].owner.store(OWNER_NONE, std::memory_order_relaxed);
   }
   s_sweep.count = count;
   s_sweep.size = size;
@@ -1584,10 +1587,12 @@ static int sweep_replay(SweepTarget& T, int target, int size, int budget) {
 int fperm_sweep_call(int k, int budget) {
   s_sweep.at.store(k, std::memory_order_relaxed);
   for (int d = 1; d <= SWEEP_PREFETCH && k + d < s_sweep.count; d++) __builtin_prefetch(&s_sweep.rec[k + d]);
-  i32 owner = OWNER_NONE;
-  if (s_sweep.owner[k].compare_exchange_strong(owner, OWNER_ENGINE, std::memory_order_acq_rel))
+  SweepTarget& T = s_sweep.rec[k];
+  // A worker's claim is final: only an unclaimed target needs the exchange.
+  i32 owner = T.owner.load(std::memory_order_acquire);
+  if (owner == OWNER_NONE && T.owner.compare_exchange_strong(owner, OWNER_ENGINE, std::memory_order_acq_rel))
     return search_fperm(s_sweep.targets[k], s_sweep.size, budget);
-  return sweep_replay(s_sweep.rec[k], s_sweep.targets[k], s_sweep.size, budget);
+  return sweep_replay(T, s_sweep.targets[k], s_sweep.size, budget);
 }
 
 // ---- Reporting -------------------------------------------------------------
