@@ -221,9 +221,14 @@ inline bool naked_singles(Board& bd) {
 // when a box or column has none (a row without it costs more to see than it
 // saves). placed tells whether anything was placed.
 inline bool hidden_singles(Board& bd, bool* placed) {
-  for (int d = 0; d < 9; d++) {
+  // The digits whose words changed since their last look, taken in turn
+  // without a branch for each digit; one that changes on the way waits for
+  // the next pass.
+  u32 changed = 0;
+  for (int d = 0; d < 9; d++) changed |= (u32)any_lane(lanes(bd.cells[d]) ^ lanes(bd.seen[d])) << d;
+  for (; changed; changed &= changed - 1) {
+    const int d = __builtin_ctz(changed);
     Lanes now = lanes(bd.cells[d]);
-    if (!any_lane(now ^ lanes(bd.seen[d]))) continue;  // nothing went since that look
     std::memcpy(bd.seen[d], &now, sizeof now);
     u32 w0 = bd.cells[d][0], w1 = bd.cells[d][1], w2 = bd.cells[d][2];
     u32 forced[3], col_once = 0, col_twice = 0, bad = 0;
