@@ -47,6 +47,16 @@ inline Lanes lanes(const u32* w) {
   return v;
 }
 
+// A board copied sixteen bytes at a time (a string move costs more to start).
+inline void copy_board(Board& to, const Board& from) {
+  static_assert(sizeof(Board) % 16 == 0, "whole chunks");
+  typedef u32 Chunk __attribute__((vector_size(16), may_alias));
+  const Chunk* f = reinterpret_cast<const Chunk*>(&from);
+  Chunk* t = reinterpret_cast<Chunk*>(&to);
+#pragma GCC unroll 19
+  for (size_t k = 0; k < sizeof(Board) / sizeof(Chunk); k++) t[k] = f[k];
+}
+
 inline bool any_lane(Lanes v) {
   u64 half[2];
   std::memcpy(half, &v, sizeof half);
@@ -438,7 +448,8 @@ bool count_level(Board& bd, CountSearch& cs, int depth) {
   for (int d = 0; d < 9; d++) left |= (bd.cells[d][b] >> i & 1) << d;
   const u32 digits = left;
   for (; left & (left - 1); left &= left - 1) {
-    Board next = bd;
+    Board next;
+    copy_board(next, bd);
     place_among(next, b, i, __builtin_ctz(left), digits);
     if (count_level(next, cs, depth + 1)) return true;
   }
