@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "engine/core/byte_scan.h"
 #include "engine/solver/backtrack.h"
 
 i32 g_bt_count_levels;
@@ -44,6 +45,16 @@ inline Lanes lanes(const u32* w) {
   Lanes v;
   std::memcpy(&v, w, sizeof v);
   return v;
+}
+
+// A board copied sixteen bytes at a time (a string move costs more to start).
+inline void copy_board(Board& to, const Board& from) {
+  static_assert(sizeof(Board) % 16 == 0, "whole chunks");
+  typedef u32 Chunk __attribute__((vector_size(16), may_alias));
+  const Chunk* f = reinterpret_cast<const Chunk*>(&from);
+  Chunk* t = reinterpret_cast<Chunk*>(&to);
+#pragma GCC unroll 19
+  for (size_t k = 0; k < sizeof(Board) / sizeof(Chunk); k++) t[k] = f[k];
 }
 
 inline bool any_lane(Lanes v) {
@@ -202,15 +213,23 @@ inline bool naked_singles(Board& bd) {
     if (any_lane(once ^ full)) return false;
     Lanes found = once & ~twice & lanes(bd.open);
     if (!any_lane(found)) return true;
-    u32 single[4];
+    // Bit k of each single's digit, found without a search of the digits.
+    Lanes p0 = lanes(bd.cells[1]) | lanes(bd.cells[3]) | lanes(bd.cells[5]) | lanes(bd.cells[7]);
+    Lanes p1 = lanes(bd.cells[2]) | lanes(bd.cells[3]) | lanes(bd.cells[6]) | lanes(bd.cells[7]);
+    Lanes p2 = lanes(bd.cells[4]) | lanes(bd.cells[5]) | lanes(bd.cells[6]) | lanes(bd.cells[7]);
+    Lanes p3 = lanes(bd.cells[8]);
+    u32 single[4], plane[4][4];
     std::memcpy(single, &found, sizeof single);
+    std::memcpy(plane[0], &p0, sizeof plane[0]);
+    std::memcpy(plane[1], &p1, sizeof plane[1]);
+    std::memcpy(plane[2], &p2, sizeof plane[2]);
+    std::memcpy(plane[3], &p3, sizeof plane[3]);
     for (int b = 0; b < 3; b++) {
       for (u32 s = single[b]; s; s &= s - 1) {
         int i = __builtin_ctz(s);
-        u32 bit = 1u << i;
-        int d = 0;
-        while (d < 9 && !(bd.cells[d][b] & bit)) d++;
-        if (d == 9) return false;  // its digit went to a peer placed just now
+        int d = (int)((plane[0][b] >> i & 1) | (plane[1][b] >> i & 1) << 1 | (plane[2][b] >> i & 1) << 2 |
+                      (plane[3][b] >> i & 1) << 3);
+        if (!(bd.cells[d][b] >> i & 1)) return false;  // its digit went to a peer placed just now
         place_alone(bd, b, i, d);
       }
     }
@@ -221,9 +240,14 @@ inline bool naked_singles(Board& bd) {
 // when a box or column has none (a row without it costs more to see than it
 // saves). placed tells whether anything was placed.
 inline bool hidden_singles(Board& bd, bool* placed) {
-  for (int d = 0; d < 9; d++) {
+  // The digits whose words changed since their last look, taken in turn
+  // without a branch for each digit; one that changes on the way waits for
+  // the next pass.
+  u32 changed = 0;
+  for (int d = 0; d < 9; d++) changed |= (u32)any_lane(lanes(bd.cells[d]) ^ lanes(bd.seen[d])) << d;
+  for (; changed; changed &= changed - 1) {
+    const int d = __builtin_ctz(changed);
     Lanes now = lanes(bd.cells[d]);
-    if (!any_lane(now ^ lanes(bd.seen[d]))) continue;  // nothing went since that look
     std::memcpy(bd.seen[d], &now, sizeof now);
     u32 w0 = bd.cells[d][0], w1 = bd.cells[d][1], w2 = bd.cells[d][2];
     u32 forced[3], col_once = 0, col_twice = 0, bad = 0;
@@ -424,7 +448,8 @@ bool count_level(Board& bd, CountSearch& cs, int depth) {
   for (int d = 0; d < 9; d++) left |= (bd.cells[d][b] >> i & 1) << d;
   const u32 digits = left;
   for (; left & (left - 1); left &= left - 1) {
-    Board next = bd;
+    Board next;
+    copy_board(next, bd);
     place_among(next, b, i, __builtin_ctz(left), digits);
     if (count_level(next, cs, depth + 1)) return true;
   }
@@ -443,22 +468,27 @@ bool place_digits(Board& bd, u32* row, u32* col, u32* box) {
       bd.seen[d][b] = 0;
     }
   }
-  alignas(16) u32 given[4] = {}, mine[9][4] = {};
-  for (int cell = 0; cell < 81; cell++) {
-    int d = g_bt_digits[cell];
-    if (!d) continue;
-    if (d < 0 || d > 9) return false;
-    u32 bit = 1u << (d - 1);
-    int r = cell / 9, c = cell % 9, x = g_box_of_cell[cell];
-    if ((row[r] | col[c] | box[x]) & bit) return false;
-    row[r] |= bit;
-    col[c] |= bit;
-    box[x] |= bit;
-    int b = cell / 27, i = cell % 27;
-    given[b] |= 1u << i;
-    mine[d - 1][b] |= 1u << i;
-    place_alone(bd, b, i, d - 1);
-  }
+  // The cells holding a digit, sixteen at a time, as band words.
+  const u8* text = (const u8*)g_bt_digits;
+  u64 low = (u64)bytes_with_bits16(text, 0xff) | (u64)bytes_with_bits16(text + 16, 0xff) << 16 |
+            (u64)bytes_with_bits16(text + 32, 0xff) << 32 | (u64)bytes_with_bits16(text + 48, 0xff) << 48;
+  u64 high = (u64)bytes_with_bits16(text + 64, 0xff) | (u64)(text[80] != 0) << 16;
+  alignas(16) u32 given[4] = {(u32)low & BAND, (u32)(low >> 27) & BAND, (u32)(low >> 54 | high << 10) & BAND, 0};
+  alignas(16) u32 mine[9][4] = {};
+  for (int b = 0; b < 3; b++)
+    for (u32 g = given[b]; g; g &= g - 1) {
+      int i = __builtin_ctz(g), cell = 27 * b + i;
+      int d = g_bt_digits[cell];
+      if (d < 0 || d > 9) return false;
+      u32 bit = 1u << (d - 1);
+      int r = cell / 9, c = cell % 9, x = g_box_of_cell[cell];
+      if ((row[r] | col[c] | box[x]) & bit) return false;
+      row[r] |= bit;
+      col[c] |= bit;
+      box[x] |= bit;
+      mine[d - 1][b] |= 1u << i;
+      place_alone(bd, b, i, d - 1);
+    }
   // The placed cells leave the other digits' words.
   for (int d = 0; d < 9; d++) {
     Lanes w = lanes(bd.cells[d]) & ~(lanes(given) & ~lanes(mine[d]));
