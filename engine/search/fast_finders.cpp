@@ -608,7 +608,7 @@ static thread_local FpermWork* t_fw = &s_engine_work;
 struct SweepTarget;
 // A sweep worker's target: where its paths go. The stop a search polls: the
 // engine's, or on a worker its target's own, which the engine thread sets.
-static thread_local SweepTarget* t_slot;
+static thread_local SweepTarget* t_target;
 static thread_local const std::atomic<i32>* t_stop = &g_stop_request;
 
 static std::atomic<bool> s_sweep_open{false};
@@ -667,7 +667,7 @@ static void sweep_hand_over(FpermWork& W, u32 flags);
 // A path of s_size levels is complete: the engine thread reports it, a
 // sweep worker hands it over.
 static void fperm_report(FpermWork& W, u32 flags) {
-  if (t_slot) {
+  if (t_target) {
     sweep_hand_over(W, flags);
     return;
   }
@@ -1284,7 +1284,7 @@ struct SweepWait {
 };
 
 static void sweep_hand_over(FpermWork& W, u32 flags) {
-  SweepTarget& T = *t_slot;
+  SweepTarget& T = *t_target;
   SweepWorker& me = *t_worker;
   // The first path takes a free ring of the worker's.
   for (SweepWait wait; T.ring < 0;) {
@@ -1333,7 +1333,7 @@ static void sweep_hand_over(FpermWork& W, u32 flags) {
 static void sweep_search(SweepWorker& me, int k) {
   FpermWork& W = *me.work;
   SweepTarget& T = s_sweep.rec[k];
-  t_slot = &T;
+  t_target = &T;
   t_worker = &me;
   t_stop = &T.cancel;
   s_abort = false;
@@ -1353,7 +1353,7 @@ static void sweep_search(SweepWorker& me, int k) {
   T.max_final = W.max_final;
   T.growth = W.growth;
   T.end.store(ended ? END_DONE : END_MAX_PERMS, std::memory_order_release);
-  t_slot = nullptr;
+  t_target = nullptr;
   t_worker = nullptr;
   t_stop = &g_stop_request;
 }
