@@ -527,28 +527,39 @@ struct SetMasks {
 // Levels a path that a sweep worker hands over may have.
 enum : int { SWEEP_MAX_LEVELS = 52 };
 
-// What one reported path carries to report_path: its levels, the result of
-// its final evaluation, and what the search counted since the last report.
-struct FpermPath {
-  u32 flags;
-  i32 levels;
-  bool rover;
-  i16 truths[SWEEP_MAX_LEVELS];
-  i32 pending[SWEEP_MAX_LEVELS];
-  i16 link_cand[SWEEP_MAX_LEVELS], link_aux[SWEEP_MAX_LEVELS], link_aux2[SWEEP_MAX_LEVELS];
-  FastBits rep_open[SWEEP_MAX_LEVELS], rep_link[SWEEP_MAX_LEVELS];
+// A path's levels as report_path reads them: truths, links and how each
+// truth's members are split.
+template <int LEVELS>
+struct FpermLevels {
+  i16 truths[LEVELS];
+  i32 pending[LEVELS];
+  i16 link_cand[LEVELS], link_aux[LEVELS], link_aux2[LEVELS];
+  FastBits rep_open[LEVELS], rep_link[LEVELS];
+};
+
+// The result of a path's final evaluation, and what the search counted
+// since the last report.
+struct FpermOutcome {
   i32 kill, assigns;
   i16 elims[MAX_ELIM_LIST];
   i16 assign_list[MAX_ASSIGN_LIST + 1];
   i32 report_elims, report_assigns, final_perms;
   u64 steps;
   i32 max_index, max_final, growth;
+  bool rover;
+};
+
+// What one reported path carries to report_path.
+struct FpermPath : FpermLevels<SWEEP_MAX_LEVELS>, FpermOutcome {
+  u32 flags;
+  i32 levels;
 };
 
 // The working state of FPERM calls, one per searching thread. What a call
-// reports is kept here too and handed to the engine's words only by the
-// thread that reports it.
-struct FpermWork {
+// finds (the path being built, the last final evaluation, the statistics and
+// the truths placed since the last report) is kept here too and handed to the
+// engine's words only by the thread that reports it.
+struct FpermWork : FpermLevels<FINDER_MAX_LEVELS>, FpermOutcome {
   FastBits* kills;
   FastBits* ring_cands;
   FastBits* ring_kills;
@@ -587,19 +598,6 @@ struct FpermWork {
   u32 clock_count;
   bool max_perms;
   int new_cands;
-  // What the call found: the path being built, the last final evaluation,
-  // the statistics and the truths placed since the last report.
-  i16 truths[FINDER_MAX_LEVELS];
-  i32 pending[FINDER_MAX_LEVELS];
-  i16 link_cand[FINDER_MAX_LEVELS], link_aux[FINDER_MAX_LEVELS], link_aux2[FINDER_MAX_LEVELS];
-  FastBits rep_open[FINDER_MAX_LEVELS], rep_link[FINDER_MAX_LEVELS];
-  i32 kill, assigns;
-  i16 elims[MAX_ELIM_LIST];
-  i16 assign_list[MAX_ASSIGN_LIST + 1];
-  i32 report_elims, report_assigns, final_perms;
-  u64 steps;
-  i32 max_index, max_final, growth;
-  bool rover;
 };
 
 static FpermWork s_engine_work;
@@ -1310,20 +1308,9 @@ static void sweep_hand_over(FpermWork& W, u32 flags) {
   }
   FpermPath& P = me.rings[T.ring].paths[i % SWEEP_RING];
   copy_levels(P, W, s_size);
+  static_cast<FpermOutcome&>(P) = W;
   P.flags = flags;
   P.levels = s_size;
-  P.rover = W.rover;
-  P.kill = W.kill;
-  std::memcpy(P.elims, W.elims, sizeof(i16) * (size_t)W.kill);
-  P.assigns = W.assigns;
-  std::memcpy(P.assign_list + 1, W.assign_list + 1, sizeof(i16) * (size_t)W.assigns);
-  P.report_elims = W.report_elims;
-  P.report_assigns = W.report_assigns;
-  P.final_perms = W.final_perms;
-  P.steps = W.steps;
-  P.max_index = W.max_index;
-  P.max_final = W.max_final;
-  P.growth = W.growth;
   W.steps = 0;
   T.published.store(i + 1, std::memory_order_release);
   if (fperm_stop()) s_abort = true;
