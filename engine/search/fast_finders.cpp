@@ -555,11 +555,8 @@ struct FpermPath : FpermLevels<SWEEP_MAX_LEVELS>, FpermOutcome {
   i32 levels;
 };
 
-// The working state of FPERM calls, one per searching thread. What a call
-// finds (the path being built, the last final evaluation, the statistics and
-// the truths placed since the last report) is kept here too and handed to the
-// engine's words only by the thread that reports it.
-struct FpermWork : FpermLevels<FINDER_MAX_LEVELS>, FpermOutcome {
+// The search's own state in an FPERM call.
+struct FpermSearch {
   FastBits* kills;
   FastBits* ring_cands;
   FastBits* ring_kills;
@@ -599,6 +596,12 @@ struct FpermWork : FpermLevels<FINDER_MAX_LEVELS>, FpermOutcome {
   bool max_perms;
   int new_cands;
 };
+
+// The working state of FPERM calls, one per searching thread. What a call
+// finds (the path being built, the last final evaluation, the statistics and
+// the truths placed since the last report) is kept here too and handed to the
+// engine's words only by the thread that reports it.
+struct FpermWork : FpermSearch, FpermLevels<FINDER_MAX_LEVELS>, FpermOutcome {};
 
 static FpermWork s_engine_work;
 static thread_local FpermWork* t_fw = &s_engine_work;
@@ -660,6 +663,14 @@ static void publish_counts(u64 steps, i32 max_index, i32 max_final, i32 growth) 
   if (growth > g_fperm_growth) g_fperm_growth = growth;
 }
 
+// A found path reported on the engine thread, with what was counted before it.
+template <class T>
+static void report_found(const T& P, int levels, u32 flags) {
+  publish_path(P, levels);
+  publish_counts(P.steps, P.max_index, P.max_final, P.growth);
+  after_report(report_path(s_cand, flags));
+}
+
 static void sweep_hand_over(FpermWork& W, u32 flags);
 
 // A path of s_size levels is complete: the engine thread reports it, a
@@ -669,10 +680,8 @@ static void fperm_report(FpermWork& W, u32 flags) {
     sweep_hand_over(W, flags);
     return;
   }
-  publish_path(W, s_size);
-  publish_counts(W.steps, W.max_index, W.max_final, W.growth);
+  report_found(W, s_size, flags);
   W.steps = 0;
-  after_report(report_path(s_cand, flags));
 }
 
 // The clock is read at the first set and then every this many.
@@ -1130,6 +1139,16 @@ __attribute__((target("popcnt"))) static void fperm_level_engine_popcnt(FpermWor
   fperm_level(s_engine_work, M, start, end, fperm_level_engine_popcnt);
 }
 
+// Each level's perm budget, and the working cap on a truth's new candidates.
+static int fperm_cap() {
+  return g_finder_perm_max < 1 ? 1 : (g_finder_perm_max > FPERM_BUDGET_MAX ? FPERM_BUDGET_MAX : g_finder_perm_max);
+}
+static int fperm_new_cands() {
+  const int cap = fperm_cap();
+  const int step = g_finder_new_cands_step ? g_finder_new_cands_step : 2;
+  return cap < step ? cap : step;
+}
+
 // The search of one call after its checks; false after "max perms!".
 static bool fperm_search(FpermWork& W, int size) {
   if (!W.kills) {
@@ -1140,10 +1159,9 @@ static bool fperm_search(FpermWork& W, int size) {
   W.max_perms = false;
   W.steps = 0;
   W.max_index = W.max_final = W.growth = 0;
-  int cap = g_finder_perm_max < 1 ? 1 : (g_finder_perm_max > FPERM_BUDGET_MAX ? FPERM_BUDGET_MAX : g_finder_perm_max);
+  const int cap = fperm_cap();
   for (int M = 0; M <= size; M++) W.budget[M] = cap;
-  int step = g_finder_new_cands_step ? g_finder_new_cands_step : 2;
-  W.new_cands = cap < step ? cap : step;
+  W.new_cands = fperm_new_cands();
   W.start_tick = g_finder_clock();
   W.clock_count = 0;
   std::memset(W.target_sets, 0, sizeof W.target_sets);
@@ -1170,11 +1188,6 @@ static bool fperm_search(FpermWork& W, int size) {
   return !W.max_perms;
 }
 
-static int fperm_new_cands() {
-  int cap = g_finder_perm_max < 1 ? 1 : (g_finder_perm_max > FPERM_BUDGET_MAX ? FPERM_BUDGET_MAX : g_finder_perm_max);
-  int step = g_finder_new_cands_step ? g_finder_new_cands_step : 2;
-  return cap < step ? cap : step;
-}
 
 int search_fperm(int target, int size, int budget) {
   if (!begin_call(target, size, budget)) return 0;
@@ -1539,12 +1552,8 @@ static int sweep_replay(SweepTarget& T, int target, int size, int budget) {
     const int published = T.published.load(std::memory_order_acquire);
     if (consumed < published) {
       const FpermPath& P = s_sweep.workers[T.worker]->rings[T.ring].paths[consumed % SWEEP_RING];
-      publish_path(P, P.levels);
-      publish_counts(P.steps, P.max_index, P.max_final, P.growth);
-      const u32 flags = P.flags;
-      consumed++;
-      after_report(report_path(s_cand, flags));
-      T.consumed.store(consumed, std::memory_order_release);
+      report_found(P, P.levels, P.flags);
+      T.consumed.store(++consumed, std::memory_order_release);
       if (s_abort) break;
       continue;
     }
