@@ -164,35 +164,32 @@ static void add_ticks(u64 ticks) {
   if (ticks < (1ull << 62)) g_solve_ticks += (double)ticks;
 }
 
+// work() timed into g_solve_ticks.
+template <class Work>
+static int timed(Work&& work) {
+  tick_start2();
+  int r = work();
+  add_ticks(tick_elapsed2());
+  return r;
+}
+
 // One timed finder call for candidate cand.
 int timed_finder(int cand, int size, int budget) {
   g_stage_target = cand;
-  tick_start2();
-  int r = run_finder(g_fast_index[cand], size, budget);
-  add_ticks(tick_elapsed2());
-  return r;
+  return timed([&] { return run_finder(g_fast_index[cand], size, budget); });
 }
 
 int timed_sweep_call(int cand, int k, int budget) {
   g_stage_target = cand;
-  tick_start2();
-  int r = fperm_sweep_call(k, budget);
-  add_ticks(tick_elapsed2());
-  return r;
+  return timed([&] { return fperm_sweep_call(k, budget); });
 }
 
 static int timed_singles() {
-  tick_start2();
-  int r = fast_singles();
-  add_ticks(tick_elapsed2());
-  return r;
+  return timed([] { return fast_singles(); });
 }
 
 static int timed_compress(int flags) {
-  tick_start2();
-  int r = compress_candidates(flags);
-  add_ticks(tick_elapsed2());
-  return r;
+  return timed([&] { return compress_candidates(flags); });
 }
 
 static void update_solve_ms() {
