@@ -222,13 +222,25 @@ void solve_bands(benchmark::State& state, const char* label, const std::vector<C
 void BM_SolveBands17Clue(benchmark::State& state) {
   solve_bands(state, "17-clue", corpus_sample((int)state.range(0)));
 }
-BENCHMARK(BM_SolveBands17Clue)->Args({98, 3, 0})->Args({98, 3, 3})->Args({98, 3, 5})->Args({98, 3, 7})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SolveBands17Clue)
+    ->Args({98, 3, 0})
+    ->Args({98, 3, 3})
+    ->Args({98, 3, 5})
+    ->Args({98, 3, 7})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Minimal puzzles thinned from random grids, each solved 3 times.
 void BM_SolveBandsMinimal(benchmark::State& state) {
   solve_bands(state, "minimal", minimal_puzzles((int)state.range(0)));
 }
-BENCHMARK(BM_SolveBandsMinimal)->Args({300, 3, 0})->Args({300, 3, 3})->Args({300, 3, 5})->Args({300, 3, 7})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SolveBandsMinimal)
+    ->Args({300, 3, 0})
+    ->Args({300, 3, 3})
+    ->Args({300, 3, 5})
+    ->Args({300, 3, 7})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // FIND in auto mode with the staged finder on the hardest-rated minimal
 // puzzle of a small sample.
