@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
@@ -77,6 +80,60 @@ TEST_F(ChainRecord, CellLinkGoesInsideTheDigitGroup) {
   chain_click(cand(1, 1, 6));
   EXPECT_STREQ(g_chain_text, "(5-6)r1c1");
 }
+
+// Click sequences in both notations (Shift held selects the compact one).
+// Row 1's set of digit 5 is a truth throughout; each case adds its own sets.
+struct NotationCase {
+  const char* name;
+  bool compact;
+  std::vector<int> truths, links;
+  std::vector<std::array<int, 3>> clicks;  // row, column, digit, 1-based
+  const char* text;
+};
+
+const NotationCase kNotations[] = {
+    {"row", false, {}, {}, {{1, 1, 5}, {1, 4, 5}}, "(5)r1c1=(5)r1c4"},
+    {"compact row", true, {}, {}, {{1, 1, 5}, {1, 4, 5}}, "(5)r1c14"},
+    {"compact row, three cells in order", true, {}, {}, {{1, 7, 5}, {1, 1, 5}, {1, 4, 5}},
+     "(5)r1c147"},
+    {"compact row, a cell again", true, {}, {}, {{1, 1, 5}, {1, 4, 5}, {1, 1, 5}}, "(5)r1c14"},
+    {"column link", false, {}, {81 + 4}, {{1, 1, 5}, {4, 1, 5}}, "(5)r1c1-(5)r4c1"},
+    {"compact column", true, {}, {81 + 4}, {{1, 1, 5}, {4, 1, 5}, {2, 1, 5}}, "(5)r124c1"},
+    {"compact column after a row group", true, {}, {81 + 27 + 4},
+     {{1, 1, 5}, {1, 4, 5}, {6, 4, 5}}, "(5)r1c14-(5)r6c4"},
+    {"cell link", false, {}, {162}, {{1, 1, 5}, {1, 1, 6}}, "(5-6)r1c1"},
+    {"compact cell", true, {}, {162}, {{1, 1, 5}, {1, 1, 6}}, "(56)r1c1"},
+    {"compact cell, a digit again", true, {}, {162}, {{1, 1, 5}, {1, 1, 6}, {1, 1, 6}},
+     "(5)r1c1"},
+    {"box", false, {243 + 5}, {}, {{1, 1, 6}, {2, 2, 6}}, "(6)r1c1=(6)r2c2"},
+    {"compact box, other row and column", true, {243 + 5}, {}, {{1, 1, 6}, {2, 2, 6}},
+     "(6)r1c1[=(6)r2c2]"},
+    {"compact box, same row", true, {243 + 5}, {}, {{1, 1, 6}, {1, 2, 6}}, "(6)r1c12"},
+};
+
+void PrintTo(const NotationCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainNotation : public ChainRecord, public ::testing::WithParamInterface<NotationCase> {};
+
+TEST_P(ChainNotation, ClicksWriteTheChain) {
+  const NotationCase& t = GetParam();
+  for (int s : t.truths) setbit_on(g_base_bits, s);
+  for (int s : t.links) setbit_on(g_cover_bits, s);
+  g_key_mods = t.compact ? 1 : 0;
+  for (const auto& k : t.clicks) EXPECT_EQ(chain_click(cand(k[0], k[1], k[2])), 1);
+  g_key_mods = 0;
+  EXPECT_STREQ(g_chain_text, t.text);
+  const auto& last = t.clicks.back();
+  EXPECT_TRUE(g_grid[cand(last[0], last[1], last[2])] & GRID_TEMP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, ChainNotation, ::testing::ValuesIn(kNotations),
+                         [](const ::testing::TestParamInfo<NotationCase>& info) {
+                           std::string n;
+                           for (const char* c = info.param.name; *c; c++)
+                             if (std::isalnum((unsigned char)*c)) n += *c;
+                           return n;
+                         });
 
 TEST_F(ChainRecord, NoJoiningSetAddsNothing) {
   chain_click(cand(1, 1, 5));

@@ -23,6 +23,7 @@ static bool s_have_prev;
 
 static const char ANNOTATION_CHARS[] = ":[]{}=-+_*&!@#$%^|<>,.;";
 
+
 static void history_clear() {
   s_store[0] = 0;
   s_offsets[0] = 0;
@@ -111,6 +112,43 @@ static void add_to_last_group(char sym, int digit) {
   std::memcpy(close, insert, n);
 }
 
+// Compact form: the cell (row, col) joins the last node, a single-digit node
+// of one row (by_row) or of one column, as one more column or row of it.
+// False when the last node is not such a node of that line.
+static bool join_last_node(bool by_row, int row, int col, int digit) {
+  char* open = std::strrchr(g_chain_text, '(');
+  if (!open || open[1] != (char)('1' + digit) || open[2] != ')' || open[3] != 'r') return false;
+  char* rows = open + 4;
+  char* c = rows;
+  while (*c >= '1' && *c <= '9') c++;
+  if (*c != 'c' || c == rows) return false;
+  char* cols = c + 1;
+  char* end = cols;
+  while (*end >= '1' && *end <= '9') end++;
+  if (end == cols) return false;
+  char* list = by_row ? cols : rows;
+  char* list_end = by_row ? end : c;
+  if (by_row ? (c - rows != 1 || *rows != '1' + row) : (end - cols != 1 || *cols != '1' + col))
+    return false;
+  const char ch = (char)('1' + (by_row ? col : row));
+  char* at = list;
+  while (at < list_end && *at < ch) at++;
+  if (at < list_end && *at == ch) return true;
+  if (std::strlen(g_chain_text) + 2 > CHAIN_TEXT_SIZE) return true;
+  std::memmove(at + 1, at, std::strlen(at) + 1);
+  *at = ch;
+  return true;
+}
+
+// A node after its link symbol; boxed, the compact form of a box link
+// between cells that share no line.
+static void append_node(char sym, int r, int c, int d, bool boxed = false) {
+  char node[48];
+  std::snprintf(node, sizeof node, boxed ? "[%c(%d)r%dc%d]" : "%c(%d)r%dc%d", sym, d + 1, r + 1,
+                c + 1);
+  append_text(node);
+}
+
 static bool chain_click_locked(int cand) {
   if (cand < 0 || cand >= NCANDS) return false;
   u8 b = g_grid[cand];
@@ -131,23 +169,16 @@ static bool chain_click_locked(int cand) {
     if (r == pr && c == pc && (s = symbol_of(2, r, c, d)) != '*') {
       add_to_last_group(compact ? 0 : s, d + 1);
     } else if (d == pd && r == pr && (s = symbol_of(0, r, c, d)) != '*') {
-      if (compact) add_to_last_group(0, d + 1);
-      else {
-        std::snprintf(node, sizeof node, "%c(%d)r%dc%d", s, d + 1, r + 1, c + 1);
-        append_text(node);
-      }
+      if (!compact || !join_last_node(true, r, c, d)) append_node(s, r, c, d);
     } else if (d == pd && c == pc && (s = symbol_of(1, r, c, d)) != '*') {
-      if (compact) add_to_last_group(0, d + 1);
-      else {
-        std::snprintf(node, sizeof node, "%c(%d)r%dc%d", s, d + 1, r + 1, c + 1);
-        append_text(node);
-      }
+      if (!compact || !join_last_node(false, r, c, d)) append_node(s, r, c, d);
     } else if (d == pd && box_of(r, c) == box_of(pr, pc) && (s = symbol_of(3, r, c, d)) != '*') {
-      if (compact && r != pr && c != pc)
-        std::snprintf(node, sizeof node, "[%c(%d)r%dc%d]", s, d + 1, r + 1, c + 1);
-      else
-        std::snprintf(node, sizeof node, "%c(%d)r%dc%d", s, d + 1, r + 1, c + 1);
-      append_text(node);
+      if (!compact)
+        append_node(s, r, c, d);
+      else if (r != pr && c != pc)
+        append_node(s, r, c, d, true);
+      else if (!join_last_node(r == pr, r, c, d))
+        append_node(s, r, c, d);
     }
   }
   history_push();
