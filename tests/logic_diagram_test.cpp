@@ -282,6 +282,42 @@ TEST_F(Diagram, APressWhereTheFlatBoardCoversTheDiagramIsTheBoards) {
   EXPECT_EQ(g_diag_dragging, 0);
 }
 
+// The morph command's two-point press in the cube view: on a diagram cell
+// over a drawn candidate the diagram takes it (a drag, ended by the release)
+// and no pick starts; beside the diagram the same candidate starts the pick.
+TEST_F(Diagram, AMorphPickPressOnTheDiagramIsTheDiagrams) {
+  small_diagram();
+  g_view_x = g_view_y = g_pan_x = g_pan_y = 0;
+  g_spinning = 1;
+  g_pick_state = 0;
+  const int cand = 4 * 81 + 4 * 9 + 4;
+  struct Press {
+    int x, y, dragging, pick_state;
+  } presses[] = {
+      {(DIAG_PANEL_X + 40) + 1 * 16 + 5, (DIAG_PANEL_Y + 30) + 1 * 16 + 5, 1, 0},
+      {DIAG_PANEL_X - 100, DIAG_PANEL_Y + 200, 0, 1},
+  };
+  for (const Press& p : presses) {
+    g_mouse_x = p.x;
+    g_mouse_y = p.y;
+    // The candidate's projected centre under the pointer.
+    for (int k = 0; k < NCANDS; k++) g_cand_screen_x[k] = NOT_DRAWN;
+    const int span = 2 * (g_board_px / 2);
+    g_cand_screen_x[cand] = (i16)(p.x + g_pan_x - g_view_x - span + 60);
+    g_cand_screen_y[cand] = (i16)(g_view_y + VIEW_PANEL_DY + span - g_pan_y - p.y - 60);
+    g_morph_pick_state = 0;
+    board_pick_drag(1);
+    EXPECT_EQ(g_diag_dragging, p.dragging) << p.x;
+    EXPECT_EQ(g_morph_pick_state, p.pick_state) << p.x;
+    if (p.pick_state) EXPECT_EQ(g_pick_cand, cand);
+    board_pick_drag(0);
+    EXPECT_EQ(g_diag_dragging, 0) << p.x;
+    EXPECT_EQ(g_morph_pick_state, 2 * p.pick_state) << p.x;
+  }
+  g_morph_pick_state = 0;
+  g_spinning = 0;
+}
+
 TEST_F(Diagram, CompareAgainstOtherSetsLeavesTheDiagram) {
   small_diagram();
   ASSERT_EQ(save_diagram(), 1);

@@ -245,7 +245,7 @@ int board_wheel(int rotation) {
 void board_pick_drag(int down) {
   if (down) {
     if (g_morph_pick_state == 0 && g_pick_state == 0) undo_push(1, 1);
-    if (g_morph_pick_state) return;
+    if (g_morph_pick_state || diagram_press()) return;
     if (hit_test_update()) {
       if (g_pick_state != 1) {
         g_morph_pick_state = 1;
@@ -258,6 +258,8 @@ void board_pick_drag(int down) {
     }
     return;
   }
+  // A press the diagram took was a drag: its release ends it.
+  diagram_drag(1);
   g_morph_pick_state = g_morph_pick_state == 1 ? 2 : 0;
   request_redraw();
 }
