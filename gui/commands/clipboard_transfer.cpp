@@ -207,7 +207,7 @@ void load_case_dialog(int arg) {
       g_cur_case = k;
       csel_number = k;
       char line[48];
-      std::snprintf(line, sizeof line, "loading case %d\n", k);
+      std::snprintf(line, sizeof line, "loading case %d\n", k + 1);
       log_text(line, 1);
       fill_puzzle_list(0);
     }
