@@ -85,6 +85,10 @@ extern std::atomic<i32> g_engine_ready;
 extern std::mutex g_input_lock;
 extern std::atomic<i32> g_key_mailbox;
 extern std::atomic<i32> g_key_mods;
+// The modifiers of the command that asked for the next puzzle load, taken
+// when it started; the puzzle's start takes them (non-zero asks for the case
+// number).
+extern std::atomic<i32> g_load_mods;
 extern std::atomic<i32> g_mouse_x;
 extern std::atomic<i32> g_mouse_y;
 extern std::atomic<i32> g_mouse_buttons;

@@ -17,6 +17,7 @@ std::atomic<i32> g_engine_ready{0};
 std::mutex g_input_lock;
 std::atomic<i32> g_key_mailbox{0};
 std::atomic<i32> g_key_mods{0};
+std::atomic<i32> g_load_mods{0};
 std::atomic<i32> g_mouse_x{0};
 std::atomic<i32> g_mouse_y{0};
 std::atomic<i32> g_mouse_buttons{0};

@@ -338,7 +338,7 @@ static void start_puzzle() {
   enable_top_menus(4095, 4095);
   set_status_labels(0);
   reset_paths();
-  if (g_key_mods != 0) load_case_dialog(0);
+  if (g_load_mods.exchange(0) != 0) load_case_dialog(0);
   int cur = g_cur_case;
   if (cur < 0 || cur >= g_puzzle_count)
     log_text("Restore puzzle no.\n", LOG_ERROR);

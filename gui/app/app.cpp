@@ -29,6 +29,7 @@ char g_puzzle_root[PUZZLE_ROOT_SIZE];
 
 BEGIN_EVENT_TABLE(MyApp, wxApp)
   EVT_KEY_DOWN(MyApp::OnKeyDown)
+  EVT_KEY_UP(MyApp::OnKeyUp)
   EVT_MOUSEWHEEL(MyApp::OnMouseWheel)
   EVT_TIMER(SIGNAL_TIMER_ID, MyApp::OnSignalTimer)
 END_EVENT_TABLE()

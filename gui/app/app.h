@@ -11,6 +11,7 @@ class MyApp : public wxApp {
   bool OnInit() override;
   int OnExit() override;
   void OnKeyDown(wxKeyEvent& event);
+  void OnKeyUp(wxKeyEvent& event);
   void OnMouseWheel(wxMouseEvent& event);
   // Closes the main frame after SIGTERM, SIGINT or SIGHUP.
   void OnSignalTimer(wxTimerEvent& event);

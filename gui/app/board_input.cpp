@@ -26,6 +26,15 @@ int event_mods(const wxKeyboardState& state) {
   return (state.ShiftDown() ? 1 : 0) | (state.AltDown() ? 2 : 0) | (state.ControlDown() ? 4 : 0);
 }
 
+// The bit of a modifier key's own code, 0 for any other key: the press or
+// release of a modifier key may carry the state from before it.
+static int modifier_key_bit(int code) {
+  if (code == WXK_SHIFT) return 1;
+  if (code == WXK_ALT) return 2;
+  if (code == WXK_CONTROL) return 4;
+  return 0;
+}
+
 bool engine_input_try(void (*fn)(void*), void* arg) {
   if (g_serving_engine_call) {
     fn(arg);
@@ -197,6 +206,8 @@ void VekPanel::OnMouse(wxMouseEvent& event) {
       return;
     }
     const int rotation = event.GetWheelRotation();
+    // Shift with the wheel steps the puzzles: the notch's own modifiers.
+    g_key_mods = event_mods(event);
     int acted = 0;
     if (!engine_do([&] { acted = board_wheel(rotation); })) return;
     if (!acted) event.Skip();
@@ -224,11 +235,11 @@ static int store_key(wxKeyEvent& event) {
     return -1;
   }
   // A key with control held is a menu shortcut (Ctrl-C copies): the engine's
-  // letter keys never see it. Its modifiers still reach the engine, so that
-  // Ctrl-O's puzzle start finds control held and asks for the case number.
+  // letter keys never see it. Its modifiers are still stored, so that the
+  // load that Ctrl-O starts finds control held and asks for the case number.
   const int code = event.ControlDown() ? 0 : clamp_key_code(event.GetKeyCode());
   g_key_mailbox = code;
-  g_key_mods = event_mods(event);
+  g_key_mods = event_mods(event) | modifier_key_bit(event.GetKeyCode());
   return code;
 }
 
@@ -238,6 +249,16 @@ static int store_key(wxKeyEvent& event) {
 static void movie_key(wxWindow* window, int code) {
   if (g_movie_mode != 0 && code == '.')
     save_grid_image(window, IMAGE_MOVIE_FRAME | IMAGE_BOARD_BORDER);
+}
+
+// A released key leaves only the modifiers still held, also while a dialog
+// blocks the keys: a load started later must not find a stale control.
+void MyApp::OnKeyUp(wxKeyEvent& event) {
+  {
+    std::lock_guard<std::mutex> hold(g_input_lock);
+    g_key_mods = event_mods(event) & ~modifier_key_bit(event.GetKeyCode());
+  }
+  event.Skip();
 }
 
 void VekFrame::OnKeyDown(wxKeyEvent& event) {

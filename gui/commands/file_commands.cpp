@@ -190,9 +190,12 @@ static void delete_selected(wxWindow* parent) {
   select_in_list(sel);
 }
 
-static void load_selected() {
+// mods: those of the key or click that started the load; any of them held
+// asks for the case number when the puzzle starts.
+static void load_selected(int mods) {
   const int sel = csel_number;
   if (sel < 0 || sel >= g_puzzle_count) return;
+  g_load_mods = mods;
   G_RELOAD = 1;
   enable_resave_items(1);
   g_restart = 1;
@@ -239,7 +242,9 @@ void puzzle_file_command(wxWindow* parent, int id, int from_explorer) {
   switch (id) {
     case 188: with_engine([] { save_diagram(); }); break;
     case 189: with_engine([] { recompare_diagram(); }); break;
-    case 190: case 191: case 249: load_selected(); break;
+    case 190: case 191: load_selected(g_key_mods); break;
+    // The load button's own press.
+    case 249: load_selected(g_button_mods); break;
     case 192: choose_puzzle_file(); break;
     case 196: save_through_dialog(parent, id, g_puzzle_count, "Save as Sample"); break;
     case 197: save_through_dialog(parent, id, g_puzzle_count, "Save as Sample"); break;
