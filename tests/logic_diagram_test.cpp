@@ -316,6 +316,7 @@ TEST_F(Diagram, AMorphPickPressOnTheDiagramIsTheDiagrams) {
   }
   g_morph_pick_state = 0;
   g_spinning = 0;
+  g_cand_screen_x[cand] = NOT_DRAWN;
 }
 
 TEST_F(Diagram, CompareAgainstOtherSetsLeavesTheDiagram) {
