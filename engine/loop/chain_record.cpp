@@ -23,7 +23,6 @@ static bool s_have_prev;
 
 static const char ANNOTATION_CHARS[] = ":[]{}=-+_*&!@#$%^|<>,.;";
 
-
 static void history_clear() {
   s_store[0] = 0;
   s_offsets[0] = 0;
