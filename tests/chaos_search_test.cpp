@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -341,6 +342,48 @@ TEST_F(ChaosSearch, SummaryIsSkippedForAnEmptyRing) {
   chaos_run();
   EXPECT_EQ(std::string((const char*)g_grid, NCANDS), before);
   EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_SCAN);
+}
+
+// Every scan ends with a line in the log saying what it found, also when it
+// found nothing.
+TEST_F(ChaosSearch, AScanLogsWhatItFound) {
+  // A perm limit of 0 stops every search at its first set.
+  const u32 none = CHAOS_PERM_LIMIT;
+  const u32 false_cands = CHAOS_CAND_SEARCH | CHAOS_SOLVE_FALSE;
+  struct Case {
+    const char* what;
+    int mode;
+    u32 flags;
+    const char* prefix;
+    bool found;
+  } cases[] = {
+      {"set scan", CHAOS_MODE_SCAN, CHAOS_ALL_SETS, "Scan: ", true},
+      {"set scan finding nothing", CHAOS_MODE_SCAN, CHAOS_ALL_SETS | none, "Scan: ", false},
+      {"graph scan", CHAOS_MODE_GRAPH, false_cands, "Solve: ", true},
+      {"graph scan finding nothing", CHAOS_MODE_GRAPH, false_cands | none, "Solve: ", false},
+  };
+  const i32 saved_perms = g_chaos_max_perms;
+  g_chaos_max_perms = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(easy_puzzle());
+    headless_reset();
+    g_chaos_mode = c.mode;
+    g_chaos_flags = c.flags;
+    chaos_run();
+    const std::string log = headless_log_text();
+    const size_t at = log.find(c.prefix);
+    ASSERT_NE(at, std::string::npos) << log;
+    const int n = std::atoi(log.c_str() + at + std::strlen(c.prefix));
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_EQ(line, std::string(c.prefix) + std::to_string(n) + (c.mode == CHAOS_MODE_GRAPH ? " graphs" : " paths"));
+    if (c.found)
+      EXPECT_GT(n, 0);
+    else
+      EXPECT_EQ(n, 0);
+    if (c.mode == CHAOS_MODE_SCAN) EXPECT_EQ(n, g_chaos_result_count);
+  }
+  g_chaos_max_perms = saved_perms;
 }
 
 // A fake clock that moves FAKE_MS_PER_READ at every read and notes when the

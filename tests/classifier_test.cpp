@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -218,6 +219,63 @@ TEST_F(Classifier, FixturesNameTheirFamily) {
     if (f.class_bits & CLASS_STATS_DONE) {
       EXPECT_EQ(p.rank, f.rank);
     }
+  }
+}
+
+// Cell truths of one house with as many digits (rank 0): a naked subset.
+// Links past its own house add their eliminations and ", Locked"; the house
+// word is the truths' row before their column and box.
+TEST_F(Classifier, NakedSubsetNamesFollowTheirLinks) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> cells;
+    std::vector<std::string> truths, links;
+    const char* name;
+    int id;
+    std::vector<int> elims;
+  } cases[] = {
+      {"naked triple of a row",
+       {{1, 1, {1, 2}}, {1, 2, {2, 3}}, {1, 5, {1, 3}}, {1, 7, {1, 4}}, {1, 8, {3, 5}}, {2, 2, {2, 6}}},
+       {"N11", "N12", "N15"},
+       {"R11", "R12", "R13"},
+       "Naked Triple , Row",
+       102,
+       {cand(1, 7, 1), cand(1, 8, 3)}},
+      // Digit 1 of the triple lies in box 1 alone: its box link removes it
+      // from r2c2 too (three truths, four links; an ALS-XZ with two links).
+      {"naked triple of a row with a box link",
+       {{1, 1, {1, 2}}, {1, 2, {1, 3}}, {1, 7, {2, 3}}, {1, 5, {2, 4}}, {1, 4, {1, 6}}, {2, 2, {1, 5}}},
+       {"N11", "N12", "N17"},
+       {"R11", "R12", "R13", "B11"},
+       "Naked Triple , Row, Locked",
+       102,
+       {cand(1, 4, 1), cand(1, 5, 2), cand(2, 2, 1)}},
+      {"naked quad of a box with a row link",
+       {{1, 1, {1, 2}}, {1, 2, {1, 3}}, {2, 1, {3, 4}}, {2, 2, {2, 4}}, {1, 5, {1, 6}}, {3, 3, {2, 7}}, {3, 1, {4, 5}}},
+       {"N11", "N12", "N21", "N22"},
+       {"B11", "B12", "B13", "B14", "R11"},
+       "Naked Quad , Box, Locked",
+       104,
+       {cand(1, 5, 1), cand(3, 1, 4), cand(3, 3, 2)}},
+      {"naked triple of a row and a box by its box links",
+       {{1, 1, {1, 2}}, {1, 2, {2, 3}}, {1, 3, {1, 3}}, {1, 7, {1, 4}}, {2, 2, {3, 5}}, {3, 3, {2, 6}}},
+       {"N11", "N12", "N13"},
+       {"B11", "B12", "B13"},
+       "Naked Triple , Row",
+       102,
+       {cand(2, 2, 3), cand(3, 3, 2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::memset(g_set_flags, 0, sizeof g_set_flags);
+    grid_of(c.cells);
+    EXPECT_EQ(classify(c.truths, c.links), 1);
+    EXPECT_STREQ(g_logic_name, c.name);
+    EXPECT_EQ(g_method_id, c.id);
+    EXPECT_EQ(g_paths[0].rank, 0);
+    std::vector<int> elims(g_elim_list, g_elim_list + g_kill);
+    std::sort(elims.begin(), elims.end());
+    EXPECT_EQ(elims, c.elims);
   }
 }
 

@@ -183,6 +183,32 @@ TEST_F(PathRecording, RatingOfSinglesOnlyAndAmbiguousPuzzlesIsZero) {
   }
 }
 
+// SOLVE ends this puzzle with "No Path...", and no step of the rating's sizes
+// removes a candidate from it either.
+const char kNoPathPuzzle[] =
+    "100007090030020008009600500005300900010080002600004000300000010040000007007000300";
+
+TEST_F(PathRecording, ARatingThatCannotFinishIsNotRated) {
+  load(kNoPathPuzzle);
+  ASSERT_EQ(g_solution_count, 1);
+  std::string solution;
+  for (int cell = 0; cell < 81; cell++) solution += (char)('0' + g_bt_solutions[0][cell]);
+  u8 before[NCANDS];
+  std::memcpy(before, g_grid, NCANDS);
+  double r = rate_puzzle(solution.c_str());
+  EXPECT_EQ(r, RATING_NONE);
+  EXPECT_EQ(std::memcmp(before, g_grid, NCANDS), 0);
+  struct Case {
+    double rating;
+    const char* text;
+  } cases[] = {{r, "not rated"}, {0.0, "0.00"}, {3.456, "3.46"}, {12.0, "12.00"}};
+  for (const Case& c : cases) {
+    char text[16];
+    format_rating(text, (int)sizeof text, "%4.2f", c.rating);
+    EXPECT_STREQ(text, c.text) << c.rating;
+  }
+}
+
 TEST_F(PathRecording, CorpusRatingsAreStepSizes) {
   int rated = 0;
   for (const CorpusPuzzle& p : load_corpus(12)) {
@@ -191,7 +217,8 @@ TEST_F(PathRecording, CorpusRatingsAreStepSizes) {
     std::memcpy(before, g_grid, NCANDS);
     double r = rate_puzzle(p.solution.c_str());
     EXPECT_EQ(std::memcmp(before, g_grid, NCANDS), 0);
-    if (r == 0.0) continue;  // more candidates than the fast index takes
+    // More candidates than the fast index takes, or singles alone.
+    if (r == RATING_NONE || r == 0.0) continue;
     EXPECT_EQ(r, (double)(int)r) << p.givens;
     EXPECT_GE(r, 1.0);
     EXPECT_LE(r, (double)RATING_MAX_SIZE);

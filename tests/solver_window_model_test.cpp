@@ -112,6 +112,28 @@ TEST_F(StepList, ScoreHistogramLeavesOutSinglesAndCapsSizes) {
   EXPECT_EQ(doc.apply, -1);
 }
 
+// A solve that ended in "No Path..." or "Exit..." scores no rating: the
+// score and the printed SCORE line say "not rated"; a solved line keeps its
+// average.
+TEST_F(StepList, AnUnfinishedSolveIsNotRated) {
+  struct Case {
+    i16 last_kind;
+    const char* score;
+  } cases[] = {{STEP_KIND_UNFINISHED, "not rated"}, {STEP_KIND_SOLUTION, "3.00"}, {0, "3.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.score);
+    steps(0, 3, 3);
+    g_step_panels[3].kind = c.last_kind;
+    build_step_document(0, 1, 1, false, doc);
+    EXPECT_EQ(doc.counted, 3);
+    EXPECT_STREQ(doc.score, c.score);
+    bool line = false;
+    for (const auto& d : doc.dump)
+      if (d.text.find(std::string("top 3 avg.=") + c.score + " Perms:") != std::string::npos) line = true;
+    EXPECT_TRUE(line);
+  }
+}
+
 TEST_F(StepList, PathListShows99PathsAndPicksMapBack) {
   steps(0, 1);
   paths(150);

@@ -117,6 +117,37 @@ TEST_F(StepSolver, ASinglesOnlyPuzzleSavesSinglesThenSolution) {
   EXPECT_EQ(g_step_shown, 0);
 }
 
+// A solve that ends without the solution marks its last step: the steps
+// before it rate no puzzle. A solved line's last step is the solution.
+TEST_F(StepSolver, TheLastStepOfASolveWithoutSolutionIsUnfinished) {
+  std::string singles = kSolution;
+  for (int cell : {0, 10, 20, 30, 40, 50, 60, 70, 80}) singles[cell] = '0';
+  struct Case {
+    const char* givens;
+    int end;
+    const char* title;
+    i16 kind;
+  } cases[] = {
+      {"100007090030020008009600500005300900010080002600004000300000010040000007007000300", SOLVE_END_NO_PATH,
+       "path[0] No Path.... ", STEP_KIND_UNFINISHED},
+      {singles.c_str(), SOLVE_END_SOLUTION, "path[0] Solution. ", STEP_KIND_SOLUTION},
+  };
+  g_finder_mode = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    load(c.givens);
+    std::memset(&g_paths[0], 0, sizeof g_paths[0]);
+    solve_driver(1);
+    EXPECT_EQ(g_solve_end, c.end);
+    ASSERT_GT(g_step_top, 1);
+    const StepPanel& last = g_step_panels[g_step_top - 1];
+    EXPECT_STREQ(last.title, c.title);
+    EXPECT_EQ(last.kind & (STEP_KIND_SOLUTION | STEP_KIND_UNFINISHED), c.kind);
+    for (int k = 0; k + 1 < g_step_top; k++) EXPECT_FALSE(g_step_panels[k].kind & STEP_KIND_UNFINISHED) << k;
+    step_set_top(0);
+  }
+}
+
 TEST_F(StepSolver, FailedInitialSinglesEndTheRunWithoutASteps) {
   std::string givens = kSolution;
   givens[0] = givens[1] = '0';

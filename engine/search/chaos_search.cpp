@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/grid.h"
+#include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
 #include "engine/core/path_store.h"
@@ -678,7 +679,11 @@ void draw_chaos_graph(int start, u32 colour) {
   blit_view();
 }
 
+// Searches of the last graph scan that ran to the end (graphs drawn).
+static int s_graphs;
+
 void chaos_scan_cands(int first, int last) {
+  s_graphs = 0;
   g_chaos_sols = 0;
   g_chaos_scan_stopped = 0;
   clear_cand_scores();
@@ -707,6 +712,7 @@ void chaos_scan_cands(int first, int last) {
       values[b] = is_true ? g_perm_new_max : g_chaos_steps;
       done[b] = 1;
       scanned = true;
+      if (code == CHAOS_FOUND) s_graphs++;
       draw_chaos_graph(~b, code == CHAOS_FOUND ? (is_true ? 0xF4EEE8 : 0xE8EEF4) : 0xC0C0C0);
       if (g_stop_request || key_escape()) {
         g_chaos_scan_stopped = 1;
@@ -726,7 +732,10 @@ void chaos_scan_cands(int first, int last) {
       int code = set_search(s, base | CHAOS_OPT_TO_END);
       status_due(g_chaos_result_count);
       scanned = true;
-      if (code == CHAOS_FOUND) draw_chaos_graph(s, 0xEEEEEE);
+      if (code == CHAOS_FOUND) {
+        s_graphs++;
+        draw_chaos_graph(s, 0xEEEEEE);
+      }
       // A stop request ends the scan like Escape.
       if (g_stop_request || key_escape()) {
         g_chaos_scan_stopped = 1;
@@ -839,6 +848,19 @@ void chaos_search(int first, int last, int passes) {
   }
 }
 
+// The end of a scan in the log, with the counters refreshed: a scan shorter
+// than one status refresh shows nothing else, and one that found nothing
+// shows nothing at all.
+static void report_scan(int mode) {
+  if (mode == CHAOS_MODE_GRAPH) {
+    search_status_update(s_graphs);
+    log_fmt(LOG_INFO, "Solve: %d graphs\n", s_graphs);
+  } else if (mode == CHAOS_MODE_SCAN || mode == CHAOS_MODE_TRACE_RETRACE) {
+    search_status_update(g_chaos_result_count);
+    log_fmt(LOG_INFO, "Scan: %d paths\n", g_chaos_result_count);
+  }
+}
+
 void chaos_run() {
   if (g_chaos_mode == CHAOS_MODE_SUMMARY) {
     // The grid is never overwritten from an empty or cut-short ring.
@@ -852,9 +874,11 @@ void chaos_run() {
   g_stop_request = 0;
   s_status_at = read_tick();
   if (g_chaos_mode & CHAOS_MODE_RETRACE) reset_paths();
+  const int mode = g_chaos_mode;
   if (g_chaos_flags & CHAOS_ALL_SETS)
     chaos_search(0, NHOUSES - 1, 1);
   else
     chaos_search(g_chaos_start_set, g_chaos_end_set, 1);
+  report_scan(mode);
   g_stop_request = 1;
 }

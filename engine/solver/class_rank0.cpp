@@ -390,7 +390,10 @@ void class_rank0() {
   class_trace("class_rank0");
   ClassStats& s = g_cs;
   const int n = s.truths;
-  int excess = s.filled - (s.span & 0xff);
+  // Links that every perm fills beyond one per truth: a subset whose links
+  // reach past its own house (its span counts those links too, so the span
+  // would leave nothing over).
+  int excess = s.filled - n;
   s.rank0_excess = (u8)((excess < 0 || excess > 127) ? 0 : excess);
   if (alc_test()) return;
   if (class_m_ring()) return;

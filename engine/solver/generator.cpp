@@ -404,6 +404,11 @@ static bool after_move() {
   double rating;
   if (!rate_current(&rating)) return false;
   g_last_rating = rating;
+  // A puzzle the rating could not finish is neither kept nor a target.
+  if (rating < 0) {
+    if (g_best_rating > 0) std::memcpy(g_grid, g_accept_saved_grid, sizeof g_accept_saved_grid);
+    return false;
+  }
   int target = (int)(g_gen_opts & GEN_TARGET_MASK);
   bool keep = !(target <= EASY_TARGET && rating > target);
   if (keep && rating >= g_best_rating) {

@@ -235,7 +235,6 @@ double rate_puzzle(const char* solution) {
   g_finder_steps = 0;
   g_stop_request = 0;
   g_record_mode = RECORD_RATING;
-  double rating = 0.0;
   init_fast_tables();
   grid_to_solver();
   g_finder_truth_exclude = 0;
@@ -244,7 +243,11 @@ double rate_puzzle(const char* solution) {
   // Singles need only the cell masks: the index may refuse until they ran.
   compress_candidates(0);
   int singles = fast_singles();
-  bool ok = singles >= 0 && singles != NCELLS;
+  if (singles == NCELLS) {
+    g_record_mode = saved_record_mode;
+    return 0.0;
+  }
+  bool ok = singles >= 0;
   if (ok && compress_candidates(0) < 0) {
     log_text("Rating: too many candidates\n", LOG_NOTICE);
     ok = false;
@@ -281,9 +284,17 @@ double rate_puzzle(const char* solution) {
     if (fast_grid_empty() || g_fast_placed == NCELLS) break;
     if (++g_solve_step > MAX_SOLVE_STEPS - 1) break;
   }
-  if (ok) rating = top_n_average(histogram, 1);
+  double rating = ok ? top_n_average(histogram, 1) : RATING_NONE;
   g_record_mode = saved_record_mode;
   return rating;
+}
+
+void format_rating(char* out, int size, const char* fmt, double rating) {
+  if (size <= 0) return;
+  if (rating < 0)
+    std::snprintf(out, (size_t)size, "%s", RATING_NONE_TEXT);
+  else
+    std::snprintf(out, (size_t)size, fmt, rating);
 }
 
 double top_n_average(const int histogram[RATING_BINS], int n) {
@@ -306,12 +317,12 @@ static void panel_counts(int path, int step) {
   StepPanel& sp = g_step_panel;
   int kind = 0;
   if (p.flags & PATH_SINGLES_STEP) {
-    kind |= 1;
+    kind |= STEP_KIND_SINGLES;
     p.base_count = 1;
     p.chain_count = 1;
   }
   if (p.flags & PATH_SOLUTION_STEP) {
-    kind |= 2;
+    kind |= STEP_KIND_SOLUTION;
     p.base_count = 0;
     p.chain_count = 0;
   }

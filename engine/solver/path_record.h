@@ -29,6 +29,19 @@ enum : u32 {
   PATH_SOLUTION_STEP = 0x800,
 };
 
+// Step panel kinds.
+enum : i16 {
+  STEP_KIND_SINGLES = 0x1,
+  STEP_KIND_SOLUTION = 0x2,
+  // The solve ended here without the solution: its steps rate nothing.
+  STEP_KIND_UNFINISHED = 0x4,
+};
+
+// The rating of a puzzle whose step search could not finish: no step up to
+// RATING_MAX_SIZE truths, a contradiction, too many candidates or a stop.
+inline constexpr double RATING_NONE = -1.0;
+inline constexpr char RATING_NONE_TEXT[] = "not rated";
+
 // Rating key parts.
 enum : i64 {
   KEY_PER_TRUTH = 0x2000000,
@@ -73,7 +86,11 @@ int name_letter_code(const char* name);
 // Sorts the first LISTED_PATHS paths into g_sort_keys; g_cur_path becomes the
 // first of them. Returns g_shown_count.
 int sort_found_paths();
+// The hardest step's truths; 0 for a puzzle of singles or one without a
+// single solution; RATING_NONE when the search could not finish.
 double rate_puzzle(const char* solution);
+// A rating in fmt ("%4.2f"), or RATING_NONE_TEXT for a negative one.
+void format_rating(char* out, int size, const char* fmt, double rating);
 double top_n_average(const int histogram[RATING_BINS], int n);
 void step_description(int path, int step);
 void load_path_display(int accumulated);

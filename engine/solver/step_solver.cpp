@@ -219,6 +219,8 @@ void show_step(const char* text, u32 flags, int final_step) {
   g_paths[0].flags |= flags;
   step_set_top(g_step_shown);
   step_description(g_cur_path, g_step_shown);
+  // "No Path..." and "Exit...": the steps before rate no puzzle.
+  if (final_step && !(flags & PATH_SOLUTION_STEP)) g_step_panel.kind |= STEP_KIND_UNFINISHED;
   step_save_if_enabled(1);
   clear_kill_marks();
   g_assign_count = 0;

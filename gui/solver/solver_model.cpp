@@ -147,11 +147,13 @@ void build_step_document(int type, int print, int match, bool show_notation, Ste
 
   const int n = doc.counted ? doc.counted : 1;
   doc.average = top_n_average(doc.histogram, 3);
+  // A solve that ended without the solution rates nothing.
+  if (last >= 0 && (g_step_panels[last].kind & STEP_KIND_UNFINISHED)) doc.average = RATING_NONE;
   if (type == 3) doc.face = face_for(doc.longest);
-  std::snprintf(doc.score, sizeof doc.score, "%3.2f", doc.average);
+  format_rating(doc.score, (int)sizeof doc.score, "%3.2f", doc.average);
   if (print) {
-    doc.dump.push_back({fmt("\nSCORE: Truths: total=%d, longest=%d, top 3 avg.=%3.2f Perms: total=%ld avg.=%3.2f\n",
-                            doc.truth_total, doc.longest, doc.average, doc.perm_total, (double)doc.perm_total / n),
+    doc.dump.push_back({fmt("\nSCORE: Truths: total=%d, longest=%d, top 3 avg.=%s Perms: total=%ld avg.=%3.2f\n",
+                            doc.truth_total, doc.longest, doc.score, doc.perm_total, (double)doc.perm_total / n),
                         1});
     for (int r = 0; r < last; r++) {
       const StepPanel& p = g_step_panels[r];

@@ -3,8 +3,9 @@
 # it from the Tools menu (twice: one window), checks its title, size and
 # place (at the first opening and a later one), types into a limit field,
 # starts a scan on the loaded puzzle and watches the board, stops it with the
-# button, closes the navigator with Exit and with its close box, and ends the
-# program with the navigator open.
+# button; on a pasted 17-clue puzzle "Scan Trace" and then "Solve" log what
+# they found; closes the navigator with Exit and with its close box, and ends
+# the program with the navigator open.
 # Usage: navigator_test.sh <quelt executable> <build directory>
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
@@ -15,6 +16,42 @@ open_nav() { menu_key "$1" Right Right Right Right Right Right Down Return; }
 click_in() {  # click_in <x> <y>: a click at client point x, y of the navigator
   xdotool mousemove $((NX + $1)) $((NY + $2)) click 1
   sleep 0.3
+}
+
+# A puzzle of the 17-clue set.
+PUZZLE17=000000010400000000020000000000050604008000300001090000300400200050100000000807000
+
+# log_count <pattern>: the main window's log lines that match, counted; the
+# log is copied through the clipboard (a click into it, Ctrl-A, Ctrl-C).
+log_count() {
+  xdotool mousemove $((X + 80)) $((Y + 560)) click 1
+  sleep 0.2
+  xdotool key ctrl+a
+  sleep 0.1
+  xdotool key ctrl+c
+  sleep 0.3
+  clip_out | tr -d '\r' | grep -c "$1"
+}
+
+# wait_log <pattern> <count> <tries>: true once more than count log lines
+# match (a look about every second), and prints the last of them.
+wait_log() {
+  for _ in $(seq 1 "$3"); do
+    if [ "$(log_count "$1")" -gt "$2" ]; then
+      clip_out | tr -d '\r' | grep "$1" | tail -1
+      return 0
+    fi
+    sleep 1
+  done
+  return 1
+}
+
+# nav_press <x> <y>: the navigator on top again (a click into the log
+# raised the main window), then a click at its client point x, y.
+nav_press() {
+  xdotool windowactivate --sync "$(wait_window "$NAV")" >/dev/null 2>&1
+  sleep 0.5
+  click_in "$1" "$2"
 }
 
 # Differing pixels of the board between two shots.
@@ -97,9 +134,27 @@ session() {
   echo "stop_ms $(((t1 - t0) / 1000000))" >>"$out"
   kill -0 "$pid" 2>/dev/null && echo "alive after scan" >>"$out"
 
+  # A 17-clue puzzle under the navigator's settings as they came: "Scan
+  # Trace" and "Solve" each end with a line in the log that says what they
+  # found, nothing included.
+  local line scans
+  printf '%s' "$PUZZLE17" | xclip -selection clipboard
+  keys "$w" ctrl+v
+  local box
+  box=$(wait_window '^Data$' 50) && keys "$box" Return
+  wait_log "^Paste Puzzle" 0 30 >/dev/null || echo "no paste of the 17-clue puzzle" >>"$out"
+  scans=$(log_count '^Scan: ')
+  nav_press 105 156
+  if line=$(wait_log '^Scan: [0-9]* paths$' "$scans" 300); then
+    echo "scan17 $line" >>"$out"
+  fi
+  nav_press 230 201
+  if line=$(wait_log '^Solve: [0-9]* graphs$' 0 400); then
+    echo "solve17 $line" >>"$out"
+  fi
+
   # Exit closes the navigator; the menu opens a new one.
-  n=$(wait_window "$NAV")
-  click_in 330 520
+  nav_press 330 520
   wait_gone "$NAV" 30 && echo "closed by exit" >>"$out"
   open_nav "$w"
   if n=$(wait_window "$NAV"); then
@@ -122,7 +177,7 @@ session() {
 
 in_session "$@"
 setup "$1" "$2"
-xsession 340 --session "$home" "$work" ||
+xsession 840 --session "$home" "$work" ||
   fail "session failed"
 check_run "$home"
 r=$home/result.txt
@@ -151,6 +206,8 @@ echo "board pixels changed during the scan: ${d:-none}"
 s=$(awk '$1=="stop_ms" {print $2}' "$r")
 [ "${s:-9999}" -lt 1000 ] || fail "the program took $s ms to answer after Stop"
 grep -q "^alive after scan" "$r" || fail "the program died during the scan"
+grep -q "^scan17 Scan: [0-9]* paths$" "$r" || fail "Scan Trace on a 17-clue puzzle logged no end"
+grep -q "^solve17 Solve: [0-9]* graphs$" "$r" || fail "Solve on a 17-clue puzzle logged no end"
 grep -q "^closed by exit" "$r" || fail "Exit did not close the navigator"
 grep -q "^closed by close box" "$r" || fail "the close box did not close the navigator"
 [ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"

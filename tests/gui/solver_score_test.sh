@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The solver window's Score box in the real program under Xvfb: a puzzle
+# whose solve ends with "No Path..." scores "not rated" (not the 0.00 of a
+# puzzle of singles), and one that is solved shows its score as a number.
+# The box is read through the clipboard (a click into it, Ctrl-A, Ctrl-C).
+# Usage: solver_score_test.sh <quelt executable> <build directory>
+set -uo pipefail
+. "$(dirname "$0")/common.sh"
+SOLVER="Dezoza Ridiz Logic Solver"
+SOLVER_X=1040
+NO_PATH=100007090030020008009600500005300900010080002600004000300000010040000007007000300
+SOLVED=000000010400000000020000000000050604008000300001090000300400200050100000000807000
+
+# copy_at <x> <y>: the text of the control at that screen point, copied
+# through the clipboard.
+copy_at() {
+  xdotool mousemove "$1" "$2" click 1
+  sleep 0.2
+  xdotool key ctrl+a
+  sleep 0.1
+  xdotool key ctrl+c
+  sleep 0.3
+  clip_out | tr -d '\r'
+}
+
+# log_count <pattern>: the main window's log lines that match, counted.
+log_count() { copy_at $((X + 80)) $((Y + 560)) | grep -c "$1"; }
+
+# wait_log <pattern> <count> <tries>: true once more than count log lines
+# match (a look about every second).
+wait_log() {
+  for _ in $(seq 1 "$3"); do
+    [ "$(log_count "$1")" -gt "$2" ] && return 0
+    sleep 1
+  done
+  return 1
+}
+
+paste_puzzle() {  # paste_puzzle <81 digits>
+  local n box
+  n=$(log_count '^Paste Puzzle')
+  # The focus off the log (a click on the panel beside it), or the log takes
+  # the paste key.
+  xdotool mousemove $((X + 190)) $((Y + 300)) click 1
+  sleep 0.3
+  printf '%s' "$1" | xclip -selection clipboard
+  keys "$w" ctrl+v
+  box=$(wait_window '^Data$' 50) && keys "$box" Return
+  wait_log '^Paste Puzzle' "$n" 30 || echo "no paste of $1" >>"$out"
+}
+
+# The box "minx miny maxx maxy" of the screen pixels of a colour right of
+# SOLVER_X and left of max_x, above y 400.
+box_of() {  # box_of <hex> <max_x>
+  import -window root "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x400+$SOLVER_X+0" +repage txt:- 2>/dev/null |
+    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" '{
+    x = $1 + ox; y = $2
+    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
+    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
+    END { if (n > 20) print x0, y0, x1, y1 }'
+}
+
+# running: true while the red "Stop .." buttons of a run show.
+running() { [ -n "$(box_of EEBBBB $((SOLVER_X + 740)))" ]; }
+
+# solve <label> [log pattern]: the solver window's Solve button; once the run
+# is over (the button is no longer red, and the log holds one more line of
+# the pattern when given), records "<label> <text of the Score box>".
+solve() {
+  local s n=0
+  s=$(wait_window "$SOLVER") || { echo "no solver window for $1" >>"$out"; return; }
+  [ -n "${2:-}" ] && n=$(log_count "$2")
+  xdotool windowactivate --sync "$s" >/dev/null 2>&1
+  sleep 0.5
+  xdotool mousemove $((FX + 209)) "$FY" click 1
+  sleep 1
+  if [ -n "${2:-}" ]; then
+    wait_log "$2" "$n" 240 || echo "no end of the solve for $1" >>"$out"
+    xdotool windowactivate --sync "$s" >/dev/null 2>&1
+  fi
+  local i
+  for i in $(seq 1 240); do running || break; sleep 0.5; done
+  [ "$i" = 240 ] && echo "no end of the solve for $1" >>"$out"
+  sleep 1
+  echo "$1 $(copy_at $((FX - 74)) $((FY - 73)))" >>"$out"
+}
+
+session() {
+  local home=$1
+  out=$home/result.txt
+  : >"$out"
+  start_board "$home" || return
+  paste_puzzle "$NO_PATH"
+  local solver=""
+  for dy in 40 46 52 34 58 14 20; do
+    xdotool mousemove $((X + 339)) $((Y + dy)) click 1
+    solver=$(wait_window "$SOLVER" 20)
+    [ -n "$solver" ] && break
+  done
+  if [ -z "$solver" ]; then
+    echo "no solver window" >>"$out"
+  else
+    # Right of the main window, clear of its log.
+    xdotool windowmove --sync "$solver" "$SOLVER_X" 0
+    sleep 1.5
+    # The green Find button; Solve stands 209 pixels right of its centre and
+    # the Score box up and left of it.
+    local f
+    f=$(box_of C8E0CC $((SOLVER_X + 480)))
+    [ -n "$f" ] || echo "no Find button" >>"$out"
+    set -- ${f:-0 0 0 0}
+    FX=$((($1 + $3) / 2)) FY=$((($2 + $4) / 2))
+    solve nopath '^No Path'
+    paste_puzzle "$SOLVED"
+    solve solved
+  fi
+  quit_quelt 15
+  kill "$wm" 2>/dev/null
+  echo "status $status" >>"$out"
+}
+
+in_session "$@"
+for t in xclip xdotool import convert wmctrl openbox; do command -v $t >/dev/null || fail "$t is not installed"; done
+setup "$1" "$2"
+SCREEN=1800x1100x24 xsession 840 --session "$home" "$work" || fail "session failed"
+check_run "$home"
+[ "$(result "$home" nopath)" = "not rated" ] ||
+  fail "a solve that ends with No Path scores '$(result "$home" nopath)', not 'not rated'"
+result "$home" solved | grep -qE '^[0-9]+\.[0-9][0-9]$' ||
+  fail "a solved puzzle scores '$(result "$home" solved)', not a number"
+[ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
+echo "PASS"
