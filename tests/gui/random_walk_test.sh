@@ -71,7 +71,9 @@ place() {
 
 focus() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
+  # A window that is never made active ends the wait.
+  timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null ||
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null
 }
 
 # at <window> <rx> <ry>: the point of its client area that the random numbers
@@ -224,16 +226,24 @@ user_time() {
   echo "${t:-none}"
 }
 
-# answers: closes the dialogs (Escape, then their close box), then presses
-# Shift in the main window and waits (60 s) until the program has taken it;
-# false when it never does.
+# answers: closes the dialogs (Escape, then their close box) until none has
+# shown for a second (a key may open the next one), then presses Shift in the
+# main window, or in the program's window that the window manager makes
+# active in its place (a modal one), and waits (60 s) until the program has
+# taken it; false when it never does.
 answers() {
-  local d i before end
-  for i in 1 2 3 4 5 6; do
+  local d i quiet=0 before end active
+  for i in $(seq 1 12); do
     list
-    [ ${#DIALOGS[@]} -eq 0 ] && break
+    if [ ${#DIALOGS[@]} -eq 0 ]; then
+      quiet=$((quiet + 1))
+      [ "$quiet" -ge 2 ] && break
+      sleep 0.5
+      continue
+    fi
+    quiet=0
     d=${DIALOGS[0]}
-    if [ "$i" -le 3 ]; then
+    if [ "$i" -le 8 ]; then
       note "settle: Escape in $(name_of "$d")"
       focus "$d"
       xdotool key Escape
@@ -244,19 +254,53 @@ answers() {
     sleep 0.5
   done
   alive || return 0
-  # A menu left open would take the Shift: Escape first.
+  # A click on the title bar closes a menu left open, which would take the key.
+  place "$win" && xdotool mousemove $((GX + GW / 2)) $((GY - 8)) click 1
   focus "$win"
-  xdotool key Escape
-  sleep 0.2
-  before=$(user_time "$win")
+  active=$(xdotool getactivewindow 2>/dev/null)
+  [ "$(xdotool getwindowpid "$active" 2>/dev/null)" = "$pid" ] || active=$win
+  before=$(user_time "$active")
   xdotool key shift
   end=$(( $(date +%s) + 60 ))
   while [ "$(date +%s)" -lt "$end" ]; do
-    [ "$(user_time "$win")" != "$before" ] && return 0
+    [ "$(user_time "$active")" != "$before" ] && return 0
     kill -0 "$pid" 2>/dev/null || return 0
     sleep 0.2
   done
   return 1
+}
+
+# stacks: the threads' stacks of a program that takes no input, when gdb is
+# there to take them.
+stacks() {
+  command -v gdb >/dev/null || return 0
+  timeout 120 gdb -p "$pid" -batch -ex "thread apply all bt 40" >"$home/stacks.txt" 2>&1
+}
+
+# quit_walk: the main window's close box, Return in "Exit Quelt..." when it
+# asks; records a program that has not ended 30 s later (with the windows it
+# shows and its stacks) or that ended with a status other than 0.
+quit_walk() {
+  local q="" end
+  wmctrl -i -c "$win"
+  end=$(( $(date +%s) + 10 ))
+  while [ "$(date +%s)" -lt "$end" ] && kill -0 "$pid" 2>/dev/null; do
+    q=$(xdotool search --onlyvisible --name "Exit Quelt..." 2>/dev/null | head -1)
+    [ -n "$q" ] && { sleep 0.3; xdotool windowfocus --sync "$q" key Return; break; }
+    sleep 0.2
+  done
+  end=$(( $(date +%s) + 30 ))
+  while [ "$(date +%s)" -lt "$end" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.2; done
+  if kill -0 "$pid" 2>/dev/null; then
+    list
+    echo "no end: the program still ran 30 s after its close, showing: ${WIN_NAMES[*]}" >>"$out"
+    stacks
+    kill -9 "$pid"
+    return
+  fi
+  wait "$pid"
+  status=$?
+  [ "$status" = 0 ] || echo "no clean end: exit status $status" >>"$out"
 }
 
 session() {
@@ -292,15 +336,14 @@ session() {
     alive || break
     if [ $((n % 25)) -eq 0 ] && ! answers; then
       echo "no answer: the main window took no input for 60 s after action $n" >>"$out"
+      stacks
       break
     fi
   done
   if kill -0 "$pid" 2>/dev/null && ! grep -q "^no " "$out"; then
-    answers || echo "no answer: the main window took no input at the end" >>"$out"
+    answers || { echo "no answer: the main window took no input at the end" >>"$out"; stacks; }
     note "quit"
-    quit_quelt
-    [ "$status" = 124 ] && echo "no end: the program still ran 30 s after its close" >>"$out"
-    [ "$status" != 124 ] && [ "$status" != 0 ] && echo "no clean end: exit status $status" >>"$out"
+    quit_walk
   fi
   note "done"
   kill "$pid" 2>/dev/null
@@ -341,8 +384,9 @@ PATH="$home/fakebin:$PATH" xsession $((WALK_SECONDS + 300)) --session "$home" "$
   echo "no session end: the X session ended with status $?" >>"$home/result.txt"
 r=$home/result.txt
 report() {
-  echo "--- actions (seed $SEED)"; tail -60 "$home/walk.log"
+  echo "--- actions (seed $SEED)"; cat "$home/walk.log"
   echo "--- standard error"; grep -v '^$' "$home/err.txt" | tail -80
+  [ -s "$home/stacks.txt" ] && { echo "--- stacks"; grep -E '^(Thread|#)' "$home/stacks.txt"; }
 }
 grep -qE "$REPORT" "$home/err.txt" && { report; fail "sanitizer or drawing report (seed $SEED)"; }
 grep -q "^no " "$r" && { report; fail "$(grep '^no ' "$r" | head -1) (seed $SEED)"; }
