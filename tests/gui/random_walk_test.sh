@@ -7,7 +7,8 @@
 # iconise. It fails on a crash, a sanitizer report, a window that no longer
 # answers input, or a close that does not end the program. A program that an
 # Exit command of the walk ended is started again.
-# The seed and every action are printed, so that a failure can be replayed:
+# The seed and, on a failure, every action are printed, so that it can be
+# replayed (the timing of a replay differs):
 #   QUELT_WALK_SEED=<seed> tests/gui/random_walk_test.sh <quelt> <build>
 # QUELT_WALK_SECONDS sets the walk's length (180 s).
 # Usage: random_walk_test.sh <quelt executable> <build directory>
@@ -15,7 +16,9 @@ set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
 WALK_SECONDS=${QUELT_WALK_SECONDS:-180}
-SEED=${QUELT_WALK_SEED:-$(( $(date +%s) % 100000 ))}
+# One seed for the test command, so that its walk is the same each run; any
+# other explores further.
+SEED=${QUELT_WALK_SEED:-303}
 SOLVER="Dezoza Ridiz Logic Solver" NAV="QUELT Chaotic Search Navigator"
 EXPLORER="Puzzle File Explore"
 PUZZLE=000000010400000000020000000000050604008000300001090000300400200050100000000807000
@@ -233,6 +236,8 @@ user_time() {
 # taken it; false when it never does.
 answers() {
   local d i quiet=0 before end active
+  set -- $(newest_popup)
+  [ "${2:-0}" -gt 60 ] && xdotool key Escape && sleep 0.3
   for i in $(seq 1 12); do
     list
     if [ ${#DIALOGS[@]} -eq 0 ]; then
@@ -254,8 +259,9 @@ answers() {
     sleep 0.5
   done
   alive || return 0
-  # A click on the title bar closes a menu left open, which would take the key.
-  place "$win" && xdotool mousemove $((GX + GW / 2)) $((GY - 8)) click 1
+  # A menu left open would take the key: Escape, which the menu takes.
+  set -- $(newest_popup)
+  [ "${2:-0}" -gt 60 ] && xdotool key Escape && sleep 0.3
   focus "$win"
   active=$(xdotool getactivewindow 2>/dev/null)
   [ "$(xdotool getwindowpid "$active" 2>/dev/null)" = "$pid" ] || active=$win
