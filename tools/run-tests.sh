@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 . tools/packages.sh
 need_packages cmake g++ make pkg-config python3 libgtest-dev libpng-dev \
   libwxgtk3.2-dev libgtk-3-dev libx11-dev xdg-utils xvfb xauth xdotool openbox wmctrl \
-  imagemagick xclip
+  imagemagick xclip x11-utils
 jobs=$(nproc)
 start=$(date +%s)
 stamp() { echo "== $1: $(($(date +%s) - start)) s"; }

@@ -250,6 +250,7 @@ bool MyApp::OnInit() {
   g_interface_level = (g_layout_opts & LAYOUT_SIMPLE) ? INTERFACE_SIMPLE : INTERFACE_FULL;
   SetTopWindow(frame);
   build_menu_bar(0);
+  set_start_menu_states();
   {
     wxLogNull quiet;
     wxIcon icon;

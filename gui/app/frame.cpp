@@ -191,7 +191,10 @@ void VekFrame::OnEraseBackground(wxEraseEvent& event) {
     dc.SetBackground(wxBrush(wxColour(252, 252, 252)));
     dc.Clear();
   }
-  paint_view_image();
+  // Only the picture here: a status text set inside the frame's own drawing
+  // pass redraws the status bar within it. The texts follow once it is over.
+  if (VekPanel* panel = m_panel.load()) panel->DrawViewImage();
+  if (g_status_dirty) CallAfter([] { apply_status_texts(); });
 }
 
 void BmpBut::OnLeftDown(wxMouseEvent& event) {

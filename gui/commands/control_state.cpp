@@ -215,7 +215,8 @@ void update_maker_button() {
 void update_cat_buttons() {
   const u32 t = g_logic_opts;
   const i32 m = (i32)(t & (LOGIC_AUTO | LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS | LOGIC_TRUTH_ENTRY));
-  if (m == g_cat_mode_cache) return;
+  // A load shows the buttons afresh even when the mode bits did not change.
+  if (!g_logic_restored && m == g_cat_mode_cache) return;
   bool c_sel = false, a_sel = false, t_sel = false;
   if (t & LOGIC_TRUTH_ENTRY) {
     if (t & LOGIC_AUTO) a_sel = true;

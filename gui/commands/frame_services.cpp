@@ -236,6 +236,7 @@ void VekFrame::OnClose(wxCloseEvent& event) {
 
 void VekFrame::OnMaximize(wxMaximizeEvent& event) {
   (void)event;
+  g_frame_layout_state |= FRAME_MAXIMISED;
   if (g_interface_level == INTERFACE_SIMPLE) g_layout_opts.fetch_or(LAYOUT_LARGE);
   else g_layout_opts.fetch_xor(LAYOUT_LARGE);
   relayout_frame(0);
@@ -246,8 +247,16 @@ void VekFrame::OnSize(wxSizeEvent& event) {
     event.Skip();
     return;
   }
-  if (!(g_frame_layout_state & FRAME_RELAYOUT) && (g_frame_layout_state & FRAME_ICONISED)) {
+  if (g_frame_layout_state & FRAME_RELAYOUT) return;
+  if (g_frame_layout_state & FRAME_ICONISED) {
     g_frame_layout_state &= ~FRAME_ICONISED;
+    relayout_frame(0);
+    return;
+  }
+  // Restored from maximised, the window manager gives back the frame's size
+  // from before, which is the other layout's: the frame takes this one's.
+  if ((g_frame_layout_state & FRAME_MAXIMISED) && !IsMaximized()) {
+    g_frame_layout_state &= ~FRAME_MAXIMISED;
     relayout_frame(0);
   }
 }

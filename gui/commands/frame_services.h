@@ -9,8 +9,13 @@
 class wxWindow;
 
 // Bit 0x1 after the engine's first layout, 0x2 after an iconise, 0x4 while
-// relayout_frame runs.
-enum : int { FRAME_LAID_OUT = 0x1, FRAME_ICONISED = 0x2, FRAME_RELAYOUT = 0x4 };
+// relayout_frame runs, 0x8 while the window manager keeps the frame maximised.
+enum : int {
+  FRAME_LAID_OUT = 0x1,
+  FRAME_ICONISED = 0x2,
+  FRAME_RELAYOUT = 0x4,
+  FRAME_MAXIMISED = 0x8
+};
 extern int g_frame_layout_state;
 // Set once "Exit" has been confirmed.
 extern i32 g_exit_confirmed;

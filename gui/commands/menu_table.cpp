@@ -311,6 +311,14 @@ void build_menu_bar(int rebuild) {
   set_menu_titles((g_layout_opts & LAYOUT_LARGE) ? 1 : 0);
 }
 
+void set_start_menu_states() {
+  menu_check(134, false);
+  menu_check(135, false);
+  menu_check(148, true);
+  menu_enable(182, false);
+  menu_enable(172, false);
+}
+
 void set_menu_titles(int short_form) {
   if (!g_menu_bar) return;
   const int count = (int)g_menu_bar->GetMenuCount();

@@ -52,6 +52,9 @@ extern i32 g_interface_level;
 // to the main frame; with rebuild 1 the previous bar and its menus are
 // destroyed. Then titles the menus for the layout word.
 void build_menu_bar(int rebuild);
+// The states of the start: the 3D value and candidate items off, the small
+// cube on, no assumption to remove and no stored region to save.
+void set_start_menu_states();
 // 0 long titles, 1 short ones.
 void set_menu_titles(int short_form);
 

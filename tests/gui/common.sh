@@ -42,19 +42,30 @@ xsession() {
     bash "$0" "$@"
 }
 
+# Fresh memory is never zero: the sanitizer build fills every allocation
+# with one byte (the C library's perturbing does not act under it), a plain
+# build perturbs through the C library; so a read of uninitialised memory
+# shows. Options the caller gives come last and win.
+QUELT_FILL_BYTE=165
+quelt_env() {
+  ASAN_OPTIONS="detect_leaks=0:malloc_fill_byte=$QUELT_FILL_BYTE:max_malloc_fill_size=2147483647${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+    MALLOC_PERTURB_=$QUELT_FILL_BYTE "$@"
+}
+
 # start_quelt <home> [append]: starts <home>/quelt in <home> (output to out.txt
-# and err.txt there, appended with "append") and sets pid and win once its
-# window shows. When it does not, prints "no window", the exit status and what
-# the program printed, and returns 2; a program that could not reach the fresh
-# X server is started once more. Callers record the failure themselves.
+# and err.txt there, appended with "append"; memory filled as quelt_env says)
+# and sets pid and win once its window shows. When it does not, prints "no
+# window", the exit status and what the program printed, and returns 2; a
+# program that could not reach the fresh X server is started once more.
+# Callers record the failure themselves.
 start_quelt() {
   local home=$1 try
   win=""
   for try in 1 2; do
     if [ "${2:-}" = append ]; then
-      (cd "$home" && exec ./quelt) >>"$home/out.txt" 2>>"$home/err.txt" &
+      (cd "$home" && quelt_env exec ./quelt) >>"$home/out.txt" 2>>"$home/err.txt" &
     else
-      (cd "$home" && exec ./quelt) >"$home/out.txt" 2>"$home/err.txt" &
+      (cd "$home" && quelt_env exec ./quelt) >"$home/out.txt" 2>"$home/err.txt" &
     fi
     pid=$!
     for _ in $(seq 1 150); do

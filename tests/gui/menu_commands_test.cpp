@@ -435,6 +435,61 @@ TEST(ControlState, ApplyButtonStaysOffWhileTheSolverWindowIsOpen) {
   EXPECT_FALSE(g_toolbar_buttons[TOOLBAR_APPLY_SLOT]->IsEnabled());
 }
 
+// The start leaves the 3D value and candidate items off, the small cube on
+// and the two items that need an assumption or a stored region off.
+TEST_F(MenuBarTest, StartStatesOfTheThreeDAndRegionItems) {
+  SavedWords keep;
+  g_interface_level = INTERFACE_FULL;
+  build_menu_bar(1);
+  // A bar as a previous run's words may have left it.
+  menu_check(134, true);
+  menu_check(135, true);
+  menu_check(146, true);
+  menu_enable(182, true);
+  menu_enable(172, true);
+  set_start_menu_states();
+  EXPECT_FALSE(menu_is_checked(134));
+  EXPECT_FALSE(menu_is_checked(135));
+  EXPECT_TRUE(menu_is_checked(148));
+  EXPECT_FALSE(menu_is_checked(146));
+  EXPECT_FALSE(g_menu_bar->IsEnabled(182));
+  EXPECT_FALSE(g_menu_bar->IsEnabled(172));
+  EXPECT_TRUE(g_menu_bar->IsEnabled(171));
+}
+
+static bool same_picture(const wxBitmap& a, const wxBitmap& b) {
+  const wxImage x = a.ConvertToImage(), y = b.ConvertToImage();
+  return x.IsOk() && y.IsOk() && x.GetSize() == y.GetSize() &&
+         std::memcmp(x.GetData(), y.GetData(), (size_t)x.GetWidth() * x.GetHeight() * 3) == 0;
+}
+
+// A puzzle load shows the draw-mode buttons afresh although the mode bits
+// are the ones last shown; without a load the cached mode skips the work.
+TEST(ControlState, DrawModeButtonsRedrawnAfterALoadWithUnchangedBits) {
+  ensure_toolbar();
+  SavedWords keep;
+  const i32 restored = g_logic_restored;
+  const ToolbarButtonDef& t_row = toolbar_button_table[TOOLBAR_CAT_T_SLOT];
+  BmpBut* t_button = g_toolbar_buttons[TOOLBAR_CAT_T_SLOT];
+  const wxBitmap& normal = *g_toolbar_bitmaps[t_row.bitmap_normal];
+  const wxBitmap& selected = *g_toolbar_bitmaps[t_row.bitmap_selected];
+  ASSERT_FALSE(same_picture(normal, selected));
+  g_logic_opts = LOGIC_TRUTH_ENTRY;
+  g_logic_restored = 0;
+  g_cat_mode_cache = CAT_MODE_NONE;
+  update_cat_buttons();
+  EXPECT_TRUE(same_picture(t_button->GetBitmapLabel(), selected));
+  const struct { i32 pending; bool shown_again; } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    t_button->SetBitmapLabel(normal);
+    g_logic_restored = c.pending;
+    update_cat_buttons();
+    EXPECT_EQ(same_picture(t_button->GetBitmapLabel(), selected), c.shown_again) << c.pending;
+  }
+  g_logic_restored = restored;
+  g_cat_mode_cache = CAT_MODE_NONE;
+}
+
 TEST(ControlState, ClosedSolverWindowRefreshChangesNothing) {
   g_solver_open = 0;
   g_step_shown = 5;

@@ -8,13 +8,16 @@
 #include <wx/wx.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/host.h"
 #include "gui/app/bridge.h"
+#include "gui/app/frame.h"
 #include "gui/app/panel.h"
 #include "gui/app/view_surface.h"
 #include "tests/gui/gui_pump.h"
@@ -206,4 +209,62 @@ TEST(PanelPictures, HandoversReachTheBackingTheScreenAndLaterExposes) {
     EXPECT_EQ(screen_pixel(panel, vx + p.x, vy + p.y), surface_pixel(backing, vx + p.x, vy + p.y))
         << p.x << "," << p.y;
 
+}
+
+namespace {
+int g_drawing_criticals = 0;
+void count_critical(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+  g_drawing_criticals++;
+  std::fprintf(stderr, "critical: %s\n", message);
+}
+
+// Sits in front of the frame and notes whether the frame's erasing (part of
+// its drawing pass) changed a status text.
+struct EraseWatch : wxEvtHandler {
+  int passes = 0, changed = 0;
+  EraseWatch() { Bind(wxEVT_ERASE_BACKGROUND, &EraseWatch::OnErase, this); }
+  void OnErase(wxEraseEvent& event) {
+    const wxString before = g_status_bar->GetStatusText(0);
+    GetNextHandler()->ProcessEvent(event);
+    passes++;
+    if (g_status_bar->GetStatusText(0) != before) changed++;
+  }
+};
+}  // namespace
+
+// A frame uncovered while status texts are pending: its drawing pass draws
+// the picture and sets no status text (a text set there redraws the status
+// bar inside the frame's own pass); the texts follow at once after the pass.
+TEST(PanelPictures, StatusTextsPendingWhenTheFrameIsUncoveredFollowThePass) {
+  ASSERT_NE(g_main_frame, nullptr);
+  ASSERT_NE(g_status_bar, nullptr);
+  char saved[STATUS_BAR_TEXT_SIZE];
+  std::memcpy(saved, g_status_bar_texts[0], sizeof saved);
+  std::snprintf(g_status_bar_texts[0], STATUS_BAR_TEXT_SIZE, "%s", "after the pass");
+  g_status_bar->SetStatusText("before", 0);
+  const guint gdk = g_log_set_handler("Gdk", G_LOG_LEVEL_CRITICAL, count_critical, nullptr);
+  const guint gtk = g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, count_critical, nullptr);
+  // A window over the frame, then gone: the X server asks the frame to draw
+  // what it uncovers.
+  wxFrame* cover = new wxFrame(nullptr, wxID_ANY, "cover", g_main_frame->GetScreenPosition(),
+                               g_main_frame->GetSize());
+  cover->Show();
+  pump(500);
+  EraseWatch* watch = new EraseWatch;
+  g_main_frame->PushEventHandler(watch);
+  g_drawing_criticals = 0;
+  g_status_dirty.fetch_or(4);
+  cover->Destroy();
+  for (int i = 0; i < 40 && watch->passes == 0; i++) pump(50);
+  g_main_frame->PopEventHandler(false);
+  EXPECT_GT(watch->passes, 0);
+  EXPECT_EQ(watch->changed, 0);
+  delete watch;
+  EXPECT_EQ(g_drawing_criticals, 0);
+  pump(300);
+  EXPECT_EQ(std::string(g_status_bar->GetStatusText(0).utf8_str()), "after the pass");
+  EXPECT_EQ(g_status_dirty & 4, 0);
+  g_log_remove_handler("Gdk", gdk);
+  g_log_remove_handler("Gtk", gtk);
+  std::memcpy(g_status_bar_texts[0], saved, sizeof saved);
 }
