@@ -120,7 +120,7 @@ session() {
   xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.2 click 1
   # The red "Stop .." while it runs (a short Find may end unseen), then the
   # green Find again.
-  wait_until 10 eval '[ -n "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ]' || true
+  wait_until 3 eval '[ -n "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ]' || true
   wait_until 60 eval '[ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] &&
     [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]' || echo "no end of Find" >>"$out"
   away

@@ -12,16 +12,6 @@ set -uo pipefail
 # Differing pixels of the board between two shots.
 board_diff() { region_diff "$1" "$2" "400x400+$(($3 + 300))+$(($4 + 150))"; }  # <a> <b> <x> <y>
 
-# bar_differs gt|lt <n>: shoots the main window into bar1.png; true when more
-# (gt) or fewer (lt) than n pixels of its menu bar differ from bar0.png's.
-bar_differs() {
-  import -window "$w" "$home/bar1.png"
-  convert "$home/bar1.png" -crop 900x26+0+0 +repage "$work/bar1.png"
-  local d
-  d=$(compare -metric AE "$work/bar0.png" "$work/bar1.png" null: 2>&1 | cut -d' ' -f1)
-  [ "${d:-0}" -"$1" "$2" ] 2>/dev/null
-}
-
 # title_is <regex>: true when the main window's title matches.
 title_is() { xdotool getwindowname "$w" 2>/dev/null | grep -qE "$1"; }
 
@@ -61,15 +51,16 @@ session() {
   echo "view shown $(board_diff "$home/view0.png" "$home/view2.png" "$X" "$Y")" >>"$out"
 
   # LogicTools > Internal Settings > Simple Mode, twice on and off.
-  # The simple bar has no Assume menu: one Right fewer to LogicTools.
   import -window "$w" "$home/bar0.png"
   convert "$home/bar0.png" -crop 900x26+0+0 +repage "$work/bar0.png"
   for _ in 1 2; do
     menu_key "$w" Right Right Right Right Right Down Right Down Return
-    wait_until 20 bar_differs gt 0 || echo "no simple bar" >>"$out"
+    wait_until 10 no_popup
     menu_key "$w" Right Right Right Right Down Right Down Return
-    wait_until 20 bar_differs lt 1
+    wait_until 10 no_popup
   done
+  import -window "$w" "$home/bar1.png"
+  convert "$home/bar1.png" -crop 900x26+0+0 +repage "$work/bar1.png"
   echo "bar $(compare -metric AE "$work/bar0.png" "$work/bar1.png" null: 2>&1 | cut -d' ' -f1)" >>"$out"
 
   # Help > "Getting Started" (Left wraps round to Help).

@@ -105,7 +105,7 @@ idle() {
 # Waits until the solver's search has begun (a short one may end unseen) and
 # ended; false after two minutes (times slow).
 wait_idle() {
-  wait_until 10 eval '! idle' || true
+  wait_until 3 eval '! idle' || true
   wait_until 120 idle
 }
 
@@ -149,7 +149,7 @@ session() {
   # button stops it: the steps that follow need no more.
   click $((fx + 209)) "$fy"
   local ninth="300x12+$((sx + 4))+$((top + 123))" stopped=0 end=$((SECONDS + 180 * slow))
-  wait_until 10 eval '! idle' || true
+  wait_until 3 eval '! idle' || true
   while [ "$SECONDS" -lt "$end" ]; do
     idle && break
     if [ "$stopped" = 0 ]; then

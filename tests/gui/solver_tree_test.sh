@@ -53,7 +53,7 @@ find_paths() {
   set -- $b
   click $((($1 + $3) / 2)) $((($2 + $4) / 2))
   # The red "Stop .." shows while it runs (a short FIND may end unseen).
-  wait_until 10 eval '[ "$(buttons | tr "\n" " ")" != "#C8E0CC " ]' || true
+  wait_until 3 eval '[ "$(buttons | tr "\n" " ")" != "#C8E0CC " ]' || true
   wait_until 60 eval '[ "$(buttons | tr "\n" " ")" = "#C8E0CC " ]' && return 0
   echo "Find did not end" >>"$out"
   return 1
