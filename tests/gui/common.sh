@@ -253,11 +253,12 @@ wait_popup() {
   return 1
 }
 
-# popup_change <size>: true once the newest popup has another size (3 s times slow
-# at most).
+# popup_change <size>: true once the newest popup has another size (3 s at most:
+# menu_key goes on without it, and a submenu opened beside its menu is not
+# told from it).
 popup_change() {
   local now=""
-  for _ in $(seq 1 $((30 * slow))); do
+  for _ in $(seq 1 30); do
     now=$(newest_popup)
     [ -n "$now" ] && [ "$now" != "$1" ] && return 0
     sleep 0.1
