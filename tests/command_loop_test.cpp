@@ -173,6 +173,13 @@ TEST(TranslateRequestA, PickStartWithAssumptionMarksRunsAPass) {
   std::memset(g_grid, 2, sizeof g_grid);
 }
 
+// True once the engine has gone to sleep n more times: it went round its idle
+// poll that often.
+bool idle_polls(u32 n) {
+  const u32 from = g_engine_sleeps.load();
+  return wait_for([&] { return g_engine_sleeps.load() >= from + n; });
+}
+
 // Runs fn while the sleeping engine's lock is held; false when it never was.
 template <class Fn>
 bool with_lock(Fn&& fn) {
@@ -318,7 +325,7 @@ TEST_F(EngineLoop, EscapeSetsFlagWithoutLeavingTheLoop) {
   }
   ASSERT_TRUE(wait_for([] { return (g_escape_flags.load() & 1) != 0; }));
   EXPECT_EQ(g_key_mailbox.load(), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  ASSERT_TRUE(idle_polls(3));
   EXPECT_EQ(g_pass_count.load(), passes);
   EXPECT_EQ(g_last_command.load(), last);
 }
@@ -328,7 +335,7 @@ TEST_F(EngineLoop, EscapeSetsFlagWithoutLeavingTheLoop) {
 // read and written under its lock).
 TEST_F(EngineLoop, ShowFirstPathMakesPathZeroCurrent) {
   ASSERT_TRUE(with_lock([] { g_cur_path = 3; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  ASSERT_TRUE(idle_polls(3));
   int cur = -1;
   ASSERT_TRUE(with_lock([&] { cur = g_cur_path; }));
   EXPECT_EQ(cur, 3);
@@ -469,7 +476,7 @@ TEST_F(EngineLoop, GuiTryLockSucceedsOnlyWhileEngineSleeps) {
     ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
     u32 passes = g_pass_count;
     g_request_a = 0x1000;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (g_engine_idle.load() == 1 && g_pass_count.load() == passes &&
            std::chrono::steady_clock::now() < until)
       std::this_thread::yield();

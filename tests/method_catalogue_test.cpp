@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/kept_words.h"
+#include "tests/wait_for.h"
 
 namespace {
 
@@ -298,11 +299,7 @@ TEST(MethodOrderAtStart, EngineStartBuildsTheOrder) {
   g_engine_idle = 0;
   std::memset(g_grid, 2, sizeof g_grid);
   rabcode(1);
-  bool up = false;
-  for (int i = 0; i < 500 && !up; i++) {
-    up = g_engine_idle == 1;
-    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const bool up = wait_for([] { return g_engine_idle == 1; });
   rabcode(2);
   ASSERT_TRUE(up);
   EXPECT_EQ(g_method_slot[193], 181);

@@ -13,9 +13,7 @@ session() {
   local home=$1 out=$1/result.txt
   : >"$out"
   start_board "$home" || return
-  keys "$w" ctrl+c
-  sleep 1
-  clip_out >"$home/copy0.txt"
+  copy_text "$w" "$home/copy0.txt"
   # The cells of row 1 with two or more candidates, with their first one.
   local targets
   targets=$(awk 'NR == 4 { gsub(/\|/, " "); for (i = 1; i <= NF; i++)

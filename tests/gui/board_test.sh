@@ -16,9 +16,7 @@ session() {
   : >"$out"
   start_board "$home" || return
   echo "origin $X $Y" >>"$out"
-  keys "$w" ctrl+c
-  sleep 1
-  clip_out >"$home/copy0.txt"
+  copy_text "$w" "$home/copy0.txt"
   import -window root "$home/shot0.png"
 
   # The board (pitch 56) stands at 280, 114 in the frame's client area.
@@ -37,22 +35,21 @@ session() {
     shoot_change "$home/shot0.png" "$home/shot1.png" "56x56+$((bx + (col - 1) * 56))+$by" 20 >/dev/null
     # The right click on the selected candidate opens its pop-up menu.
     xdotool mousemove "$cx" "$cy" click 3
-    sleep 1
     # "Set Candidate" is the first item under the menu's title line.
-    local px py
-    read -r px py < <(newest_popup place)
+    local px="" py=""
+    read -r px py < <(wait_popup)
     if [ -n "${py:-}" ]; then
       echo "popup $px $py" >>"$out"
       xdotool mousemove $((px + 60)) $((py + 42))
       sleep 0.4
       xdotool click 1
+      # The cell shows the placed digit before the copy.
+      wait_until 10 no_popup
+      shoot_change "$home/shot1.png" "$home/shot1s.png" "56x56+$((bx + (col - 1) * 56))+$by" 20 >/dev/null
     else
       echo "no pop-up menu" >>"$out"
     fi
-    sleep 1
-    keys "$w" ctrl+c
-    sleep 1
-    clip_out >"$home/copy1.txt"
+    copy_text "$w" "$home/copy1.txt"
   fi
 
   # Status bar: the bottom 22 pixels of the client area, three fields.
@@ -68,20 +65,20 @@ session() {
 
   # The wheel over the closed puzzle list: one notch down moves the
   # selection by three and loads nothing.
+  local field="200x20+$((X + 455))+$((Y + 8))"
   xdotool mousemove $((X + 500)) $((Y + 18)) click 5
-  sleep 1
-  import -window root "$home/shot4.png"
+  wait_shot 20 "$home/shot3.png" "$home/shot4.png" "$field" gt 20
   echo "title wheel $(xdotool getwindowname "$w")" >>"$out"
   # One notch up again, then the opened list: Down and Return select puzzle
   # 2 and "Load Puzzle" (Ctrl-O) loads it.
   xdotool mousemove $((X + 500)) $((Y + 18)) click 4
-  sleep 0.5
+  wait_shot 20 "$home/shot3.png" "$home/shot4b.png" "$field" lt 21
   xdotool click 1
-  sleep 0.7
+  wait_popup >/dev/null
   xdotool key Down
   sleep 0.3
   xdotool key Return
-  sleep 0.7
+  wait_until 10 no_popup
   import -window root "$home/shot5.png"
   # Control is held at the load: Cancel in "Load Case Number" loads the
   # puzzle the list shows.

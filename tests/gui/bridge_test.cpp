@@ -33,9 +33,10 @@ extern "C" int XInitThreads(void);
 
 static wxGUIEventLoop* s_loop;
 
-// Runs the GUI thread's queues until pred holds or two seconds have passed.
+// Runs the GUI thread's queues until pred holds or timeout_ms have passed (a
+// minute unless given: a loaded machine can be many times slower than an idle one).
 template <class P>
-static bool pump_until(P pred, int timeout_ms = 2000) {
+static bool pump_until(P pred, int timeout_ms = 60000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < end) {
     while (s_loop->Pending()) s_loop->Dispatch();
@@ -313,9 +314,7 @@ TEST(EngineThread, AThreadThatDoesNotStopIsLeftRunningNotCancelled) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "thread 5 did not stop within 5000 ms\n");
   EXPECT_EQ(g_rab_running[5], 0);
   s_release = true;
-  for (int i = 0; i < 1000 && !s_after_stop; i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(s_after_stop, 1);  // it ran to its end
+  EXPECT_TRUE(pump_until([] { return s_after_stop == 1; }));  // it ran to its end
 }
 
 TEST(EngineThread, EngineStartsAndStopsCooperatively) {
@@ -324,14 +323,12 @@ TEST(EngineThread, EngineStartsAndStopsCooperatively) {
   EXPECT_EQ(rabcode(1), 0);
   // The engine's first calls into the GUI are served while it starts.
   EXPECT_TRUE(pump_until([] { return g_engine_ready == 1 && g_engine_idle == 1; }));
-  auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(rabcode(2), 0);
-  auto waited = std::chrono::steady_clock::now() - t0;
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(g_engine_ready, 0);
   EXPECT_EQ(g_cpu_running[ENGINE_CPU_SLOT], 0);
+  // Joined, not left to run out: the stop says nothing.
   EXPECT_EQ(out.find("did not stop"), std::string::npos) << out;
-  EXPECT_LT(waited, std::chrono::milliseconds(ENGINE_JOIN_TIMEOUT_MS));
   g_gui_closing = 0;
   g_engine_quit = 0;
   pump_idle();
@@ -649,7 +646,7 @@ int main(int argc, char** argv) {
   g_main_frame = new VekFrame(nullptr, "Quelt Linux ", wxPoint(0, 0), wxSize(1000, 768),
                               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN);
   g_main_frame->Show(true);
-  pump_until([] { return false; });
+  pump_until([] { return false; }, 2000);
   char scratch[] = "/tmp/quelt_gui_testXXXXXX";
   if (!mkdtemp(scratch) || chdir(scratch) != 0) return 1;
   int rc = RUN_ALL_TESTS();

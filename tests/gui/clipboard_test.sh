@@ -21,10 +21,9 @@ session() {
     echo "no Data box" >"$home/result.txt"
   else
     keys "$box" Return
-    sleep 1.5
-    keys "$win" ctrl+c
-    sleep 0.5
-    clip_out >"$home/copied.txt"
+    wait_gone '^Data$'
+    wait_title "$win" '<in buffer>' 50
+    copy_text "$win" "$home/copied.txt"
     # A text one byte over the limit: refused, no box, the puzzle stays.
     head -c 2999 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
     keys "$win" ctrl+v
@@ -32,9 +31,7 @@ session() {
       echo "Data box for a long text" >"$home/result.txt"
       keys "$box" Escape
     fi
-    keys "$win" ctrl+c
-    sleep 0.5
-    clip_out >"$home/copied2.txt"
+    copy_text "$win" "$home/copied2.txt"
   fi
   quit_quelt
   kill "$wm" 2>/dev/null

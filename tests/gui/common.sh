@@ -32,10 +32,33 @@ in_session() {
   exit 0
 }
 
+# slow_factor: how many times the scripts' time limits are stretched, so that a
+# loaded machine meets them: QUELT_TEST_SLOW when set, else twice the load per
+# processor, from 3 to 10. Worked out once outside the X server and handed in.
+slow_factor() {
+  local load cores
+  read -r load _ </proc/loadavg 2>/dev/null || load=0
+  cores=$(nproc 2>/dev/null || echo 1)
+  awk -v l="$load" -v c="$cores" 'BEGIN { f = int(2 * l / c + 0.999); print (f < 3 ? 3 : f > 10 ? 10 : f) }'
+}
+export QUELT_TEST_SLOW=${QUELT_TEST_SLOW:-$(slow_factor)}
+slow=$QUELT_TEST_SLOW
+
+# wait_until <seconds> <command...>: true once the command succeeds (tried
+# every 0.2 s); false when it still fails after seconds times slow.
+wait_until() {
+  local end=$((SECONDS + $1 * slow)); shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.2
+  done
+}
+
 # xsession <seconds> <args...>: runs this script again with the args inside a
-# fresh X server (screen $SCREEN, 1280x1024x24 unless set), killed after seconds.
+# fresh X server (screen $SCREEN, 1280x1024x24 unless set), killed after
+# seconds times slow.
 xsession() {
-  local t=$1; shift
+  local t=$(($1 * slow)); shift
   # A random first display number: a server that is still going down keeps
   # its number from the next session.
   timeout "$t" xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 ${SCREEN:-1280x1024x24}" \
@@ -68,7 +91,7 @@ start_quelt() {
       (cd "$home" && quelt_env exec ./quelt) >"$home/out.txt" 2>"$home/err.txt" &
     fi
     pid=$!
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 $((150 * slow))); do
       win=$(xdotool search --name "Quelt Linux " 2>/dev/null | head -1)
       [ -n "$win" ] && return 0
       kill -0 "$pid" 2>/dev/null || break
@@ -98,10 +121,10 @@ start_board() {
 
 # shoot_change <ref.png> <out.png> <geometry> <min>: shoots the screen into out
 # until the region differs from ref by more than min pixels (at most about 6
-# seconds); prints the differing pixels.
+# seconds times slow); prints the differing pixels.
 shoot_change() {
   local n=0
-  for _ in $(seq 1 20); do
+  for _ in $(seq 1 $((20 * slow))); do
     sleep 0.3
     import -window root "$2"
     n=$(region_diff "$1" "$2" "$3")
@@ -111,10 +134,10 @@ shoot_change() {
 }
 
 # wait_exit <pid> [tries]: sets status to the exit status of the program, or
-# to 124 (after kill -9) when it still runs after tries tenths (100).
+# to 124 (after kill -9) when it still runs after tries tenths (100) times slow.
 wait_exit() {
   status=124
-  for _ in $(seq 1 "${2:-100}"); do
+  for _ in $(seq 1 $((${2:-100} * slow))); do
     if ! kill -0 "$1" 2>/dev/null; then wait "$1"; status=$?; return 0; fi
     sleep 0.1
   done
@@ -123,12 +146,12 @@ wait_exit() {
 
 # quit_quelt [tries]: the main window's close box, Return on "Exit Quelt..."
 # once it shows (looked for while the program runs, tries tenths but at least
-# 10 s), then wait_exit $pid with 30 s for the exit of a busy program.
+# 10 s, times slow), then wait_exit $pid with 30 s for the exit of a busy program.
 quit_quelt() {
   local q="" n=${1:-50}
   [ "$n" -lt 100 ] && n=100
   wmctrl -c "Quelt Linux "
-  for _ in $(seq 1 "$n"); do
+  for _ in $(seq 1 $((n * slow))); do
     q=$(xdotool search --onlyvisible --name "Exit Quelt..." 2>/dev/null | head -1)
     [ -n "$q" ] && break
     kill -0 "$pid" 2>/dev/null || break
@@ -144,9 +167,10 @@ quit_quelt() {
 # start_wm: starts openbox and sets wm to its pid.
 start_wm() { openbox >/dev/null 2>&1 & wm=$!; }
 
-# wait_title <window> <text> [tries]: true once the title holds text (80 tenths).
+# wait_title <window> <text> [tries]: true once the title holds text (80 tenths,
+# times slow).
 wait_title() {
-  for _ in $(seq 1 "${3:-80}"); do
+  for _ in $(seq 1 $((${3:-80} * slow))); do
     xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2" && return 0
     sleep 0.1
   done
@@ -154,10 +178,10 @@ wait_title() {
 }
 
 # wait_window <name> [tries]: prints the id of a visible window so named; false
-# when none shows within tries tenths of a second (50).
+# when none shows within tries tenths of a second (50), times slow.
 wait_window() {
   local id=""
-  for _ in $(seq 1 "${2:-50}"); do
+  for _ in $(seq 1 $((${2:-50} * slow))); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -165,9 +189,10 @@ wait_window() {
   return 1
 }
 
-# wait_gone <name> [tries]: true once no visible window is so named (50 tenths).
+# wait_gone <name> [tries]: true once no visible window is so named (50 tenths,
+# times slow).
 wait_gone() {
-  for _ in $(seq 1 "${2:-50}"); do
+  for _ in $(seq 1 $((${2:-50} * slow))); do
     [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
     sleep 0.1
   done
@@ -228,10 +253,10 @@ newest_popup() {
 }
 
 # wait_popup [tries]: prints "x y" of the newest mapped popup once one shows
-# (tries tenths, 50), after a moment for it to draw; false when none shows.
+# (tries tenths, 50, times slow), after a moment for it to draw; false when none shows.
 wait_popup() {
   local at
-  for _ in $(seq 1 "${1:-50}"); do
+  for _ in $(seq 1 $((${1:-50} * slow))); do
     at=$(newest_popup place)
     [ -n "$at" ] && { sleep 0.4; echo "$at"; return 0; }
     sleep 0.1
@@ -239,7 +264,9 @@ wait_popup() {
   return 1
 }
 
-# popup_change <size>: true once the newest popup has another size (3 s at most).
+# popup_change <size>: true once the newest popup has another size (3 s at most:
+# menu_key goes on without it, and a submenu opened beside its menu is not
+# told from it).
 popup_change() {
   local now=""
   for _ in $(seq 1 30); do
@@ -300,3 +327,46 @@ check_run() {
 
 # result <home> <key>: the rest of the first result line starting with key.
 result() { awk -v k="$2" '$1 == k {sub(/^[^ ]* ?/, ""); print; exit}' "$1/result.txt"; }
+
+# Waits for a state of the screen or the program, each for at most its
+# seconds times slow (see wait_until).
+
+# no_popup: true when no popup window of the program (menu, tooltip) is mapped.
+no_popup() { [ -z "$(newest_popup)" ]; }
+
+# focused <name>: true when the window with the input focus has name in its title.
+focused() { xdotool getwindowfocus getwindowname 2>/dev/null | grep -qF "$1"; }
+
+# shot_differs <ref.png> <out.png> <geometry> gt|lt <n>: shoots the screen into
+# out; true when more (gt) or fewer (lt) than n pixels of the region differ
+# from ref.
+shot_differs() {
+  import -window root "$2" 2>/dev/null
+  local d
+  d=$(region_diff "$1" "$2" "$3")
+  [ "${d:-0}" -"$4" "$5" ] 2>/dev/null
+}
+
+# wait_shot <seconds> <ref.png> <out.png> <geometry> gt|lt <n>: shot_differs
+# until it is true; out keeps the last shot.
+wait_shot() { local s=$1; shift; wait_until "$s" shot_differs "$@"; }
+
+# shot_still <out.png> <geometry>: shoots the screen into out twice, 0.3 s
+# apart; true when the region did not change in between.
+shot_still() {
+  import -window root "$work/still.png" 2>/dev/null
+  sleep 0.3
+  import -window root "$1" 2>/dev/null
+  [ "$(region_diff "$work/still.png" "$1" "$2" 0%)" = 0 ]
+}
+
+# wait_still <seconds> <out.png> <geometry>: shot_still until the region holds still.
+wait_still() { local s=$1; shift; wait_until "$s" shot_still "$@"; }
+
+# copy_text <window> <file>: Ctrl-C in the window until the clipboard holds a
+# new copy (an engine that is busy refuses one); its text goes into file.
+copy_text() {
+  local cw=$1 cf=$2
+  printf '' | xclip -selection clipboard
+  wait_until 20 eval 'keys "$cw" ctrl+c; sleep 0.3; clip_out >"$cf"; [ -s "$cf" ]'
+}

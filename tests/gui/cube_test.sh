@@ -35,19 +35,21 @@ session() {
   # candidates, the ones a click picks; Style > "Board is Bottom": the board
   # lies under them.
   menu_key "$win" Right Right Right Right Right Right Right Right Right Down Right Down Down Down Down Return
-  sleep 1
+  wait_until 10 no_popup
   menu_key "$win" Right Right Right Right Right Right Right Right Right Down Down Down Down Return
-  sleep 1
+  wait_until 10 no_popup
+  local view="${vw}x$vh+$vx+$vy"
+  wait_still 10 "$work/flat_screen.png" "$view"
   shot "$out/flat.png" "$vx" "$vy" "$vw" "$vh"
   shot "$out/diag_flat.png" $((X + 166)) $((Y + 28 + 34)) 44 40
   # Right double click: the cube view, turning with the pointer.
   xdotool mousemove "$bx" "$by"
   sleep 0.2
   xdotool click --repeat 2 --delay 80 3
-  sleep 1.5
+  wait_shot 20 "$work/flat_screen.png" "$work/cube_screen.png" "$view" gt 5000
   # A right click stops the turning where the pointer is.
   xdotool click 3
-  sleep 1.5
+  wait_still 10 "$work/cube_screen.png" "$view"
   shot "$out/cube.png" "$vx" "$vy" "$vw" "$vh"
   shot "$out/diag_cube.png" $((X + 166)) $((Y + 28 + 34)) 44 40
   # A right click where it stopped starts the turning again; the pointer's
@@ -58,7 +60,8 @@ session() {
     xdotool mousemove "$((bx - 25 * i))" "$((by + 8 * i))"
     sleep 0.15
   done
-  sleep 1.5
+  wait_shot 20 "$work/cube_screen.png" "$work/turned_screen.png" "$view" gt 2000
+  wait_still 10 "$work/turned_screen.png" "$view"
   shot "$out/turned.png" "$vx" "$vy" "$vw" "$vh"
   # The next right click stops it again: the pointer moves, the cube stays.
   xdotool click 3
@@ -85,8 +88,7 @@ session() {
   # The pointer away from the cube; then a candidate's digit (its darkest
   # pixels) nearest to a point up and left of the centre is clicked.
   xdotool mousemove "$((X + 60))" "$((Y + 28 + 600))"
-  sleep 1
-  import -window root "$out/tilted.png"
+  wait_still 10 "$out/tilted.png" "$view"
   local px py
   read -r px py < <(convert "$out/tilted.png" -crop "240x240+$((cx - 200))+$((cy - 200))" +repage \
       -depth 8 txt:- 2>/dev/null | grep -E '#[0-3][0-9A-Fa-f][0-3][0-9A-Fa-f][0-3][0-9A-Fa-f] ' |
@@ -99,14 +101,13 @@ session() {
     xdotool mousemove "$px" "$py" click 1
     sleep 0.3
     xdotool mousemove "$((X + 60))" "$((Y + 28 + 600))"
-    sleep 1.5
-    import -window root "$out/picked.png"
+    local around="60x60+$((px - 30))+$((py - 30))"
+    wait_shot 20 "$out/tilted.png" "$out/picked.png" "$around" gt 30
     # A click beside the cube hits nothing: the selection goes.
     xdotool mousemove "$((cx + 350))" "$((cy - 250))" click 1
     sleep 0.3
     xdotool mousemove "$((X + 60))" "$((Y + 28 + 600))"
-    sleep 1.5
-    import -window root "$out/missed.png"
+    wait_shot 20 "$out/tilted.png" "$out/missed.png" "$around" lt 10
   fi
   quit_quelt 30
   kill "$wm" 2>/dev/null

@@ -54,9 +54,7 @@ session() {
   local AX AY
   read -r AX AY < <(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
   echo "origin $AX $AY" >>"$out"
-  keys "$w" ctrl+c
-  sleep 1
-  clip_out >"$home/copy0.txt"
+  copy_text "$w" "$home/copy0.txt"
   # The panel stands at 0, 53 of the client area (below the menu bar and
   # the toolbar), the board (pitch 56) at 280, 80 of the panel.
   local ox=$AX oy=$((AY + 53))
@@ -79,64 +77,61 @@ session() {
   # Two clicks in row R choose the row set: a truth, the shown path.
   cand "$R" "$a" "$k"
   cand "$R" "$b" "$k"
-  sleep 1.5
   # The diagram's corner is at panel point 175, 40: its mode marker within
   # 163..214, 41..69, its cells from 215, 70 (16 pixels in the large mode).
   local mx=$((ox + 188)) my=$((oy + 55))
   away() { xdotool mousemove $((ox + 60)) $((oy + 620)); sleep 1; }
+  # Areas of the diagram (as checked below): the cells, the panel left of the
+  # board, the first column's and the first row's labels.
+  local area="240x120+$((ox + 150))+$((oy + 30))" panel="128x120+$((ox + 150))+$((oy + 30))"
+  local col0="16x30+$((ox + 215))+$((oy + 40))" row0="38x16+$((ox + 174))+$((oy + 70))"
   away
-  import -window root "$home/d0.png"
+  wait_still 10 "$home/d0.png" "$area"
   # One click on the marker: nothing changes.
   xdotool mousemove "$mx" "$my" click 1
   away
   import -window root "$home/d0b.png"
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
-  import -window root "$home/d1.png"
+  wait_shot 20 "$home/d0.png" "$home/d1.png" "$area" gt 30
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
-  import -window root "$home/d2.png"
+  wait_shot 20 "$home/d1.png" "$home/d2.png" "$area" gt 30
   # A press and release in place on the first cell changes nothing.
   local c0x=$((ox + 215 + 8)) c0y=$((oy + 70 + 8))
   drag "$c0x" "$c0y" "$c0x" "$c0y"
   import -window root "$home/d4.png"
   # The first column dragged onto the second: the two change places.
   drag "$c0x" "$c0y" $((c0x + 16)) "$c0y"
-  import -window root "$home/d6.png"
+  wait_shot 20 "$home/d2.png" "$home/d6.png" "$col0" gt 5
 
   # The solver window's Find: the board shows the first logic it found.
   local solver=""
   for dy in 40 46 52 34 58 14; do
     xdotool mousemove $((AX + 339)) $((AY + dy)) sleep 0.2 click 1
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 20)
+    solver=$(wait_window "Dezoza Ridiz Logic Solver" 100)
     [ -n "$solver" ] && break
   done
   [ -n "$solver" ] || { echo "no solver window" >>"$out"; quit_quelt 10; kill "$wm"; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
-  sleep 1.5
   local f
-  f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)
-  [ -n "$f" ] || { echo "no Find button" >>"$out"; quit_quelt 10; kill "$wm"; return; }
+  wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400); [ -n "$f" ]' || { echo "no Find button" >>"$out"; quit_quelt 10; kill "$wm"; return; }
   set -- $f
   xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.2 click 1
-  sleep 1
-  local ended=0
-  for _ in $(seq 1 120); do
-    sleep 0.5
-    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; then
-      ended=1; break
-    fi
-  done
-  [ "$ended" = 1 ] || echo "no end of Find" >>"$out"
-  sleep 1.5
+  # The red "Stop .." while it runs (a short Find may end unseen), then the
+  # green Find again.
+  wait_until 3 eval '[ -n "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ]' || true
+  wait_until 60 eval '[ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] &&
+    [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]' || echo "no end of Find" >>"$out"
   away
-  import -window root "$home/f0.png"
+  wait_shot 20 "$home/d6.png" "$home/f0.png" "$panel" gt 30
+  wait_still 10 "$home/f0.png" "$panel"
   # The first row dragged onto the second: the two change places.
   drag "$c0x" "$c0y" "$c0x" $((c0y + 16))
-  import -window root "$home/f1.png"
+  wait_shot 20 "$home/f0.png" "$home/f1.png" "$row0" gt 5
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
-  import -window root "$home/d5.png"
+  wait_shot 20 "$home/d0.png" "$home/d5.png" "$panel" lt 10
   echo "shots done" >>"$out"
   keys "$solver" Escape
   local ask

@@ -25,15 +25,15 @@
 namespace {
 
 // Runs fn on a second thread while the GUI thread serves nothing. True when
-// it came back on its own; a call still waiting for the GUI after five
-// seconds is let go with the shut-down word, which drops it.
+// it came back on its own; a call still waiting for the GUI after a minute
+// is let go with the shut-down word, which drops it.
 bool returns_without_the_gui(const std::function<void()>& fn) {
   std::atomic<bool> done{false};
   std::thread engine([&] {
     fn();
     done = true;
   });
-  for (int i = 0; i < 250 && !done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 3000 && !done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const bool unserved = done;
   if (!unserved) g_gui_closing = 1;
   engine.join();

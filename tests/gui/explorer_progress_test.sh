@@ -25,7 +25,7 @@ tree_menu() {
   for i in $(seq 1 "$3"); do press Down; done
   sleep 0.7
   xdotool click 3
-  sleep 0.7
+  wait_popup >/dev/null
   for i in $(seq 1 "$2"); do press Down; done
   press Return
 }
@@ -54,9 +54,11 @@ session() {
     # Rows: the root, big, target. "Copy Dir" on big, "Paste Directory" on target.
     tree_menu "$e" 3 1
     progress "Copying"
+    wait_until 60 eval '[ "$(find "$home/_temp/big" -type f | wc -l)" = "$FILES" ]'
     echo "clip $(find "$home/_temp/big" -type f | wc -l)" >>"$out"
     tree_menu "$e" 6 2
     progress "Copying"
+    wait_until 60 eval '[ "$(find "$home/puzzle/target/big" -type f | wc -l)" = "$FILES" ]'
     echo "pasted $(find "$home/puzzle/target/big" -type f | wc -l)" >>"$out"
     # "Delete Dir" on big, confirmed at "Erase ?".
     tree_menu "$e" 5 1
@@ -67,6 +69,7 @@ session() {
       echo "no erase question" >>"$out"
     fi
     progress "Deleting"
+    wait_until 60 eval '[ ! -e "$home/puzzle/big" ]'
     [ -e "$home/puzzle/big" ] && echo "left $(find "$home/puzzle/big" -type f | wc -l)" >>"$out"
     echo "title $(xdotool getwindowname "$e")" >>"$out"
     wmctrl -c "Puzzle File Explore"

@@ -67,13 +67,13 @@ session() {
     sleep 0.5
     explorer_origin "$e"
     tree_keys Home Down Right Down
-    sleep 1
+    wait_title "$e" 'library/set1/hard.sud'
     echo "opened $(xdotool getwindowname "$e")" >>"$out"
     import -window "$e" "$home/explorer1.png"
     # Double-click the second case.
     local row0=$((EY + 27)) row1=$((EY + 50))
     xdotool mousemove $((EX + 330)) "$row1" click --repeat 2 --delay 80 1
-    sleep 1.5
+    wait_title "$w" 'hard.sud - puzzle 2'
     echo "loaded $(xdotool getwindowname "$w")" >>"$out"
 
     # Copy cases 1 and 2: click, shift-click, right-click; below the menu's
@@ -83,27 +83,27 @@ session() {
     xdotool keydown shift mousemove $((EX + 330)) "$row1" click 1 keyup shift
     sleep 0.3
     xdotool click 3
-    sleep 0.7
+    wait_popup >/dev/null
     press Down Down Return
-    sleep 0.7
+    wait_until 10 no_popup
     # dest.sud: the last entry of the tree; its only line is "<new case 1>".
     tree_keys End Up
-    sleep 1
+    wait_title "$e" 'library/dest.sud'
     echo "dest $(xdotool getwindowname "$e")" >>"$out"
     xdotool mousemove $((EX + 330)) "$row0" click 1
     sleep 0.3
     xdotool click 3
-    sleep 0.7
+    wait_popup >/dev/null
     # "Paste Before Here": nothing else above it can be chosen on "<new case 1>".
     press Down Down Return
-    sleep 1
+    wait_until 10 no_popup
     import -window "$e" "$home/explorer2.png"
     xdotool mousemove $((EX + 480)) $((EY + 488)) click 1
     wait_gone "Puzzle File Explore" || echo "no exit" >>"$out"
   else
     echo "no explorer" >>"$out"
   fi
-  sleep 1
+  wait_title "$w" 'hard.sud - puzzle 2'
   echo "kept $(xdotool getwindowname "$w")" >>"$out"
 
   # The two other modes, each closed with its close box.
@@ -114,7 +114,8 @@ session() {
     sleep 0.5
     explorer_origin "$e"
     tree_keys Home Down
-    sleep 1.5
+    wait_title "$e" 'library/01_Gentle_starts.sud'
+    wait_title "$w" '01_Gentle_starts.sud - puzzle 1'
     echo "mode2 selected $(xdotool getwindowname "$e")" >>"$out"
     echo "mode2 loaded $(xdotool getwindowname "$w")" >>"$out"
     import -window "$e" "$home/library.png"
@@ -129,7 +130,7 @@ session() {
     sleep 0.5
     explorer_origin "$e"
     tree_keys Home Down
-    sleep 0.7
+    wait_title "$e" 'Edit Library: library/'
     echo "mode3 selected $(xdotool getwindowname "$e")" >>"$out"
     close_window "Edit Library" || echo "no close 3" >>"$out"
   else
@@ -146,7 +147,7 @@ session() {
     sleep 0.5
     explorer_origin "$e"
     tree_keys End Up
-    sleep 1
+    wait_title "$e" 'library/dest.sud'
     import -window "$e" "$home/explorer3.png"
     echo "restart $(xdotool getwindowname "$e")" >>"$out"
     close_window "Puzzle File Explore" || echo "no close 4" >>"$out"

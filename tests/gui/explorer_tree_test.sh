@@ -52,9 +52,10 @@ tree_menu() {
   tree_keys "$@"
   sleep 0.7
   xdotool click 3
-  sleep 0.7
+  wait_popup >/dev/null
   for i in $(seq 1 "$downs"); do press Down; done
   press Return
+  wait_until 10 no_popup
   sleep 1
 }
 
@@ -75,9 +76,9 @@ session() {
   sleep 1
   explorer_origin "$e"
   tree_keys Home Down Right Down
-  sleep 1
+  wait_title "$e" 'library/set1/hard.sud'
   xdotool mousemove $((EX + 330)) $((EY + 27)) click --repeat 2 --delay 80 1
-  sleep 1.5
+  wait_title "$w" 'hard.sud - puzzle 1'
   echo "first $(xdotool getwindowname "$w")" >>"$out"
   xdotool mousemove $((EX + 480)) $((EY + 488)) click 1
   wait_gone "Puzzle File Explore" || echo "no exit" >>"$out"
@@ -98,7 +99,7 @@ session() {
   explorer_origin "$e"
   import -window "$e" "$home/reopened.png"
   xdotool mousemove $((EX + 330)) $((EY + 50)) click --repeat 2 --delay 80 1
-  sleep 1.5
+  wait_title "$w" 'hard.sud - puzzle 2'
   echo "second $(xdotool getwindowname "$w")" >>"$out"
 
   # Resting on the text "Open 3D:" shows what the box does.
@@ -115,16 +116,16 @@ session() {
   # The last entry before "end" is notes.sudoku: the pipe and the socket are
   # not in the tree.
   tree_keys End Up
-  sleep 1.5
+  wait_title "$e" 'library/notes.sudoku'
   echo "last $(xdotool getwindowname "$e")" >>"$out"
 
   # Rename dest.sud to pz.sud, which sorts after notes.sudoku; the pointer
   # rests on the root row meanwhile.
   tree_keys End Up Up
-  sleep 1
+  wait_title "$e" 'library/dest.sud'
   echo "chosen $(xdotool getwindowname "$e")" >>"$out"
   xdotool click 3
-  sleep 0.7
+  wait_popup >/dev/null
   press Down Down Return
   if d=$(wait_window "Edit File Name"); then
     sleep 0.3
@@ -135,13 +136,14 @@ session() {
   else
     echo "no rename dialog" >>"$out"
   fi
-  sleep 1.5
+  wait_title "$e" 'library/pz.sud'
   echo "renamed $(xdotool getwindowname "$e")" >>"$out"
 
   # Copy set2; then make the clipboard's copy too deep to paste, and paste
   # it into set1: nothing may be left there. Without the fault the same
   # paste then succeeds.
   tree_menu 3 Home Down Down Down
+  wait_until 10 eval '[ "$(names "$home/_temp")" = set2 ]'
   echo "clip $(names "$home/_temp")" >>"$out"
   local deep=$home/_temp/set2/deep i
   for i in $(seq 1 70); do deep=$deep/d; done
@@ -150,6 +152,7 @@ session() {
   echo "failed_paste $(names "$home/puzzle/set1")" >>"$out"
   rm -rf "$home/_temp/set2/deep"
   tree_menu 6 Home Down
+  wait_until 10 eval '[ "$(names "$home/puzzle/set1/set2")" = one.sud ]'
   echo "retried_paste $(names "$home/puzzle/set1")" >>"$out"
   echo "pasted $(names "$home/puzzle/set1/set2")" >>"$out"
 

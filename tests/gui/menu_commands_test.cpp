@@ -880,7 +880,7 @@ TEST(FrameServices, HelpStartsTheOpenerWithTheAnchor) {
   wxCommandEvent ev(wxEVT_MENU, 6);
   g_main_frame->ProcessWindowEvent(ev);
   std::string text;
-  for (int i = 0; i < 200 && text.empty(); i++) {
+  for (int i = 0; i < 6000 && text.empty(); i++) {  // a minute for the opener to start
     std::ifstream in(record);
     std::stringstream ss;
     ss << in.rdbuf();

@@ -12,6 +12,9 @@ set -uo pipefail
 # Differing pixels of the board between two shots.
 board_diff() { region_diff "$1" "$2" "400x400+$(($3 + 300))+$(($4 + 150))"; }  # <a> <b> <x> <y>
 
+# title_is <regex>: true when the main window's title matches.
+title_is() { xdotool getwindowname "$w" 2>/dev/null | grep -qE "$1"; }
+
 session() {
   local home=$1
   local out=$home/result.txt
@@ -21,7 +24,8 @@ session() {
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
   sleep 1
   start_wm
-  sleep 1
+  # The window manager has taken the window in.
+  wait_until 20 eval 'wmctrl -l 2>/dev/null | grep -q "Quelt Linux "'
   eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
 
   # Each top menu, opened with the keyboard: "k width height".
@@ -36,31 +40,32 @@ session() {
 
   # LogicView > "Hide Candidates" hides them; again shows them.
   import -window root "$home/view0.png"
+  local board="400x400+$((X + 300))+$((Y + 150))"
   menu_key "$w" Right Right Right Right Down Return
-  sleep 1
-  import -window root "$home/view1.png"
+  wait_until 10 no_popup
+  wait_shot 20 "$home/view0.png" "$home/view1.png" "$board" gt 2000
   menu_key "$w" Right Right Right Right Down Return
-  sleep 1
-  import -window root "$home/view2.png"
+  wait_until 10 no_popup
+  wait_shot 20 "$home/view0.png" "$home/view2.png" "$board" lt 200
   echo "view hidden $(board_diff "$home/view0.png" "$home/view1.png" "$X" "$Y")" >>"$out"
   echo "view shown $(board_diff "$home/view0.png" "$home/view2.png" "$X" "$Y")" >>"$out"
 
   # LogicTools > Internal Settings > Simple Mode, twice on and off.
   import -window "$w" "$home/bar0.png"
+  convert "$home/bar0.png" -crop 900x26+0+0 +repage "$work/bar0.png"
   for _ in 1 2; do
     menu_key "$w" Right Right Right Right Right Down Right Down Return
-    sleep 1
+    wait_until 10 no_popup
     menu_key "$w" Right Right Right Right Down Right Down Return
-    sleep 1
+    wait_until 10 no_popup
   done
   import -window "$w" "$home/bar1.png"
-  convert "$home/bar0.png" -crop 900x26+0+0 +repage "$work/bar0.png"
   convert "$home/bar1.png" -crop 900x26+0+0 +repage "$work/bar1.png"
   echo "bar $(compare -metric AE "$work/bar0.png" "$work/bar1.png" null: 2>&1 | cut -d' ' -f1)" >>"$out"
 
   # Help > "Getting Started" (Left wraps round to Help).
   menu_key "$w" Left Down Down Return
-  sleep 1
+  wait_until 20 test -s "$home/opened.txt"
 
   # Puzzle > "Select Puzzle File": the picker, its only file, "Use this puzzle file?".
   menu_key "$w" Down Down Down Down Return
@@ -90,37 +95,40 @@ session() {
     xdotool windowfocus --sync "$s" key ctrl+a
     xdotool type --delay 20 "Menu Test Puzzle"
     xdotool key Return
+    wait_gone "Save as New Puzzle" 100
+    wait_until 20 grep -aq "Menu Test Puzzle" "$home/puzzle/new.sud"
   else
     echo "no save dialog" >>"$out"
   fi
-  sleep 1
   # Control is held at the load: "Load Case Number" asks; Cancel loads the
   # puzzle the list shows.
   xdotool windowfocus --sync "$w" key ctrl+o
   if s=$(wait_window "Load Case Number"); then
     sleep 0.3
     xdotool windowfocus --sync "$s" key Escape
+    wait_gone "Load Case Number" 100
   else
     echo "no case number dialog" >>"$out"
   fi
-  sleep 1.5
+  wait_until 20 title_is 'new\.sud - puzzle ([2-9]|[1-9][0-9]+)$'
   echo "title $(xdotool getwindowname "$w")" >>"$out"
 
   # A right click on a candidate of the board.
   xdotool mousemove $((X + 300 + 20)) $((Y + 150 + 20)) click 3
-  sleep 0.7
+  wait_popup >/dev/null
   echo "popup $(newest_popup)" >>"$out"
   xdotool key Escape
-  sleep 0.3
+  wait_until 10 no_popup
 
   # An edit ("Solve All Singles Once"), then the close box: Cancel keeps it.
+  import -window root "$home/edit0.png"
   xdotool windowfocus --sync "$w" key F12
-  sleep 1
+  wait_shot 20 "$home/edit0.png" "$home/edit1.png" "$board" gt 0
   wmctrl -c "Quelt Linux "
   if q=$(wait_window "Exit Quelt..."); then
     sleep 0.3
     xdotool windowfocus --sync "$q" key Escape
-    sleep 0.7
+    wait_gone "Exit Quelt..." 100
     kill -0 "$pid" 2>/dev/null && echo "kept open" >>"$out"
   else
     echo "no close question" >>"$out"

@@ -22,10 +22,28 @@ save_named() {
     xdotool type --delay 20 "$1"
     xdotool key Return
     wait_gone "Save Image" || echo "no dialog close $1" >>"$out"
+    # The picture written and readable.
+    wait_gone "Save Image" 100
+    wait_until 20 identify "$home/img/$1.png" >/dev/null 2>&1
   else
     echo "no save dialog $1" >>"$out"
   fi
-  sleep 1
+}
+
+# band_drawn: the rubber band's corners are dark, its inside is the board's.
+band_drawn() {
+  import -window root "$home/band.png"
+  local a b inside
+  read -r a b inside < <(for p in "$ax $ay" "$bx $by" "$((ax + 5)) $((ay + 5))"; do
+    pixel "$home/band.png" $p | awk '{ printf "%d ", $1 + $2 + $3 }'; done)
+  [ "${a:-999}" -lt 300 ] && [ "${b:-999}" -lt 300 ] && [ "${inside:-0}" -gt 600 ]
+}
+
+# log_shot <png> <rgb> <more than>: shoots the screen into png until the log
+# holds more pixels of the colour than that.
+log_shot() {
+  local png=$1 rgb=$2 n=$3
+  wait_until 20 eval 'import -window root "$png"; [ "$(log_colour_count "$png" "$rgb")" -gt "$n" ] 2>/dev/null'
 }
 
 # log_colour_count <png> <rgb>: pixels of one colour in the log window.
@@ -59,35 +77,34 @@ session() {
   xdotool mousemove "$ax" "$ay" click 1
   sleep 0.5
   xdotool mousemove "$bx" "$by"
-  sleep 1
-  import -window root "$home/band.png"
+  wait_until 10 band_drawn
   echo "band $(pixel "$home/band.png" "$ax" "$ay") / $(pixel "$home/band.png" "$bx" "$by")" \
     "/ $(pixel "$home/band.png" $((ax + 5)) $((ay + 5)))" >>"$out"
   xdotool click 3
   save_named region
   xdotool mousemove $((X + 880)) $((Y + 700))
-  sleep 1
-  import -window root "$home/region.png"
+  wait_still 10 "$home/region.png" "180x120+$((X + 240))+$((Y + 300))"
   # "Save Image From Last Region".
   menu_key "$w" Down Right Down Down Down Return
   save_named again
 
   # Movie mode: '.' saves frames; a frame whose file cannot be made is not
   # counted.
+  local logs="150x330+$((X + 4))+$((Y + 360))"
+  import -window root "$home/logx.png"
   keys "$w" X
-  sleep 0.5
+  # Movie mode's line in the log, then the log holding still.
+  wait_shot 10 "$home/logx.png" "$home/log0.png" "$logs" gt 0
+  wait_still 10 "$home/log0.png" "$logs"
   mkdir "$home/img/Samp000.bmp"
-  import -window root "$home/log0.png"
   keys "$w" period
-  sleep 1
-  import -window root "$home/log1.png"
+  log_shot "$home/log1.png" 'rgb(255,0,0)' "$(log_colour_count "$home/log0.png" 'rgb(255,0,0)')"
   rmdir "$home/img/Samp000.bmp"
   keys "$w" period
-  sleep 1
-  import -window root "$home/log2.png"
+  log_shot "$home/log2.png" 'rgb(0,100,0)' "$(log_colour_count "$home/log1.png" 'rgb(0,100,0)')"
   keys "$w" period
-  sleep 1
-  import -window root "$home/movie.png"
+  wait_until 20 identify "$home/img/Samp001.png" >/dev/null 2>&1
+  wait_still 10 "$home/movie.png" "513x513+$((X + 275))+$((Y + 109))"
   local c
   for c in 0 1 2; do
     echo "log $c $(log_colour_count "$home/log$c.png" 'rgb(255,0,0)')" \
@@ -98,11 +115,12 @@ session() {
   # Settings > "Show Puzzle Solution", then "Show Row/Column Axis".
   import -window root "$home/plain.png"
   menu_key "$w" Right Right Right Right Right Right Right Right Down Down Down Down Down Down Down Return
-  sleep 1.5
-  import -window root "$home/solution.png"
+  wait_until 10 no_popup
+  wait_shot 20 "$home/plain.png" "$home/solution.png" "125x125+$((X + 793))+$((Y + 111))" gt 30
   menu_key "$w" Right Right Right Right Right Right Right Right Down Down Down Down Down Down Down Down Return
-  sleep 1.5
-  import -window root "$home/axis.png"
+  wait_until 10 no_popup
+  wait_shot 20 "$home/solution.png" "$home/axis.png" "505x16+$((X + 279))+$((Y + 95))" gt 30
+  wait_shot 20 "$home/solution.png" "$home/axis.png" "22x505+$((X + 255))+$((Y + 113))" gt 30
   # The small grid right of the board, the labels above it and left of it.
   echo "solution $(region_diff "$home/plain.png" "$home/solution.png" "125x125+$((X + 793))+$((Y + 111))")" >>"$out"
   echo "columns $(region_diff "$home/solution.png" "$home/axis.png" "505x16+$((X + 279))+$((Y + 95))")" >>"$out"

@@ -25,16 +25,12 @@ session() {
   wait_title "$win" 'duzudi.rir - puzzle' 50
   xdotool getwindowname "$win" >"$home/title.txt" 2>/dev/null
   xdotool getwindowgeometry --shell "$win" >"$home/geometry.txt" 2>/dev/null
-  # Shoot until the board region is painted (at most about 6 seconds).
+  # Shoot until the board region is painted (at most about 6 seconds, times slow).
   local X Y
   eval "$(grep -E '^(X|Y)=' "$home/geometry.txt")"
-  for _ in $(seq 1 30); do
-    import -window root "$home/shot.png"
-    board_dark "$home/shot.png" "$X" "$Y" && break
-    sleep 0.2
-  done
+  wait_until 6 eval 'import -window root "$home/shot.png"; board_dark "$home/shot.png" "$X" "$Y"'
   start_wm
-  for _ in $(seq 1 50); do wmctrl -l 2>/dev/null | grep -q "Quelt Linux " && break; sleep 0.1; done
+  wait_until 5 eval 'wmctrl -l 2>/dev/null | grep -q "Quelt Linux "'
   # CLOSE_WITH names a signal to close with in place of the close box.
   if [ -n "${CLOSE_WITH:-}" ]; then kill -s "$CLOSE_WITH" "$pid"; else wmctrl -c "Quelt Linux "; fi
   wait_exit "$pid"
@@ -48,7 +44,7 @@ error_session() {
   for try in 1 2; do
     "$h/quelt" >"$h/out.txt" 2>"$h/err.txt" &
     p=$!
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 $((100 * slow))); do
       w=$(xdotool search --name 'Startup Error:' 2>/dev/null | head -1)
       [ -n "$w" ] && break
       kill -0 "$p" 2>/dev/null || break

@@ -24,6 +24,7 @@ session() {
     echo "no Data box" >>"$home/result.txt"
   else
     keys "$box" Return
+    wait_gone '^Data$'
     wait_title "$w" '<in buffer>' 50 || echo "no in-buffer title: $(xdotool getwindowname "$w")" >>"$home/result.txt"
     keys "$w" ctrl+s
     sleep 1.5
@@ -46,10 +47,8 @@ session() {
   w=$win
   wait_title "$w" 'duzudi.rir - puzzle 5' 80 ||
     echo "no restored title: $(xdotool getwindowname "$w")" >>"$home/result.txt"
-  sleep 1
-  keys "$w" ctrl+c
-  sleep 0.5
-  [ "$(clip_out | head -1 | tr -d '\r')" = "$PUZZLE" ] || echo "the saved puzzle did not come back" >>"$home/result.txt"
+  copy_text "$w" "$work/copy.txt"
+  [ "$(head -1 "$work/copy.txt" | tr -d '\r')" = "$PUZZLE" ] || echo "the saved puzzle did not come back" >>"$home/result.txt"
   quit_quelt
   echo "$status" >>"$home/status.txt"
   kill "$wm" 2>/dev/null

@@ -47,9 +47,8 @@ cand_box() {  # cand_box <r> <c> <d>
 # one marked in brackets) of two unsolved cells, from the main window's copy
 # of the board.
 pick_pair() {
-  keys "$w" ctrl+c
-  sleep 0.6
-  clip_out | tr -d '\r' | grep '^|' | awk '
+  copy_text "$w" "$work/copy.txt"
+  tr -d '\r' <"$work/copy.txt" | grep '^|' | awk '
     { row++; if (row > 9) exit; line = $0; gsub(/\|/, " ", line)
       n = split(line, cell, / +/); k = 0
       for (i = 1; i <= n; i++) if (cell[i] != "") c[++k] = cell[i]
@@ -74,9 +73,10 @@ mark() {
     click $(($3 + 9)) $(($4 + 9))
     sleep 0.4
   done
-  sleep 1.5
-  import -window root "$work/m1.png"
-  after=$(($(count_colour "$work/m1.png" "$b1" $TRUTH_BLUE) + $(count_colour "$work/m1.png" "$b2" $TRUTH_BLUE)))
+  # The truth's blue, shot until it shows.
+  wait_until 20 eval 'import -window root "$work/m1.png"
+    after=$(($(count_colour "$work/m1.png" "$b1" $TRUTH_BLUE) + $(count_colour "$work/m1.png" "$b2" $TRUTH_BLUE)))
+    [ "$after" -gt $((before + 40)) ]'
   echo "mark $label $before $after r${r}c$c1/c$c2 d$d" >>"$out"
   cp "$work/m1.png" "$home/mark_$label.png"
 }
@@ -86,20 +86,27 @@ paste_puzzle() {  # paste_puzzle <81 digits>
   keys "$w" ctrl+v
   local box
   box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] && keys "$box" Return
-  sleep 2
+  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
+  wait_until 20 shows_puzzle "$1"
 }
 
-# Waits until the solver's search ends (the red Stop buttons are gone and
-# the green Find is back); false after two minutes.
+# shows_puzzle <81 digits>: true when the main window's copy of the board
+# starts with the puzzle.
+shows_puzzle() {
+  copy_text "$w" "$work/copy.txt"
+  head -1 "$work/copy.txt" | grep -q "^$1"
+}
+
+# idle: the red Stop buttons are gone and the green Find is back.
+idle() {
+  [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400 again)" ]
+}
+
+# Waits until the solver's search has begun (a short one may end unseen) and
+# ended; false after two minutes (times slow).
 wait_idle() {
-  for _ in $(seq 1 240); do
-    sleep 0.5
-    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400 again)" ]; then
-      return 0
-    fi
-  done
-  return 1
+  wait_until 3 eval '! idle' || true
+  wait_until 120 idle
 }
 
 session() {
@@ -116,15 +123,14 @@ session() {
   local solver=""
   for dy in 40 46 52 34 58 14 20; do
     click $((X + 339)) $((Y + dy))
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 20)
+    solver=$(wait_window "Dezoza Ridiz Logic Solver" 100)
     [ -n "$solver" ] && break
   done
   [ -n "$solver" ] || { echo "no solver window" >>"$out"; finish; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
-  sleep 1.5
   local f list
-  f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)
-  list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100)
+  wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)
+    list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100 again); [ -n "$f" ] && [ -n "$list" ]'
   [ -n "$f" ] && [ -n "$list" ] || { echo "no Find button or step list" >>"$out"; finish; return; }
   local fx fy sx sy
   set -- $f
@@ -135,16 +141,17 @@ session() {
   # Find, Apply Path (right of Find), Solve (right of Apply).
   click "$fx" "$fy"
   wait_idle || echo "Find did not end" >>"$out"
-  sleep 1
+  local board="504x504+$((X + 280))+$((Y + 114))"
+  import -window root "$work/a0.png"
   click $((fx + 95)) "$fy"
-  sleep 2
+  wait_shot 20 "$work/a0.png" "$work/a1.png" "$board" gt 0 || true
   # Solve; once nine steps are listed (text on the ninth line) the Solve
   # button stops it: the steps that follow need no more.
   click $((fx + 209)) "$fy"
-  local ninth="300x12+$((sx + 4))+$((top + 123))" stopped=0
-  for _ in $(seq 1 360); do
-    sleep 0.5
-    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400 again)" ]; then break; fi
+  local ninth="300x12+$((sx + 4))+$((top + 123))" stopped=0 end=$((SECONDS + 180 * slow))
+  wait_until 3 eval '! idle' || true
+  while [ "$SECONDS" -lt "$end" ]; do
+    idle && break
     if [ "$stopped" = 0 ]; then
       import -window root "$work/solving.png"
       if awk -v s="$(dark_share "$work/solving.png" "$ninth")" 'BEGIN { exit !(s > 0.02) }'; then
@@ -152,20 +159,22 @@ session() {
         stopped=1
       fi
     fi
+    sleep 0.5
   done
-  sleep 2
   # The counter ("%d of %d") stands right of the step arrows; the list's top
   # lines hold the first steps, the bold one among them.
   # Lines are 15 pixels apart: line 2 is bold before the steps, line 7 after.
   local counter="60x16+$((sx + 160))+$((sy - 7))"
   local line2="330x12+$((sx + 4))+$((top + 18))" line7="330x12+$((sx + 4))+$((top + 93))"
-  import -window root "$work/s0.png"
+  wait_still 10 "$work/s0.png" "340x$((sy - top + 10))+$sx+$top"
   for _ in 1 2 3 4 5; do
     click $((sx + 142)) "$sy"
     sleep 0.8
   done
-  sleep 1.5
-  import -window root "$work/s1.png"
+  # Shot until the counter and the bold line have moved.
+  wait_until 20 eval 'import -window root "$work/s1.png"
+    [ "$(region_diff "$work/s0.png" "$work/s1.png" "$counter")" -gt 20 ] 2>/dev/null &&
+    [ "$(region_diff "$work/s0.png" "$work/s1.png" "$line7")" -gt 30 ] 2>/dev/null'
   cp "$work/s0.png" "$home/steps0.png"; cp "$work/s1.png" "$home/steps1.png"
   echo "counter $(region_diff "$work/s0.png" "$work/s1.png" "$counter")" >>"$out"
   echo "line2 $(region_diff "$work/s0.png" "$work/s1.png" "$line2")" >>"$out"
@@ -173,7 +182,6 @@ session() {
   # EXIT, then marking on the step the board shows.
   click $((sx + 447)) "$sy"
   wait_gone "Dezoza Ridiz Logic Solver" || echo "the solver window stayed open" >>"$out"
-  sleep 1.5
   mark steps
   # Marking after the puzzle is loaded anew.
   load_listed "$w"
@@ -185,21 +193,22 @@ session() {
   solver=""
   for dy in 40 46 52 34 58 14 20; do
     click $((X + 339)) $((Y + dy))
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 20)
+    solver=$(wait_window "Dezoza Ridiz Logic Solver" 100)
     [ -n "$solver" ] && break
   done
   if [ -n "$solver" ]; then
     xdotool windowmove --sync "$solver" "$SOLVER_X" 0
-    sleep 1
+    wait_until 20 idle
     click $((fx + 209)) "$fy"
     wait_idle || echo "the second Solve did not end" >>"$out"
-    sleep 1
-    import -window root "$work/p0.png"
-    paste_puzzle "$EASY"
-    sleep 1.5
-    import -window root "$work/p1.png"
-    cp "$work/p0.png" "$home/paste0.png"; cp "$work/p1.png" "$home/paste1.png"
     local below="400x$((bottom - top - 40))+$((sx + 4))+$((top + 17))"
+    # Shot until the list shows the steps, then until the paste has cleared them.
+    wait_until 20 eval 'import -window root "$work/p0.png"
+      awk -v a="$(dark_share "$work/p0.png" "$below")" "BEGIN { exit !(a > 0.002) }"'
+    paste_puzzle "$EASY"
+    wait_until 20 eval 'import -window root "$work/p1.png"
+      awk -v b="$(dark_share "$work/p1.png" "$below")" "BEGIN { exit !(b < 0.0005) }"'
+    cp "$work/p0.png" "$home/paste0.png"; cp "$work/p1.png" "$home/paste1.png"
     echo "paste $(dark_share "$work/p0.png" "$below") $(dark_share "$work/p1.png" "$below")" >>"$out"
     close_window "Dezoza Ridiz Logic Solver" || true
   else

@@ -12,9 +12,8 @@ PUZZLE=0000000104000000000200000000000506040080003000010900003004002000501000000
 
 # The main window's copy of the board (Ctrl-C), on one line.
 board_line() {
-  keys "$1" ctrl+c
-  sleep 0.5
-  clip_out | tr -d '\r' | tr '\n' '/'
+  copy_text "$1" "$work/board.txt"
+  tr -d '\r' <"$work/board.txt" | tr '\n' '/'
 }
 
 # The box "minx miny maxx maxy" of the screen pixels of a colour right of
@@ -32,6 +31,21 @@ box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
 
 click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; sleep 0.3; }
 
+# board_is <var> <case pattern> [not]: copies the board into var; true when it
+# matches the pattern (with "not": when it does not).
+board_is() {
+  local b
+  b=$(board_line "$win")
+  printf -v "$1" '%s' "$b"
+  # shellcheck disable=SC2254
+  case "$b" in $2) [ "${3:-}" != not ] ;; *) [ "${3:-}" = not ] ;; esac
+}
+
+# solve_ended: no red "Stop .." button, and the green Find is back.
+solve_ended() {
+  [ -z "$(box_of EEBBBB 2000 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]
+}
+
 session() {
   local home=$1
   local out=$home/result.txt
@@ -45,11 +59,9 @@ session() {
   local box
   box=$(wait_window '^Data$' 50)
   [ -n "$box" ] || { echo "no Data box" >>"$out"; import -window root "$home/nodata.png"; }
-  [ -n "$box" ] && keys "$box" Return
-  sleep 1.5
+  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
   local start
-  start=$(board_line "$win")
-  case "$start" in "$PUZZLE"*) ;; *) echo "puzzle not loaded: $start" >>"$out" ;; esac
+  wait_until 20 board_is start "$PUZZLE*" || echo "puzzle not loaded: $start" >>"$out"
 
   # The solver button: slot 12 of the toolbar, below the menu bar.
   local X=0 Y=0
@@ -57,41 +69,31 @@ session() {
   local solver=""
   for dy in 40 46 52 34 58 14; do
     click $((X + 339)) $((Y + dy))
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 20)
+    solver=$(wait_window "Dezoza Ridiz Logic Solver" 100)
     [ -n "$solver" ] && break
   done
   [ -n "$solver" ] || { echo "no solver window" >>"$out"; finish "$wm"; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
-  sleep 1.5
 
   # Solve: the blue button of the left pane's top half.
   local b
-  b=$(box_of CCDDEE $((SOLVER_X + 480)) 0 400)
-  [ -n "$b" ] || { echo "no Solve button" >>"$out"; finish "$wm"; return; }
+  wait_until 20 eval 'b=$(box_of CCDDEE $((SOLVER_X + 480)) 0 400); [ -n "$b" ]' ||
+    { echo "no Solve button" >>"$out"; finish "$wm"; return; }
   set -- $b
   click $((($1 + $3) / 2)) $((($2 + $4) / 2))
   # Running shows red "Stop .." buttons; the end brings the green Find back.
-  local done=0
-  for _ in $(seq 1 240); do
-    sleep 0.5
-    if [ -z "$(box_of EEBBBB 2000 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; then done=1; break; fi
-  done
-  [ "$done" = 1 ] || echo "Solve did not end" >>"$out"
-  sleep 1
+  wait_until 20 eval '[ -n "$(box_of EEBBBB 2000 0 400)" ]' || true
+  wait_until 120 solve_ended || echo "Solve did not end" >>"$out"
 
   # A click below the steps shows the last step: the board is solved.
   local list
-  list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100)
-  [ -n "$list" ] || { echo "no step list" >>"$out"; finish "$wm"; return; }
+  wait_until 20 eval 'list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100); [ -n "$list" ]' ||
+    { echo "no step list" >>"$out"; finish "$wm"; return; }
   set -- $list
   local lx=$(($1 + 60)) ly=$(($4 - 15))
   click "$lx" "$ly"
   local solved=""
-  for _ in 1 2 3 4 5 6; do
-    sleep 1
-    solved=$(board_line "$win")
-    echo "$solved" | tr '/' '\n' | grep -qE '^[1-9]{81}$' && break
-  done
+  wait_until 30 eval 'solved=$(board_line "$win"); echo "$solved" | tr "/" "\n" | grep -qE "^[1-9]{81}$"'
   echo "$solved" >"$home/solved.txt"
   echo "$solved" | tr '/' '\n' | grep -qE '^[1-9]{81}$' || echo "last step not solved: $solved" >>"$out"
 

@@ -52,13 +52,9 @@ find_paths() {
   [ -n "$b" ] || { echo "no Find button" >>"$out"; return 1; }
   set -- $b
   click $((($1 + $3) / 2)) $((($2 + $4) / 2))
-  for _ in $(seq 1 120); do
-    sleep 0.5
-    if [ "$(buttons | tr '\n' ' ')" = "#C8E0CC " ]; then
-      sleep 0.5
-      return 0
-    fi
-  done
+  # The red "Stop .." shows while it runs (a short FIND may end unseen).
+  wait_until 3 eval '[ "$(buttons | tr "\n" " ")" != "#C8E0CC " ]' || true
+  wait_until 60 eval '[ "$(buttons | tr "\n" " ")" = "#C8E0CC " ]' && return 0
   echo "Find did not end" >>"$out"
   return 1
 }
@@ -69,17 +65,13 @@ menu_item() {
   away
   click $((OX + $1)) $((OY - 13))
   local size="" place
-  for _ in $(seq 1 30); do
-    size=$(newest_popup)
-    [ -n "$size" ] && break
-    sleep 0.1
-  done
+  wait_until 10 eval 'size=$(newest_popup); [ -n "$size" ]'
   [ -n "$size" ] || { echo "no menu at $1" >>"$out"; return 1; }
   place=$(newest_popup place)
   set -- "$2" $size $place   # n width height x y
   click $(($4 + $2 / 2)) $(($5 + $3 - 14 - 25 * ($1 - 1)))
   away
-  sleep 0.3
+  wait_until 10 no_popup
 }
 
 # print_list <name>: Print > "Print Solution to <xdump.txt>"; the lines it
@@ -88,13 +80,14 @@ print_list() {
   local dump=$home/xdump.txt n0=0
   [ -f "$dump" ] && n0=$(wc -l <"$dump")
   menu_item 162 1   # Print > "Print Solution to <xdump.txt>"
-  for _ in $(seq 1 30); do
-    [ -f "$dump" ] && tail -n +$((n0 + 1)) "$dump" | grep -q '^SCORE:' && break
-    sleep 0.2
-  done
+  wait_until 20 printed "$n0"
   tail -n +$((n0 + 1)) "$dump" 2>/dev/null >"$home/$1.txt"
   sed -nE 's/^[0-9]+\) T[0-9]+ (.*[^ ]) = .*/\1/p' "$home/$1.txt" >"$home/$1.paths"
 }
+
+# printed <lines>: true once xdump.txt has a solution (its SCORE line) after
+# its first lines.
+printed() { tail -n +$(($1 + 1)) "$home/xdump.txt" 2>/dev/null | grep -q '^SCORE:'; }
 
 # The list line number (1-based) of the chosen path: the path lines are the
 # bands of rows holding their green descriptions (the current step's own is
@@ -126,12 +119,12 @@ right_click() {
   away
   import -window root "$work/before.png" 2>/dev/null
   xdotool mousemove $((OX + 640)) "$y" sleep 0.2 click 3
-  sleep 0.8
   away
-  sleep 0.3
-  import -window root "$work/after.png" 2>/dev/null
-  local d
-  d=$(region_diff "$work/before.png" "$work/after.png" "16x16+$((OX + 556))+$((y - 8))")
+  # The icon changes; then it holds still (the row's hover colour has gone).
+  local icon="16x16+$((OX + 556))+$((y - 8))" d
+  wait_shot 10 "$work/before.png" "$work/after.png" "$icon" gt 0
+  wait_still 10 "$work/after.png" "$icon"
+  d=$(region_diff "$work/before.png" "$work/after.png" "$icon")
   [ "${d:-0}" -gt 0 ] 2>/dev/null || echo "the right click did not change the item's icon" >>"$out"
 }
 
@@ -148,7 +141,7 @@ session() {
   local box
   box=$(wait_window '^Data$' 50)
   [ -n "$box" ] || echo "no Data box" >>"$out"
-  [ -n "$box" ] && keys "$box" Return
+  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
   sleep 1.5
 
   # The solver button: slot 12 of the toolbar, below the menu bar.
@@ -157,17 +150,16 @@ session() {
   solver=""
   for dy in 40 46 52 34 58 14; do
     click $((X + 339)) $((Y + dy))
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 20)
+    solver=$(wait_window "Dezoza Ridiz Logic Solver" 100)
     [ -n "$solver" ] && break
   done
   [ -n "$solver" ] || { echo "no solver window" >>"$out"; finish "$wm"; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
-  sleep 1.5
 
   # The client origin from the step list (client 10,125 in auto mode).
   local list
-  list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100)
-  [ -n "$list" ] || { echo "no step list" >>"$out"; finish "$wm"; return; }
+  wait_until 20 eval 'list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100); [ -n "$list" ]' ||
+    { echo "no step list" >>"$out"; finish "$wm"; return; }
   set -- $list
   OX=$(($1 - 11)) OY=$(($2 - 126))
   # The right pane with the trees: the folder button beside Solve opens it.
@@ -179,8 +171,8 @@ session() {
     [ -n "$pane" ] || { echo "no pane button" >>"$out"; finish "$wm"; return; }
     set -- $pane
     click $((($1 + $3) / 2)) $((($2 + $4) / 2))
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$solver" 2>/dev/null | grep -E '^WIDTH=' | sed 's/WIDTH/W/')"
+    wait_until 20 eval 'eval "$(xdotool getwindowgeometry --shell "$solver" 2>/dev/null |
+      grep -E "^WIDTH=" | sed "s/WIDTH/W/")"; [ "$W" -ge 700 ]'
     [ "$W" -ge 700 ] || { echo "no right pane (width $W)" >>"$out"; finish "$wm"; return; }
   fi
 
@@ -207,7 +199,6 @@ session() {
 
   right_click "$row"   # priority -> off
   menu_item 106 2   # Favor > "Unchecked Items: Don't Find"
-  sleep 0.5
   find_paths || { finish "$wm"; return; }
   print_list find2
   [ -s "$home/find2.paths" ] || echo "no path found with the method off" >>"$out"
@@ -215,7 +206,6 @@ session() {
   grep -qxF "$CLAIMING" "$home/find2.paths" || echo "its sibling was not found: $(tr '\n' '|' <"$home/find2.paths")" >>"$out"
 
   menu_item 106 1   # Favor > "Unchecked Items: Find as Last Resort"
-  sleep 0.5
   find_paths || { finish "$wm"; return; }
   print_list find3
   grep -qxF "$POINTING" "$home/find3.paths" || echo "the off method was not found as a last resort" >>"$out"
@@ -229,18 +219,16 @@ session() {
   eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=' |
     sed -e 's/^X/mx/' -e 's/^Y/my/' -e 's/^WIDTH/mw/' -e 's/^HEIGHT/mh/')"
   n0=$(wc -l <"$dump" 2>/dev/null || echo 0)
+  local board="$((mw - 8))x$((mh - 40))+$((mx + 4))+$((my + 20))"
   click $((OX + 600)) "$row"   # the tree has the focus
   away
-  sleep 1
-  import -window root "$home/board0.png" 2>/dev/null
+  wait_still 10 "$home/board0.png" "$board"
   press Up Down Right Left
   press F10 Right Right Down Return
-  sleep 1.5
-  tail -n +$((n0 + 1)) "$dump" 2>/dev/null | grep -q '^SCORE:' || echo "the keyboard Print wrote no solution" >>"$out"
+  wait_until 20 printed "$n0" || echo "the keyboard Print wrote no solution" >>"$out"
   away
-  sleep 1
-  import -window root "$home/board1.png" 2>/dev/null
-  d=$(region_diff "$home/board0.png" "$home/board1.png" "$((mw - 8))x$((mh - 40))+$((mx + 4))+$((my + 20))")
+  wait_still 10 "$home/board1.png" "$board"
+  d=$(region_diff "$home/board0.png" "$home/board1.png" "$board")
   [ "${d:-1}" = 0 ] || echo "keys in the solver window changed the board ($d pixels)" >>"$out"
   finish "$wm"
 }

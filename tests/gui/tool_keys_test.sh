@@ -42,8 +42,7 @@ session() {
   if n=$(wait_window "$NAV"); then
     sleep 0.7
     # The tool windows stand right of the main window, off its client area.
-    xdotool windowmove "$n" $((MX + MW + 20)) 0
-    sleep 0.7
+    xdotool windowmove --sync "$n" $((MX + MW + 20)) 0
     local NX NY
     NX=$(xwininfo -id "$n" | awk '/Absolute upper-left X/ {print $4}')
     NY=$(xwininfo -id "$n" | awk '/Absolute upper-left Y/ {print $4}')
@@ -65,8 +64,7 @@ session() {
   open_tool "$w" "Down Down"
   if e=$(wait_window "$EXPLORER"); then
     sleep 0.7
-    xdotool windowmove "$e" $((MX + MW + 20)) 0
-    sleep 0.7
+    xdotool windowmove --sync "$e" $((MX + MW + 20)) 0
     local EX EY
     EX=$(xwininfo -id "$e" | awk '/Absolute upper-left X/ {print $4}')
     EY=$(xwininfo -id "$e" | awk '/Absolute upper-left Y/ {print $4}')
@@ -76,7 +74,7 @@ session() {
     xdotool mousemove $((EX + 40)) $((EY + 60))
     sleep 0.3
     press x c 5 Home Down Right Down
-    sleep 1
+    wait_until 10 eval 'xdotool getwindowname "$e" | grep -q "hard\.sud$"'
     echo "opened $(xdotool getwindowname "$e")" >>"$out"
     # Row k of the case list is centred at 330, 27 + 23 k.
     xdotool mousemove $((EX + 330)) $((EY + 27)) click 1
@@ -96,6 +94,7 @@ session() {
   shoot_main main0
   keys "$w" x
   shoot_main main1
+  wait_until 20 eval 'import -window root "$home/main1.png"; [ "$(main_diff main0 main1)" -gt 0 ] 2>/dev/null'
   echo "main $(main_diff main0 main1)" >>"$out"
   keys "$w" x
   quit_quelt

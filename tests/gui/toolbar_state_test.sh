@@ -16,6 +16,14 @@ T_AT=408 C_AT=354 UNDO_AT=801
 
 away() { xdotool mousemove $((X + 700)) $((Y + 650)); sleep 0.6; }
 shoot() { away; import -window root "$work/$1.png"; }
+# shoot_when <name> <ref> <button x> gt|lt <n>: as shoot, again until the
+# button differs from its look in ref by more (gt) or fewer (lt) than n pixels.
+shoot_when() {
+  away
+  wait_shot 20 "$work/$2.png" "$work/$1.png" "$(button "$3")" "$4" "$5"
+}
+# The frame's size, "WIDTH=.. HEIGHT=..".
+frame_size() { xdotool getwindowgeometry --shell "$w" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' '; }
 
 session() {
   local home=$1 out=$1/result.txt
@@ -24,14 +32,12 @@ session() {
   shoot start
   # [C], then [T] again: the normal and the selected look of [T].
   xdotool mousemove $((X + C_AT + 12)) $((Y + 20)) click 1
-  sleep 1.5
-  shoot normal
+  shoot_when normal start $T_AT gt 20
   xdotool mousemove $((X + T_AT + 12)) $((Y + 20)) click 1
-  sleep 1.5
-  shoot selected
+  shoot_when selected normal $T_AT gt 20
   load_listed "$w"
   sleep 2.5
-  shoot reload
+  shoot_when reload selected $T_AT lt 6
 
   # Two truths: the 4s of row 1 (columns 4 and 8), the 8s of row 2 (columns
   # 4 and 5).
@@ -46,11 +52,9 @@ session() {
   done
   # Undo is on; undone to the oldest state it is off, and the editor's own
   # save of the grid would switch it on again.
-  sleep 1
-  shoot undo_on
+  shoot_when undo_on reload $UNDO_AT gt 20
   keys "$w" ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z
-  sleep 1.5
-  shoot undo_off
+  shoot_when undo_off undo_on $UNDO_AT gt 20
   # "Quick Edit Current Puzzle", the first item of the third menu.
   menu_key "$w" Right Right Down Return
   sleep 2.5
@@ -61,8 +65,7 @@ session() {
   xdotool click 1
   sleep 0.5
   keys "$w" Escape
-  sleep 2.5
-  shoot left_editor
+  shoot_when left_editor selected $T_AT lt 6
 
   # The pop-up's title line for two candidates: 1 of r1c2, then 9 of r1c3.
   local n=0 at
@@ -80,7 +83,7 @@ session() {
     fi
     xdotool key Escape
     # The next pop-up is told from this one only once this one is gone.
-    for _ in $(seq 1 30); do [ -z "$(newest_popup)" ] && break; sleep 0.1; done
+    wait_until 3 no_popup
     sleep 0.3
     n=$((n + 1))
   done
@@ -92,15 +95,21 @@ session() {
   # layout): the status panel's labels and the log caption stand on the panel as
   # it was before.
   shoot pre
+  local size0
+  size0=$(frame_size)
   wmctrl -i -r "$w" -b toggle,maximized_vert,maximized_horz
-  sleep 2.5
+  wait_until 10 eval '[ "$(frame_size)" != "$size0" ]'
+  sleep 1
   wmctrl -i -r "$w" -b toggle,maximized_vert,maximized_horz
-  sleep 1.5
+  wait_until 10 eval '[ "$(frame_size)" = "$size0" ]'
+  sleep 1
   wmctrl -i -r "$w" -b add,maximized_vert,maximized_horz
-  sleep 3
+  wait_until 10 eval '[ "$(frame_size)" != "$size0" ]'
   local X0=$X Y0=$Y
   eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
-  shoot back
+  # The large layout drawn: the status panel holds still.
+  away
+  wait_still 10 "$work/back.png" "160x280+$((X - 5))+$((Y + 36))"
   # The maximised frame may move the client area by a few pixels: the best
   # match within 4 pixels counts.
   convert "$work/pre.png" -crop "150x270+$X0+$((Y0 + 40))" +repage "$work/p0.png"

@@ -11,12 +11,13 @@
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
-# settings <downs>: Settings (the ninth menu), that many items down, Return.
+# settings <downs>: Settings (the ninth menu), that many items down, Return;
+# back once the menu has closed.
 settings() {
   local keys=(Right Right Right Right Right Right Right Right) i
   for ((i = 0; i < $1; i++)); do keys+=(Down); done
   menu_key "$w" "${keys[@]}" Return
-  sleep 1.2
+  wait_until 10 no_popup
 }
 
 # Pixels of the legend's "Candidate" swatch colour in a region of a shot.
@@ -48,9 +49,7 @@ session() {
   start_board "$home" || return
   local AX AY
   read -r AX AY < <(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
-  keys "$w" ctrl+c
-  sleep 1
-  clip_out >"$home/copy0.txt"
+  copy_text "$w" "$home/copy0.txt"
   # The panel stands at 0, 53 of the client area, the 504-pixel board (pitch
   # 56) at 280, 80 of the panel.
   local ox=$AX oy=$((AY + 53))
@@ -72,20 +71,22 @@ session() {
   import -window root "$home/l0.png"
   settings 9
   away
-  import -window root "$home/l1.png"
+  wait_shot 20 "$home/l0.png" "$home/l1.png" "$legend" gt 100
   echo "legend $(region_diff "$home/l0.png" "$home/l1.png" "$legend")" \
     "$(swatch_pixels "$home/l0.png" "$legend") $(swatch_pixels "$home/l1.png" "$legend")" >>"$out"
 
   # Settings > Grid Size > "Grid is 360 pixels", then "Show Puzzle Solution":
   # the legend keeps its swatch.
+  local right="300x400+$((ox + 590))+$((oy + 20))"
   menu_key "$w" Right Right Right Right Right Right Right Right Down Down Right Return
-  sleep 1.5
+  wait_until 10 no_popup
   away
-  import -window root "$home/s0.png"
+  # The small board has moved the legend: its place right of the board changes.
+  wait_shot 20 "$home/l1.png" "$home/s0.png" "$right" gt 100
+  wait_still 10 "$home/s0.png" "$right"
   settings 7
   away
-  import -window root "$home/s1.png"
-  local right="300x400+$((ox + 590))+$((oy + 20))"
+  wait_shot 20 "$home/s0.png" "$home/s1.png" "$right" gt 100
   # The 361-pixel board stands at 222, 42 of the panel with the legend on;
   # from its right edge to the window's, the rows of the solution grid's top.
   local CW gx=$((ox + 583))
@@ -95,21 +96,22 @@ session() {
     "$(region_diff "$home/s0.png" "$home/s1.png" "$right")" >>"$out"
   # Back to the 504-pixel grid.
   menu_key "$w" Right Right Right Right Right Right Right Right Down Down Right Down Down Down Return
-  sleep 1.5
+  wait_until 10 no_popup
+  wait_shot 20 "$home/s1.png" "$home/s2.png" "$right" gt 100
 
   # The cube: a right double click beside the board, a right click stops it.
   xdotool mousemove $((ox + 850)) $((oy + 300))
   sleep 0.2
-  xdotool click --repeat 2 --delay 80 3
-  sleep 1.5
-  xdotool click 3
-  sleep 1.5
-  import -window root "$home/c0.png"
-  settings 8
-  import -window root "$home/c1.png"
-  settings 8
-  import -window root "$home/c2.png"
   local view="839x600+$((ox + 160))+$((oy + 4))"
+  import -window root "$home/flat.png"
+  xdotool click --repeat 2 --delay 80 3
+  wait_shot 20 "$home/flat.png" "$home/turning.png" "$view" gt 1000
+  xdotool click 3
+  wait_still 20 "$home/c0.png" "$view"
+  settings 8
+  wait_shot 20 "$home/c0.png" "$home/c1.png" "$view" gt 100
+  settings 8
+  wait_shot 20 "$home/c0.png" "$home/c2.png" "$view" lt 20
   echo "cube $(region_diff "$home/c0.png" "$home/c1.png" "$view") $(region_diff "$home/c0.png" "$home/c2.png" "$view")" >>"$out"
   quit_quelt 10
   kill "$wm" 2>/dev/null
