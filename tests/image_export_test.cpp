@@ -435,4 +435,29 @@ TEST_F(ImageExport, NameThatLeavesTheImageFolderIsRefused) {
   EXPECT_TRUE(file_exists(dir + "/a..b.png"));
 }
 
+// Every thumbnail pixel but those of the first and last rows is sharpened,
+// the first and last columns too. A 9 x 9 picture of uniform 3 x 3 blocks
+// gives a 3 x 3 thumbnail (rows of 12 bytes, 3 of them padding): its middle
+// row is 160, 100, 40 among blocks of 100. At the edges the side neighbours
+// are the zero padding bytes, so the bright first pixel gains (factor
+// 1.5859375: 160 -> 253) and the dark last one drops to the least factor
+// (0.3: 40 -> 12); the middle pixel's neighbourhood averages out (factor 1).
+TEST_F(ImageExport, ThumbnailSharpensTheFirstAndLastColumns) {
+  g_layout_opts.fetch_or(LAYOUT_THUMBNAILS);
+  std::vector<u8> px(9 * 9 * 3, 100);
+  for (int y = 3; y < 6; y++)
+    for (int x = 0; x < 3; x++) {
+      std::memset(&px[((size_t)y * 9 + x) * 3], 160, 3);
+      std::memset(&px[((size_t)y * 9 + x + 6) * 3], 40, 3);
+    }
+  ASSERT_EQ(export_image("edge", px.data(), 9, 9, 9), 1);
+  auto t = read_bytes(dir + "/edget.bmp");
+  ASSERT_EQ(t.size(), 54u + 3 * 12);
+  const std::vector<u8> plain = {100, 100, 100, 100, 100, 100, 100, 100, 100, 0, 0, 0};
+  const std::vector<u8> middle = {253, 253, 253, 100, 100, 100, 12, 12, 12, 0, 0, 0};
+  EXPECT_EQ(std::vector<u8>(t.begin() + 54, t.begin() + 66), plain);
+  EXPECT_EQ(std::vector<u8>(t.begin() + 66, t.begin() + 78), middle);
+  EXPECT_EQ(std::vector<u8>(t.begin() + 78, t.end()), plain);
+}
+
 }  // namespace

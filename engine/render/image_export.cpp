@@ -122,8 +122,9 @@ bool write_thumb(int fd, const u8* thumb, int tw, int th, int trow, bool equal, 
         int tx = x - left;
         if (tx < 0 || tx >= tw) continue;
         const u8* q = thumb + (long)ty * trow + tx * 3;
-        // The first and last rows and columns have no full neighbourhood.
-        if (ty == 0 || ty == th - 1 || tx == 0 || tx == tw - 1) std::memcpy(line + x * 3, q, 3);
+        // The first and last rows have no row beyond them; a first or last
+        // column pixel takes its side neighbours from the bytes around it.
+        if (ty == 0 || ty == th - 1) std::memcpy(line + x * 3, q, 3);
         else sharpen_pixel(line + x * 3, q, trow);
       }
     }
@@ -306,8 +307,10 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
   u32 background = g_board_colour;
   int row = row_bytes(width);
   int trow = row_bytes(tw);
-  u8* store = (u8*)std::calloc((size_t)trow * (size_t)th + THUMB_SLACK, 1);
-  u8* thumb = store;
+  // The sharpening of a first-column pixel reads one byte before its row
+  // above: the store starts after a zero lead.
+  u8* store = (u8*)std::calloc(THUMB_LEAD + (size_t)trow * (size_t)th + THUMB_SLACK, 1);
+  u8* thumb = store ? store + THUMB_LEAD : nullptr;
   u8* rows = (u8*)std::calloc((size_t)row * 3, 1);
   bool ok = store && rows;
   if (!ok) log_text("can't malloc thumb\n", LOG_ERROR);
