@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -230,6 +231,40 @@ TEST(ExplorerNames, NewFileAndDirectoryNames) {
   EXPECT_FALSE(pfe_replace_last("dir/a", "long-name", out, 8));
 }
 
+// A rename keeps the answer's first 200 characters, whole ones, and then
+// adds ".sud" for a file: a long name never loses its extension nor ends in
+// half a character. Where 200 characters pass the file systems' 255 bytes,
+// fewer whole characters are kept.
+TEST(ExplorerNames, RenameCutsTheStemThenAddsTheExtension) {
+  std::string e_acute;  // "é": two bytes
+  for (int i = 0; i < 150; i++) e_acute += "\xc3\xa9";
+  std::string mixed = std::string(199, 'a') + "\xe2\x82\xac" + "zz";  // "€": three bytes
+  struct Case {
+    std::string answer;
+    bool file;
+    std::string want;  // empty: refused
+  };
+  const Case cases[] = {
+      {"plain", true, "plain.sud"},
+      {"plain", false, "plain"},
+      {std::string(250, 'n'), true, std::string(200, 'n') + ".sud"},
+      {std::string(250, 'n'), false, std::string(200, 'n')},
+      {mixed, true, std::string(199, 'a') + "\xe2\x82\xac.sud"},
+      {e_acute, true, e_acute.substr(0, 250) + ".sud"},
+      {e_acute, false, e_acute.substr(0, 254)},
+      {"", true, ""},
+      {"../up", true, ""},
+      {"..", false, ""},
+      {"a/b", false, ""},
+  };
+  for (const Case& c : cases) {
+    char out[PFE_ENTRY_NAME_MAX + 1];
+    const bool ok = pfe_rename_name(c.answer.c_str(), c.file, out, sizeof out);
+    EXPECT_EQ(ok, !c.want.empty()) << c.answer;
+    if (ok) EXPECT_EQ(std::string(out), c.want) << c.answer;
+  }
+}
+
 TEST_F(ExplorerDisk, CopyOfADirectoryKeepsItsFilesAndLinksAsLinks) {
   dir("src");
   dir("src/sub");
@@ -336,6 +371,61 @@ TEST_F(ExplorerDisk, FailedCopyLeavesNoPartialTree) {
   EXPECT_EQ(read("dst/src/a.sud"), "A");
   ASSERT_EQ(sud_copy_dir(p("src/a.sud").c_str(), p("dst/b.sud").c_str(), SUD_COPY, 0), SUD_DONE);
   EXPECT_EQ(names("dst"), (std::vector<std::string>{"b.sud", "src"}));
+}
+
+// A copy killed half way leaves its temporary beside the target; the next
+// listing of that folder shows it nowhere and removes it, at once (its writer
+// is gone: nobody holds it). A copy still at work (its temporary locked) is
+// not listed either but kept, and so is a user's entry of a like name.
+TEST_F(ExplorerDisk, CopyKilledHalfWayIsNeitherListedNorKept) {
+  dir("set");
+  for (int i = 0; i < 6; i++) file("set/p" + std::to_string(i) + ".sud");
+  dir("two");
+  file("two/a.sud");
+  file("two/b.sud");
+  dir("dest");
+  struct Kill {
+    const char* source;
+    int at;  // the entry at which the copy is killed, its directory the first
+  };
+  for (Kill k : {Kill{"set", 4}, Kill{"two", 2}}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      static int s_at;
+      s_at = k.at;
+      g_pfe_walk_progress = [](int done) {
+        if (done == s_at) _exit(9);
+      };
+      sud_copy_dir(p(k.source).c_str(), p(std::string("dest/") + k.source).c_str(), SUD_COPY, SUD_IS_DIR);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << k.source;
+  }
+  const std::vector<std::string> left = names("dest");
+  ASSERT_EQ(left.size(), 2u);
+  for (const std::string& n : left) EXPECT_EQ(n.rfind("___copy.", 0), 0u) << n;
+  dir("dest/___copy.1.5");
+  file("dest/___copy.1.5/busy.sud");
+  const int held = open(p("dest/___copy.1.5").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  dir("dest/___copy.mine");
+  file("dest/___copy.mine/own.sud");
+  std::vector<std::string> want = {"/@-1", "dest/@0", "dest/___copy.mine/@1", "dest/___copy.mine/own.sud@2",
+                                    "set/@0"};
+  for (int i = 0; i < 6; i++) want.push_back("set/p" + std::to_string(i) + ".sud@4");
+  want.insert(want.end(), {"two/@0", "two/a.sud@11", "two/b.sud@11"});
+  EXPECT_EQ(scan(), want);
+  close(held);
+  EXPECT_EQ(names("dest"), (std::vector<std::string>{"___copy.1.5", "___copy.mine"}));
+  // The same copies now succeed beside what was left.
+  EXPECT_EQ(sud_copy_dir(p("set").c_str(), p("dest/set").c_str(), SUD_COPY, SUD_IS_DIR), SUD_DONE);
+  EXPECT_EQ(sud_copy_dir(p("two").c_str(), p("dest/two").c_str(), SUD_COPY, SUD_IS_DIR), SUD_DONE);
+  EXPECT_EQ(names("dest/set").size(), 6u);
+  EXPECT_EQ(names("dest/two"), (std::vector<std::string>{"a.sud", "b.sud"}));
 }
 
 TEST_F(ExplorerDisk, MoveRenamesAWholeDirectory) {

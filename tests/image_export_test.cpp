@@ -3,6 +3,8 @@
 #include "engine/render/image_export.h"
 
 #include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include "tests/file_fixture.h"
 
@@ -214,18 +216,29 @@ TEST_F(ImageExport, ConversionFailuresLeaveNoPng) {
 
 TEST_F(ImageExport, PictureWithoutItsPngIsAFailureThatSaysSo) {
   auto px = make_image(4, 4);
-  g_movie_mode = 2;  // no overwrite question: the conversion itself fails
-  ASSERT_EQ(mkdir((dir + "/m.png").c_str(), 0700), 0);
+  // The PNG cannot be put in place: the conversion itself fails.
+  g_io_rename = [](const char* from, const char* to) {
+    size_t n = std::strlen(to);
+    if (n > 4 && std::strcmp(to + n - 4, ".png") == 0) {
+      errno = EIO;
+      return -1;
+    }
+    return ::rename(from, to);
+  };
   EXPECT_EQ(export_image("m", px.data(), 4, 4, 4), 0);
-  EXPECT_NE(headless_log_text().find("Can't write image " + dir + "/m.png\n"), std::string::npos);
-  EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
+  EXPECT_EQ(headless_log_text(), "Rename failed, " + dir + "/m.png unchanged: Input/output error\n"
+                                 "Can't write image " + dir + "/m.png\n");
+  EXPECT_EQ(headless_log().back().flags, LOG_ERROR);
   EXPECT_FALSE(file_exists(home + "/xdump.txt"));  // no link to a picture that is not there
+  EXPECT_FALSE(file_exists(dir + "/m.png"));
   EXPECT_EQ(g_view_writeback, 0);
+  g_io_rename = [](const char* a, const char* b) { return ::rename(a, b); };
   // A BMP that cannot be made names itself.
   headless_reset();
   ASSERT_EQ(mkdir((dir + "/n.bmp").c_str(), 0700), 0);
   EXPECT_EQ(export_image("n", px.data(), 4, 4, 4), 0);
-  EXPECT_EQ(headless_log_text(), "Can't open output, check image directory setting\n");
+  EXPECT_EQ(headless_log_text(), "Not a regular file, left unchanged: " + dir +
+                                     "/n.bmp\nCan't open output, check image directory setting\n");
 }
 
 TEST_F(ImageExport, DumpLineNamesAndPaths) {
@@ -241,6 +254,210 @@ TEST_F(ImageExport, DumpLineNamesAndPaths) {
   EXPECT_NE(dump().find(dir + "/c.png\n"), std::string::npos);
   std::string long_name(296, 'n');
   EXPECT_EQ(export_image(long_name.c_str(), px.data(), 4, 4, 4), 0);
+}
+
+// The paths confirm_overwrite was asked about, in order.
+std::vector<std::string> asked_paths() {
+  std::vector<std::string> out;
+  for (const HostCall& c : headless_calls())
+    if (c.name == "confirm_overwrite") out.push_back(c.text);
+  return out;
+}
+
+// Names in dir, sorted.
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> out;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') out.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void on_alarm(int) {}
+
+// While it lives, a blocking open or write is cut short after some seconds
+// (EINTR) instead of hanging the test: an export that waits on a pipe fails
+// its test rather than stopping the suite.
+class AlarmGuard {
+ public:
+  AlarmGuard() {
+    struct sigaction sa = {};
+    sa.sa_handler = on_alarm;  // no SA_RESTART: the blocked call returns
+    sigaction(SIGALRM, &sa, &old_);
+    alarm(20);
+  }
+  ~AlarmGuard() {
+    alarm(0);
+    sigaction(SIGALRM, &old_, nullptr);
+  }
+
+ private:
+  struct sigaction old_;
+};
+
+// Something that is not a writable regular file under the name of a file the
+// export writes (the picture's BMP or PNG or the thumbnail's): the export
+// asks nothing, writes nothing and leaves it as it was; a pipe does not stop
+// it, a link is not followed.
+TEST_F(ImageExport, OutputNameHeldByOtherThanAWritableFileIsLeftAlone) {
+  enum Kind { PIPE, LINK_TO_READ_ONLY, LINK_TO_WRITABLE, DIRECTORY, READ_ONLY };
+  const char* const files[] = {"p.bmp", "p.png", "pt.bmp", "pt.png"};
+  const Kind kinds[] = {PIPE, LINK_TO_READ_ONLY, LINK_TO_WRITABLE, DIRECTORY, READ_ONLY};
+  g_layout_opts.fetch_or(LAYOUT_THUMBNAILS);
+  auto px = make_image(9, 9);
+  const std::vector<u8> theirs = {9, 8, 7};
+  int n = 0;
+  for (const char* file : files)
+    for (Kind kind : kinds) {
+      SCOPED_TRACE(std::string(file) + " kind " + std::to_string(kind));
+      const std::string d = dir + "/c" + std::to_string(n), at = d + "/" + file;
+      const std::string victim = home + "/victim" + std::to_string(n++);
+      ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+      std::snprintf(g_image_dir, IMAGE_DIR_SIZE, "%s", d.c_str());
+      write_bytes(victim, theirs);
+      switch (kind) {
+        case PIPE: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); break;
+        case LINK_TO_READ_ONLY: ASSERT_EQ(chmod(victim.c_str(), 0444), 0); [[fallthrough]];
+        case LINK_TO_WRITABLE: ASSERT_EQ(symlink(victim.c_str(), at.c_str()), 0); break;
+        case DIRECTORY: ASSERT_EQ(mkdir(at.c_str(), 0700), 0); break;
+        case READ_ONLY:
+          write_bytes(at, theirs);
+          ASSERT_EQ(chmod(at.c_str(), 0444), 0);
+          break;
+      }
+      headless_reset();
+      {
+        AlarmGuard guard;
+        EXPECT_EQ(export_image("p", px.data(), 9, 9, 9), 0);
+      }
+      const std::string why = kind == READ_ONLY ? "File is read-only, left unchanged: "
+                                                : "Not a regular file, left unchanged: ";
+      EXPECT_EQ(headless_log_text(),
+                why + at + "\nCan't open output, check image directory setting\n");
+      EXPECT_EQ(headless_call_count("confirm_overwrite"), 0);
+      EXPECT_EQ(names_in(d), std::vector<std::string>{file});
+      struct stat st;
+      ASSERT_EQ(lstat(at.c_str(), &st), 0);
+      if (kind == PIPE) EXPECT_TRUE(S_ISFIFO(st.st_mode));
+      if (kind == DIRECTORY) EXPECT_TRUE(S_ISDIR(st.st_mode));
+      if (kind == LINK_TO_READ_ONLY || kind == LINK_TO_WRITABLE) EXPECT_TRUE(S_ISLNK(st.st_mode));
+      EXPECT_EQ(read_bytes(kind == READ_ONLY ? at : victim), theirs);
+      EXPECT_FALSE(file_exists(home + "/xdump.txt"));
+      EXPECT_EQ(g_view_writeback, 0);
+    }
+}
+
+// Every file of the picture that exists is asked about before anything is
+// written, the BMPs too: a refusal leaves the user's files as they were.
+TEST_F(ImageExport, EachExistingFileOfThePictureIsAskedAbout) {
+  g_layout_opts.fetch_or(LAYOUT_THUMBNAILS);
+  auto px = make_image(9, 9);
+  const std::vector<u8> theirs = {1, 2, 3};
+  struct Case {
+    std::vector<const char*> existing;
+    int refuse_at;  // the question answered Cancel, -1 none
+  };
+  const Case cases[] = {
+      {{"q.bmp"}, 0},
+      {{"qt.bmp"}, 0},
+      {{"qt.png"}, 0},
+      {{"q.png", "q.bmp", "qt.png", "qt.bmp"}, 2},
+      {{"q.bmp", "qt.png"}, -1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    const std::string d = dir + "/a" + std::to_string(n++);
+    ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    std::snprintf(g_image_dir, IMAGE_DIR_SIZE, "%s", d.c_str());
+    std::vector<std::string> want_asked;
+    // The questions come in the order PNG, BMP, thumbnail PNG, thumbnail BMP.
+    for (const char* f : {"q.png", "q.bmp", "qt.png", "qt.bmp"})
+      for (const char* e : c.existing)
+        if (std::strcmp(f, e) == 0) {
+          write_bytes(d + "/" + f, theirs);
+          if (c.refuse_at < 0 || (int)want_asked.size() <= c.refuse_at) want_asked.push_back(d + "/" + f);
+        }
+    headless_reset();
+    g_kept.clear();
+    if (c.refuse_at >= 0) {
+      // The question refused; those before it are answered OK.
+      static int s_asked, s_refuse;
+      s_asked = 0;
+      s_refuse = c.refuse_at;
+      headless_set_call_hook([](const HostCall& call) {
+        if (call.name == "confirm_overwrite" && s_asked++ == s_refuse)
+          headless_set_reply("confirm_overwrite", 0);
+      });
+      EXPECT_EQ(export_image("q", px.data(), 9, 9, 9), 0);
+      EXPECT_EQ(asked_paths(), want_asked);
+      std::vector<std::string> left(c.existing.begin(), c.existing.end());
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(names_in(d), left);
+      for (const char* e : c.existing) EXPECT_EQ(read_bytes(d + "/" + e), theirs) << e;
+    } else {
+      EXPECT_EQ(export_image("q", px.data(), 9, 9, 9), 1);
+      EXPECT_EQ(asked_paths(), want_asked);
+      // Both BMPs were replaced by the picture's own (kept here by the test).
+      EXPECT_EQ(read_bytes(d + "/q.bmp").size(), 54u + 28 * 9);
+      EXPECT_EQ(read_bytes(d + "/qt.bmp").size(), 54u + 12 * 3);
+      EXPECT_TRUE(file_exists(d + "/q.png"));
+      EXPECT_NE(read_bytes(d + "/qt.png"), theirs);
+    }
+  }
+}
+
+// The name is one file name in the image folder: a name that would reach
+// another folder is refused before anything is asked or written.
+TEST_F(ImageExport, NameThatLeavesTheImageFolderIsRefused) {
+  auto px = make_image(4, 4);
+  ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+  write_bytes(home + "/up.png", {5});
+  for (const char* name : {"../up", "sub/x", "/tmp/abs", "..", ".", ""}) {
+    SCOPED_TRACE(name);
+    headless_reset();
+    EXPECT_EQ(export_image(name, px.data(), 4, 4, 4), 0);
+    EXPECT_EQ(headless_log_text(),
+              std::string("Image name must be a file name without '/', '.' or '..': ") + name + "\n");
+    ASSERT_EQ(headless_log().size(), 1u);
+    EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
+    EXPECT_EQ(headless_call_count("confirm_overwrite"), 0);
+  }
+  EXPECT_EQ(read_bytes(home + "/up.png"), std::vector<u8>{5});
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"sub"});
+  EXPECT_EQ(names_in(dir + "/sub"), std::vector<std::string>{});
+  EXPECT_FALSE(file_exists("/tmp/abs.png"));
+  // Dots inside a name are a name's own.
+  EXPECT_EQ(export_image("a..b", px.data(), 4, 4, 4), 1);
+  EXPECT_TRUE(file_exists(dir + "/a..b.png"));
+}
+
+// Every thumbnail pixel but those of the first and last rows is sharpened,
+// the first and last columns too. A 9 x 9 picture of uniform 3 x 3 blocks
+// gives a 3 x 3 thumbnail (rows of 12 bytes, 3 of them padding): its middle
+// row is 160, 100, 40 among blocks of 100. At the edges the side neighbours
+// are the zero padding bytes, so the bright first pixel gains (factor
+// 1.5859375: 160 -> 253) and the dark last one drops to the least factor
+// (0.3: 40 -> 12); the middle pixel's neighbourhood averages out (factor 1).
+TEST_F(ImageExport, ThumbnailSharpensTheFirstAndLastColumns) {
+  g_layout_opts.fetch_or(LAYOUT_THUMBNAILS);
+  std::vector<u8> px(9 * 9 * 3, 100);
+  for (int y = 3; y < 6; y++)
+    for (int x = 0; x < 3; x++) {
+      std::memset(&px[((size_t)y * 9 + x) * 3], 160, 3);
+      std::memset(&px[((size_t)y * 9 + x + 6) * 3], 40, 3);
+    }
+  ASSERT_EQ(export_image("edge", px.data(), 9, 9, 9), 1);
+  auto t = read_bytes(dir + "/edget.bmp");
+  ASSERT_EQ(t.size(), 54u + 3 * 12);
+  const std::vector<u8> plain = {100, 100, 100, 100, 100, 100, 100, 100, 100, 0, 0, 0};
+  const std::vector<u8> middle = {253, 253, 253, 100, 100, 100, 12, 12, 12, 0, 0, 0};
+  EXPECT_EQ(std::vector<u8>(t.begin() + 54, t.begin() + 66), plain);
+  EXPECT_EQ(std::vector<u8>(t.begin() + 66, t.begin() + 78), middle);
+  EXPECT_EQ(std::vector<u8>(t.begin() + 78, t.end()), plain);
 }
 
 }  // namespace

@@ -273,21 +273,21 @@ class StaleFiles : public RewriteFiles {
     const std::string p = puzzle_dir + "/" + name;
     write_bytes(p, bytes);
     if (old) {
-      struct timeval t[2] = {{time(nullptr) - 2 * STALE_TEMP_SECONDS, 0},
-                             {time(nullptr) - 2 * STALE_TEMP_SECONDS, 0}};
+      struct timeval t[2] = {{time(nullptr) - 2 * STALE_LOCK_SECONDS, 0},
+                             {time(nullptr) - 2 * STALE_LOCK_SECONDS, 0}};
       ASSERT_EQ(utimes(p.c_str(), t), 0);
     }
   }
 };
 
-// The first rewrite in a folder removes what killed writers left there and
-// nothing of a living writer or of the user's.
+// The first rewrite in a folder removes what killed writers left there, at
+// once however young, and nothing of a living writer or of the user's.
 TEST_F(StaleFiles, TheFirstRewriteRemovesOnlyAbandonedTemporaries) {
   write_puzzle_file(path(), 1, 100, "R");
   const std::vector<u8> some(4000, 7);
   make("___temp.Ab12Cd", some, true);   // killed writer
   make("___temp.Zz9yX0", {}, true);     // killed before its first write
-  make("___temp.New001", some, false);  // a writer that has just begun
+  make("___temp.New001", some, false);  // a writer killed a moment ago
   make("___temp.Held01", some, true);   // a slow writer that holds its lock
   make("___temp.toolong", some, true);  // not a temporary's name
   make("x___temp.Ab12Cd", some, true);
@@ -296,10 +296,18 @@ TEST_F(StaleFiles, TheFirstRewriteRemovesOnlyAbandonedTemporaries) {
   make("full.sud.lock", some, true);    // not empty: not a lock file
   make("other.lock", {}, true);         // not beside a file of ours
   ASSERT_EQ(symlink("nowhere", (puzzle_dir + "/___temp.Lnk001").c_str()), 0);
+  make("___copy.41.0", some, false);    // a file copy killed half way
+  ASSERT_EQ(mkdir((puzzle_dir + "/___copy.41.1").c_str(), 0700), 0);  // a directory copy
+  make("___copy.41.1/in.sud", some, false);
+  ASSERT_EQ(mkdir((puzzle_dir + "/___copy.41.2").c_str(), 0700), 0);  // a copy at work
+  ASSERT_EQ(mkdir((puzzle_dir + "/___copy.x1.2").c_str(), 0700), 0);  // not a copy's name
   int held = open((puzzle_dir + "/___temp.Held01").c_str(), O_RDONLY);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
+  int held_copy = open((puzzle_dir + "/___copy.41.2").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(held_copy, LOCK_EX), 0);
   ASSERT_EQ(save_puzzle(-1, "x"), 1);
   close(held);
+  close(held_copy);
   std::vector<std::string> left;
   if (DIR* d = opendir(puzzle_dir.c_str())) {
     while (dirent* e = readdir(d))
@@ -307,8 +315,8 @@ TEST_F(StaleFiles, TheFirstRewriteRemovesOnlyAbandonedTemporaries) {
     closedir(d);
   }
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"___temp.Held01", "___temp.Lnk001",
-                                            "___temp.New001", "___temp.toolong", "full.sud.lock",
+  EXPECT_EQ(left, (std::vector<std::string>{"___copy.41.2", "___copy.x1.2", "___temp.Held01",
+                                            "___temp.Lnk001", "___temp.toolong", "full.sud.lock",
                                             "other.lock", "test.sud", "x___temp.Ab12Cd"}));
   EXPECT_EQ(log(), "Save 0 clues, 729 cand.\n");
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/files/file_io.h"
 #include "engine/host.h"
 
 int (*g_pfe_ask_erase)() = nullptr;
@@ -41,8 +42,9 @@ struct DirEntry {
 };
 
 // The entries of the open directory fd worth showing: real directories, and
-// regular files (or links to them) whose names hold ".sud". A pipe, socket or
-// device so named is left out: opening it would block or read no puzzle.
+// regular files (or links to them) whose names hold ".sud", but not the
+// program's temporaries. A pipe, socket or device so named is left out:
+// opening it would block or read no puzzle.
 void list_dir(int fd, std::vector<DirEntry>* dirs, std::vector<DirEntry>* files) {
   DIR* d = fdopendir(fd);
   if (!d) {
@@ -52,6 +54,8 @@ void list_dir(int fd, std::vector<DirEntry>* dirs, std::vector<DirEntry>* files)
   while (dirent* e = readdir(d)) {
     const char* n = e->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    // A copy or rewrite under way, or one a dead writer left: no puzzles.
+    if (own_temp_name(n)) continue;
     unsigned char type = e->d_type;
     const size_t len = std::strlen(n);
     // The lock files earlier writers left are no puzzle files.
@@ -77,9 +81,12 @@ void list_dir(int fd, std::vector<DirEntry>* dirs, std::vector<DirEntry>* files)
   std::sort(files->begin(), files->end(), by_name);
 }
 
-// Lists the open directory fd (closed here) into out under parent; false once
-// the tree is full.
-bool scan_dir(int fd, const std::string& prefix, int parent, int depth, std::vector<PfeEntry>* out) {
+// Lists the open directory fd (closed here), which path names, into out under
+// parent; false once the tree is full. What dead writers left there goes
+// first.
+bool scan_dir(int fd, const std::string& path, const std::string& prefix, int parent, int depth,
+              std::vector<PfeEntry>* out) {
+  remove_stale_temps(path.c_str());
   std::vector<DirEntry> dirs, files;
   int list_fd = dup(fd);
   if (list_fd >= 0) list_dir(list_fd, &dirs, &files);
@@ -92,7 +99,10 @@ bool scan_dir(int fd, const std::string& prefix, int parent, int depth, std::vec
     out->push_back({rel, parent, true});
     const int me = (int)out->size() - 1;
     int sub = openat(fd, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (sub >= 0 && !scan_dir(sub, rel + "/", me, depth + 1, out)) { room = false; break; }
+    if (sub >= 0 && !scan_dir(sub, path + "/" + e.name, rel + "/", me, depth + 1, out)) {
+      room = false;
+      break;
+    }
   }
   for (size_t i = 0; room && i < files.size(); i++) {
     if ((int)out->size() >= PFE_TREE_MAX) { room = false; break; }
@@ -111,11 +121,12 @@ bool pfe_scan_tree(const char* root, std::vector<PfeEntry>* out) {
   out->push_back({"", -1, true});
   int fd = open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  scan_dir(fd, "", 0, 0, out);
+  scan_dir(fd, root, "", 0, 0, out);
   return true;
 }
 
-bool pfe_name_ok(const char* name) {
+// One path component without control characters, at most max bytes.
+static bool component_ok(const char* name, size_t max) {
   if (!name || !*name) return false;
   if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
   size_t n = 0;
@@ -123,7 +134,30 @@ bool pfe_name_ok(const char* name) {
     unsigned char c = (unsigned char)*p;
     if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
   }
-  return n <= PFE_NAME_MAX;
+  return n <= max;
+}
+
+bool pfe_name_ok(const char* name) { return component_ok(name, PFE_NAME_MAX); }
+
+bool pfe_rename_name(const char* answer, bool file, char* out, size_t size) {
+  if (!answer) return false;
+  const char* ext = file ? ".sud" : "";
+  const size_t ext_len = std::strlen(ext);
+  // Whole characters only: a byte that continues a UTF-8 sequence is never
+  // where the cut falls.
+  size_t bytes = 0;
+  for (int chars = 0; answer[bytes] && chars < PFE_NAME_MAX; chars++) {
+    size_t next = bytes + 1;
+    while ((answer[next] & 0xC0) == 0x80) next++;
+    if (next + ext_len > PFE_ENTRY_NAME_MAX) break;
+    bytes = next;
+  }
+  if (bytes == 0) return false;
+  std::string name(answer, bytes);
+  name += ext;
+  if (name.size() + 1 > size || !component_ok(name.c_str(), PFE_ENTRY_NAME_MAX)) return false;
+  std::memcpy(out, name.c_str(), name.size() + 1);
+  return true;
 }
 
 static bool cut_name(const char* answer, const char* suffix, char* out, size_t size) {
@@ -194,15 +228,10 @@ int count_at(int dir, const char* name, int depth, int limit, int n) {
   return n;
 }
 
-// Copies the regular file src_fd/name into dst_fd/name, which must not exist.
-bool copy_file_at(int src_dir, const char* sname, int dst_dir, const char* dname, mode_t mode) {
-  int in = openat(src_dir, sname, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+// Copies the regular file src_dir/sname into the open file out.
+bool fill_file(int src_dir, const char* sname, int out, mode_t mode) {
+  int in = openat(src_dir, sname, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
-  int out = openat(dst_dir, dname, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (out < 0) {
-    close(in);
-    return false;
-  }
   bool ok = true;
   char buf[65536];
   for (;;) {
@@ -219,31 +248,30 @@ bool copy_file_at(int src_dir, const char* sname, int dst_dir, const char* dname
     if (!ok) break;
   }
   if (ok && fchmod(out, mode & 07777) != 0) ok = false;
-  if (close(out) != 0) ok = false;
   close(in);
+  return ok;
+}
+
+// Copies the regular file src_dir/sname into dst_dir/dname, which must not exist.
+bool copy_file_at(int src_dir, const char* sname, int dst_dir, const char* dname, mode_t mode) {
+  int out = openat(dst_dir, dname, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (out < 0) return false;
+  bool ok = fill_file(src_dir, sname, out, mode);
+  if (close(out) != 0) ok = false;
   if (!ok) unlinkat(dst_dir, dname, 0);
   return ok;
 }
 
 bool copy_entry_at(int src_dir, const char* sname, int dst_dir, const char* dname, int depth);
 
-bool copy_tree_at(int src_dir, const char* sname, int dst_dir, const char* dname, mode_t mode, int depth) {
+// Copies the entries of the directory src_dir/sname into the open directory to.
+bool fill_dir(int src_dir, const char* sname, int to, mode_t mode, int depth) {
   if (depth > PFE_WALK_DEPTH_MAX) return false;
   int from = openat(src_dir, sname, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (from < 0) return false;
-  if (mkdirat(dst_dir, dname, 0700) != 0) {
-    close(from);
-    return false;
-  }
-  int to = openat(dst_dir, dname, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (to < 0) {
-    close(from);
-    return false;
-  }
   DIR* d = fdopendir(from);
   if (!d) {
     close(from);
-    close(to);
     return false;
   }
   bool ok = true;
@@ -254,8 +282,24 @@ bool copy_tree_at(int src_dir, const char* sname, int dst_dir, const char* dname
   }
   closedir(d);
   if (fchmod(to, mode & 07777) != 0) ok = false;
+  return ok;
+}
+
+bool copy_tree_at(int src_dir, const char* sname, int dst_dir, const char* dname, mode_t mode, int depth) {
+  if (depth > PFE_WALK_DEPTH_MAX || mkdirat(dst_dir, dname, 0700) != 0) return false;
+  int to = openat(dst_dir, dname, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (to < 0) return false;
+  bool ok = fill_dir(src_dir, sname, to, mode, depth);
   close(to);
   return ok;
+}
+
+bool copy_link_at(int src_dir, const char* sname, int dst_dir, const char* dname) {
+  char target[4096];
+  ssize_t n = readlinkat(src_dir, sname, target, sizeof target - 1);
+  if (n < 0) return false;
+  target[n] = 0;
+  return symlinkat(target, dst_dir, dname) == 0;
 }
 
 bool copy_entry_at(int src_dir, const char* sname, int dst_dir, const char* dname, int depth) {
@@ -264,38 +308,13 @@ bool copy_entry_at(int src_dir, const char* sname, int dst_dir, const char* dnam
   walk_step();
   if (S_ISDIR(st.st_mode)) return copy_tree_at(src_dir, sname, dst_dir, dname, st.st_mode, depth);
   if (S_ISREG(st.st_mode)) return copy_file_at(src_dir, sname, dst_dir, dname, st.st_mode);
-  if (S_ISLNK(st.st_mode)) {
-    char target[4096];
-    ssize_t n = readlinkat(src_dir, sname, target, sizeof target - 1);
-    if (n < 0) return false;
-    target[n] = 0;
-    return symlinkat(target, dst_dir, dname) == 0;
-  }
+  if (S_ISLNK(st.st_mode)) return copy_link_at(src_dir, sname, dst_dir, dname);
   // Devices, pipes and sockets are not puzzle data.
   return true;
 }
 
 bool remove_entry_at(int dir, const char* name, int depth) {
-  struct stat st;
-  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-  walk_step();
-  if (!S_ISDIR(st.st_mode)) return unlinkat(dir, name, 0) == 0;
-  if (depth > PFE_WALK_DEPTH_MAX) return false;
-  int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* d = fdopendir(fd);
-  if (!d) {
-    close(fd);
-    return false;
-  }
-  bool ok = true;
-  while (dirent* e = readdir(d)) {
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-    if (!remove_entry_at(dirfd(d), n, depth + 1)) ok = false;
-  }
-  closedir(d);
-  return ok && unlinkat(dir, name, AT_REMOVEDIR) == 0;
+  return remove_tree_at(dir, name, walk_step, depth);
 }
 
 // The directory of path opened, and its last component; false when path has
@@ -318,26 +337,63 @@ bool split_open(const char* path, Split* s) {
   return s->dir >= 0;
 }
 
-// Copies src_dir/sname to dst_dir/dname through a temporary name beside the
-// target, renamed at the end: a copy that fails half way leaves nothing
-// behind, under the target's name or another.
+// Tries at a temporary name that a tidy took between its making and its lock.
+const int COPY_TEMP_TRIES = 8;
+
+// Copies the file or directory src_dir/sname to dst_dir/dname through a
+// temporary name beside the target, renamed at the end: a copy that fails
+// half way leaves nothing behind, under the target's name or another. The
+// temporary stays locked while it is filled, so that no tidy takes it and
+// one left by a killed copy is known to be dead.
 bool copy_whole_at(int src_dir, const char* sname, int dst_dir, const char* dname) {
-  static unsigned s_copy_serial = 0;
-  char temp[64];
   struct stat st;
-  // A name nobody holds: stale copies of a dead process may share the pid.
-  do {
-    std::snprintf(temp, sizeof temp, "%s%ld.%u", PFE_COPY_STEM, (long)getpid(), s_copy_serial++);
-  } while (fstatat(dst_dir, temp, &st, AT_SYMLINK_NOFOLLOW) == 0);
-  if (errno != ENOENT) return false;
-  if (!copy_entry_at(src_dir, sname, dst_dir, temp, 0) ||
-      renameat2(dst_dir, temp, dst_dir, dname, RENAME_NOREPLACE) != 0) {
-    const int err = errno;
-    remove_entry_at(dst_dir, temp, 0);
-    errno = err;
+  if (fstatat(src_dir, sname, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  // A link is made in one step: it needs no temporary.
+  if (S_ISLNK(st.st_mode)) {
+    walk_step();
+    return copy_link_at(src_dir, sname, dst_dir, dname);
+  }
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+    errno = EINVAL;
     return false;
   }
-  return true;
+  static unsigned s_copy_serial = 0;
+  for (int tries = 0; tries < COPY_TEMP_TRIES; tries++) {
+    char temp[64];
+    struct stat there;
+    // A name nobody holds: stale copies of a dead process may share the pid.
+    do {
+      std::snprintf(temp, sizeof temp, "%s%ld.%u", COPY_TEMP_STEM, (long)getpid(), s_copy_serial++);
+    } while (fstatat(dst_dir, temp, &there, AT_SYMLINK_NOFOLLOW) == 0);
+    if (errno != ENOENT) return false;
+    const bool dir = S_ISDIR(st.st_mode);
+    int out = -1;
+    if (dir ? mkdirat(dst_dir, temp, 0700) != 0
+            : (out = openat(dst_dir, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)) < 0)
+      return false;
+    int lock = lock_new_entry_at(dst_dir, temp);
+    if (lock < 0) {
+      if (out >= 0) close(out);
+      remove_tree_at(dst_dir, temp, nullptr, 0);
+      continue;
+    }
+    walk_step();
+    bool ok;
+    if (dir) {
+      // The lock's descriptor is the new directory itself.
+      ok = fill_dir(src_dir, sname, lock, st.st_mode, 0);
+    } else {
+      ok = fill_file(src_dir, sname, out, st.st_mode);
+      if (close(out) != 0) ok = false;
+    }
+    ok = ok && renameat2(dst_dir, temp, dst_dir, dname, RENAME_NOREPLACE) == 0;
+    const int err = errno;
+    if (!ok) remove_tree_at(dst_dir, temp, nullptr, 0);
+    close(lock);
+    errno = err;
+    return ok;
+  }
+  return false;
 }
 
 }  // namespace

@@ -19,8 +19,11 @@ enum : int {
   PFE_OPEN_PATH_MAX = 797,
   // Relative paths the scan keeps.
   PFE_REL_PATH_MAX = 799,
-  // Longest name a user may give an entry.
+  // Longest name a user may give an entry (bytes); a rename keeps this many
+  // characters of the answer.
   PFE_NAME_MAX = 200,
+  // Longest entry name in bytes the file systems take.
+  PFE_ENTRY_NAME_MAX = 255,
   // Recursion guard of the copy and delete of directory trees.
   PFE_WALK_DEPTH_MAX = 64,
 };
@@ -59,6 +62,11 @@ bool pfe_scan_tree(const char* root, std::vector<PfeEntry>* out);
 // A name the user typed for an entry: one path component, not empty, not "."
 // or "..", no '/' or '\\' or control character, at most PFE_NAME_MAX bytes.
 bool pfe_name_ok(const char* name);
+// The new name of a renamed entry: the answer's first PFE_NAME_MAX
+// characters (fewer when the name would pass PFE_ENTRY_NAME_MAX bytes; a
+// UTF-8 character is never split), then ".sud" for a file. False when that is
+// no valid name or does not fit size.
+bool pfe_rename_name(const char* answer, bool file, char* out, size_t size);
 // The name of a new puzzle file: the answer cut at its first '.', with
 // ".sud" appended; false when that leaves no valid name.
 bool pfe_new_file_name(const char* answer, char* out, size_t size);
@@ -73,13 +81,11 @@ bool pfe_replace_last(const char* rel, const char* name, char* out, size_t size)
 extern int (*g_pfe_ask_erase)();
 // "No File Confirmation": deletes do not ask.
 extern i32 g_pfe_no_confirm;
-// Start of the temporary name under which sud_copy_dir builds a copy beside
-// its target before it gives the copy the target's name.
-#define PFE_COPY_STEM "___copy."
 // Copies (SUD_COPY), moves (SUD_MOVE) or deletes (SUD_DELETE, target unused)
 // source. A directory is handled with its contents only with SUD_IS_DIR.
 // Copy and move never replace an existing target; a copy that fails leaves
-// no target behind. A forced delete (SUD_FORCED
+// no target behind. A copy is built under a temporary name beside the target
+// (COPY_TEMP_STEM) and then given the target's name. A forced delete (SUD_FORCED
 // or g_pfe_no_confirm) does not ask and takes a missing source as done.
 // SUD_DONE, SUD_CANCELLED (the user said no) or SUD_FAILED.
 int sud_copy_dir(const char* source, const char* target, int operation, int flags);

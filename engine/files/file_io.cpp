@@ -219,7 +219,8 @@ TargetLock::~TargetLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-static bool temp_name(const char* name) {
+// "___temp.XXXXXX", as mkstemp fills the template.
+static bool rewrite_temp_name(const char* name) {
   static const char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   const size_t stem = sizeof TEMP_STEM - 1;
@@ -227,6 +228,61 @@ static bool temp_name(const char* name) {
   for (const char* p = name + stem; *p; p++)
     if (!std::strchr(kAlphabet, *p)) return false;
   return true;
+}
+
+// Decimal digits up to end, at least one.
+static bool all_digits(const char* p, const char* end) {
+  if (p == end) return false;
+  for (; p < end; p++)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
+bool copy_temp_name(const char* name) {
+  const size_t stem = sizeof COPY_TEMP_STEM - 1;
+  if (std::strncmp(name, COPY_TEMP_STEM, stem) != 0) return false;
+  const char* pid = name + stem;
+  const char* dot = std::strchr(pid, '.');
+  return dot && all_digits(pid, dot) && all_digits(dot + 1, dot + 1 + std::strlen(dot + 1));
+}
+
+bool own_temp_name(const char* name) { return rewrite_temp_name(name) || copy_temp_name(name); }
+
+bool remove_tree_at(int dir, const char* name, void (*each)(), int depth) {
+  struct stat st;
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (each) each();
+  if (!S_ISDIR(st.st_mode)) return unlinkat(dir, name, 0) == 0;
+  if (depth > TREE_DEPTH_MAX) return false;
+  int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return false;
+  }
+  bool ok = true;
+  while (dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    if (!remove_tree_at(dirfd(d), n, each, depth + 1)) ok = false;
+  }
+  closedir(d);
+  return ok && unlinkat(dir, name, AT_REMOVEDIR) == 0;
+}
+
+int lock_new_entry_at(int dir, const char* name) {
+  int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat mine, named;
+  // Where the file system has no locks, no tidy can take it either.
+  const bool taken = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (!taken && fstat(fd, &mine) == 0 && fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+    return fd;
+  ::close(fd);
+  errno = EAGAIN;
+  return -1;
 }
 
 // "<name>.lock" beside a file this program writes, as earlier versions left it.
@@ -241,31 +297,44 @@ static bool old_lock_name(const char* name) {
   return false;
 }
 
-// Removes dir/name when it is this user's regular file, old enough and (or,
-// for a lock file, also empty and) locked by no one.
-static void remove_if_abandoned(const char* dir, const char* name, bool lock_file) {
-  char path[TARGET_PATH_MAX];
-  if (snprintf(path, sizeof path, "%s/%s", dir, name) >= (int)sizeof path) return;
-  int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Removes dir/name when it is this user's and no one holds it locked. Every
+// writer of a temporary locks it from just after making it until it is
+// renamed or removed, and makes it again when it lost it in between: a
+// temporary nobody holds belongs to a writer that is gone. A rewrite's
+// temporary is a regular file, a copy's a regular file or a directory. The
+// lock files of earlier versions were never locked for long: they go when
+// empty and old.
+static void remove_if_abandoned(int dir, const char* name, bool lock_file) {
+  int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   struct stat st, now;
-  bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-               time(nullptr) - st.st_mtime >= STALE_TEMP_SECONDS &&
-               (!lock_file || st.st_size == 0) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-               lstat(path, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
-  if (stale) ::unlink(path);
+  bool stale = fstat(fd, &st) == 0 &&
+               (S_ISREG(st.st_mode) || (!lock_file && copy_temp_name(name) && S_ISDIR(st.st_mode))) &&
+               st.st_uid == geteuid() &&
+               (!lock_file || (st.st_size == 0 && time(nullptr) - st.st_mtime >= STALE_LOCK_SECONDS)) &&
+               flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+               fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+               now.st_ino == st.st_ino;
+  if (stale) remove_tree_at(dir, name, nullptr, 0);
   ::close(fd);
 }
 
 static void tidy_folder(const char* dir) {
-  DIR* d = opendir(dir);
-  if (!d) return;
-  while (dirent* e = readdir(d)) {
-    if (temp_name(e->d_name))
-      remove_if_abandoned(dir, e->d_name, false);
-    else if (old_lock_name(e->d_name))
-      remove_if_abandoned(dir, e->d_name, true);
+  int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return;
   }
+  std::vector<std::string> temps, locks;
+  while (dirent* e = readdir(d)) {
+    if (own_temp_name(e->d_name)) temps.push_back(e->d_name);
+    else if (old_lock_name(e->d_name)) locks.push_back(e->d_name);
+  }
+  // Removed after the listing: a directory read while it changes may skip names.
+  for (const std::string& n : temps) remove_if_abandoned(dirfd(d), n.c_str(), false);
+  for (const std::string& n : locks) remove_if_abandoned(dirfd(d), n.c_str(), true);
   closedir(d);
 }
 
@@ -286,63 +355,129 @@ static std::string dir_of(const char* path) {
   return slash ? std::string(path, (size_t)(slash - path)) : std::string(".");
 }
 
-int replace_file_locked(const char* path, const u8* data, long n) {
+// Whether a write may replace target (path as the user named it): missing, or
+// a regular file that is not read-only; logged when not. Without following,
+// the name itself must hold that file: a link, pipe or directory there is
+// left alone.
+static bool target_writable(const char* target, const char* path, bool follow, struct stat* st,
+                            bool* exists) {
+  *exists = (follow ? stat(target, st) : lstat(target, st)) == 0;
+  if (*exists && !S_ISREG(st->st_mode)) {
+    log_fmt(LOG_FILE_ERROR, "Not a regular file, left unchanged: %s\n", path);
+    return false;
+  }
+  // A rename would replace a file the user made read-only.
+  if (*exists && file_read_only(target)) {
+    log_fmt(LOG_FILE_ERROR, "File is read-only, left unchanged: %s\n", path);
+    return false;
+  }
+  return true;
+}
+
+bool replaceable_file(const char* path, bool* exists) {
+  struct stat st;
+  bool there;
+  bool ok = target_writable(path, path, false, &st, &there);
+  if (exists) *exists = there;
+  return ok;
+}
+
+ReplaceWriter::~ReplaceWriter() { discard(); }
+
+void ReplaceWriter::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (hold_ >= 0) ::close(hold_);
+  fd_ = hold_ = -1;
+  temp_.clear();
+}
+
+// A fresh temporary from the template, locked: the lock is taken after the
+// file is made, so a tidy may have removed it in between; then it is made
+// again. The lock lives in a second descriptor, so that the write's own close
+// is checked before the rename.
+static int make_locked_temp(char* temp, const char* tmpl, int* hold) {
+  const int tries_max = 8;
+  for (int tries = 0; tries < tries_max; tries++) {
+    std::memcpy(temp, tmpl, strlen(tmpl) + 1);
+    int fd = g_io_mkstemp(temp);
+    if (fd < 0) return -1;
+    struct stat mine, named;
+    // Where the file system has no locks, no tidy can take it either.
+    const bool taken = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!taken && fstat(fd, &mine) == 0 && lstat(temp, &named) == 0 && mine.st_dev == named.st_dev &&
+        mine.st_ino == named.st_ino) {
+      *hold = dup(fd);
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+int ReplaceWriter::open(const char* path, bool follow_links) {
+  discard();
+  shown_ = path;
   char target[TARGET_PATH_MAX], temp[TARGET_PATH_MAX];
-  if (!resolve_target(target, path) || !temp_template(temp, target)) {
-    log_fmt(LOG_FILE_ERROR, "Can't create temporary file for %s: %s\n", path, strerror(errno));
+  bool named = follow_links ? resolve_target(target, path)
+                            : snprintf(target, sizeof target, "%s", path) < (int)sizeof target;
+  if (!named || !temp_template(temp, target)) {
+    log_fmt(LOG_FILE_ERROR, "Can't create temporary file for %s: %s\n", path,
+            strerror(named ? ENAMETOOLONG : errno ? errno : ENAMETOOLONG));
     return REPLACE_NO_TEMP;
   }
   struct stat st;
-  bool exists = stat(target, &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    log_fmt(LOG_FILE_ERROR, "Not a regular file, left unchanged: %s\n", path);
-    return REPLACE_FAILED;
-  }
-  // A rename would replace a file the user made read-only.
-  if (exists && file_read_only(target)) {
-    log_fmt(LOG_FILE_ERROR, "File is read-only, left unchanged: %s\n", path);
-    return REPLACE_FAILED;
-  }
+  bool exists;
+  if (!target_writable(target, path, follow_links, &st, &exists)) return REPLACE_FAILED;
   remove_stale_temps(dir_of(temp).c_str());
-  int fd = g_io_mkstemp(temp);
+  char made[TARGET_PATH_MAX];
+  int hold = -1;
+  int fd = make_locked_temp(made, temp, &hold);
   if (fd < 0) {
     log_fmt(LOG_FILE_ERROR, "Can't create temporary file for %s: %s\n", path, strerror(errno));
     return REPLACE_NO_TEMP;
   }
-  // The temporary stays locked until it is renamed or removed: a tidy never
-  // takes the file of a living writer. The lock lives in a second descriptor,
-  // so that the write's own close is checked before the rename.
-  flock(fd, LOCK_EX | LOCK_NB);
-  int hold = dup(fd);
-  errno = 0;
-  bool ok = true;
+  fd_ = fd;
+  hold_ = hold;
+  temp_ = made;
+  target_ = target;
   // The new file keeps the old one's permission bits; a new file gets 0600.
-  if (fchmod(fd, exists ? (st.st_mode & 07777) : 0600) != 0) ok = false;
-  if (ok) ok = write_at(fd, data, (size_t)n, 0);
-  int err = errno;
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    log_fmt(LOG_FILE_ERROR, "Write failed, %s unchanged: %s\n", path,
-            err ? strerror(err) : "short write");
-    ::unlink(temp);
-    if (hold >= 0) ::close(hold);
-    return REPLACE_FAILED;
-  }
-  if (g_io_rename(temp, target) != 0) {
-    log_fmt(LOG_FILE_ERROR, "Rename failed, %s unchanged: %s\n", path, strerror(errno));
-    ::unlink(temp);
-    if (hold >= 0) ::close(hold);
-    return REPLACE_FAILED;
-  }
-  if (hold >= 0) ::close(hold);
+  errno = 0;
+  if (fchmod(fd_, exists ? (st.st_mode & 07777) : 0600) != 0) return fail(errno);
   return REPLACE_OK;
+}
+
+int ReplaceWriter::fail(int err) {
+  log_fmt(LOG_FILE_ERROR, "Write failed, %s unchanged: %s\n", shown_.c_str(),
+          err ? strerror(err) : "short write");
+  discard();
+  return REPLACE_FAILED;
+}
+
+int ReplaceWriter::commit() {
+  if (fd_ < 0) return REPLACE_FAILED;
+  if (::fsync(fd_) != 0) return fail(errno);
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(errno);
+  if (g_io_rename(temp_.c_str(), target_.c_str()) != 0) {
+    log_fmt(LOG_FILE_ERROR, "Rename failed, %s unchanged: %s\n", shown_.c_str(), strerror(errno));
+    discard();
+    return REPLACE_FAILED;
+  }
+  temp_.clear();
+  discard();
+  return REPLACE_OK;
+}
+
+int replace_file_locked(const char* path, const u8* data, long n) {
+  ReplaceWriter out;
+  int r = out.open(path, true);
+  if (r != REPLACE_OK) return r;
+  errno = 0;
+  if (!write_at(out.fd(), data, (size_t)n, 0)) return out.fail(errno);
+  return out.commit();
 }
 
 int replace_file(const char* path, const u8* data, long n) {

@@ -6,6 +6,7 @@
 // replaceable pointers so that tests can make them fail.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <sys/types.h>
 
 #include "engine/core/types.h"
@@ -63,17 +64,69 @@ class TargetLock {
   bool ok_;
 };
 
-// Removes from dir, once per run, the temporaries ("___temp.XXXXXX") of
-// rewrites whose writer is gone: this user's regular files that no writer
-// holds locked, older than STALE_TEMP_SECONDS; also the empty "<name>.lock"
-// files earlier versions left beside the program's files. Start-up tidies the
-// home and puzzle folders, and every rewrite its target's folder. The age
-// only covers a writer between making its temporary and locking it; one
-// taken there fails its rename and leaves its target as it was.
-enum : int { STALE_TEMP_SECONDS = 10 };
+// Start of the temporary name under which a copy is built beside its target:
+// "___copy.<pid>.<serial>".
+#define COPY_TEMP_STEM "___copy."
+// A name this program gives its temporaries: a rewrite's "___temp.XXXXXX"
+// or a copy's "___copy.<pid>.<serial>".
+bool own_temp_name(const char* name);
+bool copy_temp_name(const char* name);
+
+// Removes dir/name (a link as a link, a directory with its contents, never
+// following a link), calling each (when not null) at every entry it reaches.
+// True when nothing is left of it.
+enum : int { TREE_DEPTH_MAX = 64 };
+bool remove_tree_at(int dir, const char* name, void (*each)(), int depth);
+// Locks the entry a writer has just made at dir/name (a file or a directory)
+// for as long as the returned descriptor is open, so that no tidy takes it;
+// -1 when it could not be had or the name no longer holds what was locked
+// (a tidy took it first: the writer makes it again).
+int lock_new_entry_at(int dir, const char* name);
+
+// Removes from dir, once per run, the temporaries of writers that are gone:
+// this user's entries with the names own_temp_name knows that no writer holds
+// locked (every writer locks its temporary from just after making it); also
+// the empty "<name>.lock" files earlier versions left beside the program's
+// files, once they are STALE_LOCK_SECONDS old. Start-up tidies the home and
+// puzzle folders, every rewrite its target's folder, and the explorer each
+// folder it lists.
+enum : int { STALE_LOCK_SECONDS = 10 };
 void remove_stale_temps(const char* dir);
 
 enum ReplaceResult : int { REPLACE_OK = 0, REPLACE_NO_TEMP = 1, REPLACE_FAILED = 2 };
+
+// Whether a ReplaceWriter that does not follow links may replace path: path
+// is missing, or a regular file itself (not a link) that is not read-only.
+// Logged with the reason when not. *exists, when given, tells whether it is there.
+bool replaceable_file(const char* path, bool* exists);
+
+// A file written under a temporary name beside its target and renamed over
+// the target by commit(): until then the target is as it was. Failures are
+// logged with the file and the reason, and leave no temporary behind.
+class ReplaceWriter {
+ public:
+  ReplaceWriter() = default;
+  ~ReplaceWriter();
+  ReplaceWriter(const ReplaceWriter&) = delete;
+  ReplaceWriter& operator=(const ReplaceWriter&) = delete;
+  // Makes the temporary for path. With follow_links a symbolic link at path
+  // is followed to the file it names, which is replaced; without, path itself
+  // must be a regular file or missing (a link, pipe or directory there is
+  // refused). A read-only target is refused too. REPLACE_NO_TEMP: no
+  // temporary could be made; REPLACE_FAILED: the target is refused.
+  int open(const char* path, bool follow_links);
+  int fd() const { return fd_; }
+  // Logs "Write failed" with err and drops the temporary; REPLACE_FAILED.
+  int fail(int err);
+  // Flushes and closes the temporary and renames it over the target.
+  int commit();
+
+ private:
+  void discard();
+  int fd_ = -1, hold_ = -1;
+  std::string shown_, target_, temp_;
+};
+
 // Writes data into a fresh temporary file beside the file path names (through
 // a symbolic link), gives it the old file's permission bits, flushes it and
 // renames it over the old file. REPLACE_NO_TEMP: the temporary file could not

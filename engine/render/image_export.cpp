@@ -67,8 +67,6 @@ bool write_all(int fd, const void* data, size_t n) {
   return true;
 }
 
-bool file_exists(const char* path) { return access(path, F_OK) == 0; }
-
 // The palette the image is painted with, and the words it replaces.
 struct SavedPalette {
   u32 board, board_dark, shade_light, shade_dark;
@@ -124,8 +122,9 @@ bool write_thumb(int fd, const u8* thumb, int tw, int th, int trow, bool equal, 
         int tx = x - left;
         if (tx < 0 || tx >= tw) continue;
         const u8* q = thumb + (long)ty * trow + tx * 3;
-        // The first and last rows and columns have no full neighbourhood.
-        if (ty == 0 || ty == th - 1 || tx == 0 || tx == tw - 1) std::memcpy(line + x * 3, q, 3);
+        // The first and last rows have no row beyond them; a first or last
+        // column pixel takes its side neighbours from the bytes around it.
+        if (ty == 0 || ty == th - 1) std::memcpy(line + x * 3, q, 3);
         else sharpen_pixel(line + x * 3, q, trow);
       }
     }
@@ -139,6 +138,51 @@ bool write_thumb(int fd, const u8* thumb, int tw, int th, int trow, bool equal, 
 bool image_path(char* out, const char* dir, const char* name, const char* suffix) {
   int n = std::snprintf(out, IMAGE_PATH_MAX, "%s/%s%s", dir, name, suffix);
   return n > 0 && n < IMAGE_PATH_MAX;
+}
+
+// libpng's output: the bytes go to the descriptor in order; the first
+// failure is kept and the rest dropped.
+struct PngSink {
+  int fd;
+  long off;
+  int err;
+};
+
+void png_sink_write(png_structp png, png_bytep data, png_size_t n) {
+  PngSink* sink = (PngSink*)png_get_io_ptr(png);
+  if (sink->err) return;
+  errno = 0;
+  if (!write_at(sink->fd, data, n, sink->off)) sink->err = errno ? errno : ENOSPC;
+  sink->off += (long)n;
+}
+
+// The rows of a bottom-up pixel store as an RGB PNG; false on a libpng error.
+bool encode_png(PngSink* sink, u8* pixels, int width, int height, int row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(png ? &png : nullptr, nullptr);
+    return false;
+  }
+  // libpng reports its errors by a long jump back here.
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, sink, png_sink_write, nullptr);
+  png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = height - 1; y >= 0; y--) png_write_row(png, pixels + (size_t)y * row);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// One file name inside the image folder: no '/', not "." or "..".
+bool plain_image_name(const char* name) {
+  return *name && !std::strchr(name, '/') && std::strcmp(name, ".") != 0 &&
+         std::strcmp(name, "..") != 0;
 }
 
 }  // namespace
@@ -168,35 +212,36 @@ void sharpen_pixel(u8* out, const u8* q, int S) {
 }
 
 int bmp_to_png(const char* bmp_path, const char* png_path) {
-  FILE* in = std::fopen(bmp_path, "rb");
-  if (!in) {
+  // A regular file only: a pipe of that name would wait for a writer.
+  int in = open_regular(bmp_path, O_RDONLY);
+  if (in < 0) {
     std::fprintf(stderr, "Cannot open BMP file: %s\n", bmp_path);
     return 0;
   }
   u8 h[BMP_HEADER_SIZE];
-  if (std::fread(h, 1, sizeof h, in) != sizeof h || h[0] != 'B' || h[1] != 'M' ||
+  if (read_at(in, h, sizeof h, 0) != (long)sizeof h || h[0] != 'B' || h[1] != 'M' ||
       get16(h + 28) != 24 || get32(h + 30) != 0) {
     std::fprintf(stderr, "Invalid or unsupported BMP: %s\n", bmp_path);
-    std::fclose(in);
+    close(in);
     return 0;
   }
   i32 width = (i32)get32(h + 18), height = (i32)get32(h + 22);
   if (height < 0) height = -height;
   if (width <= 0 || height <= 0 || width > 100000 || height > 100000) {
     std::fprintf(stderr, "Invalid or unsupported BMP: %s\n", bmp_path);
-    std::fclose(in);
+    close(in);
     return 0;
   }
   int row = row_bytes(width);
   size_t total = (size_t)row * (size_t)height;
   u8* pixels = (u8*)std::malloc(total);
-  if (!pixels || std::fread(pixels, 1, total, in) != total) {
+  if (!pixels || read_at(in, pixels, total, BMP_HEADER_SIZE) != (long)total) {
     std::fprintf(stderr, "Failed to read BMP pixels: %s\n", bmp_path);
     std::free(pixels);
-    std::fclose(in);
+    close(in);
     return 0;
   }
-  std::fclose(in);
+  close(in);
   for (int y = 0; y < height; y++)
     for (int x = 0; x < width; x++) {
       u8* p = pixels + (size_t)y * row + x * 3;
@@ -204,32 +249,21 @@ int bmp_to_png(const char* bmp_path, const char* png_path) {
       p[0] = p[2];
       p[2] = t;
     }
-  FILE* out = std::fopen(png_path, "wb");
-  if (!out) {
+  // Written beside the PNG and renamed over it: a failure leaves an older
+  // PNG as it was.
+  ReplaceWriter out;
+  if (out.open(png_path, false) != REPLACE_OK) {
     std::fprintf(stderr, "Cannot open PNG file: %s\n", png_path);
     std::free(pixels);
     return 0;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info;
-  // libpng reports its errors by a long jump back here.
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, out);
-    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = height - 1; y >= 0; y--) png_write_row(png, pixels + (size_t)y * row);
-    png_write_end(png, info);
-  } else {
-    ok = false;
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  PngSink sink{out.fd(), 0, 0};
+  bool ok = encode_png(&sink, pixels, width, height, row);
   std::free(pixels);
-  if (std::fclose(out) != 0) ok = false;
+  if (ok && sink.err) ok = false, out.fail(sink.err);
+  if (ok && out.commit() != REPLACE_OK) ok = false;
   if (!ok) {
     std::fprintf(stderr, "Failed to write PNG file: %s\n", png_path);
-    unlink(png_path);
     return 0;
   }
   return 1;
@@ -237,38 +271,51 @@ int bmp_to_png(const char* bmp_path, const char* png_path) {
 
 int export_image(const char* name, const u8* pixels, int width, int height, int stride_px) {
   if (!name || !pixels || width <= 0 || height <= 0 || stride_px < width) return 0;
+  if (!plain_image_name(name)) {
+    log_fmt(LOG_ERROR, "Image name must be a file name without '/', '.' or '..': %s\n", name);
+    return 0;
+  }
   char bmp[IMAGE_PATH_MAX], png[IMAGE_PATH_MAX], tbmp[IMAGE_PATH_MAX], tpng[IMAGE_PATH_MAX];
   if (!image_path(bmp, g_image_dir, name, ".bmp") || !image_path(png, g_image_dir, name, ".png") ||
       !image_path(tbmp, g_image_dir, name, "t.bmp") || !image_path(tpng, g_image_dir, name, "t.png")) {
     log_text("export_image: image path too long\n", LOG_ERROR);
     return 0;
   }
-  if (g_movie_mode == 0 && file_exists(png) && !confirm_overwrite(png)) return 0;
-  bool thumbs = (g_layout_opts & LAYOUT_THUMBNAILS) != 0;
-  int fd = open(bmp, O_CREAT | O_RDWR | O_TRUNC, 0600);
-  if (fd < 0) {
+  const bool thumbs = (g_layout_opts & LAYOUT_THUMBNAILS) != 0;
+  const int tw = width / 3, th = height / 3;
+  // Narrower or lower than a block has no thumbnail pixel.
+  const bool thumb_written = thumbs && tw > 0 && th > 0;
+  // Every file the export writes, asked about first: nothing is written
+  // until each is known to be replaceable and the user agreed.
+  const char* outputs[] = {png, bmp, tpng, tbmp};
+  const int output_count = thumb_written ? 4 : 2;
+  bool there[4] = {};
+  for (int i = 0; i < output_count; i++)
+    if (!replaceable_file(outputs[i], &there[i])) {
+      log_text("Can't open output, check image directory setting\n", LOG_ERROR);
+      return 0;
+    }
+  for (int i = 0; i < output_count; i++)
+    if (g_movie_mode == 0 && there[i] && !confirm_overwrite(outputs[i])) return 0;
+  ReplaceWriter out, tout;
+  if (out.open(bmp, false) != REPLACE_OK || (thumb_written && tout.open(tbmp, false) != REPLACE_OK)) {
     log_text("Can't open output, check image directory setting\n", LOG_ERROR);
     return 0;
   }
-  int tfd = -1;
-  if (thumbs) {
-    tfd = open(tbmp, O_CREAT | O_RDWR | O_TRUNC, 0600);
-    if (tfd < 0) {
-      log_text("Can't open output, check image directory setting\n", LOG_ERROR);
-      close(fd);
-      unlink(bmp);
-      return 0;
-    }
-  }
+  const int fd = out.fd(), tfd = thumb_written ? tout.fd() : -1;
   SavedPalette saved = image_palette_on();
   u32 background = g_board_colour;
   int row = row_bytes(width);
-  int tw = width / 3, th = height / 3, trow = row_bytes(tw);
-  u8* thumb = (u8*)std::calloc((size_t)trow * (size_t)th + THUMB_SLACK, 1);
+  int trow = row_bytes(tw);
+  // The sharpening of a first-column pixel reads one byte before its row
+  // above: the store starts after a zero lead.
+  u8* store = (u8*)std::calloc(THUMB_LEAD + (size_t)trow * (size_t)th + THUMB_SLACK, 1);
+  u8* thumb = store ? store + THUMB_LEAD : nullptr;
   u8* rows = (u8*)std::calloc((size_t)row * 3, 1);
-  bool ok = thumb && rows;
+  bool ok = store && rows;
   if (!ok) log_text("can't malloc thumb\n", LOG_ERROR);
   bool written = ok;
+  errno = 0;
   if (ok) {
     u8 header[BMP_HEADER_SIZE];
     bmp_header(header, width, height);
@@ -286,25 +333,27 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
         for (int ch = 0; ch < 3; ch++) t[x * 3 + ch] = (u8)thumb_block_mean(rows + x * 9 + ch, row);
     }
   }
-  int err = ok ? 0 : errno;
-  const char* failed = ok ? nullptr : bmp;
-  if (ok && thumbs && tw > 0 && th > 0) {
-    ok = write_thumb(tfd, thumb, tw, th, trow, (g_defs.interface_opts & INTERFACE_EQUAL_THUMBS) != 0,
-                     background);
-    if (!ok) err = errno, failed = tbmp;
+  // Each writer logs its own failure with the file and the reason.
+  if (!ok && written) out.fail(errno);
+  else if (ok && out.commit() != REPLACE_OK) ok = false;
+  const bool bmp_placed = ok;
+  if (ok && thumb_written) {
+    errno = 0;
+    if (!write_thumb(tfd, thumb, tw, th, trow, (g_defs.interface_opts & INTERFACE_EQUAL_THUMBS) != 0,
+                     background)) {
+      ok = false;
+      tout.fail(errno);
+    } else if (tout.commit() != REPLACE_OK) {
+      ok = false;
+    }
   }
-  if (close(fd) != 0 && ok) ok = false, err = errno, failed = bmp;
-  if (tfd >= 0 && close(tfd) != 0 && ok) ok = false, err = errno, failed = tbmp;
+  const bool tbmp_placed = ok && thumb_written;
   // A buffer that could not be had was logged already.
-  if (!ok && written) {
-    log_text("Can't write image file\n", LOG_ERROR);
-    log_file_reason(failed, err);
-  }
+  if (!ok && written) log_text("Can't write image file\n", LOG_ERROR);
   g_redraw_request = 0;
-  std::free(thumb);
+  std::free(store);
   std::free(rows);
   rabcode(4);
-  bool thumb_written = thumbs && tw > 0 && th > 0;
   if (ok) {
     int converted = bmp_to_png(bmp, png);
     int tconverted = thumb_written ? bmp_to_png(tbmp, tpng) : 0;
@@ -332,8 +381,9 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
     }
     if (n > 0 && n < (int)sizeof line) dump_text(line, 1);
   }
-  g_image_unlink(bmp);
-  if (thumbs) g_image_unlink(tbmp);
+  // The BMPs that were renamed into place; a failed write left none.
+  if (bmp_placed) g_image_unlink(bmp);
+  if (tbmp_placed) g_image_unlink(tbmp);
   image_palette_off(saved);
   return ok ? 1 : 0;
 }

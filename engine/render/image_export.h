@@ -12,8 +12,9 @@ enum : int {
   BMP_HEADER_SIZE = 54,
   // "Equal Thumb Size": every thumbnail on a square of this side.
   EQUAL_THUMB_SIDE = 168,
-  // Room past the thumbnail rows.
+  // Room past the thumbnail rows, and before them.
   THUMB_SLACK = 2000,
+  THUMB_LEAD = 4,
 };
 
 // Equal Thumb Size is INTERFACE_EQUAL_THUMBS of the interface word.

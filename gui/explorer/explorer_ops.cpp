@@ -320,13 +320,13 @@ void rename_entry() {
     log_text("Rename error 10\n", 3);
     return;
   }
-  std::string name = file ? answer + ".sud" : answer;
-  if (name.size() > PFE_NAME_MAX) name = name.substr(0, PFE_NAME_MAX);
   // One component only: "../x" or "a/b" never leaves the directory.
-  if (!pfe_name_ok(name.c_str())) {
+  char cut[PFE_ENTRY_NAME_MAX + 1];
+  if (!pfe_rename_name(answer.c_str(), file, cut, sizeof cut)) {
     log_text("Rename error 10\n", 3);
     return;
   }
+  const std::string name = cut;
   char rel[PFE_PANE_PATH_SIZE];
   if (!pfe_replace_last(e.rel.c_str(), name.c_str(), rel, sizeof rel) || std::strlen(rel) > 498) {
     log_text("Filename too loong 9\n", 3);

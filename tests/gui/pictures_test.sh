@@ -3,7 +3,9 @@
 # Image + Border" on the flat board save what the window shows of the board;
 # "Select Region and Save (3D)" draws its rubber band under the pointer, its
 # right click saves the box through the "Save Image" dialog and enables "Save
-# Image From Last Region", which saves the same pixels again; in movie mode
+# Image From Last Region", which saves the same pixels again; a pipe under a
+# picture's name or a name that leaves the image folder is logged, not
+# written, and does not stop the program; in movie mode
 # ('X') '.' saves the next frame, and a frame that cannot be written is
 # logged in red, no "Save frame" line, and its number is used again. Help
 # with an opener that finds no browser says so in a message box. "Show
@@ -88,6 +90,18 @@ session() {
   menu_key "$w" Down Right Down Down Down Return
   save_named again
 
+  # A pipe under the next picture's BMP name, then a name that leaves the
+  # image folder: neither is written, each is logged in red, and the program
+  # answers the next command.
+  mkfifo "$home/img/pipe.bmp"
+  import -window root "$home/log3.png"
+  menu_key "$w" Down Right Return
+  save_named pipe
+  import -window root "$home/log4.png"
+  menu_key "$w" Down Right Return
+  save_named ../up
+  import -window root "$home/log5.png"
+
   # Movie mode: '.' saves frames; a frame whose file cannot be made is not
   # counted.
   local logs="150x330+$((X + 4))+$((Y + 360))"
@@ -106,7 +120,7 @@ session() {
   wait_until 20 identify "$home/img/Samp001.png" >/dev/null 2>&1
   wait_still 10 "$home/movie.png" "513x513+$((X + 275))+$((Y + 109))"
   local c
-  for c in 0 1 2; do
+  for c in 0 1 2 3 4 5; do
     echo "log $c $(log_colour_count "$home/log$c.png" 'rgb(255,0,0)')" \
       "$(log_colour_count "$home/log$c.png" 'rgb(0,100,0)')" >>"$out"
   done
@@ -201,6 +215,13 @@ read -r r2 g2 < <(awk '$1 == "log" && $2 == 2 {print $3, $4}' "$r")
 [ "$r1" -gt "$r0" ] && [ "$g1" = "$g0" ] ||
   fail "the failed frame logged red $r0 -> $r1, green $g0 -> $g1 (no error, or Save frame)"
 [ "$g2" -gt "$g1" ] || fail "the saved frame logged no Save frame (green $g1 -> $g2)"
+read -r r3 g3 < <(awk '$1 == "log" && $2 == 3 {print $3, $4}' "$r")
+read -r r4 g4 < <(awk '$1 == "log" && $2 == 4 {print $3, $4}' "$r")
+read -r r5 g5 < <(awk '$1 == "log" && $2 == 5 {print $3, $4}' "$r")
+[ "$r4" -gt "$r3" ] && [ "$r5" -gt "$r4" ] ||
+  fail "the pipe and the name ../up logged red $r3 -> $r4 -> $r5"
+[ -p "$home/img/pipe.bmp" ] && [ ! -e "$home/img/pipe.png" ] || fail "the pipe was replaced or a picture written"
+[ ! -e "$home/up.png" ] && [ ! -e "$home/up.bmp" ] || fail "a picture was written outside the image folder"
 grep -q "^help box" "$r" || fail "no message box when the help opener failed"
 for k in solution columns rows; do
   n=$(result "$home" "$k")
