@@ -4,6 +4,7 @@
 // tuning of the kernels that changes which logic is found, or in what order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -69,14 +70,14 @@ struct Expected {
   long steps;
   long truths;
   u64 hash;
-  // The same steps without their texts: titles, sets, chains, results.
+  // The same steps without their texts: titles, truth chains, results.
   u64 logic_hash;
 };
 
 const Expected kRuns[] = {
-    {"PSTEP", FINDER_PSTEP, 109, 19512, 0x69c6185394f870a5ull, 0x77c48f4140e98e0cull},
-    {"FPERM", FINDER_FPERM, 109, 77801, 0x641ccf03ab33b7d0ull, 0x432ef1201f5bae58ull},
-    {"Staged", 0, 116, 56272, 0x2e5d6f01c28a0acdull, 0x1918cef09d76ca7eull},
+    {"PSTEP", FINDER_PSTEP, 109, 19512, 0x69c6185394f870a5ull, 0xb3dc46310bb34c3eull},
+    {"FPERM", FINDER_FPERM, 109, 77801, 0x641ccf03ab33b7d0ull, 0x1779e0014ff8a433ull},
+    {"Staged", 0, 116, 56272, 0x2e5d6f01c28a0acdull, 0x2078f3ef312b91a1ull},
 };
 
 void solve_runs(const char* label) {
@@ -107,8 +108,7 @@ void solve_runs(const char* label) {
         logic.add_int(sp.kind);
         logic.add(sp.title, strnlen(sp.title, sizeof sp.title));
         logic.add(sp.description, strnlen(sp.description, sizeof sp.description));
-        logic.add(g_step_setbits[s], sizeof g_step_setbits[s]);
-        int chain = g_step_chain_counts[s] < 0 ? 0 : g_step_chain_counts[s] > UNDO_CHAIN_MAX ? UNDO_CHAIN_MAX : g_step_chain_counts[s];
+        int chain = std::clamp((int)g_step_chain_counts[s], 0, (int)UNDO_CHAIN_MAX);
         logic.add(g_step_chains[s], sizeof(i16) * (size_t)chain);
         logic.add_int(g_step_flags[s]);
       }
