@@ -210,6 +210,21 @@ TEST_F(FastFinders, AnOpenEntryLeftUnmatchedIsForcedNotAContradiction) {
   EXPECT_TRUE(recorded().empty());
 }
 
+// Column truths only. With r1c1 true, column 5 leaves r4c5 or r7c5; of
+// column 7, r4c7 sees r4c5 and r9c7 sees neither, so r9c7 or r7c5 is true and
+// only what both eliminate goes: nothing. Taking r9c7's peers r8c9 and r9c9
+// would empty column 9, yet r1c1, r7c5, r4c7, r8c9 fill every column.
+TEST_F(FastFinders, AMemberMatchingNoEntryEliminatesOnlyWhatBothCasesDo) {
+  g_finder_truth_exclude = EXCLUDE_ROW_DIGIT | EXCLUDE_CELL | EXCLUDE_BOX_DIGIT;
+  live({rcd(1, 1, 1), rcd(1, 5, 1), rcd(4, 5, 1), rcd(7, 5, 1), rcd(4, 7, 1), rcd(9, 7, 1), rcd(8, 9, 1),
+        rcd(9, 9, 1)});
+  std::memset(g_prank_kinds, 0, sizeof g_prank_kinds);
+  int t = g_fast_index[rcd(1, 1, 1)];
+  for (int L = 1; L <= 4; L++) EXPECT_EQ(search_prank(t, L, 1), 0) << L;
+  EXPECT_GT(g_prank_kinds[PRANK_UNMATCHED_FORCED], 0);
+  EXPECT_TRUE(recorded().empty());
+}
+
 // The status line is written field by field: its bytes are printf's for
 // numbers of any width and sign.
 TEST_F(FastFinders, StatusLineKeepsItsFormatForWideAndNegativeNumbers) {
@@ -539,6 +554,9 @@ TEST_P(FinderOracle, NoTrueCandidateIsEliminatedAndNoFalseOneAssigned) {
   g_fperm_als_stage = oc.als_stage;
   int searched = 0, found = 0, used = 0, assigned = 0;
   std::memset(g_prank_kinds, 0, sizeof g_prank_kinds);
+  // PRANK's ways of meeting the open entries taken while searching targets
+  // true in the solution, where any unsound one would refute the target.
+  long kinds_on_true[PRANK_KINDS] = {};
   for (const CorpusPuzzle& p : corpus) {
     solver_from_text(p.givens.c_str());
     compress_candidates(0);
@@ -551,12 +569,15 @@ TEST_P(FinderOracle, NoTrueCandidateIsEliminatedAndNoFalseOneAssigned) {
       int x = g_fast_cand[i];
       for (int L = 1; L <= oc.max_size; L++) {
         clear_recorded();
+        i32 kinds_before[PRANK_KINDS];
+        std::memcpy(kinds_before, g_prank_kinds, sizeof kinds_before);
         int r = oc.kernel == FINDER_PRANK ? search_prank(i, L, 1)
                 : oc.kernel == FINDER_PSTEP ? search_pstep(i, L, 1)
                                             : search_fperm(i, L, 1);
         searched++;
         if (is_true(x)) {
           ASSERT_EQ(r, 0) << oc.name << " " << p.givens << " " << cand_elim_text(x) << " L" << L;
+          for (int k = 0; k < PRANK_KINDS; k++) kinds_on_true[k] += g_prank_kinds[k] - kinds_before[k];
         }
         std::vector<Recorded> found_paths = recorded();
         for (const Recorded& rec : found_paths) {
@@ -590,12 +611,15 @@ TEST_P(FinderOracle, NoTrueCandidateIsEliminatedAndNoFalseOneAssigned) {
   std::printf("%s: %d puzzles, %d searches, %d candidates proved false, %d assignments\n", oc.name, used,
               searched, found, assigned);
   if (oc.kernel == FINDER_PRANK) {
-    // Every way a truth meets the open entries was taken and checked.
-    std::printf("PRANK open entries: %d closed, %d forced, %d unmatched\n", g_prank_kinds[PRANK_CLOSED],
-                g_prank_kinds[PRANK_FORCED], g_prank_kinds[PRANK_UNMATCHED]);
-    EXPECT_GT(g_prank_kinds[PRANK_CLOSED], 0);
-    EXPECT_GT(g_prank_kinds[PRANK_FORCED], 0);
-    EXPECT_GT(g_prank_kinds[PRANK_UNMATCHED], 0);
+    // Every way a truth meets the open entries was taken, on false targets
+    // and on true ones.
+    std::printf("PRANK open entries:");
+    for (int k = 0; k < PRANK_KINDS; k++) {
+      std::printf(" %d (%ld on true targets)", g_prank_kinds[k], kinds_on_true[k]);
+      EXPECT_GT(g_prank_kinds[k] - kinds_on_true[k], 0) << "kind " << k;
+      EXPECT_GT(kinds_on_true[k], 0) << "kind " << k;
+    }
+    std::printf("\n");
   }
   g_fperm_als_stage = 0;
 }

@@ -4,6 +4,7 @@
 // tuning of the kernels that changes which logic is found, or in what order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -69,12 +70,14 @@ struct Expected {
   long steps;
   long truths;
   u64 hash;
+  // The same steps without their texts: titles, truth chains, results.
+  u64 logic_hash;
 };
 
 const Expected kRuns[] = {
-    {"PSTEP", FINDER_PSTEP, 109, 19512, 0xe14e283636ad36b5ull},
-    {"FPERM", FINDER_FPERM, 109, 77801, 0x41168213b3c3201cull},
-    {"Staged", 0, 116, 56272, 0x46d6a548cb13b7ull},
+    {"PSTEP", FINDER_PSTEP, 109, 19512, 0x69c6185394f870a5ull, 0xb3dc46310bb34c3eull},
+    {"FPERM", FINDER_FPERM, 109, 77801, 0x641ccf03ab33b7d0ull, 0x1779e0014ff8a433ull},
+    {"Staged", 0, 116, 56272, 0x2e5d6f01c28a0acdull, 0x2078f3ef312b91a1ull},
 };
 
 void solve_runs(const char* label) {
@@ -83,7 +86,7 @@ void solve_runs(const char* label) {
   for (const Expected& run : kRuns) {
     g_finder_mode = run.finder;
     long steps = 0, truths = 0;
-    Fnv f;
+    Fnv f, logic;
     for (const CorpusPuzzle& p : corpus) {
       SolverFingerprint::load(p);
       headless_reset();
@@ -99,12 +102,23 @@ void solve_runs(const char* label) {
         f.add_int(sp.covers);
         f.add(sp.text, strnlen(sp.text, sizeof sp.text));
         f.add(sp.title, strnlen(sp.title, sizeof sp.title));
+        logic.add(g_step_grids[s], NCANDS);
+        logic.add_int(sp.truths);
+        logic.add_int(sp.covers);
+        logic.add_int(sp.kind);
+        logic.add(sp.title, strnlen(sp.title, sizeof sp.title));
+        logic.add(sp.description, strnlen(sp.description, sizeof sp.description));
+        int chain = std::clamp((int)g_step_chain_counts[s], 0, (int)UNDO_CHAIN_MAX);
+        logic.add(g_step_chains[s], sizeof(i16) * (size_t)chain);
+        logic.add_int(g_step_flags[s]);
       }
     }
-    std::printf("%s%s: steps %ld truths %ld hash 0x%llx\n", run.name, label, steps, truths, (unsigned long long)f.h);
+    std::printf("%s%s: steps %ld truths %ld hash 0x%llx logic 0x%llx\n", run.name, label, steps, truths,
+                (unsigned long long)f.h, (unsigned long long)logic.h);
     EXPECT_EQ(steps, run.steps) << run.name << label;
     EXPECT_EQ(truths, run.truths) << run.name << label;
     EXPECT_EQ(f.h, run.hash) << run.name << label;
+    EXPECT_EQ(logic.h, run.logic_hash) << run.name << label;
   }
 }
 

@@ -259,6 +259,71 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SolveCorpus,
                                            CorpusRun{"Staged", 0, 300}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every nth puzzle of the set, the first one included.
+std::vector<CorpusPuzzle> sampled_corpus(size_t n) {
+  std::vector<std::string> givens = data_lines("puzzles-17clue.txt", true);
+  std::vector<std::string> solutions = data_lines("puzzles-17clue.solutions.txt", true);
+  std::vector<CorpusPuzzle> out;
+  for (size_t i = 0; i < givens.size() && i < solutions.size(); i += n) out.push_back({givens[i], solutions[i]});
+  return out;
+}
+
+// The candidate a step text names first ("r9c3 <> 8 = ..."), or -1.
+int named_target(const char* text) {
+  int r, c, d;
+  char eq;
+  if (std::sscanf(text, "r%1dc%1d <> %1d %c", &r, &c, &d, &eq) != 4 || eq != '=') return -1;
+  if (r < 1 || c < 1 || d < 1) return -1;
+  return rcd(r, c, d);
+}
+
+class StepTexts : public StepSolver, public ::testing::WithParamInterface<CorpusRun> {};
+
+// A step's text belongs to the path the step applied: the candidate it names
+// is live when the step is shown and gone at the next step that is not its
+// singles (which show the grid the step started from).
+TEST_P(StepTexts, TheTargetAStepTextNamesIsOneTheStepRemoves) {
+  const CorpusRun& run = GetParam();
+  std::vector<CorpusPuzzle> corpus = sampled_corpus(490);
+  ASSERT_EQ((int)corpus.size(), run.puzzles);
+  g_finder_mode = run.finder;
+  int logic_steps = 0;
+  for (const CorpusPuzzle& p : corpus) {
+    if (live_after_singles(p.givens.c_str()) > MAX_FAST_CANDS) continue;
+    load(p.givens.c_str());
+    headless_reset();
+    solve_driver(1);
+    // A kernel that finds no path ends with "No Path...": its steps count too.
+    ASSERT_TRUE(g_solve_end == SOLVE_END_SOLUTION || g_solve_end == SOLVE_END_NO_PATH) << run.name << " " << p.givens;
+    for (int s = 0; s < g_step_top; s++) {
+      const StepPanel& sp = g_step_panels[s];
+      int x = named_target(sp.text);
+      bool logic = !(sp.kind & 3);
+      if (logic && s + 1 < g_step_top) {
+        EXPECT_GE(x, 0) << run.name << " " << p.givens << " step " << s << " \"" << sp.title << "\" shows \""
+                        << sp.text << "\"";
+        logic_steps++;
+      }
+      if (x < 0) continue;
+      int next = s + 1;
+      while (next < g_step_top && (g_step_panels[next].kind & 1)) next++;
+      ASSERT_LT(next, g_step_top) << run.name << " " << p.givens << " step " << s << " \"" << sp.title
+                                  << "\" names " << cand_elim_text(x) << " and is the last step";
+      EXPECT_TRUE(g_step_grids[s][x] & GRID_LIVE) << run.name << " " << p.givens << " step " << s;
+      EXPECT_FALSE(g_step_grids[next][x] & 3)
+          << run.name << " " << p.givens << " step " << s << " \"" << sp.title << "\" shows \"" << sp.text
+          << "\" but keeps " << cand_elim_text(x);
+    }
+  }
+  EXPECT_GT(logic_steps, 50) << run.name;
+  std::printf("%s: %d logic steps\n", run.name, logic_steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sampled, StepTexts,
+                         ::testing::Values(CorpusRun{"PSTEP", FINDER_PSTEP, 101}, CorpusRun{"PRANK", FINDER_PRANK, 101},
+                                           CorpusRun{"FPERM", FINDER_FPERM, 101}, CorpusRun{"Staged", 0, 101}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

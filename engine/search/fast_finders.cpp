@@ -217,7 +217,7 @@ static void single_elim_result() {
 
 // ---- PSTEP and PRANK -------------------------------------------------------
 
-enum : int { PRANK_MAX_OPEN = 5, PRANK_MAX_ENTRIES = 8 };
+enum : int { PRANK_MAX_OPEN = 5 };
 
 static bool s_rank_kernel;
 static FastBits s_elim[FINDER_MAX_LEVELS + 1];
@@ -228,12 +228,11 @@ static FastBits s_taken[FINDER_MAX_LEVELS + 1];
 static int s_pend[FINDER_MAX_LEVELS + 1];
 static int s_pair_a[FINDER_MAX_LEVELS + 1], s_pair_b[FINDER_MAX_LEVELS + 1];
 static FastBits s_pend_cands[FINDER_MAX_LEVELS + 1];
-// PRANK open entries and the allowance of each level.
+// PRANK: a level whose allowance is set works with the two open entries
+// the pair of the truth before it left. Only a pair grants an allowance and
+// the level after it uses it up, so the entries are always one pair.
 static int s_allow[FINDER_MAX_LEVELS + 1];
-static int s_entry_count[FINDER_MAX_LEVELS + 1];
-static int s_entry_cand[FINDER_MAX_LEVELS + 1][PRANK_MAX_ENTRIES];
-static u8 s_entry_mask[FINDER_MAX_LEVELS + 1][PRANK_MAX_ENTRIES];
-static int s_entry_closed[FINDER_MAX_LEVELS + 1];
+static int s_entry_cand[FINDER_MAX_LEVELS + 1][2];
 i32 g_prank_kinds[PRANK_KINDS];
 static u64 s_tried[FINDER_MAX_LEVELS][6];
 
@@ -257,29 +256,29 @@ static void pending_link(int a, int b, const FastBits& open, FastBits& link) {
   }
 }
 
-// PRANK: the open members of a truth against the open entries before it.
+// PRANK: the open members of a truth against the pair {a, b} before it.
 // Each member is matched with the entry sharing most of its remaining houses
 // (the first on ties), which narrows the entry to the shared houses. Exactly
 // one entry is true; a member seen by its entry is false when that entry is.
-// - every entry matched: the houses of the entries narrowed to one house
+// - both entries matched: the houses of the entries narrowed to one house
 //   hold a true candidate either way, so the rest of them is eliminated;
-// - one of the two entries unmatched: were the other true, the truth would
-//   be empty, so the unmatched entry is true and its peers are eliminated;
+// - one entry unmatched: were the other true, the truth would be empty, so
+//   the unmatched entry is true and its peers are eliminated (an open entry
+//   is no contradiction);
 // - one member seeing no entry: either it is true or one of the above
 //   holds, so only the candidates both eliminate go, and its peers are the
 //   next frontier.
 // Returns false when the truth is refused.
 static bool rank_link(int M, const FastBits& open, const FastBits& used, FastBits& link, FastBits& front,
                       int& kind) {
-  int n = s_entry_count[M];
-  u8 mask[PRANK_MAX_ENTRIES];
-  bool joined[PRANK_MAX_ENTRIES] = {};
-  for (int e = 0; e < n; e++) mask[e] = s_entry_mask[M][e];
+  const int* entry = s_entry_cand[M];
+  u8 mask[2] = {REL_ROW | REL_COL | REL_CELL | REL_BOX, REL_ROW | REL_COL | REL_CELL | REL_BOX};
+  bool joined[2] = {};
   int unmatched = -1;
   for (int o = fast_next_bit(open.w, 0); o >= 0; o = fast_next_bit(open.w, o + 1)) {
     int best = -1, best_bits = 0;
-    for (int e = 0; e < n; e++) {
-      int shared = g_cand_relation[g_fast_cand[o]][g_fast_cand[s_entry_cand[M][e]]] & mask[e] & 0xf0;
+    for (int e = 0; e < 2; e++) {
+      int shared = g_cand_relation[g_fast_cand[o]][g_fast_cand[entry[e]]] & mask[e] & 0xf0;
       int bits = g_pop9[shared >> 4];
       if (bits > best_bits) {
         best = e;
@@ -291,42 +290,30 @@ static bool rank_link(int M, const FastBits& open, const FastBits& used, FastBit
       unmatched = o;
       continue;
     }
-    mask[best] &= g_cand_relation[g_fast_cand[o]][g_fast_cand[s_entry_cand[M][best]]] & 0xf0;
+    mask[best] &= g_cand_relation[g_fast_cand[o]][g_fast_cand[entry[best]]] & 0xf0;
     joined[best] = true;
   }
-  int closed = 0, left = -1;
-  for (int e = 0; e < n; e++) {
-    if (joined[e]) closed++;
-    else left = e;
-  }
-  s_entry_closed[M] = closed;
-  if (n - closed > s_allow[M]) return false;
+  // Both entries left open exceed the allowance of one.
+  if (!joined[0] && !joined[1]) return false;
   fz(link);
-  if (s_allow[M] >= 2) {
-    kind = PRANK_KEPT;
-    fz(front);
-    return true;
-  }
-  if (closed == n) {
-    kind = PRANK_CLOSED;
-    for (int e = 0; e < n; e++) {
+  bool closed = joined[0] && joined[1];
+  if (closed) {
+    for (int e = 0; e < 2; e++) {
       int m = mask[e] >> 4;
       if (g_pop9[m] != 1) continue;
-      const u32* house = g_fast_set_bits[g_cand_sets4[g_fast_cand[s_entry_cand[M][e]]][__builtin_ctz(m)]];
+      const u32* house = g_fast_set_bits[g_cand_sets4[g_fast_cand[entry[e]]][__builtin_ctz(m)]];
       for (int w = 0; w < g_fast_words; w++) link.w[w] |= house[w] & ~used.w[w];
     }
   } else {
-    // Only the two entries of one pair force the one left unmatched.
-    if (n != 2) return false;
-    kind = PRANK_FORCED;
-    const u32* p = peers_of(s_entry_cand[M][left]);
+    const u32* p = peers_of(entry[joined[0] ? 1 : 0]);
     for (int w = 0; w < g_fast_words; w++) link.w[w] = p[w] & ~used.w[w];
   }
   if (unmatched < 0) {
+    kind = closed ? PRANK_CLOSED : PRANK_FORCED;
     front = link;
     return true;
   }
-  kind = PRANK_UNMATCHED;
+  kind = closed ? PRANK_UNMATCHED : PRANK_UNMATCHED_FORCED;
   const u32* pu = peers_of(unmatched);
   for (int w = 0; w < g_fast_words; w++) {
     link.w[w] &= pu[w];
@@ -420,7 +407,6 @@ static void propagate_level(int M) {
       FastBits& nextF = s_front[M + 1];
       s_pend[M + 1] = 0;
       s_allow[M + 1] = 0;
-      s_entry_count[M + 1] = 0;
       if (pair) {
         int a = first, b = la;
         const u32 *pa = peers_of(a), *pb = peers_of(b);
@@ -429,17 +415,15 @@ static void propagate_level(int M) {
         for (int w = 0; w < FAST_WORDS; w++) nextF.w[w] = link.w[w] & ~used.w[w];
         if (s_rank_kernel) {
           s_allow[M + 1] = 1;
-          s_entry_count[M + 1] = 2;
           s_entry_cand[M + 1][0] = a;
           s_entry_cand[M + 1][1] = b;
-          s_entry_mask[M + 1][0] = s_entry_mask[M + 1][1] = REL_ROW | REL_COL | REL_CELL | REL_BOX;
         } else {
           s_pend[M + 1] = 1;
           s_pair_a[M + 1] = a;
           s_pair_b[M + 1] = b;
           s_pend_cands[M + 1] = link;
         }
-      } else if (kind == PRANK_UNMATCHED) {
+      } else if (kind == PRANK_UNMATCHED || kind == PRANK_UNMATCHED_FORCED) {
         // Only what holds whether or not the unmatched member is true is
         // eliminated; its peers lead on.
         for (int w = 0; w < FAST_WORDS; w++) {
@@ -455,13 +439,6 @@ static void propagate_level(int M) {
           nextE.w[w] = E.w[w] | link.w[w];
         }
         if (!fresh && !g_pstep_internal_loops) continue;
-        if (kind == PRANK_KEPT) {
-          // A larger allowance keeps the entries for the next level.
-          s_allow[M + 1] = s_allow[M] - 1;
-          s_entry_count[M + 1] = s_entry_count[M];
-          std::memcpy(s_entry_cand[M + 1], s_entry_cand[M], sizeof s_entry_cand[M]);
-          std::memcpy(s_entry_mask[M + 1], s_entry_mask[M], sizeof s_entry_mask[M]);
-        }
       }
       if (kind >= 0) g_prank_kinds[kind]++;
       s_used[M + 1] = used;
@@ -494,7 +471,7 @@ static int search_propagation(int target, int size, int budget, bool rank, const
   fcopy(s_rep_link[0], px);
   fz(s_used[0]);
   fz(s_taken[0]);
-  s_pend[0] = s_allow[0] = s_entry_count[0] = 0;
+  s_pend[0] = s_allow[0] = 0;
   propagate_level(0);
   if (!s_abort) write_status(label);
   return g_finder_max_len;

@@ -84,10 +84,10 @@ extern i32 g_set_member_counts[4];
 // FPERM's clock for its time cap; the tick counter unless a test sets it.
 extern u64 (*g_finder_clock)();
 
-// What PRANK made of the accepted truths on its open entries, counted over
-// all calls: every entry matched, an entry left unmatched and so forced, a
-// member matching no entry, a larger allowance that keeps the entries.
-enum : int { PRANK_CLOSED, PRANK_FORCED, PRANK_UNMATCHED, PRANK_KEPT, PRANK_KINDS };
+// What PRANK made of the accepted truths on the open entries of a pair,
+// counted over all calls: both entries matched; one entry left unmatched and
+// so forced; either of these with one member matching no entry.
+enum : int { PRANK_CLOSED, PRANK_FORCED, PRANK_UNMATCHED, PRANK_UNMATCHED_FORCED, PRANK_KINDS };
 extern i32 g_prank_kinds[PRANK_KINDS];
 
 // Worker threads an FPERM sweep may search on; 0 keeps every call on the

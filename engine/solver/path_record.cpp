@@ -103,6 +103,9 @@ int record_path(int target, u32 flags, int extra, int elims, int assigns, int co
   p.finder_extra = (flags & REPORT_OWN_RESULT) ? extra : 0;
   p.flags |= flags & PATH_FINDER_BITS;
   g_path_names[n][0] = 0;
+  // The finder's text belongs to this path alone: the next report rewrites
+  // it, and the step that applies the path shows it from here.
+  if (n < LISTED_PATHS) std::snprintf(g_path_texts[n], PATH_TEXT_SIZE, "%s", g_step_text);
 
   if ((g_record_mode & RECORD_REFINE) && path_is_small(p)) {
     select_path(&p, 1);
@@ -134,7 +137,6 @@ int record_path(int target, u32 flags, int extra, int elims, int assigns, int co
 
   if (g_find_mode) {
     if (n < LISTED_PATHS) {
-      std::snprintf(g_path_texts[n], PATH_TEXT_SIZE, "%s", g_step_text);
       marks_from_lists(g_logic_marks);
       std::memcpy(p.cand_result, g_logic_marks, NCANDS);
       describe_marks(g_path_desc[n]);

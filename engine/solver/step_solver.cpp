@@ -444,9 +444,15 @@ static void grid_model_counts(int* live, int* placed) {
   *placed = p;
 }
 
+// A final step applies no path, so it shows no path's text.
+static void final_step(const char* name, u32 flags) {
+  g_step_text[0] = 0;
+  show_step(name, flags, 1);
+}
+
 static void solved_step() {
   update_solve_ms();
-  show_step("Solution", PATH_SOLUTION_STEP, 1);
+  final_step("Solution", PATH_SOLUTION_STEP);
   g_solve_end = SOLVE_END_SOLUTION;
 }
 
@@ -528,12 +534,12 @@ static int run_solve() {
     int found = staged ? staged_find(0) : direct_step();
     update_solve_ms();
     if (g_stop_request.load()) {
-      show_step("Exit...", 0, 1);
+      final_step("Exit...", 0);
       g_solve_end = SOLVE_END_STOPPED;
       break;
     }
     if (!found || g_path_count == 0) {
-      show_step("No Path...", 0, 1);
+      final_step("No Path...", 0);
       log_text("No Path \n", LOG_NOTICE);
       g_solve_end = SOLVE_END_NO_PATH;
       result = 0;
@@ -558,6 +564,12 @@ static int run_solve() {
     }
     if (!staged && !(p.flags & PATH_KEYED)) std::snprintf(g_path_names[0], PATH_NAME_SIZE, "%s", "Complex Logic");
     std::snprintf(g_logic_name, sizeof g_logic_name, "%s", g_path_names[chosen]);
+    // The finders' text is the last path reported, which need not be the
+    // one chosen.
+    if (chosen < LISTED_PATHS)
+      std::snprintf(g_step_text, sizeof g_step_text, "%s", g_path_texts[chosen]);
+    else
+      std::snprintf(g_step_text, sizeof g_step_text, "%s = ", cand_elim_text(target));
     if (kills > MAX_ELIM_LIST) kills = MAX_ELIM_LIST;
     for (int i = 0; i < kills; i++) s_elims[i] = g_elim_list[i];
     g_singles_pending = 0;
