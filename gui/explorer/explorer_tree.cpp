@@ -211,6 +211,14 @@ void TTree::OnRightDown(wxMouseEvent& event) {
     event.Skip();
     return;
   }
+  // The menu is for the entry whose row was clicked: it becomes the selected
+  // (and, for a file, the opened) entry first. A click below the rows keeps
+  // the selection.
+  int where = 0;
+  const wxTreeItemId hit = HitTest(event.GetPosition(), where);
+  const int on_row = wxTREE_HITTEST_ONITEM | wxTREE_HITTEST_ONITEMINDENT | wxTREE_HITTEST_ONITEMBUTTON |
+                     wxTREE_HITTEST_ONITEMRIGHT;
+  if (hit.IsOk() && (where & on_row) && hit != GetSelection()) SelectItem(hit);
   wxTreeItemId item = GetSelection();
   if (!item.IsOk()) {
     event.Skip();
