@@ -103,7 +103,8 @@ session() {
   else
     echo "no explorer" >>"$out"
   fi
-  sleep 1
+  # The main window takes up the kept puzzle once the engine lets it.
+  wait_title "$w" 'hard.sud - puzzle 2' 150
   echo "kept $(xdotool getwindowname "$w")" >>"$out"
 
   # The two other modes, each closed with its close box.
