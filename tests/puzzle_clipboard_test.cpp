@@ -244,4 +244,47 @@ TEST_F(PuzzleClipboard, ReloadOriginalKeepsAValidRecord) {
   EXPECT_EQ(g_orig_load.haveorgiload, 0);
 }
 
+// After the explorer's session the buffer's own name comes back with its
+// place, not the name of the case last loaded there.
+TEST_F(PuzzleClipboard, ReloadsPutTheRememberedPuzzlesNameBack) {
+  write_puzzle_file(path(), 2, 100, "F");
+  for (int original : {0, 1}) {
+    SCOPED_TRACE(original ? "reload_original" : "reload_last");
+    g_cur_case = 1;
+    csel_number = 1;
+    g_puzzle_id = 101;
+    snprintf(g_case_name, sizeof g_case_name, "%s", "F1");
+    if (original) backup_puzzle();
+    else save_last(1);
+    snprintf(g_case_name, sizeof g_case_name, "%s", "Minimal 6");
+    g_cur_case = 0;
+    EXPECT_EQ(original ? reload_original() : reload_last(), 14);
+    EXPECT_STREQ(g_case_name, "F1");
+    EXPECT_EQ(g_cur_case, 1);
+  }
+}
+
+// A puzzle that is no record is named for where it came from, numbered in
+// each kind, never after the record it replaced.
+TEST_F(PuzzleClipboard, APuzzleThatLeftItsRecordGetsANameOfItsOwn) {
+  struct Case {
+    BufferPuzzle kind;
+    const char* word;
+  } cases[] = {{BUFFER_PASTED, "Pasted"}, {BUFFER_GENERATED, "Generated"}, {BUFFER_ENTERED, "Entered"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    g_cur_case = 3;
+    snprintf(g_case_name, sizeof g_case_name, "%s", "Sample 4");
+    leave_puzzle_record(c.kind);
+    EXPECT_EQ(g_cur_case, -1);
+    int first = 0;
+    char word[20] = "";
+    ASSERT_EQ(std::sscanf(g_case_name, "%19s %d", word, &first), 2) << g_case_name;
+    EXPECT_STREQ(word, c.word);
+    EXPECT_GE(first, 1);
+    leave_puzzle_record(c.kind);
+    EXPECT_EQ(std::string(g_case_name), std::string(c.word) + " " + std::to_string(first + 1));
+  }
+}
+
 }  // namespace

@@ -148,6 +148,7 @@ static void remember(R& rec) {
   rec.record_index = g_cur_case;
   rec.list_index = csel_number;
   rec.id = g_puzzle_id;
+  snprintf(rec.name, sizeof rec.name, "%s", g_case_name);
 }
 
 void backup_puzzle() {
@@ -177,7 +178,11 @@ void save_last(int all) {
   set_frame_title(g_last_load.dir, g_last_load.file, g_cur_case);
 }
 
-void leave_puzzle_record() {
+void leave_puzzle_record(BufferPuzzle kind) {
+  static const char* const words[] = {"Pasted", "Generated", "Entered"};
+  static int numbers[3];
+  const int k = kind >= BUFFER_PASTED && kind <= BUFFER_ENTERED ? kind : BUFFER_PASTED;
+  snprintf(g_case_name, CASE_NAME_SIZE, "%s %d", words[k], ++numbers[k]);
   g_cur_case = -1;
   set_frame_title(g_puzzle_dir, g_puzzle_file, -1);
   fill_puzzle_list(1);
@@ -189,6 +194,7 @@ static int reload_remembered(const R& rec, const char* fallback_msg) {
   snprintf(g_puzzle_file, sizeof g_puzzle_file, "%s", rec.file);
   snprintf(g_puzzle_dir, sizeof g_puzzle_dir, "%s", rec.dir);
   g_puzzle_id = rec.id;
+  snprintf(g_case_name, CASE_NAME_SIZE, "%s", rec.name);
   g_cur_case = rec.record_index;
   csel_number = rec.list_index;
   int v = verify_puzzle_index(nullptr, rec.record_index);

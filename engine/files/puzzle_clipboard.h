@@ -5,9 +5,11 @@
 #include "engine/core/types.h"
 
 // The directory keeps the current file's whole room so that nothing is cut.
-enum : int { REMEMBERED_DIR_SIZE = 320, REMEMBERED_FILE_SIZE = 300 };
+enum : int { REMEMBERED_DIR_SIZE = 320, REMEMBERED_FILE_SIZE = 300, REMEMBERED_NAME_SIZE = 300 };
 enum : int { RELOAD_VALID = 14, RELOAD_NO_RECORD = 13 };
 
+// The puzzle's name goes with its place: a reload puts the buffer's own
+// name back in g_case_name.
 struct LastLoadRecord {
   i32 havelastload;
   i64 id;
@@ -15,6 +17,7 @@ struct LastLoadRecord {
   i32 record_index;
   char dir[REMEMBERED_DIR_SIZE];
   char file[REMEMBERED_FILE_SIZE];
+  char name[REMEMBERED_NAME_SIZE];
 };
 
 struct OrigLoadRecord {
@@ -24,6 +27,7 @@ struct OrigLoadRecord {
   i32 record_index;
   char dir[REMEMBERED_DIR_SIZE];
   char file[REMEMBERED_FILE_SIZE];
+  char name[REMEMBERED_NAME_SIZE];
 };
 
 extern LastLoadRecord g_last_load;
@@ -34,10 +38,14 @@ int paste_puzzles(int position);
 void delete_puzzle_clipboard();
 void backup_puzzle();
 void save_last(int all);
+// Where a puzzle that is no record came from.
+enum BufferPuzzle : int { BUFFER_PASTED, BUFFER_GENERATED, BUFFER_ENTERED };
 // The edit buffer no longer holds the loaded record (a paste, a generated or
 // a cleared and entered puzzle): the current case becomes -1, so that a
 // resave cannot write the new grid over the record, and the title says so.
-void leave_puzzle_record();
+// The puzzle gets a name of its own ("Pasted 1", "Generated 1", "Entered 1",
+// numbered from 1 in each run), which the save dialogs offer.
+void leave_puzzle_record(BufferPuzzle kind);
 int reload_last();
 int reload_original();
 void forget_last();

@@ -476,7 +476,7 @@ static void run_paste(int code) {
       // A pasted grid is a new puzzle, not the loaded record: the tool windows
       // drop the old one's steps.
       if (paste_grid_puzzle()) {
-        leave_puzzle_record();
+        leave_puzzle_record(BUFFER_PASTED);
         refresh_tool_windows();
       }
       break;
@@ -515,7 +515,7 @@ static bool dispatch(int code) {
     case CMD_GENERATE:
       set_status_labels(2);
       generate_puzzle();
-      leave_puzzle_record();
+      leave_puzzle_record(BUFFER_GENERATED);
       clear_set_bits(3);
       reset_paths();
       g_request_a = REQA_GRID_EDITED;

@@ -151,7 +151,7 @@ void edit_grid_begin(int clear) {
 // Ends the mode with the entered grid kept.
 static void end_accepted() {
   end_mode();
-  if (s_cleared) leave_puzzle_record();
+  if (s_cleared) leave_puzzle_record(BUFFER_ENTERED);
 }
 
 // A digit layer: filled when fewer than EDIT_FILL_LIMIT cells hold it, else

@@ -1,6 +1,9 @@
 #include "gui/app/bridge.h"
 
+#include <wx/timer.h>
+
 #include <cstdio>
+#include <deque>
 
 #include "engine/host.h"
 #include "gui/app/frame.h"
@@ -19,6 +22,57 @@ void ring_engine_if_input() {
   s_engine_input = false;
   engine_wake();
 }
+
+// The ordered calls wait here, run by a timer in their order.
+enum : int { ORDERED_CALL_RETRY_MS = 10 };
+static std::deque<std::function<void()>> s_ordered_calls;
+
+// A load the engine was asked for and has not begun: the engine reads the
+// current file when it takes it up.
+static bool load_pending() { return g_restart != 0; }
+
+static bool run_ordered_calls();
+
+// The lock only: a call made while the engine waits on the GUI waits too.
+static bool try_engine(const std::function<void()>& fn) {
+  EngineTryLock lock;
+  if (!lock.owns()) return false;
+  fn();
+  return true;
+}
+
+class OrderedCallTimer : public wxTimer {
+ public:
+  void Notify() override {
+    if (!run_ordered_calls()) StartOnce(ORDERED_CALL_RETRY_MS);
+  }
+};
+static OrderedCallTimer* s_ordered_timer = nullptr;
+
+// Runs the waiting calls while the engine lets them; true when none is left.
+static bool run_ordered_calls() {
+  while (!s_ordered_calls.empty()) {
+    if (g_gui_closing) {
+      s_ordered_calls.clear();
+      return true;
+    }
+    if (load_pending() || !try_engine(s_ordered_calls.front())) return false;
+    s_ordered_calls.pop_front();
+    note_engine_input();
+  }
+  return true;
+}
+
+bool engine_call_in_order(std::function<void()> fn) {
+  const bool first = s_ordered_calls.empty();
+  s_ordered_calls.push_back(std::move(fn));
+  if (first && run_ordered_calls()) return true;
+  if (!s_ordered_timer) s_ordered_timer = new OrderedCallTimer;
+  if (!s_ordered_timer->IsRunning()) s_ordered_timer->StartOnce(ORDERED_CALL_RETRY_MS);
+  return false;
+}
+
+bool engine_calls_waiting() { return !s_ordered_calls.empty(); }
 
 void gui_callback(int code, int arg) { gui_callback_text(code, arg, g_callback_text); }
 

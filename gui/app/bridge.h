@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -52,6 +53,25 @@ bool with_engine(F fn) {
   }
   fn();
   return true;
+}
+
+// Runs fn, a GUI-thread call into the engine that must not be lost (one that
+// changes the current puzzle file or which puzzle the buffer holds), after
+// the calls queued before it, once the engine lock is free and the engine
+// has taken up any puzzle load it was asked for: at once when it can, else
+// from a timer. True when it ran at once.
+bool engine_call_in_order(std::function<void()> fn);
+// True while such calls wait: a call that acts on the current file must not
+// overtake them.
+bool engine_calls_waiting();
+// As with_engine, but says the engine is busy while ordered calls wait.
+template <class F>
+bool with_engine_after_waiting(F fn) {
+  if (engine_calls_waiting()) {
+    show_engine_busy();
+    return false;
+  }
+  return with_engine(fn);
 }
 
 // How long the engine thread waits between looks at the shut-down word.

@@ -230,6 +230,11 @@ void VekFrame::OnExplorer(wxCommandEvent& event) {
     return;
   }
   const int mode = id == 73 ? PFE_SAMPLES : id == 74 ? PFE_EDIT_LIBRARY : PFE_PUZZLES;
+  // The last session's end has not reached the engine yet.
+  if (g_pfe_state == PFE_CLOSED && engine_calls_waiting()) {
+    show_engine_busy();
+    return;
+  }
   if (g_pfe_state != PFE_CLOSED) {
     raise_explorer(this, mode);
     return;
@@ -257,11 +262,12 @@ void VekFrame::OnExplorer(wxCommandEvent& event) {
 }
 
 void finish_explorer_session(int restore) {
-  if (g_puzzle_combo) g_puzzle_combo->Enable(true);
-  enable_puzzle_save_items(1);
   g_pfe_kind = 0;
-  int r = 0;
-  with_engine([&r, restore] {
+  // The current file goes back to the kept or the original puzzle's, also
+  // when the engine is busy at the close: the puzzle list and the save items
+  // wait for it.
+  engine_call_in_order([restore] {
+    int r = 0;
     if (restore == 0) {
       r = reload_last();
     } else {
@@ -269,10 +275,12 @@ void finish_explorer_session(int restore) {
       g_restart = 1;
       G_RELOAD = 3;
     }
+    if (g_puzzle_combo) g_puzzle_combo->Enable(true);
+    enable_puzzle_save_items(1);
+    fill_puzzle_list(r);
+    set_frame_title(g_puzzle_dir, g_puzzle_file, g_cur_case);
+    enable_resave_items(r == RELOAD_VALID_INDEX);
   });
-  fill_puzzle_list(r);
-  set_frame_title(g_puzzle_dir, g_puzzle_file, g_cur_case);
-  enable_resave_items(r == RELOAD_VALID_INDEX);
 }
 
 void VekFrame::OnChaoticSearch(wxCommandEvent& event) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/engine.h"
 #include "gui/app/app.h"
@@ -88,13 +89,19 @@ static void copy_text(char* out, size_t size, const char* text) { std::snprintf(
 void pfe_select_pane(int pane) {
   pane = pane == 1 ? 1 : 0;
   g_pfe_pane_state[2] = pane;
-  // A pane path too long for the engine's words is not taken.
-  if (std::strlen(g_pfe_pane_file[pane]) < sizeof g_puzzle_file && std::strlen(g_pfe_pane_dir[pane]) < sizeof g_puzzle_dir &&
-      g_pfe_pane_file[pane][0]) {
-    copy_text(g_puzzle_file, sizeof g_puzzle_file, g_pfe_pane_file[pane]);
-    copy_text(g_puzzle_dir, sizeof g_puzzle_dir, g_pfe_pane_dir[pane]);
-  }
-  g_puzzle_count = g_pfe_pane_case_count[pane];
+  // A pane path too long for the engine's words is not taken. The pane's file
+  // becomes the current one in order, after a load asked for before.
+  const bool take = std::strlen(g_pfe_pane_file[pane]) < sizeof g_puzzle_file &&
+                    std::strlen(g_pfe_pane_dir[pane]) < sizeof g_puzzle_dir && g_pfe_pane_file[pane][0];
+  const std::string file = g_pfe_pane_file[pane], dir = g_pfe_pane_dir[pane];
+  const i32 count = g_pfe_pane_case_count[pane];
+  engine_call_in_order([take, file, dir, count] {
+    if (take) {
+      copy_text(g_puzzle_file, sizeof g_puzzle_file, file.c_str());
+      copy_text(g_puzzle_dir, sizeof g_puzzle_dir, dir.c_str());
+    }
+    g_puzzle_count = count;
+  });
   g_pfe_paths = pane ? &g_pfe_paths1 : &g_pfe_paths0;
   g_pfe_tree = pane ? g_pfe_tree1 : g_pfe_tree0;
   xlist = pane ? g_pfe_list1 : g_pfe_list0;
@@ -281,7 +288,7 @@ void D_POP5::OnClose(wxCloseEvent& event) {
 }
 
 void pfe_on_close() {
-  with_engine([] { delete_puzzle_clipboard(); });
+  engine_call_in_order([] { delete_puzzle_clipboard(); });
   // The main frame's close has cleared the state first: nothing to restore.
   if (g_pfe_state != PFE_CLOSED) finish_explorer_session(g_pfe_exit_mode != 0);
   std::puts("pop5:====>sud_copy_dir On CLOSE");
@@ -341,6 +348,10 @@ void D_POP5::OnCommand(wxCommandEvent& event) {
     case ID_PFE_SAVE_BEFORE:
     case ID_PFE_SAVE_TO:
     case ID_PFE_SAVE_NEW:
+      if (engine_calls_waiting()) {
+        show_engine_busy();
+        break;
+      }
       pfe_check_same_file();
       puzzle_file_command(this, id, 1);
       if (xlist) g_pfe_pane_case_count[g_pfe_pane_state[2]] = g_puzzle_count;

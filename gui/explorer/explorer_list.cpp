@@ -133,7 +133,9 @@ static void enable_keep() {
 void pfe_load_case(int sel) {
   const int p = g_pfe_pane_state[2] == 1 ? 1 : 0;
   if (sel >= 0 && sel < g_pfe_pane_case_count[p] && g_pfe_pane_state[p] == 1) {
-    with_engine([sel] {
+    // In order: the load reads the current file, which a file opened just
+    // before may still have to become.
+    engine_call_in_order([sel] {
       g_cur_case = sel;
       csel_number = sel;
       save_last(1);

@@ -93,7 +93,7 @@ static void after_case_change() {
 void pfe_copy_cases() {
   std::vector<int> rows = pfe_selected_rows();
   if (rows.empty()) return;
-  with_engine([&rows] { pfe_copy_cases(rows, g_pfe_two_panes == 0); });
+  with_engine_after_waiting([&rows] { pfe_copy_cases(rows, g_pfe_two_panes == 0); });
 }
 
 int confirm_delete(int kind) {
@@ -115,7 +115,7 @@ void delete_cases() {
   if (is_last_file() && g_cur_case >= 0 && std::find(rows.begin(), rows.end(), (int)g_cur_case) != rows.end() &&
       !confirm_delete(1))
     return;
-  with_engine([&rows] {
+  with_engine_after_waiting([&rows] {
     pfe_check_same_file();
     if (pfe_delete_rows(rows) != -2) after_case_change();
   });
@@ -123,7 +123,7 @@ void delete_cases() {
 
 void pfe_paste_cases(int after) {
   std::vector<int> rows = pfe_selected_rows();
-  with_engine([&rows, after] {
+  with_engine_after_waiting([&rows, after] {
     pfe_check_same_file();
     if (pfe_paste_rows(rows, after) > 0) after_case_change();
   });
@@ -394,7 +394,7 @@ void del_file() {
       const std::string prefix = e.path + "/";
       if (g_last_load.havelastload && std::strncmp(g_last_load.dir, prefix.c_str(), prefix.size() - 1) == 0 &&
           (g_last_load.dir[prefix.size() - 1] == 0 || g_last_load.dir[prefix.size() - 1] == '/') && g_cur_case != -1) {
-        with_engine([] {
+        engine_call_in_order([] {
           log_text("Puzzle saved in buffer\n", 4);
           g_cur_case = -1;
           save_last(0);
@@ -405,7 +405,7 @@ void del_file() {
     bool forced = false;
     if (g_cur_case != -1 && verify_puzzle_index(e.path.c_str(), g_cur_case) >= 0) {
       if (!confirm_delete(2)) return;
-      with_engine([] {
+      engine_call_in_order([] {
         g_cur_case = -1;
         save_last(0);
       });
@@ -442,7 +442,7 @@ void pfe_new_file() {
     return;
   }
   int ok = 0;
-  with_engine([&] { ok = create_puzzle_file(e.path.c_str(), name); });
+  with_engine_after_waiting([&] { ok = create_puzzle_file(e.path.c_str(), name); });
   if (!ok) return;
   std::string rel = e.rel.empty() ? name : e.rel + "/" + name;
   std::snprintf(g_pfe_new_entry, sizeof g_pfe_new_entry, "%s", rel.c_str());

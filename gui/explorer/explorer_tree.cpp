@@ -127,7 +127,9 @@ int pfe_open_file(const char* root, int pane) {
     log_text("Pop5:loong file\n", 3);
     return 0;
   }
-  bool ok = with_engine([&] {
+  // In order: a load asked for before must be taken up from the file it was
+  // asked in, and the calls after this one act on this file.
+  engine_call_in_order([name, dir, pane] {
     std::snprintf(g_puzzle_file, sizeof g_puzzle_file, "%s", name.c_str());
     std::snprintf(g_puzzle_dir, sizeof g_puzzle_dir, "%s", dir.c_str());
     fill_puzzle_list(2);
@@ -141,7 +143,7 @@ int pfe_open_file(const char* root, int pane) {
       if (g_pfe_frame) static_cast<D_POP5*>(g_pfe_frame)->m_keepButton->Enable(true);
     }
   });
-  return ok ? 1 : 0;
+  return 1;
 }
 
 void TTree::tree_tree(wxTreeEvent& event) {
@@ -174,7 +176,11 @@ void TTree::tree_tree(wxTreeEvent& event) {
     g_pfe_open_item[pane] = item;
     SetItemBold(item, true);
     EnsureVisible(item);
-    if (xlist) {
+    if (xlist && engine_calls_waiting()) {
+      // The file opens when the engine lets it, and fills the list then: no
+      // rows of the file before meanwhile.
+      xlist->Clear();
+    } else if (xlist) {
       std::puts("TTT calling load_case_window  1");
       load_case_window(g_cur_case, 0);
     } else {
@@ -211,6 +217,14 @@ void TTree::OnRightDown(wxMouseEvent& event) {
     event.Skip();
     return;
   }
+  // The menu is for the entry whose row was clicked: it becomes the selected
+  // (and, for a file, the opened) entry first. A click below the rows keeps
+  // the selection.
+  int where = 0;
+  const wxTreeItemId hit = HitTest(event.GetPosition(), where);
+  const int on_row = wxTREE_HITTEST_ONITEM | wxTREE_HITTEST_ONITEMINDENT | wxTREE_HITTEST_ONITEMBUTTON |
+                     wxTREE_HITTEST_ONITEMRIGHT;
+  if (hit.IsOk() && (where & on_row) && hit != GetSelection()) SelectItem(hit);
   wxTreeItemId item = GetSelection();
   if (!item.IsOk()) {
     event.Skip();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/loop/command_loop.h"
 #include "engine/engine.h"
@@ -434,6 +435,36 @@ struct BusyEngine {
     engine.join();
   }
 };
+
+// Calls that must not be lost wait, in their order, for the engine lock and
+// for a puzzle load the engine has not yet taken up; calls that act on the
+// current file meanwhile say the engine is busy.
+TEST(OrderedCalls, WaitForTheEngineAndAPendingLoadInTheirOrder) {
+  std::vector<int> ran;
+  g_restart = 0;
+  {
+    BusyEngine busy;
+    EXPECT_FALSE(engine_call_in_order([&ran] { ran.push_back(1); }));
+    pump_until([] { return false; }, 100);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(engine_calls_waiting());
+    g_status_bar->SetStatusText("", 2);
+    EXPECT_FALSE(with_engine_after_waiting([&ran] { ran.push_back(9); }));
+    EXPECT_EQ(std::string(g_status_bar->GetStatusText(2).utf8_str()), "Engine busy");
+    g_restart = 1;
+  }
+  // The lock is free, but the load asked for is not taken up.
+  EXPECT_FALSE(engine_call_in_order([&ran] { ran.push_back(2); }));
+  pump_until([] { return false; }, 100);
+  EXPECT_TRUE(ran.empty());
+  g_restart = 0;
+  EXPECT_TRUE(pump_until([&ran] { return ran.size() == 2; }));
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(engine_calls_waiting());
+  EXPECT_TRUE(engine_call_in_order([&ran] { ran.push_back(3); }));
+  EXPECT_TRUE(with_engine_after_waiting([&ran] { ran.push_back(4); }));
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
+}
 
 TEST(Layout, ShiftedSliderWhileEngineIsBusyChangesNothing) {
   g_highlight_intensity = 180;

@@ -370,3 +370,13 @@ copy_text() {
   printf '' | xclip -selection clipboard
   wait_until 20 eval 'keys "$cw" ctrl+c; sleep 0.3; clip_out >"$cf"; [ -s "$cf" ]'
 }
+
+# tree_selection_y <png>: the y, in the explorer's picture, of the middle of
+# the selected row of its tree (the row's label is filled with the theme's
+# selection blue), looked for between x 20 and 250; nothing when no row is
+# selected. Rows above 56 (the notebook's tabs) are left out.
+tree_selection_y() {
+  convert "$1" -crop 230x10000+20+0 +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' 'NR > 1 && $2 >= 56 && $5 > $3 + 80 && $5 > 150 {
+      if (lo == "" || $2 < lo) lo = $2; if ($2 > hi) hi = $2 } END { if (lo != "") print int((lo + hi) / 2) }'
+}

@@ -10,21 +10,31 @@ set -uo pipefail
 FILES=3000
 
 # Explorer origin as reported; the tree's first rows are near 40, 60 from it.
+# AX, AY: its client window's top left on the screen, where its pictures start.
 explorer_origin() {
   eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print "AX=" $4} /Absolute upper-left Y:/ {print "AY=" $4}')"
 }
 
 # tree_menu <explorer> <downs> <row downs>: selects tree row (Home, then row
-# downs), opens the tree menu and chooses the item <downs> Down presses away.
+# downs), opens the tree menu on that row (the menu is for the row clicked)
+# and chooses the item <downs> Down presses away.
 tree_menu() {
   explorer_origin "$1"
   xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
   sleep 0.3
   press Home
-  local i
+  local i at=""
   for i in $(seq 1 "$3"); do press Down; done
   sleep 0.7
-  xdotool click 3
+  for _ in $(seq 1 20); do
+    import -window "$1" "$work/tree.png"
+    at=$(tree_selection_y "$work/tree.png")
+    [ -n "$at" ] && break
+    sleep 0.3
+  done
+  [ -n "$at" ] || echo "no selected row" >>"$out"
+  xdotool mousemove $((AX + 150)) $((AY + ${at:-80})) click 3
   wait_popup >/dev/null
   for i in $(seq 1 "$2"); do press Down; done
   press Return

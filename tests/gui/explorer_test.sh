@@ -4,7 +4,8 @@
 # and sees it loaded in the main window; copies two cases, pastes them into
 # another file and finds them there after a restart; opens each of the three
 # modes and reads its title; in the Sample Library the first shipped file
-# loads its first case.
+# loads its first case, and after the close box restores the puzzle from
+# before, "Save as New Puzzle" offers that puzzle's name.
 # Usage: explorer_test.sh <quelt executable> <build directory>
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
@@ -103,7 +104,8 @@ session() {
   else
     echo "no explorer" >>"$out"
   fi
-  wait_title "$w" 'hard.sud - puzzle 2'
+  # The main window takes up the kept puzzle once the engine lets it.
+  wait_title "$w" 'hard.sud - puzzle 2' 150
   echo "kept $(xdotool getwindowname "$w")" >>"$out"
 
   # The two other modes, each closed with its close box.
@@ -120,6 +122,21 @@ session() {
     echo "mode2 loaded $(xdotool getwindowname "$w")" >>"$out"
     import -window "$e" "$home/library.png"
     close_window "Sample Library" || echo "no close 2" >>"$out"
+    # The close box restores the puzzle kept before, and with it its name:
+    # "Save as New Puzzle" (Ctrl-A) offers that, not the library case's.
+    wait_title "$w" 'hard.sud - puzzle 2' 150 || echo "no restored title: $(xdotool getwindowname "$w")" >>"$out"
+    keys "$w" ctrl+a
+    if d=$(wait_window '^Save as New Puzzle$' 150); then
+      sleep 0.5
+      printf 'none' | xclip -selection clipboard
+      keys "$d" ctrl+a ctrl+c
+      sleep 0.3
+      echo "restored_name $(clip_out)" >>"$out"
+      xdotool key Escape
+      wait_gone '^Save as New Puzzle$' 150 || echo "no save end" >>"$out"
+    else
+      echo "no save dialog" >>"$out"
+    fi
   else
     echo "no sample library" >>"$out"
   fi
@@ -161,12 +178,15 @@ session() {
 
 in_session "$@"
 setup "$1" "$2"
+command -v xclip >/dev/null || fail "xclip is not installed"
 make_tree "$home"
 mkdir -p "$home/fakebin"
-xsession 340 --session "$home" "$work" ||
+xsession 480 --session "$home" "$work" ||
   fail "session failed"
 r=$home/result.txt
 check_run "$home"
+count() { od -An -tu4 -N4 "$1" | tr -d ' '; }
+name() { dd if="$1" bs=1 skip=$((128 + 2000 * $2 + 36)) count=91 2>/dev/null | tr -d '\0'; }
 
 grep -q '^mode1 Puzzle File Explore: ' "$r" || fail "Puzzle File Explorer title: $(grep '^mode1' "$r")"
 grep -q '^opened Puzzle File Explore: library/set1/hard.sud$' "$r" || fail "tree: $(grep '^opened' "$r")"
@@ -177,12 +197,12 @@ grep -q '^mode2 Sample Library: ' "$r" || fail "Sample Library title"
 grep -q '^mode2 selected Sample Library: library/01_Gentle_starts.sud$' "$r" ||
   fail "library: $(grep '^mode2 sel' "$r")"
 grep -q '^mode2 loaded .*01_Gentle_starts.sud - puzzle 1$' "$r" || fail "library case: $(grep '^mode2 lo' "$r")"
+[ "$(result "$home" restored_name)" = "$(name "$home/puzzle/set1/hard.sud" 1)" ] ||
+  fail "after the Sample Library the restored puzzle is offered the name '$(result "$home" restored_name)'"
 grep -q '^mode3 Sample Library: ' "$r" || fail "Edit Library title"
 grep -q '^mode3 selected Edit Library: library/' "$r" || fail "Edit Library: $(grep '^mode3 sel' "$r")"
 
 # dest.sud holds the first two cases of hard.sud, in order, after the restart.
-count() { od -An -tu4 -N4 "$1" | tr -d ' '; }
-name() { dd if="$1" bs=1 skip=$((128 + 2000 * $2 + 36)) count=91 2>/dev/null | tr -d '\0'; }
 [ "$(count "$home/puzzle/dest.sud")" = 2 ] || fail "dest.sud counts $(count "$home/puzzle/dest.sud") cases"
 for i in 0 1; do
   [ "$(name "$home/puzzle/dest.sud" $i)" = "$(name "$home/puzzle/set1/hard.sud" $i)" ] ||

@@ -30,9 +30,11 @@ open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
 
 # Origin of the explorer as reported: row k of the case list is centred at
 # 330, 27 + 23 k from it, "Keep and Exit" at 480, 488, the tree's root row
-# near 40, 60.
+# near 40, 60. AX, AY: its client window's top left on the screen, where its
+# pictures start.
 explorer_origin() {
   eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print "AX=" $4} /Absolute upper-left Y:/ {print "AY=" $4}')"
 }
 
 # names <dir>: the names in dir on one line, the writers' lock files left out.
@@ -44,14 +46,27 @@ tree_keys() {  # tree_keys <keys...>: a click into the explorer's tree, then the
   press "$@"
 }
 
+# click_selected: a right click on the tree's selected row, as the user sees
+# it (the menu is for the row clicked); "no selected row" when none shows.
+click_selected() {
+  local at=""
+  for _ in $(seq 1 20); do
+    import -window "$e" "$work/tree.png"
+    at=$(tree_selection_y "$work/tree.png")
+    [ -n "$at" ] && break
+    sleep 0.3
+  done
+  [ -n "$at" ] || { echo "no selected row" >>"$out"; return; }
+  xdotool mousemove $((AX + 150)) $((AY + at)) click 3
+}
+
 # tree_menu <downs> <keys...>: selects an entry with the keys, opens the tree
-# menu with the pointer where the click left it and chooses the item <downs>
-# Down presses away.
+# menu on it and chooses the item <downs> Down presses away.
 tree_menu() {
   local downs=$1 i; shift
   tree_keys "$@"
   sleep 0.7
-  xdotool click 3
+  click_selected
   wait_popup >/dev/null
   for i in $(seq 1 "$downs"); do press Down; done
   press Return
@@ -120,11 +135,12 @@ session() {
   echo "last $(xdotool getwindowname "$e")" >>"$out"
 
   # Rename dest.sud to pz.sud, which sorts after notes.sudoku; the pointer
-  # rests on the root row meanwhile.
+  # rests on dest.sud's old row meanwhile, which the rebuilt tree gives to
+  # another entry.
   tree_keys End Up Up
   wait_title "$e" 'library/dest.sud'
   echo "chosen $(xdotool getwindowname "$e")" >>"$out"
-  xdotool click 3
+  click_selected
   wait_popup >/dev/null
   press Down Down Return
   if d=$(wait_window "Edit File Name"); then

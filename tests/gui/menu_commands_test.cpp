@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/engine_lock.h"
 #include "engine/engine.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
@@ -568,6 +569,43 @@ TEST(Dispatcher, UserMarkMasksAndCoverGroupItems) {
   run_frame_command(68);
   EXPECT_EQ(g_request_b.load(), 0u);
   g_solver_open = 0;
+}
+
+// "Keep and Exit" while the engine is busy: the current file still goes back
+// to the kept puzzle's once the engine lets it, not stay on the file the
+// explorer showed last.
+TEST(Dispatcher, ExplorerSessionEndWaitsForABusyEngine) {
+  char dir[40] = "/tmp/quelt_session_testXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::snprintf(g_puzzle_dir, sizeof g_puzzle_dir, "%s", dir);
+  std::snprintf(g_puzzle_file, sizeof g_puzzle_file, "%s", "kept.sud");
+  ASSERT_EQ(create_puzzle_file(dir, "kept.sud"), 1);
+  ASSERT_EQ(save_puzzle(0, "first"), 1);
+  ASSERT_EQ(save_puzzle(1, "second"), 1);
+  g_cur_case = 1;
+  csel_number = 1;
+  save_last(1);
+  // The explorer showed dest.sud last.
+  std::snprintf(g_puzzle_file, sizeof g_puzzle_file, "%s", "dest.sud");
+  g_cur_case = 0;
+  g_restart = 0;
+  {
+    std::atomic<bool> held{false}, release{false};
+    std::thread engine([&] {
+      std::lock_guard<std::mutex> hold(g_engine_lock);
+      held = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    finish_explorer_session(0);
+    pump(100);
+    release = true;
+    engine.join();
+  }
+  for (int i = 0; i < 100 && std::strcmp(g_puzzle_file, "kept.sud") != 0; i++) pump(20);
+  EXPECT_STREQ(g_puzzle_file, "kept.sud");
+  EXPECT_EQ(g_cur_case, 1);
+  std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 TEST(Dispatcher, CommandsBeforeTheEngineRunsAreDropped) {

@@ -2,7 +2,8 @@
 # The puzzle file through the program's keys: a puzzle pasted over the loaded
 # one (Ctrl-V) is no record of the file, so "Resave This Puzzle" (Ctrl-S)
 # leaves the file as it was and the title says "<in buffer>"; saved as a new
-# puzzle (Ctrl-A), it is the one the next start opens, under the file's name.
+# puzzle (Ctrl-A), which offers the name "Pasted 1" and not the replaced
+# record's, it is the one the next start opens, under the file's name.
 # A temporary and a lock file that a killed writer left are gone at the start.
 # Usage: puzzle_save_test.sh <quelt executable> <build directory>
 set -uo pipefail
@@ -34,7 +35,10 @@ session() {
       echo "no save dialog" >>"$home/result.txt"
     else
       sleep 0.5
-      keys "$box" ctrl+a
+      # The name offered is the pasted puzzle's own, not the record's it replaced.
+      keys "$box" ctrl+a ctrl+c
+      sleep 0.3
+      [ "$(clip_out)" = "Pasted 1" ] || echo "offered name '$(clip_out)'" >>"$home/result.txt"
       xdotool type --delay 20 "Pasted one"
       press Return
       wait_title "$w" 'duzudi.rir - puzzle 5' 50 || echo "no title of the new puzzle: $(xdotool getwindowname "$w")" >>"$home/result.txt"

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The explorer's tree menu in the real program under Xvfb is for the entry
+# the user right-clicked: with alpha.sud clicked and beta.sud right-clicked,
+# beta.sud becomes the selected and opened entry, "Rename File" offers "beta"
+# and "Delete Flie" deletes beta.sud and leaves alpha.sud.
+# Usage: explorer_menu_test.sh <quelt executable> <build directory>
+set -uo pipefail
+. "$(dirname "$0")/common.sh"
+
+# make_tree <home>: alpha.sud and beta.sud in the puzzle directory.
+make_tree() {
+  cp "$1/puzzle/__xnew__.su_" "$1/puzzle/alpha.sud"
+  cp "$1/puzzle/__xnew__.su_" "$1/puzzle/beta.sud"
+}
+
+open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
+  menu_key "$1" Right Right Right Right Right Right Down Down Return
+}
+
+# The explorer's origin as reported (EX, EY: its tree's root row lies near
+# 40, 60 from it), and its client window's top left on the screen (AX, AY),
+# where its pictures start.
+explorer_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print "AX=" $4} /Absolute upper-left Y:/ {print "AY=" $4}')"
+}
+
+# selected_y <explorer>: sets y to the middle of the tree's selected row
+# (screen), once a row shows selected (at most about 6 seconds).
+selected_y() {
+  local at
+  y=""
+  for _ in $(seq 1 20); do
+    import -window "$1" "$work/tree.png"
+    at=$(tree_selection_y "$work/tree.png")
+    [ -n "$at" ] && { y=$((AY + at)); return 0; }
+    sleep 0.3
+  done
+  return 1
+}
+
+# wait_explorer_title <explorer> <text>: true once the explorer's title ends in text.
+wait_explorer_title() {
+  for _ in $(seq 1 80); do
+    xdotool getwindowname "$1" 2>/dev/null | grep -q -- "$2\$" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# menu_on <explorer> <y of the entry to click> <y of the entry to right-click>
+# <downs>: a left click on one entry, a right click on the other, then the
+# menu item <downs> Down presses away.
+menu_on() {
+  local i
+  xdotool mousemove $((AX + 90)) "$2" click 1
+  wait_explorer_title "$1" 'library/alpha.sud' || echo "no alpha title: $(xdotool getwindowname "$1")" >>"$out"
+  xdotool mousemove $((AX + 90)) "$3" click 3
+  wait_popup >/dev/null || echo "no tree menu" >>"$out"
+  echo "menu_title $(xdotool getwindowname "$1")" >>"$out"
+  for i in $(seq 1 "$4"); do press Down; done
+  press Return
+}
+
+session() {
+  home=$1
+  out=$home/result.txt
+  : >"$out"
+  start_wm
+  sleep 1
+  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
+  w=$win
+  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  sleep 1
+  local e d alpha beta
+  open_explorer "$w"
+  e=$(wait_window "Puzzle File Explore") || { echo "no explorer" >>"$out"; kill "$wm"; return; }
+  sleep 1
+  explorer_origin "$e"
+  # The rows of the two entries, from their selection.
+  xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
+  sleep 0.3
+  press Home Down
+  wait_explorer_title "$e" 'library/alpha.sud' && selected_y "$e" && alpha=$y
+  press Down
+  wait_explorer_title "$e" 'library/beta.sud' && selected_y "$e" && beta=$y
+  if [ -z "${alpha:-}" ] || [ -z "${beta:-}" ] || [ "$alpha" = "$beta" ]; then
+    echo "no rows: ${alpha:-} ${beta:-}" >>"$out"
+    quit_quelt
+    kill "$wm"
+    return
+  fi
+
+  # "Rename File" offers the right-clicked entry's name; Cancel keeps it.
+  menu_on "$e" "$alpha" "$beta" 2
+  if d=$(wait_window "Edit File Name" 150); then
+    sleep 0.5
+    printf 'none' | xclip -selection clipboard
+    xdotool windowfocus --sync "$d" key ctrl+a ctrl+c
+    sleep 0.3
+    echo "offered $(clip_out)" >>"$out"
+    xdotool key Escape
+    wait_gone "Edit File Name" 150 || echo "no rename end" >>"$out"
+  else
+    echo "no rename dialog" >>"$out"
+  fi
+  sleep 1
+
+  # "Delete Flie" deletes the right-clicked entry once its question is
+  # answered: "Erase ?", or "Delete File" when the file holds a record of the
+  # loaded puzzle (the files are copies of the one it came from).
+  menu_on "$e" "$alpha" "$beta" 5
+  if d=$(wait_window "^(Confirm|Delete File)$" 150); then
+    sleep 0.5
+    xdotool windowfocus --sync "$d" key Return
+    wait_gone "^(Confirm|Delete File)$" 150 || echo "no delete end" >>"$out"
+  else
+    echo "no delete question" >>"$out"
+  fi
+  # Until one of the two is gone.
+  for _ in $(seq 1 100); do
+    [ -e "$home/puzzle/beta.sud" ] && [ -e "$home/puzzle/alpha.sud" ] || break
+    sleep 0.1
+  done
+  echo "left $(cd "$home/puzzle" && ls *.sud 2>/dev/null | tr '\n' ' ' | sed 's/ $//')" >>"$out"
+
+  close_window "Puzzle File Explore" || echo "no close" >>"$out"
+  sleep 1
+  quit_quelt
+  echo "status $status" >>"$out"
+  kill "$wm" 2>/dev/null
+}
+
+in_session "$@"
+setup "$1" "$2"
+command -v xclip >/dev/null || fail "xclip is not installed"
+make_tree "$home"
+xsession 240 --session "$home" "$work" || fail "session failed"
+r=$home/result.txt
+check_run "$home"
+
+# The right click selects and opens beta.sud before its menu shows.
+[ "$(grep -c '^menu_title Puzzle File Explore: library/beta.sud$' "$r")" = 2 ] ||
+  fail "menu opened on: $(grep '^menu_title' "$r" | tr '\n' ' ')"
+[ "$(result "$home" offered)" = beta ] || fail "Rename File offered '$(result "$home" offered)'"
+[ "$(result "$home" left)" = alpha.sud ] || fail "after Delete Flie the files are: $(result "$home" left)"
+[ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
+echo "PASS"
