@@ -18,7 +18,6 @@ SOLVER_X=1040
 # Find lists 8 paths, the second "Locked candidates, claiming" on row 1's 4s.
 PUZZLE=000000012050400000000000030700600400001000000000080000920000800000510700000003000
 TRUTH_BLUE=0381FF
-RED=DD0000
 # A new window's members start as this byte, as they do under glibc's
 # MALLOC_PERTURB_=200 (AddressSanitizer ignores that variable).
 export MALLOC_PERTURB_=200
@@ -30,6 +29,13 @@ away() { xdotool mousemove 900 1050; sleep 0.2; }
 # count_colour <png> <geometry> <hex>: the pixels of one colour in a region.
 count_colour() {
   convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
+}
+
+# count_red <png> <geometry>: the reddish pixels of a region (red text is
+# smoothed into its background).
+count_red() {
+  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | sed -nE 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/p' |
+    awk '$1 > 150 && $2 < 100 && $3 < 100 { n++ } END { print n + 0 }'
 }
 
 # box_of <hex> <max_x> <min_y> <max_y>: "minx miny maxx maxy" of a colour's
@@ -157,7 +163,7 @@ session() {
   wait_idle
   import -window root "$work/find.png"
   echo "found $(region_diff "$work/open.png" "$work/find.png" "$found")" >>"$out"
-  echo "red_after_find $(count_colour "$work/find.png" "$listbox" $RED)" >>"$out"
+  echo "red_after_find $(count_red "$work/find.png" "$listbox")" >>"$out"
   click $((sx + 352)) "$sy"   # next path
   changed arrow "$work/find.png" "$counter"
   import -window root "$work/path2.png"
