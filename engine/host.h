@@ -147,6 +147,8 @@ extern std::atomic<i32> g_shs_defer_limit;
 extern std::atomic<i32> g_shs_skip_unchecked;
 extern std::atomic<u32> g_truth_sizes;
 extern std::atomic<i32> g_escape_flags;
+// Bits of g_escape_flags: where the ESC was pressed.
+enum : i32 { ESCAPE_BOARD = 1, ESCAPE_SOLVER = 2 };
 
 // Puzzle file explorer.
 extern std::atomic<i32> g_pfe_kind;

@@ -348,6 +348,50 @@ TEST_F(EngineLoop, ShowFirstPathMakesPathZeroCurrent) {
   EXPECT_EQ(g_pass_count.load(), passes);
 }
 
+// The solver window's path counter follows the board: a path shown that the
+// window was not told of (an arrow, a key, the end of a search) refreshes it
+// once; a paint of the same path does not.
+TEST_F(EngineLoop, ShownPathChangeRefreshesTheSolverWindow) {
+  ASSERT_TRUE(with_lock([] {
+    g_solver_open = 1;
+    g_path_count = 3;
+    g_cur_path = 1;
+    headless_reset();
+    g_redraw_request = 1;
+  }));
+  auto refreshes = [] {
+    int n = 0;
+    for (const HostCall& c : headless_calls())
+      if (c.name == "shs_notify" && c.args == std::vector<long>{'i', 2, 0}) n++;
+    return n;
+  };
+  EXPECT_TRUE(wait_for([&] { return refreshes() == 1; }));
+  ASSERT_TRUE(with_lock([] { g_redraw_request = 1; }));
+  EXPECT_TRUE(wait_for([] { return g_engine_idle.load() == 1 && g_redraw_request.load() == 0; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(refreshes(), 1);
+  ASSERT_TRUE(with_lock([] { next_path(0); }));
+  EXPECT_TRUE(wait_for([&] { return refreshes() == 2; }));
+  ASSERT_TRUE(with_lock([] { g_solver_open = 0; }));
+}
+
+// A picked step with no path to show (the solved grid) still ends the pick:
+// the solver window's Up and Down keys work again.
+TEST_F(EngineLoop, PickOfAStepWithoutPathsEnds) {
+  ASSERT_TRUE(with_lock([] {
+    g_path_count = 0;
+    g_cur_path = 0;
+    g_list_pick_pending = 1;
+    g_redraw_request = 1;
+  }));
+  EXPECT_TRUE(wait_for([] {
+    bool done = false;
+    with_lock([&] { done = g_list_pick_pending == 0; });
+    return done;
+  }));
+  ASSERT_TRUE(with_lock([] { new_path(1); }));
+}
+
 // Logic drawn by hand on the shown path: a row truth whose candidates all
 // lie in one box and that box as a link. The edit is evaluated when it is
 // shown: the link is drawn and named in the status bar, and the box loses

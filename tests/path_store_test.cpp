@@ -148,6 +148,19 @@ TEST_F(PathStore, NewPathPointsThePairAndMaskAtItsRecord) {
   EXPECT_EQ(g_setbits_next, 2 * SETBITS_PAIR);
 }
 
+// A cleared new path in a reused record marks no candidate: neither the
+// mask the record held nor the grid's path flags of the path shown before
+// (a step save keeps the grid, a step load rebuilds the mask from it).
+TEST_F(PathStore, ClearedNewPathMarksNoCandidate) {
+  g_paths[0].cand_mask[2] = 0x30;
+  g_grid[70] |= GRID_PATH;
+  g_grid[71] = GRID_PLACED | GRID_PATH;
+  ASSERT_EQ(new_path(1), 1);
+  for (u32 w : g_paths[0].cand_mask) ASSERT_EQ(w, 0u);
+  EXPECT_EQ(g_grid[70], GRID_LIVE);
+  EXPECT_EQ(g_grid[71], GRID_PLACED);
+}
+
 TEST_F(PathStore, GbgListsASetInBothHalvesAsABaseOnly) {
   new_path(1);
   setbit_on(g_base_bits, 5);
@@ -399,9 +412,14 @@ TEST_F(PathStore, ClearAllLogicEmptiesBufferAndCurrentPath) {
   g_paths[0].cand_mask[3] = 5;
   g_grid[20] |= GRID_PATH;
   g_logic_marks[20] = 3;
+  g_kill = 4;
+  g_assign_count = 1;
   g_request_a = 0;
   clear_all_logic(1);
   EXPECT_EQ(g_request_a.load(), 0x1000u);
+  // The status panel's Eliminations and Assignments read these.
+  EXPECT_EQ(g_kill, 0);
+  EXPECT_EQ(g_assign_count, 0);
   EXPECT_EQ(sets_of(g_base_bits), std::vector<int>{});
   EXPECT_EQ(g_base_bits, g_path_setbits);
   EXPECT_EQ(g_paths[0].cand_mask[3], 0u);

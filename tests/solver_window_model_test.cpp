@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/engine.h"
@@ -174,6 +175,22 @@ TEST_F(StepList, PrintWritesScoreAndStepDumpLines) {
   EXPECT_EQ(all.find(" 4 pith["), std::string::npos);  // the last step
   // Printing writes " -- Find/Solve?" on the last line, not " -- Solving".
   EXPECT_NE(doc.text.find(" -- Find/Solve?\n"), std::string::npos);
+}
+
+// A window's list before its first update: built in memory that held
+// other bytes, it picks step 0 and reads no table past its end.
+TEST(StepPick, ListNeverBuiltPicksTheFirstStep) {
+  alignas(StepDocument) static unsigned char place[sizeof(StepDocument)];
+  std::memset(place, 0x37, sizeof place);
+  StepDocument* doc = new (place) StepDocument;
+  EXPECT_EQ(doc->step_line_last, -1);
+  EXPECT_EQ(doc->path_line_count, 0);
+  for (int pos : {0, 5, 4000}) {
+    const ListPick p = pick_for_position(*doc, pos, 3);
+    EXPECT_EQ(p.kind, 2) << pos;
+    EXPECT_EQ(p.index, 0) << pos;
+  }
+  doc->~StepDocument();
 }
 
 TEST(StepPick, GotoRules) {

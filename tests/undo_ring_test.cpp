@@ -287,6 +287,46 @@ TEST_F(StepHistory, EditsAfterAStepLoadReachPathZero) {
   }
 }
 
+// A loaded step shows its own logic: the marks and counts of the step shown
+// before are gone, and a singles or solution step brings no chain (the one
+// its record held came from the path shown before it).
+TEST_F(StepHistory, LoadedStepBringsNoLogicOfAnotherStep) {
+  const struct {
+    i16 kind;
+    int chain;
+  } cases[] = {{0, 2}, {STEP_KIND_SINGLES, 0}, {STEP_KIND_SOLUTION, 0}};
+  for (const auto& c : cases) {
+    step_set_top(0);
+    make_state(8);
+    g_paths[0].flags = PATH_CHAIN;
+    g_paths[0].chain_count = 2;
+    g_paths[0].truth_chain[0] = 70;
+    g_paths[0].truth_chain[1] = 71;
+    g_step_panel = StepPanel{};
+    g_step_panel.kind = c.kind;
+    step_save(1);
+    make_state(9);
+    step_save(1);
+    std::memset(g_logic_marks, 1, sizeof g_logic_marks);
+    std::memset(g_kill_marks, 1, sizeof g_kill_marks);
+    g_kill = 3;
+    g_assign_count = 2;
+    for (int target : {0, 1}) {
+      step_goto(target);
+      EXPECT_EQ(g_kill, 0) << c.kind;
+      EXPECT_EQ(g_assign_count, 0) << c.kind;
+      for (int k = 0; k < NCANDS; k++) {
+        ASSERT_EQ(g_logic_marks[k], 0) << c.kind << " cand " << k;
+        ASSERT_EQ(g_kill_marks[k], 0) << c.kind << " cand " << k;
+      }
+      std::memset(g_logic_marks, 1, sizeof g_logic_marks);
+      g_kill = 3;
+    }
+    step_goto(0);
+    EXPECT_EQ(g_paths[0].chain_count, c.chain) << c.kind;
+  }
+}
+
 // Every save past slot 255 is dropped: slot 255 keeps step 255, whether the
 // caller advances on its own or sets the top to the shown step first, as the
 // solver does.

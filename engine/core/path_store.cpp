@@ -140,6 +140,10 @@ int new_path(int clear) {
     g_paths[n].cover_count = 0;
     std::memset(g_base_bits, 0, SETBITS_BYTES);
     std::memset(g_cover_bits, 0, SETBITS_BYTES);
+    // The record may have held another path: an empty path marks no
+    // candidate, on the grid (which a step save keeps) or in its mask.
+    std::memset(g_paths[n].cand_mask, 0, sizeof g_paths[n].cand_mask);
+    for (u8& g : g_grid) g &= (u8)~GRID_PATH;
   }
   for (u16& f : g_set_flags) f &= (u16)~SETF_SELECTED;
   g_request_a = REQA_GRID_EDITED;
@@ -535,6 +539,9 @@ void reset_edit_buffer() {
 void clear_all_logic(int request) {
   undo_push(1, 1);
   reset_edit_buffer();
+  // The counts of the cleared logic go with it.
+  g_kill = 0;
+  g_assign_count = 0;
   if (!g_path_count || !valid_path(g_cur_path)) return;
   if (request) g_request_a = REQA_GRID_EDITED;
   PathRecord& p = g_paths[g_cur_path];

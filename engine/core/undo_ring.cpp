@@ -211,9 +211,21 @@ static void single_path_from_step(int s) {
   g_cover_bits = path_pair(0) + SETBITS_BYTES;
   g_cur_mask = p.cand_mask;
   int n = clamp_chain(g_step_chain_counts[s]);
+  // A singles or solution step counts as one truth or none, but has no chain
+  // of its own: the one it saved is what the record held before.
+  if (g_step_panels[s].kind & (STEP_KIND_SINGLES | STEP_KIND_SOLUTION)) n = 0;
   p.chain_count = (i16)n;
   std::memcpy(p.truth_chain, g_step_chains[s], (size_t)n * sizeof(i16));
   p.flags = g_step_flags[s];
+}
+
+// A loaded step shows its own logic once it is evaluated, not the marks and
+// counts of the step shown before.
+static void forget_shown_logic() {
+  std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+  clear_kill_marks();
+  g_kill = 0;
+  g_assign_count = 0;
 }
 
 void step_load(int back) {
@@ -223,6 +235,7 @@ void step_load(int back) {
   }
   int s = g_step_cur;
   if (!step_index_ok(s)) return;
+  forget_shown_logic();
   g_step_panel = g_step_panels[s];
   std::memcpy(g_grid, g_step_grids[s], NCANDS);
   single_path_from_step(s);
@@ -240,6 +253,7 @@ void step_goto(int n) {
     return;
   }
   g_step_cur = g_step_total;
+  forget_shown_logic();
   int t = g_step_total < UNDO_SLOTS ? g_step_total : UNDO_SLOTS - 1;
   std::memcpy(g_grid, g_step_grids[t], NCANDS);
   single_path_from_step(t);

@@ -17,6 +17,9 @@ enum : int {
   STEP_PANEL_BYTES = 2136,
 };
 
+// Bits of StepPanel::kind.
+enum : i16 { STEP_KIND_SINGLES = 0x1, STEP_KIND_SOLUTION = 0x2 };
+
 // The panel record of one solver step: its counts and texts.
 struct StepPanel {
   i32 perm_count;

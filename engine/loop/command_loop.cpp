@@ -210,10 +210,13 @@ static void view_paint(int mode) {
   draw_candidate_cubes();
   if (g_spinning) draw_filter_highlight();
   if (shown) run_short_load_solvers();
-  if (shown)
+  if (shown) {
     show_path(g_cur_path, mode);
-  else
+  } else {
     g_spread_layout = 0;
+    // A picked step with no path (the solved grid) is shown all the same.
+    g_list_pick_pending = 0;
+  }
   paint_view(1);
   if (g_spinning) {
     draw_board_plane();
@@ -241,6 +244,18 @@ static void view_paint(int mode) {
   g_status_dirty.fetch_or(STATUS_BAR);
 }
 
+// The solver window's path counter and list follow the path the board
+// shows, whoever changed it (its arrows, the keys, the wheel, a search).
+static void tell_solver_of_path() {
+  static i32 told_path = -1, told_count = -1;
+  if (!g_solver_open || g_solver_busy) return;
+  const i32 cur = g_cur_path, count = g_path_count;
+  if (cur == told_path && count == told_count) return;
+  told_path = cur;
+  told_count = count;
+  shs_notify('i', 2, 0);
+}
+
 static bool view_changed() {
   return g_redraw_request != 0 || g_mouse_x != s_painted.mouse_x ||
          g_mouse_y != s_painted.mouse_y || g_view_flags != s_painted.view_flags ||
@@ -264,7 +279,7 @@ static int leave_view_loop(int code) {
 static int take_key() {
   int key = g_key_mailbox.exchange(0);
   if (key == KEY_ESC) {
-    g_escape_flags.fetch_or(1);
+    g_escape_flags.fetch_or(ESCAPE_BOARD);
     console_trace("-------------tsiv got ESCAPE");
     return CMD_NONE;
   }
@@ -280,6 +295,7 @@ int view_loop(int mode) {
     if (paint) {
       view_paint(mode);
       if (mode & 3) return CMD_NONE;
+      tell_solver_of_path();
       paint = false;
       g_engine_idle = 1;
       // A mouse rotation paints at the frame rate; a still pointer still

@@ -122,7 +122,7 @@ bool true_in_grid_solution(int cand) { return g_solution[cand / 9] == cand % 9 +
 bool key_escape() {
   int key = g_key_mailbox.exchange(0);
   if (key == KEY_ESCAPE) {
-    g_escape_flags.fetch_or(1);
+    g_escape_flags.fetch_or(ESCAPE_BOARD);
     return true;
   }
   return false;

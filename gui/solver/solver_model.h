@@ -39,24 +39,25 @@ struct DumpLine {
 struct StepDocument {
   std::vector<ListPiece> pieces;
   std::string text;  // the pieces joined; positions index it
-  int step_line_starts[LIST_PICK_LINES];
-  int step_line_last;
-  int path_line_starts[LIST_PICK_LINES];
-  int path_line_count;
-  int path_region_end;
-  int histogram[SCORE_BINS];
-  int counted;
-  int truth_total;
-  int longest;
-  long perm_total;
-  double average;
+  // A window that has built no list yet picks from no lines.
+  int step_line_starts[LIST_PICK_LINES] = {};
+  int step_line_last = -1;
+  int path_line_starts[LIST_PICK_LINES] = {};
+  int path_line_count = 0;
+  int path_region_end = 0;
+  int histogram[SCORE_BINS] = {};
+  int counted = 0;
+  int truth_total = 0;
+  int longest = 0;
+  long perm_total = 0;
+  double average = 0;
   // Face to show, -1 when the update leaves the face alone.
-  int face;
+  int face = -1;
   // Apply Path: 1 enable, -1 disable, 0 leave.
-  int apply;
-  char step_counter[32];
-  char path_counter[32];
-  char score[32];
+  int apply = 0;
+  char step_counter[32] = {};
+  char path_counter[32] = {};
+  char score[32] = {};
   std::vector<DumpLine> dump;
 };
 

@@ -360,6 +360,8 @@ void D_POP::BeginOpening() {
   g_shs_list_mark = -1;
   g_shs_manual_state = -1;
   g_shs_idle_started = 0;
+  // An ESC of an earlier window has no question left to ask.
+  g_escape_flags.fetch_and(~ESCAPE_SOLVER);
   m_constructing = true;
   with_engine([] { undo_push(1, 1); });
   g_finder_mode_max = 3;
@@ -859,6 +861,9 @@ void D_POP::OnRefreshEvent(wxCommandEvent& event) {
 
 void D_POP::OnRunStateEvent(wxCommandEvent& event) {
   const int p = event.GetInt();
+  // The engine's end notice: a FIND saves no final step of its own, so the
+  // list, the counters and the found count show the run's outcome here.
+  if (p & 1) UpdateDisplay(2, 0);
   SetSearchRunning(p & 1, p & 2);
   event.Skip();
 }
@@ -945,7 +950,8 @@ void D_POP::OnIdle(wxIdleEvent& event) {
     g_shs_status_seen = finder_status_copy(line, sizeof line);
     g_shs_status_bar->SetStatusText(wxString(line, wxConvLibc), 0);
   }
-  if (g_escape_flags.exchange(0) != 0) {
+  // Only an ESC pressed in this window asks: the board's ESC is the engine's.
+  if (g_escape_flags.fetch_and(~ESCAPE_SOLVER) & ESCAPE_SOLVER) {
     if (wxMessageBox("Do you want to close the Solver window?", "Confirm", wxYES_NO | wxICON_QUESTION, this) ==
         wxYES)
       Close(true);
@@ -1058,7 +1064,7 @@ void D_POP::OnMenu(wxCommandEvent& event) {
 void D_POP::OnCharHook(wxKeyEvent& event) {
   // ESC reaches the window whichever control has the focus.
   if (event.GetKeyCode() == WXK_ESCAPE) {
-    g_escape_flags.fetch_or(2);
+    g_escape_flags.fetch_or(ESCAPE_SOLVER);
     return;
   }
   event.Skip();
@@ -1067,7 +1073,7 @@ void D_POP::OnCharHook(wxKeyEvent& event) {
 void D_POP::OnKeyDown(wxKeyEvent& event) {
   const int key = event.GetKeyCode();
   if (key == WXK_ESCAPE) {
-    g_escape_flags.fetch_or(2);
+    g_escape_flags.fetch_or(ESCAPE_SOLVER);
     return;
   }
   if (g_solver_busy) return;
@@ -1118,11 +1124,22 @@ void D_POP::OnLeftDown(wxMouseEvent& event) {
         g_stop_request = 1;
       }
     } else if (o == m_applyButton && m_applyButton->IsEnabled()) {
-      const bool ok = with_engine([] {
+      bool applied = false;
+      const bool ok = with_engine([&applied] {
         if (!have_path_to_show()) return;
         load_path_display(0);
-        g_step_panels[std::clamp(g_step_total, 0, (int)UNDO_SLOTS - 1)].title[0] = 0;
+        // The step the path leads to, now the shown one: the grid it left,
+        // no logic yet.
+        StepPanel& next = g_step_panels[std::clamp(g_step_total, 0, (int)UNDO_SLOTS - 1)];
+        next = StepPanel{};
+        next.step = (i16)g_step_total;
+        for (int k = 0; k < NCANDS; k++) {
+          if ((g_grid[k] & 3) == GRID_LIVE) next.live++;
+          else if ((g_grid[k] & 3) == GRID_PLACED) next.placed++;
+        }
+        g_step_panel = next;
         g_logic_name[0] = 0;
+        applied = true;
       });
       if (!ok) {
         ShowBusy();
@@ -1132,6 +1149,7 @@ void D_POP::OnLeftDown(wxMouseEvent& event) {
         g_request_b = REQB_REEVALUATE;
         m_doc.path_line_count = 0;
         g_redraw_request = 1;
+        if (applied) UpdateDisplay(2, 0);
       }
     }
   }
