@@ -18,7 +18,12 @@ enum : int {
 };
 
 // Bits of StepPanel::kind.
-enum : i16 { STEP_KIND_SINGLES = 0x1, STEP_KIND_SOLUTION = 0x2 };
+enum : i16 {
+  STEP_KIND_SINGLES = 0x1,
+  STEP_KIND_SOLUTION = 0x2,
+  // The solve ended here without the solution: its steps rate nothing.
+  STEP_KIND_UNFINISHED = 0x4,
+};
 
 // The panel record of one solver step: its counts and texts.
 struct StepPanel {

@@ -29,14 +29,6 @@ enum : u32 {
   PATH_SOLUTION_STEP = 0x800,
 };
 
-// Step panel kinds.
-enum : i16 {
-  STEP_KIND_SINGLES = 0x1,
-  STEP_KIND_SOLUTION = 0x2,
-  // The solve ended here without the solution: its steps rate nothing.
-  STEP_KIND_UNFINISHED = 0x4,
-};
-
 // The rating of a puzzle whose step search could not finish: no step up to
 // RATING_MAX_SIZE truths, a contradiction, too many candidates or a stop.
 inline constexpr double RATING_NONE = -1.0;
