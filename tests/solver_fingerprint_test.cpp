@@ -75,9 +75,9 @@ struct Expected {
 };
 
 const Expected kRuns[] = {
-    {"PSTEP", FINDER_PSTEP, 109, 19512, 0x69c6185394f870a5ull, 0xb3dc46310bb34c3eull},
-    {"FPERM", FINDER_FPERM, 109, 77801, 0x641ccf03ab33b7d0ull, 0x1779e0014ff8a433ull},
-    {"Staged", 0, 116, 56272, 0x2e5d6f01c28a0acdull, 0x2078f3ef312b91a1ull},
+    {"PSTEP", FINDER_PSTEP, 109, 19512, 0x69c6185394f870a5ull, 0xeb68884b7050eebfull},
+    {"FPERM", FINDER_FPERM, 109, 77801, 0x641ccf03ab33b7d0ull, 0x0d1625d9dac0954aull},
+    {"Staged", 0, 116, 56272, 0x2e5d6f01c28a0acdull, 0xc47ecfe0e3a45b3eull},
 };
 
 void solve_runs(const char* label) {
@@ -108,7 +108,10 @@ void solve_runs(const char* label) {
         logic.add_int(sp.kind);
         logic.add(sp.title, strnlen(sp.title, sizeof sp.title));
         logic.add(sp.description, strnlen(sp.description, sizeof sp.description));
+        // A singles or solution step has no chain of its own: what it saved is
+        // what path 0 held before, which another puzzle may have left.
         int chain = std::clamp((int)g_step_chain_counts[s], 0, (int)UNDO_CHAIN_MAX);
+        if (sp.kind & (STEP_KIND_SINGLES | STEP_KIND_SOLUTION)) chain = 0;
         logic.add(g_step_chains[s], sizeof(i16) * (size_t)chain);
         logic.add_int(g_step_flags[s]);
       }
