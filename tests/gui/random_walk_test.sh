@@ -325,6 +325,18 @@ session() {
     # seed alone.
     R=($RANDOM $RANDOM $RANDOM $RANDOM $RANDOM $RANDOM $RANDOM $RANDOM)
     list
+    # The toolkit's folder chooser is not the program's: it is closed, not
+    # walked (keys and pastes into its name entry can leave it stuck).
+    if [ ${#DIALOGS[@]} -gt 0 ]; then
+      case "$(name_of "${DIALOGS[0]}")" in
+        "No Image Directory Set!"*|"Select Image File Directory"*)
+          note "close the folder chooser $(name_of "${DIALOGS[0]}")"
+          focus "${DIALOGS[0]}"
+          xdotool key Escape
+          sleep 0.5
+          continue ;;
+      esac
+    fi
     id=$(target "${R[0]}")
     r=$((R[0] / 64 % 100))
     if [ "$r" -lt 26 ]; then act_click "$id"
