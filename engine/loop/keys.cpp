@@ -83,9 +83,9 @@ void cover_group_next() {
   g_redraw_request = 1;
 }
 
-// The arrow codes of the design run two above the toolkit's (its 316 and
-// 318 are back and forward, 317 and 319 up and down): here Left steps back,
-// Right forward, Up and Down as the design's 317 and 319.
+// The engine's arrow codes run two above the toolkit's (the toolkit's 316
+// and 318 are back and forward, 317 and 319 up and down): here Left steps
+// back, Right forward, Up and Down as the engine's 317 and 319.
 int handle_key(int code) {
   u32 lo = g_logic_opts;
   if (lo & LOGIC_ENTRY_MODES) {
