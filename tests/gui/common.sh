@@ -371,6 +371,23 @@ copy_text() {
   wait_until 20 eval 'keys "$cw" ctrl+c; sleep 0.3; clip_out >"$cf"; [ -s "$cf" ]'
 }
 
+# right_click_selected <explorer>: a right click on the selected row of the
+# explorer's tree, found in a picture of it (the tree menu is for the row
+# clicked); records "no selected row" in $out and clicks nothing when none
+# shows.
+right_click_selected() {
+  local at="" ax ay
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print "ax=" $4} /Absolute upper-left Y:/ {print "ay=" $4}')"
+  for _ in $(seq 1 20); do
+    import -window "$1" "$work/tree.png"
+    at=$(tree_selection_y "$work/tree.png")
+    [ -n "$at" ] && break
+    sleep 0.3
+  done
+  [ -n "$at" ] || { echo "no selected row" >>"$out"; return 1; }
+  xdotool mousemove $((ax + 150)) $((ay + at)) click 3
+}
+
 # tree_selection_y <png>: the y, in the explorer's picture, of the middle of
 # the selected row of its tree (the row's label is filled with the theme's
 # selection blue), looked for between x 20 and 250; nothing when no row is

@@ -59,16 +59,7 @@ session() {
   # on its row, found as the selected one in a picture of the explorer.
   tree_keys End Up
   wait_title "$e" "library/dest.sud" || echo "no dest.sud chosen" >>"$out"
-  local at="" ax ay
-  eval "$(xwininfo -id "$e" | awk '/Absolute upper-left X:/ {print "ax=" $4} /Absolute upper-left Y:/ {print "ay=" $4}')"
-  for _ in $(seq 1 20); do
-    import -window "$e" "$work/tree.png"
-    at=$(tree_selection_y "$work/tree.png")
-    [ -n "$at" ] && break
-    sleep 0.3
-  done
-  [ -n "$at" ] || echo "no selected row" >>"$out"
-  xdotool mousemove $((ax + 150)) $((ay + ${at:-80})) click 3
+  right_click_selected "$e"
   wait_popup >/dev/null
   press Down Down Return
   if d=$(wait_window "Edit File Name"); then

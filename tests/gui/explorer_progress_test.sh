@@ -24,17 +24,10 @@ tree_menu() {
   xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
   sleep 0.3
   press Home
-  local i at=""
+  local i
   for i in $(seq 1 "$3"); do press Down; done
   sleep 0.7
-  for _ in $(seq 1 20); do
-    import -window "$1" "$work/tree.png"
-    at=$(tree_selection_y "$work/tree.png")
-    [ -n "$at" ] && break
-    sleep 0.3
-  done
-  [ -n "$at" ] || echo "no selected row" >>"$out"
-  xdotool mousemove $((AX + 150)) $((AY + ${at:-80})) click 3
+  right_click_selected "$1"
   wait_popup >/dev/null
   for i in $(seq 1 "$2"); do press Down; done
   press Return

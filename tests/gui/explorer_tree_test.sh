@@ -46,27 +46,13 @@ tree_keys() {  # tree_keys <keys...>: a click into the explorer's tree, then the
   press "$@"
 }
 
-# click_selected: a right click on the tree's selected row, as the user sees
-# it (the menu is for the row clicked); "no selected row" when none shows.
-click_selected() {
-  local at=""
-  for _ in $(seq 1 20); do
-    import -window "$e" "$work/tree.png"
-    at=$(tree_selection_y "$work/tree.png")
-    [ -n "$at" ] && break
-    sleep 0.3
-  done
-  [ -n "$at" ] || { echo "no selected row" >>"$out"; return; }
-  xdotool mousemove $((AX + 150)) $((AY + at)) click 3
-}
-
 # tree_menu <downs> <keys...>: selects an entry with the keys, opens the tree
 # menu on it and chooses the item <downs> Down presses away.
 tree_menu() {
   local downs=$1 i; shift
   tree_keys "$@"
   sleep 0.7
-  click_selected
+  right_click_selected "$e"
   wait_popup >/dev/null
   for i in $(seq 1 "$downs"); do press Down; done
   press Return
@@ -140,7 +126,7 @@ session() {
   tree_keys End Up Up
   wait_title "$e" 'library/dest.sud'
   echo "chosen $(xdotool getwindowname "$e")" >>"$out"
-  click_selected
+  right_click_selected "$e"
   wait_popup >/dev/null
   press Down Down Return
   if d=$(wait_window "Edit File Name"); then
