@@ -101,7 +101,7 @@ struct PathRecord {
   i32 finder_extra;
   i16 class_value;
   i16 method;
-  // Keeps the record at its design size.
+  // Pads the record to its stored size of 1804 bytes.
   u8 spare[740];
 };
 static_assert(sizeof(PathRecord) == 1804, "PathRecord is 1804 bytes");
