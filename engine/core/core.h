@@ -5,6 +5,7 @@
 #include "engine/core/cand_bitset.h"
 #include "engine/core/engine_lock.h"
 #include "engine/core/grid.h"
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/path_store.h"

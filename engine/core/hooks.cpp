@@ -1,0 +1,3 @@
+#include "engine/core/hooks.h"
+
+EngineHooks g_hooks;
