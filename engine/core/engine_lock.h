@@ -4,10 +4,16 @@
 #pragma once
 #include <atomic>
 #include <mutex>
+#include <type_traits>
 
 #include "engine/core/types.h"
 
 extern std::mutex g_engine_lock;
+
+enum : int {
+  // Result of a gui_ entry point while the engine holds its lock.
+  ENGINE_BUSY = -1,
+};
 
 // Sleeps ms milliseconds with the engine lock released (engine thread only).
 void engine_sleep_ms(int ms);
@@ -40,3 +46,17 @@ class EngineTryLock {
  private:
   bool held_;
 };
+
+// The body of every gui_ entry point: runs fn(args...) under a try-lock and
+// returns its result (0 for a void fn), or ENGINE_BUSY with nothing run.
+template <class F, class... A>
+int gui_entry(F fn, A... args) {
+  EngineTryLock hold;
+  if (!hold.owns()) return ENGINE_BUSY;
+  if constexpr (std::is_void_v<std::invoke_result_t<F, A...>>) {
+    fn(args...);
+    return 0;
+  } else {
+    return fn(args...);
+  }
+}

@@ -1,12 +1,13 @@
 // The path store: stored pieces of logic (truths and links with what was
 // derived from them), the current pair of set bitsets that edits and
-// evaluation work on, the per-set flags, and the set-editing commands.
-// Engine-thread code holds the engine lock already; the gui_ entry points
-// take it with a try-lock and return ENGINE_BUSY, changing nothing, when the
-// engine is busy.
+// evaluation work on, the per-set flags (path_store.cpp), and the set-editing
+// commands (set_edit.cpp). Engine-thread code holds the engine lock already;
+// the gui_ entry points (gui_entry.cpp) take it with a try-lock and return
+// ENGINE_BUSY, changing nothing, when the engine is busy.
 #pragma once
 #include <atomic>
 
+#include "engine/core/engine_lock.h"
 #include "engine/core/grid.h"
 #include "engine/core/option_bits.h"
 #include "engine/core/selection.h"
@@ -29,8 +30,6 @@ enum : int {
   PATH_DUPLICATE = 1,
   PATH_SUPERSET = 2,
   PATH_STORE_FULL = 3,
-  // Result of a gui_ entry point while the engine holds its lock.
-  ENGINE_BUSY = -1,
   // Rank of a path that is not rated yet.
   RANK_UNRATED = 4096,
 };

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/core/engine_lock.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/path_store.h"
@@ -294,64 +293,4 @@ int step_matches_path(int n) {
 
 void step_copy_setbits() {
   if (step_index_ok(g_step_cur)) std::memcpy(s_scratch_setbits, g_step_setbits[g_step_cur], 84);
-}
-
-// GUI-thread entry points.
-#define GUI_ENTRY                  \
-  EngineTryLock engine_lock_try;   \
-  if (!engine_lock_try.owns()) return ENGINE_BUSY
-
-int gui_grid_slot_save(int n) {
-  GUI_ENTRY;
-  grid_slot_save(n);
-  return 0;
-}
-int gui_grid_slot_load(int n) {
-  GUI_ENTRY;
-  grid_slot_load(n);
-  return 0;
-}
-int gui_undo_push(int buttons, int advance) {
-  GUI_ENTRY;
-  undo_push(buttons, advance);
-  return 0;
-}
-int gui_undo_restore(int buttons, int back) {
-  GUI_ENTRY;
-  undo_restore(buttons, back);
-  return 0;
-}
-int gui_undo() {
-  GUI_ENTRY;
-  undo();
-  return 0;
-}
-int gui_redo() {
-  GUI_ENTRY;
-  redo();
-  return 0;
-}
-int gui_step_goto(int n) {
-  GUI_ENTRY;
-  step_goto(n);
-  return 0;
-}
-int gui_step_back() {
-  GUI_ENTRY;
-  step_back();
-  return 0;
-}
-int gui_step_forward() {
-  GUI_ENTRY;
-  step_forward();
-  return 0;
-}
-int gui_step_matches_path(int n) {
-  GUI_ENTRY;
-  return step_matches_path(n);
-}
-int gui_step_copy_setbits() {
-  GUI_ENTRY;
-  step_copy_setbits();
-  return 0;
 }

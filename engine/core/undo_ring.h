@@ -2,7 +2,7 @@
 // ten numbered grid slots.
 // Engine-thread code holds the engine lock already; the GUI calls the gui_
 // entry points, which take it with a try-lock and return ENGINE_BUSY
-// (path_store.h), changing nothing, when the engine is busy.
+// (engine_lock.h), changing nothing, when the engine is busy.
 #pragma once
 #include <atomic>
 
