@@ -567,6 +567,10 @@ TEST_F(SetCommand, GuiEntryPointsDoNothingWhileTheEngineIsBusy) {
   EXPECT_EQ(gui_toggle_set_cmd(5, 0), ENGINE_BUSY);
   EXPECT_EQ(gui_toggle_mask_cand(5), ENGINE_BUSY);
   EXPECT_EQ(gui_clear_all_logic(1), ENGINE_BUSY);
+  EXPECT_EQ(gui_edit_current_path(LOGIC_CAND_ENTRY), ENGINE_BUSY);
+  EXPECT_EQ(gui_refresh_path_marks(LOGIC_TRUTH_ENTRY), ENGINE_BUSY);
+  EXPECT_EQ(gui_request_paths_redraw(), ENGINE_BUSY);
+  EXPECT_EQ(gui_reset_path_result(0), ENGINE_BUSY);
   EXPECT_EQ(g_path_count, count);
   EXPECT_EQ(sets_of(g_base_bits), std::vector<int>{});
   EXPECT_EQ(g_request_a.load(), 0u);
