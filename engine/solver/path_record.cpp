@@ -399,16 +399,6 @@ void apply_path_marks() {
   g_kill = 0;
 }
 
-int gui_load_path_display(int accumulated) {
-  EngineTryLock hold;
-  if (!hold.owns()) return ENGINE_BUSY;
-  load_path_display(accumulated);
-  return 0;
-}
+int gui_load_path_display(int accumulated) { return gui_entry(load_path_display, accumulated); }
 
-int gui_apply_path_marks() {
-  EngineTryLock hold;
-  if (!hold.owns()) return ENGINE_BUSY;
-  apply_path_marks();
-  return 0;
-}
+int gui_apply_path_marks() { return gui_entry(apply_path_marks); }
