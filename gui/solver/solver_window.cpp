@@ -1,21 +1,17 @@
+// The solver window's construction and layout: the event tables, the controls
+// and the parts built after the first paint, sizing and the interface level.
 #include "gui/solver/solver_window.h"
 
 #include <gtk/gtk.h>
 #include <wx/cshelp.h>
 #include <wx/image.h>
 
-#include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
 #include "gui/app/frame.h"
-#include "gui/app/resources.h"
-#include "gui/commands/control_state.h"
-#include "gui/commands/dispatcher.h"
-#include "gui/commands/menu_table.h"
+#include "gui/solver/solver_window_parts.h"
 
 const wxEventType EVT_SHS_REFRESH = wxNewEventType();
 const wxEventType EVT_SHS_RUN_STATE = wxNewEventType();
@@ -67,84 +63,7 @@ int g_shs_auto_mode = 0;
 int g_shs_favor_smaller = 0;
 double g_shs_search_ticks = 0;
 double g_shs_search_ms = 0;
-static int g_shs_idle_started = 0;
-static int g_shs_status_seen = 0;
-// The window kept hidden after its close, for the next opening.
-static D_POP* s_kept = nullptr;
-
-enum : int {
-  BMP_STEP_UP = 65,
-  BMP_STEP_DOWN = 66,
-  BMP_STEP_UP_PRESSED = 18,
-  BMP_STEP_DOWN_PRESSED = 19,
-  BMP_PATH_PREV = 8,
-  BMP_PATH_NEXT = 9,
-  BMP_PATH_PREV_SELECTED = 16,
-  BMP_PATH_NEXT_SELECTED = 17,
-  BMP_DISABLED = 0,
-  BMP_COLLAPSE = 102,
-  BMP_EXPAND = 104,
-  BMP_TREE_BUTTON = 106,
-  BMP_TREE_BUTTON_SELECTED = 109,
-  BMP_PANE_CLOSED = 114,
-  BMP_PANE_OPEN = 115,
-  FINDER_NATIVE = 0,
-  FINDER_PERMUTATION = 3,
-};
-
-// ---- Event routing ------------------------------------------------------------
-
-// The engine posts to this handler, which lives for the rest of the run; it
-// hands the event on only while a window is open, so a notice that races with
-// the window's closing never reaches a destroyed window.
-class ShsProxy : public wxEvtHandler {
- public:
-  void OnEvent(wxCommandEvent& event) {
-    D_POP* w = g_shs_live_window;
-    if (!w || !g_solver_open) return;
-    if (event.GetEventType() == EVT_SHS_REFRESH) w->OnRefreshEvent(event);
-    else if (event.GetEventType() == EVT_SHS_RUN_STATE) w->OnRunStateEvent(event);
-    else w->OnLinkStatusEvent(event);
-  }
-};
-static std::atomic<ShsProxy*> s_proxy{nullptr};
-
-static void make_proxy() {
-  if (s_proxy.load()) return;
-  ShsProxy* p = new ShsProxy;
-  for (wxEventType t : {EVT_SHS_REFRESH, EVT_SHS_RUN_STATE, EVT_SHS_LINK_STATUS})
-    p->Connect(t, wxCommandEventHandler(ShsProxy::OnEvent));
-  s_proxy = p;
-}
-
-void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* text) {
-  wxEventType type;
-  switch (kind) {
-    case 'i': type = EVT_SHS_REFRESH; break;
-    case 'k': type = EVT_SHS_RUN_STATE; break;
-    case 'l': type = EVT_SHS_LINK_STATUS; break;
-    default: return;
-  }
-  if (!target) return;
-  wxCommandEvent event(type, 0);
-  event.SetInt(payload);
-  event.SetString(wxString::FromUTF8(text ? text : ""));
-  wxPostEvent(target, event);
-}
-
-int shs_notify(int kind, int value, int flag) {
-  int payload;
-  switch (kind) {
-    case 'i': payload = value | (flag ? 0x40000000 : 0); break;
-    case 'k': payload = (value != 0 ? 1 : 0) + (flag != 0 ? 2 : 0); break;
-    case 'l': payload = value; break;
-    default: return 0;
-  }
-  post_shs_event(s_proxy.load(), kind, payload, "");
-  return 0;
-}
-
-// ---- Event tables ---------------------------------------------------------------
+int g_shs_idle_started = 0;
 
 BEGIN_EVENT_TABLE(D_POPEvt, wxEvtHandler)
   EVT_LEFT_DOWN(D_POPEvt::OnLeftDown)
@@ -210,16 +129,13 @@ BEGIN_EVENT_TABLE(D_POP, wxFrame)
   EVT_COMMAND_RANGE(ID_SHS_SETTING_FIRST, ID_SHS_SETTING_LAST, wxEVT_TEXT, D_POP::OnSettingControl)
 END_EVENT_TABLE()
 
-// ---- Construction -------------------------------------------------------------
-
-// A new label only: GTK makes a button's label widget anew at each change.
-static void set_label(wxWindow* w, const wxString& text) {
+void set_label(wxWindow* w, const wxString& text) {
   if (w->GetLabel() != text) w->SetLabel(text);
 }
 
-static wxColour rgb_of(int c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255); }
+wxColour rgb_of(int c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255); }
 
-static const wxBitmap& toolbar_bitmap(int n) {
+const wxBitmap& toolbar_bitmap(int n) {
   if (n >= 0 && n < BITMAP_COUNT && g_toolbar_bitmaps[n] && g_toolbar_bitmaps[n]->IsOk())
     return *g_toolbar_bitmaps[n];
   return wxNullBitmap;
@@ -270,7 +186,7 @@ static wxStaticText* manual_label(wxWindow* p, const char* text, int x, int y, i
   return t;
 }
 
-static void tip(wxWindow* w, const char* t, const char* h) {
+void tip(wxWindow* w, const char* t, const char* h) {
   if (t) w->SetToolTip(wxString::FromUTF8(t));
   if (h) w->SetHelpText(wxString::FromUTF8(h));
 }
@@ -281,8 +197,7 @@ static STextCtrl* field(wxWindow* p, int id, int x, int y, int w, const char* t,
   return f;
 }
 
-// The "Favor" menu, which only the full interface shows.
-static wxMenu* make_favor_menu() {
+wxMenu* make_favor_menu() {
   wxMenu* m = new wxMenu;
   m->Append(ID_SHS_PANE_MENU, "Logic Selector (right pane)", "Show right panel logic selector, favors logic.");
   m->AppendSeparator();
@@ -299,7 +214,7 @@ static wxMenu* make_favor_menu() {
 }
 
 static const int option_y[6] = {8, 25, 42, 59, 59, 76};
-static const char* const option_tips[6][2] = {
+const char* const option_tips[6][2] = {
     {"Try to find ALS like logic first.",
      "Spend more time looking for ALS type logic and allow ALS solutions to be longer (more truths) than other "
      "solutions for a particular grid.\n"},
@@ -314,8 +229,7 @@ static const char* const option_tips[6][2] = {
     {"", "."},
 };
 
-// The step list's line before any step, and the two counters.
-static wxString first_list_line() {
+wxString first_list_line() {
   char line[2048];
   if (g_logic_name[0] == 0 || std::strncmp(g_logic_name, "----", 4) == 0)
     std::snprintf(line, sizeof line, "[--] %d. %s\n", 1, g_logic_name);
@@ -323,8 +237,8 @@ static wxString first_list_line() {
     std::snprintf(line, sizeof line, "[%3d] %d. %s  (Apply, All, Solve)\n", 0, 1, g_logic_name);
   return wxString::FromUTF8(line);
 }
-static wxString step_count_text() { return wxString::Format("*%d of %d", g_undo_depth.load(), g_undo_span.load()); }
-static wxString path_count_text() { return wxString::Format("%d of %d", g_cur_path + 1, g_path_count); }
+wxString step_count_text() { return wxString::Format("*%d of %d", g_undo_depth.load(), g_undo_span.load()); }
+wxString path_count_text() { return wxString::Format("%d of %d", g_cur_path + 1, g_path_count); }
 
 D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
              long style, const wxString& name) {
@@ -348,41 +262,6 @@ D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
   SetClientSize(SHS_WIDTH_PANE, 810);
   g_solver_open = 1;
   Refresh(true);
-}
-
-// The state an opening starts from, new window or kept: the undo point and
-// the finder mode of the settings.
-void D_POP::BeginOpening() {
-  g_shs_favor_smaller = 0;
-  g_shs_search_started = 0;
-  g_list_pick_pending = 0;
-  g_shs_ready = 0;
-  g_shs_list_mark = -1;
-  g_shs_manual_state = -1;
-  g_shs_idle_started = 0;
-  // An ESC of an earlier window has no question left to ask.
-  g_escape_flags.fetch_and(~ESCAPE_SOLVER);
-  m_constructing = true;
-  with_engine([] { undo_push(1, 1); });
-  g_finder_mode_max = 3;
-  int mode = (g_defs.shs_truth_select >> 4) & 0xF;
-  if (g_interface_level == 0) mode = 0;
-  if (mode > g_finder_mode_max) mode = g_finder_mode_max;
-  g_finder_mode = mode;
-  g_defs.shs_options &= (u16)~SHS_DUMP_SINGLES;
-  g_shs_active_options = g_defs.shs_mode_options[mode];
-}
-
-// Open from here on: the step history's start and the settings shown.
-void D_POP::MarkOpen() {
-  g_solver_open = 1;
-  with_engine([] {
-    step_set_top(0);
-    step_save_if_enabled(0);
-  });
-  WriteSettings(0);
-  if (g_interface_level == 0) g_shs_pane_shown = 0;
-  PTree::SetupImageList();
 }
 
 void D_POP::CreateControls() {
@@ -625,105 +504,6 @@ void D_POP::CreateControls() {
   m_constructing = false;
 }
 
-// The mode's controls, labels and menu tick as an opening shows them, and
-// the window ready and idle.
-void D_POP::ShowStartState() {
-  update_apply_button();
-  SetAutoMode((g_defs.shs_options & SHS_AUTO) || g_interface_level == 0);
-  UpdateLabels(0);
-  // The simple interface has no " Favor " menu.
-  if (GetMenuBar()->FindItem(ID_SHS_FAVOR_SMALLER))
-    GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
-  g_shs_ready = 1;
-  g_shs_button_state = SHS_BUTTONS_IDLE;
-  SetSearchRunning(1, g_path_count != 0);
-}
-
-void D_POP::PlaceWindow() {
-  const int W = wxSystemSettings::GetMetric(wxSYS_SCREEN_X), H = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
-  int x = g_defs.shs_frame_x, y = g_defs.shs_frame_y;
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  if (x > W - 40) x = W - 40;
-  if (y > H - 40) y = H - 40;
-  const int width = g_shs_pane_shown ? SHS_WIDTH_PANE : SHS_WIDTH_NARROW;
-  SetSizeHints(width, SHS_MIN_HEIGHT, width, SHS_MAX_HEIGHT);
-  SetSize(x, y, width, SHS_MIN_HEIGHT);
-}
-
-bool D_POP::CanReopen() const {
-  return m_concluded && !m_adapted && !IsBeingDeleted() && m_builtLevel == g_interface_level &&
-         m_builtColour == g_frame_colour;
-}
-
-// The construction's steps on the controls that are there: every value,
-// label, colour, place and shown state a new window starts with. The manual
-// block and the trees stay as built; the trees fill again from their arrays.
-void D_POP::Reopen() {
-  m_concluded = false;
-  g_shs_live_window = this;
-  g_shs_status_bar = GetStatusBar();
-  g_shs_status_bar->SetStatusText("", 0);
-  m_doc = StepDocument();
-  BeginOpening();
-  const bool simple = g_interface_level == 0;
-
-  for (int i = 0; i < 6; i++) {
-    set_label(m_optionLabels[i], "---");
-    tip(m_optionChecks[i], option_tips[i][0], option_tips[i][1]);
-  }
-  m_score->ChangeValue("SCORE :");
-  for (STextCtrl* f : {g_min_truths_field, g_max_truths_field, g_perm_min_field, g_perm_max_field,
-                       g_step_cands_field, g_link_cands_field, g_defer_field, g_path_limit_field})
-    if (f) f->SetInsertionPoint(0);
-  set_label(g_shs_found_label, "Found:");
-  set_label(g_shs_time_label, "Time:");
-  set_label(m_linkingText, "Linking Step --");
-  m_linkingText->SetForegroundColour(wxColour(224, 224, 224));
-  for (int i = 0; i < SMILE_FACES; i++) g_smile_bitmaps[i]->Show(i == 0);
-
-  m_applyButton->Disable();
-  m_stepList->SetBackgroundColour(wxColour(236, 240, 244));
-  m_stepList->Clear();
-  m_stepList->AppendText(first_list_line());
-  set_label(m_stepCount, step_count_text());
-  set_label(m_pathCount, path_count_text());
-  g_shs_menu_bar->Check(ID_SHS_PRINT, false);
-  if (g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
-
-  MarkOpen();
-  const wxColour frame = rgb_of(g_shs_frame_colour);
-  for (int i = 0; i < 3; i++) {
-    PTree* t = g_logic_trees[i] = m_trees[i];
-    t->DeleteAllItems();
-    t->m_filled = false;
-    t->SetBackgroundColour(frame);
-    t->Hide();
-  }
-  PlaceWindow();
-  EnableLogicTrees(g_finder_mode == FINDER_NATIVE);
-  for (wxWindow* w : {(wxWindow*)g_logic_tree_buttons[0], (wxWindow*)g_logic_tree_buttons[1],
-                      (wxWindow*)g_logic_tree_buttons[2], (wxWindow*)g_shs_save_button,
-                      (wxWindow*)g_shs_restore_button})
-    w->Show();
-  g_logic_tree_current = simple ? TREE_DEFAULT : TREE_USER1;
-  SelectLogicTree(g_logic_tree_current);
-  apply_logic_selector(g_logic_tree_current);
-  g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(g_shs_pane_shown ? BMP_PANE_OPEN : BMP_PANE_CLOSED));
-
-  ShowStartState();
-  m_constructing = false;
-  SetClientSize(SHS_WIDTH_PANE, 810);
-  g_solver_open = 1;
-  Refresh(true);
-  // As in a new window, the first focus comes from the places of the
-  // controls; the TAB chain follows after the show.
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_container_unset_focus_chain(GTK_CONTAINER(m_wxwindow));
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  m_dirtyTabOrder = true;
-}
-
 // The first paint hands the hidden parts to the event loop; without a frame
 // clock they go there at once.
 static void after_first_paint(GdkFrameClock* clock, gpointer) {
@@ -851,367 +631,6 @@ void D_POP::Redraw() {
   Refresh(true);
 }
 
-// ---- Engine protocol ------------------------------------------------------------
-
-void D_POP::OnRefreshEvent(wxCommandEvent& event) {
-  const int p = event.GetInt();
-  UpdateDisplay(p & 0xBFFFFFFF, (p >> 30) & 1);
-  event.Skip();
-}
-
-void D_POP::OnRunStateEvent(wxCommandEvent& event) {
-  const int p = event.GetInt();
-  // The engine's end notice: a FIND saves no final step of its own, so the
-  // list, the counters and the found count show the run's outcome here.
-  if (p & 1) UpdateDisplay(2, 0);
-  SetSearchRunning(p & 1, p & 2);
-  event.Skip();
-}
-
-void D_POP::OnLinkStatusEvent(wxCommandEvent& event) {
-  ShowLinkingStatus(event.GetInt());
-  event.Skip();
-}
-
-void D_POP::SetSearchRunning(int done, int apply) {
-  if (done) {
-    // Only a running stopwatch adds: a stop press and the engine's end notice
-    // count the interval once.
-    if (!(g_shs_button_state & SHS_BUTTONS_IDLE)) {
-      g_shs_search_ticks += (double)tick_elapsed_gui();
-      g_shs_search_ms = ticks_to_ms(g_shs_search_ticks, g_ticks_per_ms);
-    }
-    // The step list came before this end notice: the time of the run that
-    // just ended shows now.
-    ShowSearchTime();
-    if (!g_shs_auto_mode) g_show_first_path = 1;
-    g_shs_button_state |= SHS_BUTTONS_IDLE;
-    m_findButton->SetBackgroundColour(wxColour(200, 224, 204));
-    set_label(m_findButton, "Find in grid");
-    char text[64];
-    if (g_step_shown != 0) std::snprintf(text, sizeof text, "Solve from step %d", g_step_shown);
-    else std::snprintf(text, sizeof text, "Solve Puzzle ...");
-    set_label(m_solveButton, text);
-    m_solveButton->SetBackgroundColour(wxColour(204, 221, 238));
-  } else {
-    g_shs_button_state &= ~SHS_BUTTONS_IDLE;
-    m_findButton->SetBackgroundColour(wxColour(238, 187, 187));
-    set_label(m_findButton, "Stop ..");
-    if (g_defs.shs_options & SHS_AUTO) {
-      m_solveButton->SetBackgroundColour(wxColour(238, 187, 187));
-      set_label(m_solveButton, "Stop ..");
-    }
-    g_shs_search_ticks = 0;
-    tick_start_gui();
-  }
-  if (apply) {
-    g_shs_button_state |= SHS_BUTTONS_APPLY;
-    m_applyButton->Enable(true);
-  } else {
-    g_shs_button_state &= ~SHS_BUTTONS_APPLY;
-    m_applyButton->Enable(false);
-  }
-  m_applyButton->Refresh();
-}
-
-void D_POP::UpdateSolveLabel(int step) {
-  char text[64];
-  if (g_step_shown != 0) std::snprintf(text, sizeof text, "Solve From step %d", step + 1);
-  else std::snprintf(text, sizeof text, "Solve Puzzle ...");
-  set_label(m_solveButton, text);
-}
-
-void D_POP::ShowLinkingStatus(int step) {
-  if (!g_solver_open) return;
-  if (step == -1) {
-    m_stepList->SetBackgroundColour(wxColour(244, 240, 236));
-    m_linkingText->SetForegroundColour(wxColour(224, 224, 224));
-    g_engine_busy = 0;
-  } else {
-    m_linkingText->SetLabel("Linking Step ...");
-    g_engine_busy = 1;
-    m_stepList->SetBackgroundColour(wxColour(216, 216, 216));
-    m_linkingText->SetForegroundColour(wxColour(224, 0, 0));
-  }
-  m_stepList->Refresh();
-  m_linkingText->Refresh();
-}
-
-void D_POP::OnIdle(wxIdleEvent& event) {
-  if (m_concluded) {
-    event.Skip();
-    return;
-  }
-  if (!g_shs_idle_started) {
-    g_shs_status_seen = g_finder_status_count.load();
-    g_shs_idle_started = 1;
-  } else if (g_finder_status_count.load() != g_shs_status_seen) {
-    char line[FINDER_STATUS_SIZE];
-    g_shs_status_seen = finder_status_copy(line, sizeof line);
-    g_shs_status_bar->SetStatusText(wxString(line, wxConvLibc), 0);
-  }
-  // Only an ESC pressed in this window asks: the board's ESC is the engine's.
-  if (g_escape_flags.fetch_and(~ESCAPE_SOLVER) & ESCAPE_SOLVER) {
-    if (wxMessageBox("Do you want to close the Solver window?", "Confirm", wxYES_NO | wxICON_QUESTION, this) ==
-        wxYES)
-      Close(true);
-  }
-  event.Skip();
-}
-
-void D_POP::ShowBusy() {
-  if (g_shs_status_bar) g_shs_status_bar->SetStatusText("Engine busy", 0);
-}
-
-// ---- Commands -------------------------------------------------------------------
-
-void D_POP::OnButton(wxCommandEvent& event) {
-  const int id = event.GetId();
-  switch (id) {
-    case ID_SHS_PREV_PATH:
-    case ID_SHS_NEXT_PATH:
-      if (g_solver_busy) {
-        ShowBusy();
-        break;
-      }
-      if (!with_engine([id] { id == ID_SHS_PREV_PATH ? prev_path(0) : next_path(0); })) ShowBusy();
-      break;
-    case ID_SHS_PREV_STEP:
-    case ID_SHS_NEXT_STEP: {
-      std::printf(" ==> D_POP::OnButton id=%d\n", id == ID_SHS_PREV_STEP ? 1 : 2);
-      std::fflush(stdout);
-      const int r = id == ID_SHS_PREV_STEP ? gui_step_back() : gui_step_forward();
-      if (r == ENGINE_BUSY) {
-        ShowBusy();
-        break;
-      }
-      g_request_b = REQB_REEVALUATE;
-      g_stop_request = 1;
-      // The engine tells the window only of steps it saves: the counter, the
-      // bold line and the Solve label follow the step the board shows now.
-      UpdateDisplay(1, 0);
-      break;
-    }
-    case ID_SHS_TREE_BUTTON:
-    case ID_SHS_TREE_BUTTON + 1:
-    case ID_SHS_TREE_BUTTON + 2:
-      g_logic_tree_current = id - ID_SHS_TREE_BUTTON;
-      SelectLogicTree(g_logic_tree_current);
-      apply_logic_selector(g_logic_tree_current);
-      break;
-    case ID_SHS_COLLAPSE:
-    case ID_SHS_EXPAND: {
-      PTree* t = g_logic_trees[g_logic_tree_current];
-      if (t) t->EnsureFilled();
-      if (!t || !t->GetRootItem().IsOk()) break;
-      if (id == ID_SHS_COLLAPSE) {
-        t->CollapseAll();
-      } else {
-        t->ExpandAll();
-        t->Expand(t->GetRootItem());
-      }
-      break;
-    }
-    case ID_SHS_PANE_BUTTON:
-      ToggleRightPane();
-      break;
-    default:
-      break;
-  }
-  SetFocus();
-}
-
-void D_POP::OnMenu(wxCommandEvent& event) {
-  const bool on = event.IsChecked();
-  switch (event.GetId()) {
-    case ID_SHS_FIND_LAST_RESORT:
-      g_shs_skip_unchecked = 0;
-      ReadSettings(1);
-      break;
-    case ID_SHS_DONT_FIND:
-      g_shs_skip_unchecked = 1;
-      ReadSettings(1);
-      break;
-    case ID_SHS_PRINT:
-      PrintSolution();
-      break;
-    case ID_SHS_SHOW_NOTATION:
-      ReadSettings(1);
-      UpdateDisplay(8, 0);
-      break;
-    case ID_SHS_SKIP_IDENTICAL:
-      if (on) g_logic_opts.fetch_or(LOGIC_FINDER_LOOPS);
-      else g_logic_opts.fetch_and(~(u32)LOGIC_FINDER_LOOPS);
-      break;
-    case ID_SHS_FAVOR_MULTI:
-      if (on) g_logic_opts.fetch_or(LOGIC_RATE_COUNTS);
-      else g_logic_opts.fetch_and(~(u32)LOGIC_RATE_COUNTS);
-      break;
-    case ID_SHS_PANE_MENU:
-      ToggleRightPane();
-      ReadSettings(1);
-      break;
-    case ID_SHS_FAVOR_SMALLER:
-      g_shs_favor_smaller = on ? 1 : 0;
-      ReadSettings(1);
-      break;
-    default:
-      break;
-  }
-  event.Skip();
-}
-
-void D_POP::OnCharHook(wxKeyEvent& event) {
-  // ESC reaches the window whichever control has the focus.
-  if (event.GetKeyCode() == WXK_ESCAPE) {
-    g_escape_flags.fetch_or(ESCAPE_SOLVER);
-    return;
-  }
-  event.Skip();
-}
-
-void D_POP::OnKeyDown(wxKeyEvent& event) {
-  const int key = event.GetKeyCode();
-  if (key == WXK_ESCAPE) {
-    g_escape_flags.fetch_or(ESCAPE_SOLVER);
-    return;
-  }
-  if (g_solver_busy) return;
-  if (key != WXK_UP && key != WXK_DOWN) return;
-  if (g_list_pick_pending) {
-    g_request_b = REQB_REEVALUATE;
-    event.Skip();
-    return;
-  }
-  const int n = m_stepList->GetNumberOfLines();
-  if (n <= 2) return;
-  long col = 0, line = 0;
-  m_stepList->PositionToXY(m_stepList->GetInsertionPoint(), &col, &line);
-  line += key == WXK_UP ? -1 : 1;
-  if (line < 0 || line >= n - 2) return;
-  long pos = m_stepList->XYToPosition(col, line);
-  if (pos < 0) pos = m_stepList->XYToPosition(0, line);
-  m_stepList->SetInsertionPoint(pos);
-  SelectListLine((int)pos);
-}
-
-void D_POP::OnLeftDown(wxMouseEvent& event) {
-  wxObject* o = event.GetEventObject();
-  if (o == m_exitButton) {
-    g_solver_open = 0;
-    g_stop_request = 1;
-    g_finder_mode = 0;
-    ReadSettings(0);
-    Close(true);
-    return;
-  }
-  if (o == g_shs_save_button) {
-    if (g_logic_tree_current <= 1) PTree::CopySettings(g_logic_tree_current != 1, g_logic_tree_current);
-  } else if (o == g_shs_restore_button) {
-    if (g_logic_tree_current <= 1) PTree::CopySettings(g_logic_tree_current, TREE_DEFAULT);
-  } else if (g_bit_count != 0 && g_placed_count != NCELLS) {
-    if (o == m_solveButton || o == m_findButton) {
-      if (!m_solveButton->IsEnabled() && o == m_solveButton) {
-        event.Skip();
-        return;
-      }
-      if (g_stop_request != 0) {
-        SetSearchRunning(0, 0);
-        g_request_a = o == m_solveButton ? REQA_SOLVE : REQA_FIND;
-        g_shs_search_started = 1;
-      } else {
-        SetSearchRunning(1, 1);
-        g_stop_request = 1;
-      }
-    } else if (o == m_applyButton && m_applyButton->IsEnabled()) {
-      bool applied = false;
-      const bool ok = with_engine([&applied] {
-        if (!have_path_to_show()) return;
-        load_path_display(0);
-        // The step the path leads to, now the shown one: the grid it left,
-        // no logic yet.
-        StepPanel& next = g_step_panels[std::clamp(g_step_total, 0, (int)UNDO_SLOTS - 1)];
-        next = StepPanel{};
-        next.step = (i16)g_step_total;
-        for (int k = 0; k < NCANDS; k++) {
-          if ((g_grid[k] & 3) == GRID_LIVE) next.live++;
-          else if ((g_grid[k] & 3) == GRID_PLACED) next.placed++;
-        }
-        g_step_panel = next;
-        g_logic_name[0] = 0;
-        applied = true;
-      });
-      if (!ok) {
-        ShowBusy();
-      } else {
-        g_shs_list_mark = -1;
-        SetSearchRunning(1, 0);
-        g_request_b = REQB_REEVALUATE;
-        m_doc.path_line_count = 0;
-        g_redraw_request = 1;
-        if (applied) UpdateDisplay(2, 0);
-      }
-    }
-  }
-  event.Skip();
-}
-
-void D_POP::OnClose(wxCloseEvent& event) {
-  // No notice may reach the window once closing has begun.
-  g_solver_open = 0;
-  if (!g_shs_search_started && gui_undo_restore(1, 1) == ENGINE_BUSY) ShowBusy();
-  wxWindow* parent = GetParent();
-  if (m_adapted || IsIconized() || !parent || parent->IsBeingDeleted()) {
-    Destroy();
-  } else {
-    // Kept for the next opening, which then costs no construction.
-    Conclude();
-    Hide();
-    // A new window has no focus widget until it shows.
-    gtk_window_set_focus(GTK_WINDOW(GetHandle()), nullptr);
-    if (s_kept && s_kept != this) s_kept->Destroy();
-    s_kept = this;
-  }
-  (void)event;
-}
-
-void D_POP::Conclude() {
-  if (m_concluded) return;
-  m_concluded = true;
-  g_solver_open = 0;
-  g_engine_busy = 0;
-  g_stop_request = 1;
-  g_finder_mode = 0;
-  if (!IsIconized()) {
-    wxPoint p = GetPosition();
-    g_defs.shs_frame_x = (i16)p.x;
-    g_defs.shs_frame_y = (i16)p.y;
-  }
-  save_defs();
-  if (!(g_shs_button_state & SHS_BUTTONS_IDLE)) g_stop_request = 1;
-  if (g_shs_live_window == this) {
-    g_shs_live_window = nullptr;
-    g_shs_ready = 0;
-    g_shs_status_bar = nullptr;
-    for (auto& t : g_logic_trees) t = nullptr;
-  }
-  if (g_solver_window == this) g_solver_window = nullptr;
-  update_apply_button();
-}
-
-D_POP::~D_POP() {
-  Conclude();
-  // The window's own controls: the globals may name a newer window's.
-  for (int i = 0; i < 7; i++) {
-    if (m_pushedOn[i] && m_pushed[i]) {
-      m_pushedOn[i]->PopEventHandler();
-      delete m_pushed[i];
-    }
-    m_pushed[i] = nullptr;
-  }
-  if (s_kept == this) s_kept = nullptr;
-}
-
 void D_POP::OnSize(wxSizeEvent& event) {
   if (!g_shs_ready) return;
   const int h = GetClientSize().GetHeight();
@@ -1225,44 +644,6 @@ void D_POP::OnSize(wxSizeEvent& event) {
   for (PTree* t : g_logic_trees)
     if (t) t->SetSize(t->GetSize().GetWidth(), h - 147);
   (void)event;
-}
-
-void D_POP::ToggleRightPane() {
-  g_shs_pane_shown = !g_shs_pane_shown;
-  if (g_shs_pane_shown) {
-    for (auto* b : g_logic_tree_buttons) b->Show();
-    g_shs_restore_button->Show();
-    g_shs_save_button->Show();
-    g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(BMP_PANE_OPEN));
-  } else {
-    g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(BMP_PANE_CLOSED));
-  }
-  const int width = g_shs_pane_shown ? SHS_WIDTH_PANE : SHS_WIDTH_NARROW;
-  SetSizeHints(width, SHS_MIN_HEIGHT, width, SHS_MAX_HEIGHT);
-  SetSize(width, GetSize().GetHeight());
-  SelectLogicTree(g_logic_tree_current);
-  ReadSettings(1);
-}
-
-void D_POP::SelectLogicTree(int n) {
-  g_shs_restore_button->Enable(n != TREE_DEFAULT);
-  g_shs_save_button->Enable(n != TREE_DEFAULT);
-  for (int i = 0; i < 3; i++) {
-    if (!g_logic_trees[i] || !g_logic_tree_buttons[i]) continue;
-    if (g_shs_pane_shown) {
-      g_logic_tree_buttons[i]->SetBitmapLabel(toolbar_bitmap(i == n ? BMP_TREE_BUTTON_SELECTED + i : BMP_TREE_BUTTON + i));
-      if (i == n) g_logic_trees[i]->EnsureFilled();
-      g_logic_trees[i]->Show(i == n);
-      g_logic_tree_buttons[i]->Refresh();
-    } else {
-      g_logic_trees[i]->Hide();
-      g_logic_tree_buttons[i]->Hide();
-    }
-  }
-  if (!g_shs_pane_shown) {
-    g_shs_restore_button->Hide();
-    g_shs_save_button->Hide();
-  }
 }
 
 void D_POP::ApplyInterfaceLevel() {
@@ -1291,40 +672,4 @@ void D_POP::ApplyInterfaceLevel() {
   }
   m_radios[4 + FINDER_PERMUTATION]->Show(L > 2);
   m_solverLabels[FINDER_PERMUTATION]->Show(full);
-}
-
-// ---- Opening ----------------------------------------------------------------------
-
-static void refresh_settings_hook() {
-  if (g_shs_live_window) g_shs_live_window->RefreshSettings();
-}
-static void interface_level_hook() {
-  if (g_shs_live_window) g_shs_live_window->ApplyInterfaceLevel();
-}
-
-void discard_kept_solver_window() {
-  D_POP* w = s_kept;
-  s_kept = nullptr;
-  if (w) w->Destroy();
-}
-
-wxWindow* make_solver_window(wxWindow* parent) {
-  make_proxy();
-  g_solver_refresh_settings = refresh_settings_hook;
-  g_solver_apply_interface_level = interface_level_hook;
-  g_solver_discard_kept = discard_kept_solver_window;
-  D_POP* w = s_kept;
-  s_kept = nullptr;
-  if (w && (w->GetParent() != parent || !w->CanReopen())) {
-    w->Destroy();
-    w = nullptr;
-  }
-  if (w) w->Reopen();
-  else
-    w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                  wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
-  w->Show();
-  w->BuildHiddenPartsAfterPaint();
-  g_solver_raised = 1;
-  return w;
 }

@@ -1,0 +1,238 @@
+// Opening the solver window, new or kept from its last close, and closing it.
+#include <gtk/gtk.h>
+
+#include <cstring>
+
+#include "engine/engine.h"
+#include "gui/app/bridge.h"
+#include "gui/app/frame.h"
+#include "gui/commands/control_state.h"
+#include "gui/commands/dispatcher.h"
+#include "gui/solver/solver_window_parts.h"
+
+// The window kept hidden after its close, for the next opening.
+static D_POP* s_kept = nullptr;
+
+// The state an opening starts from, new window or kept: the undo point and
+// the finder mode of the settings.
+void D_POP::BeginOpening() {
+  g_shs_favor_smaller = 0;
+  g_shs_search_started = 0;
+  g_list_pick_pending = 0;
+  g_shs_ready = 0;
+  g_shs_list_mark = -1;
+  g_shs_manual_state = -1;
+  g_shs_idle_started = 0;
+  // An ESC of an earlier window has no question left to ask.
+  g_escape_flags.fetch_and(~ESCAPE_SOLVER);
+  m_constructing = true;
+  with_engine([] { undo_push(1, 1); });
+  g_finder_mode_max = 3;
+  int mode = (g_defs.shs_truth_select >> 4) & 0xF;
+  if (g_interface_level == 0) mode = 0;
+  if (mode > g_finder_mode_max) mode = g_finder_mode_max;
+  g_finder_mode = mode;
+  g_defs.shs_options &= (u16)~SHS_DUMP_SINGLES;
+  g_shs_active_options = g_defs.shs_mode_options[mode];
+}
+
+// Open from here on: the step history's start and the settings shown.
+void D_POP::MarkOpen() {
+  g_solver_open = 1;
+  with_engine([] {
+    step_set_top(0);
+    step_save_if_enabled(0);
+  });
+  WriteSettings(0);
+  if (g_interface_level == 0) g_shs_pane_shown = 0;
+  PTree::SetupImageList();
+}
+
+// The mode's controls, labels and menu tick as an opening shows them, and
+// the window ready and idle.
+void D_POP::ShowStartState() {
+  update_apply_button();
+  SetAutoMode((g_defs.shs_options & SHS_AUTO) || g_interface_level == 0);
+  UpdateLabels(0);
+  // The simple interface has no " Favor " menu.
+  if (GetMenuBar()->FindItem(ID_SHS_FAVOR_SMALLER))
+    GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
+  g_shs_ready = 1;
+  g_shs_button_state = SHS_BUTTONS_IDLE;
+  SetSearchRunning(1, g_path_count != 0);
+}
+
+void D_POP::PlaceWindow() {
+  const int W = wxSystemSettings::GetMetric(wxSYS_SCREEN_X), H = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
+  int x = g_defs.shs_frame_x, y = g_defs.shs_frame_y;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (x > W - 40) x = W - 40;
+  if (y > H - 40) y = H - 40;
+  const int width = g_shs_pane_shown ? SHS_WIDTH_PANE : SHS_WIDTH_NARROW;
+  SetSizeHints(width, SHS_MIN_HEIGHT, width, SHS_MAX_HEIGHT);
+  SetSize(x, y, width, SHS_MIN_HEIGHT);
+}
+
+bool D_POP::CanReopen() const {
+  return m_concluded && !m_adapted && !IsBeingDeleted() && m_builtLevel == g_interface_level &&
+         m_builtColour == g_frame_colour;
+}
+
+// The construction's steps on the controls that are there: every value,
+// label, colour, place and shown state a new window starts with. The manual
+// block and the trees stay as built; the trees fill again from their arrays.
+void D_POP::Reopen() {
+  m_concluded = false;
+  g_shs_live_window = this;
+  g_shs_status_bar = GetStatusBar();
+  g_shs_status_bar->SetStatusText("", 0);
+  m_doc = StepDocument();
+  BeginOpening();
+  const bool simple = g_interface_level == 0;
+
+  for (int i = 0; i < 6; i++) {
+    set_label(m_optionLabels[i], "---");
+    tip(m_optionChecks[i], option_tips[i][0], option_tips[i][1]);
+  }
+  m_score->ChangeValue("SCORE :");
+  for (STextCtrl* f : {g_min_truths_field, g_max_truths_field, g_perm_min_field, g_perm_max_field,
+                       g_step_cands_field, g_link_cands_field, g_defer_field, g_path_limit_field})
+    if (f) f->SetInsertionPoint(0);
+  set_label(g_shs_found_label, "Found:");
+  set_label(g_shs_time_label, "Time:");
+  set_label(m_linkingText, "Linking Step --");
+  m_linkingText->SetForegroundColour(wxColour(224, 224, 224));
+  for (int i = 0; i < SMILE_FACES; i++) g_smile_bitmaps[i]->Show(i == 0);
+
+  m_applyButton->Disable();
+  m_stepList->SetBackgroundColour(wxColour(236, 240, 244));
+  m_stepList->Clear();
+  m_stepList->AppendText(first_list_line());
+  set_label(m_stepCount, step_count_text());
+  set_label(m_pathCount, path_count_text());
+  g_shs_menu_bar->Check(ID_SHS_PRINT, false);
+  if (g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
+
+  MarkOpen();
+  const wxColour frame = rgb_of(g_shs_frame_colour);
+  for (int i = 0; i < 3; i++) {
+    PTree* t = g_logic_trees[i] = m_trees[i];
+    t->DeleteAllItems();
+    t->m_filled = false;
+    t->SetBackgroundColour(frame);
+    t->Hide();
+  }
+  PlaceWindow();
+  EnableLogicTrees(g_finder_mode == FINDER_NATIVE);
+  for (wxWindow* w : {(wxWindow*)g_logic_tree_buttons[0], (wxWindow*)g_logic_tree_buttons[1],
+                      (wxWindow*)g_logic_tree_buttons[2], (wxWindow*)g_shs_save_button,
+                      (wxWindow*)g_shs_restore_button})
+    w->Show();
+  g_logic_tree_current = simple ? TREE_DEFAULT : TREE_USER1;
+  SelectLogicTree(g_logic_tree_current);
+  apply_logic_selector(g_logic_tree_current);
+  g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(g_shs_pane_shown ? BMP_PANE_OPEN : BMP_PANE_CLOSED));
+
+  ShowStartState();
+  m_constructing = false;
+  SetClientSize(SHS_WIDTH_PANE, 810);
+  g_solver_open = 1;
+  Refresh(true);
+  // As in a new window, the first focus comes from the places of the
+  // controls; the TAB chain follows after the show.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_container_unset_focus_chain(GTK_CONTAINER(m_wxwindow));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  m_dirtyTabOrder = true;
+}
+
+void D_POP::OnClose(wxCloseEvent& event) {
+  // No notice may reach the window once closing has begun.
+  g_solver_open = 0;
+  if (!g_shs_search_started && gui_undo_restore(1, 1) == ENGINE_BUSY) ShowBusy();
+  wxWindow* parent = GetParent();
+  if (m_adapted || IsIconized() || !parent || parent->IsBeingDeleted()) {
+    Destroy();
+  } else {
+    // Kept for the next opening, which then costs no construction.
+    Conclude();
+    Hide();
+    // A new window has no focus widget until it shows.
+    gtk_window_set_focus(GTK_WINDOW(GetHandle()), nullptr);
+    if (s_kept && s_kept != this) s_kept->Destroy();
+    s_kept = this;
+  }
+  (void)event;
+}
+
+void D_POP::Conclude() {
+  if (m_concluded) return;
+  m_concluded = true;
+  g_solver_open = 0;
+  g_engine_busy = 0;
+  g_stop_request = 1;
+  g_finder_mode = 0;
+  if (!IsIconized()) {
+    wxPoint p = GetPosition();
+    g_defs.shs_frame_x = (i16)p.x;
+    g_defs.shs_frame_y = (i16)p.y;
+  }
+  save_defs();
+  if (!(g_shs_button_state & SHS_BUTTONS_IDLE)) g_stop_request = 1;
+  if (g_shs_live_window == this) {
+    g_shs_live_window = nullptr;
+    g_shs_ready = 0;
+    g_shs_status_bar = nullptr;
+    for (auto& t : g_logic_trees) t = nullptr;
+  }
+  if (g_solver_window == this) g_solver_window = nullptr;
+  update_apply_button();
+}
+
+D_POP::~D_POP() {
+  Conclude();
+  // The window's own controls: the globals may name a newer window's.
+  for (int i = 0; i < 7; i++) {
+    if (m_pushedOn[i] && m_pushed[i]) {
+      m_pushedOn[i]->PopEventHandler();
+      delete m_pushed[i];
+    }
+    m_pushed[i] = nullptr;
+  }
+  if (s_kept == this) s_kept = nullptr;
+}
+
+static void refresh_settings_hook() {
+  if (g_shs_live_window) g_shs_live_window->RefreshSettings();
+}
+static void interface_level_hook() {
+  if (g_shs_live_window) g_shs_live_window->ApplyInterfaceLevel();
+}
+
+void discard_kept_solver_window() {
+  D_POP* w = s_kept;
+  s_kept = nullptr;
+  if (w) w->Destroy();
+}
+
+wxWindow* make_solver_window(wxWindow* parent) {
+  make_proxy();
+  g_solver_refresh_settings = refresh_settings_hook;
+  g_solver_apply_interface_level = interface_level_hook;
+  g_solver_discard_kept = discard_kept_solver_window;
+  D_POP* w = s_kept;
+  s_kept = nullptr;
+  if (w && (w->GetParent() != parent || !w->CanReopen())) {
+    w->Destroy();
+    w = nullptr;
+  }
+  if (w) w->Reopen();
+  else
+    w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                  wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
+  w->Show();
+  w->BuildHiddenPartsAfterPaint();
+  g_solver_raised = 1;
+  return w;
+}

@@ -1,0 +1,62 @@
+// What the files of the solver window share: its bitmap numbers, the window
+// state they all read, and the helpers that label and fill its controls.
+#pragma once
+#include <wx/wx.h>
+
+#include "gui/solver/solver_window.h"
+
+enum : int {
+  BMP_STEP_UP = 65,
+  BMP_STEP_DOWN = 66,
+  BMP_STEP_UP_PRESSED = 18,
+  BMP_STEP_DOWN_PRESSED = 19,
+  BMP_PATH_PREV = 8,
+  BMP_PATH_NEXT = 9,
+  BMP_PATH_PREV_SELECTED = 16,
+  BMP_PATH_NEXT_SELECTED = 17,
+  BMP_DISABLED = 0,
+  BMP_COLLAPSE = 102,
+  BMP_EXPAND = 104,
+  BMP_TREE_BUTTON = 106,
+  BMP_TREE_BUTTON_SELECTED = 109,
+  BMP_PANE_CLOSED = 114,
+  BMP_PANE_OPEN = 115,
+  FINDER_NATIVE = 0,
+  FINDER_PERMUTATION = 3,
+};
+
+extern wxStatusBar* g_shs_status_bar;
+extern int g_shs_frame_colour;
+extern wxStaticText* g_shs_found_label;
+extern wxStaticText* g_shs_time_label;
+extern wxStaticBitmap* g_smile_bitmaps[];
+extern wxButton* g_shs_save_button;
+extern wxButton* g_shs_restore_button;
+extern wxMenuBar* g_shs_menu_bar;
+extern wxMenu* g_shs_menu_favor;
+extern wxBitmapButton* g_logic_tree_buttons[3];
+extern wxBitmapButton* g_shs_pane_button;
+// The idle handler's first run of an opening reads the status count.
+extern int g_shs_idle_started;
+extern int g_shs_manual_state;
+extern wxStaticText* g_shs_manual_labels[];
+extern int g_shs_manual_label_count;
+// The permutation solver's labels among the manual block's.
+extern int g_shs_perm_labels_first;
+extern int g_shs_perm_labels_end;
+extern wxStaticText* g_shs_findn_label;
+
+// A new label only: GTK makes a button's label widget anew at each change.
+void set_label(wxWindow* w, const wxString& text);
+wxColour rgb_of(int c);
+const wxBitmap& toolbar_bitmap(int n);
+void tip(wxWindow* w, const char* t, const char* h);
+extern const char* const option_tips[6][2];
+// The "Favor" menu, which only the full interface shows.
+wxMenu* make_favor_menu();
+// The step list's line before any step, and the two counters.
+wxString first_list_line();
+wxString step_count_text();
+wxString path_count_text();
+// The handler the engine's notices go to, made once a run.
+void make_proxy();
