@@ -259,20 +259,21 @@ void bench_status_flood() {
   }
   clockid_t gui_clock{};
   std::atomic<long> idles{0}, updates{0};
+  auto watch = [&idles, &updates](wxIdleEvent& ev) {
+    static wxString last;
+    idles++;
+    // The window's own idle handler runs after this one: a changed text
+    // here is the previous idle's update.
+    wxString now = g_shs_status_bar->GetStatusText(0);
+    if (now != last) {
+      updates++;
+      last = now;
+    }
+    ev.Skip();
+  };
   on_gui([&] {
     pthread_getcpuclockid(pthread_self(), &gui_clock);
-    g_shs_live_window->Bind(wxEVT_IDLE, [&idles, &updates](wxIdleEvent& ev) {
-      static wxString last;
-      idles++;
-      // The window's own idle handler runs after this one: a changed text
-      // here is the previous idle's update.
-      wxString now = g_shs_status_bar->GetStatusText(0);
-      if (now != last) {
-        updates++;
-        last = now;
-      }
-      ev.Skip();
-    });
+    g_shs_live_window->Bind(wxEVT_IDLE, watch);
   });
   const double seconds = 3.0;
   // Baseline: the same span without the finder.
@@ -309,6 +310,10 @@ void bench_status_flood() {
   run = false;
   finder.join();
   settle_gui();
+  // The closed window is kept and still gets idle events, without a status bar.
+  on_gui([&] {
+    if (g_shs_live_window) g_shs_live_window->Unbind(wxEVT_IDLE, watch);
+  });
   note("status_flood_bumps_per_s %.0f (%ld counter bumps in %.1f s)\n", bumps / span, (long)bumps, span);
   note("status_flood_updates %ld in %ld idle events (%.1f updates a second; at most one per idle)\n",
        (long)updates, (long)idles, updates / span);
