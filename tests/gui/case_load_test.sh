@@ -10,14 +10,20 @@
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
+# answer <dialog> <key>: the key in the dialog once it has the focus.
+answer() {
+  xdotool windowfocus --sync "$1"
+  wait_until 10 focused "Load Case Number" || true
+  xdotool key "$2"
+}
+
 # Answers a "Load Case Number" dialog that shows within tries tenths with
 # Escape, and notes it with the name of the step; false when none shows.
 asked() {
   local q
   q=$(wait_window "Load Case Number" "$2") || return 1
   echo "asked $1" >>"$out"
-  sleep 0.3
-  xdotool windowfocus --sync "$q" key Escape
+  answer "$q" Escape
   wait_gone "Load Case Number" || true
 }
 
@@ -40,8 +46,7 @@ session() {
   # Ctrl-O asks; case 4 typed loads puzzle 4.
   keys "$w" ctrl+o
   if q=$(wait_window "Load Case Number" 100); then
-    sleep 0.3
-    xdotool windowfocus --sync "$q" key ctrl+a
+    answer "$q" ctrl+a
     xdotool type --delay 20 4
     xdotool key Return
   else
@@ -55,7 +60,7 @@ session() {
   xdotool mousemove $((X + 500)) $((Y + 18)) click 1
   wait_popup >/dev/null || echo "no puzzle list" >>"$out"
   press Up Return
-  for _ in $(seq 1 30); do [ -z "$(newest_popup)" ] && break; sleep 0.1; done
+  wait_until 3 no_popup || true
   xdotool mousemove $((X + 751)) $((Y + 18)) click 1
   wait_title "$w" "puzzle 3" 150 || asked folder 10 || true
   wait_title "$w" "puzzle 3" 150
@@ -64,8 +69,7 @@ session() {
   xdotool mousemove $((X + 751)) $((Y + 18)) keydown ctrl click 1 keyup ctrl
   if q=$(wait_window "Load Case Number" 100); then
     echo "control folder asks" >>"$out"
-    sleep 0.3
-    xdotool windowfocus --sync "$q" key Escape
+    answer "$q" Escape
     wait_gone "Load Case Number" || true
   fi
 
@@ -73,11 +77,8 @@ session() {
   xdotool mousemove $((X + 6)) $((Y + 362)) mousedown 1
   xdotool mousemove $((X + 80)) $((Y + 450))
   xdotool mousemove $((X + 150)) $((Y + 600)) mouseup 1
-  for _ in $(seq 1 50); do
-    timeout 5 xclip -selection primary -o >"$home/log.txt" 2>/dev/null
-    grep -q 'loading case' "$home/log.txt" && break
-    sleep 0.1
-  done
+  wait_until 5 eval 'timeout 5 xclip -selection primary -o >"$home/log.txt" 2>/dev/null
+    grep -q "loading case" "$home/log.txt"' || true
 
   quit_quelt 10
   kill "$wm" 2>/dev/null

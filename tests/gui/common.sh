@@ -397,3 +397,20 @@ tree_selection_y() {
     awk -F'[,:() ]+' 'NR > 1 && $2 >= 56 && $5 > $3 + 80 && $5 > 150 {
       if (lo == "" || $2 < lo) lo = $2; if ($2 > hi) hi = $2 } END { if (lo != "") print int((lo + hi) / 2) }'
 }
+
+# client_origin <window>: "x y" of the window's client area on the screen, as
+# the X server has it (xdotool's geometry adds the frame's offset once more).
+client_origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x, y}'
+}
+
+# open_solver_window <main window> [tries]: one click on the toolbar's solver
+# button (slot 12, in the row below the menu bar) and prints the solver
+# window's id once it shows (tries tenths, 300, times slow). One click only:
+# a second one on an open window hides it again.
+open_solver_window() {
+  local ax ay
+  read -r ax ay < <(client_origin "$1")
+  xdotool mousemove $((ax + 339)) $((ay + 38)) click 1
+  wait_window "Dezoza Ridiz Logic Solver" "${2:-300}"
+}

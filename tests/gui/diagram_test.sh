@@ -106,13 +106,8 @@ session() {
   wait_shot 20 "$home/d2.png" "$home/d6.png" "$col0" gt 5
 
   # The solver window's Find: the board shows the first logic it found.
-  local solver=""
-  for dy in 40 46 52 34 58 14; do
-    xdotool mousemove $((AX + 339)) $((AY + dy)) sleep 0.2 click 1
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 100)
-    [ -n "$solver" ] && break
-  done
-  [ -n "$solver" ] || { echo "no solver window" >>"$out"; quit_quelt 10; kill "$wm"; return; }
+  local solver
+  solver=$(open_solver_window "$w") || { echo "no solver window" >>"$out"; quit_quelt 10; kill "$wm"; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
   local f
   wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400); [ -n "$f" ]' || { echo "no Find button" >>"$out"; quit_quelt 10; kill "$wm"; return; }

@@ -28,24 +28,17 @@ explorer_origin() {
 # selected_y <explorer>: sets y to the middle of the tree's selected row
 # (screen), once a row shows selected (at most about 6 seconds).
 selected_y() {
-  local at
+  local ex=$1 at=""
   y=""
-  for _ in $(seq 1 20); do
-    import -window "$1" "$work/tree.png"
-    at=$(tree_selection_y "$work/tree.png")
-    [ -n "$at" ] && { y=$((AY + at)); return 0; }
-    sleep 0.3
-  done
-  return 1
+  wait_until 6 eval 'import -window "$ex" "$work/tree.png"; at=$(tree_selection_y "$work/tree.png"); [ -n "$at" ]' ||
+    return 1
+  y=$((AY + at))
 }
 
 # wait_explorer_title <explorer> <text>: true once the explorer's title ends in text.
 wait_explorer_title() {
-  for _ in $(seq 1 80); do
-    xdotool getwindowname "$1" 2>/dev/null | grep -q -- "$2\$" && return 0
-    sleep 0.1
-  done
-  return 1
+  local ex=$1 suffix=$2
+  wait_until 8 eval 'xdotool getwindowname "$ex" 2>/dev/null | grep -q -- "$suffix\$"'
 }
 
 # menu_on <explorer> <y of the entry to click> <y of the entry to right-click>
@@ -67,19 +60,19 @@ session() {
   out=$home/result.txt
   : >"$out"
   start_wm
-  sleep 1
+  wait_until 10 wmctrl -m >/dev/null 2>&1 || echo "no window manager" >>"$out"
   start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
   w=$win
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  sleep 1
+  wait_until 10 focused 'Quelt Linux' || true
   local e d alpha beta
   open_explorer "$w"
   e=$(wait_window "Puzzle File Explore") || { echo "no explorer" >>"$out"; kill "$wm"; return; }
-  sleep 1
   explorer_origin "$e"
-  # The rows of the two entries, from their selection.
+  # The rows of the two entries, from their selection: a click on the root
+  # row selects it.
   xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-  sleep 0.3
+  selected_y "$e" || echo "no row selected by the click" >>"$out"
   press Home Down
   wait_explorer_title "$e" 'library/alpha.sud' && selected_y "$e" && alpha=$y
   press Down
@@ -94,38 +87,35 @@ session() {
   # "Rename File" offers the right-clicked entry's name; Cancel keeps it.
   menu_on "$e" "$alpha" "$beta" 2
   if d=$(wait_window "Edit File Name" 150); then
-    sleep 0.5
     printf 'none' | xclip -selection clipboard
-    xdotool windowfocus --sync "$d" key ctrl+a ctrl+c
-    sleep 0.3
+    xdotool windowfocus --sync "$d"
+    wait_until 10 focused "Edit File Name" || true
+    wait_until 10 eval 'xdotool key ctrl+a ctrl+c; [ "$(clip_out)" != none ]' || true
     echo "offered $(clip_out)" >>"$out"
     xdotool key Escape
     wait_gone "Edit File Name" 150 || echo "no rename end" >>"$out"
   else
     echo "no rename dialog" >>"$out"
   fi
-  sleep 1
+  wait_until 10 focused "Puzzle File Explore" || true
 
   # "Delete Flie" deletes the right-clicked entry once its question is
   # answered: "Erase ?", or "Delete File" when the file holds a record of the
   # loaded puzzle (the files are copies of the one it came from).
   menu_on "$e" "$alpha" "$beta" 5
   if d=$(wait_window "^(Confirm|Delete File)$" 150); then
-    sleep 0.5
-    xdotool windowfocus --sync "$d" key Return
+    xdotool windowfocus --sync "$d"
+    wait_until 10 focused "$(xdotool getwindowname "$d")" || true
+    xdotool key Return
     wait_gone "^(Confirm|Delete File)$" 150 || echo "no delete end" >>"$out"
   else
     echo "no delete question" >>"$out"
   fi
   # Until one of the two is gone.
-  for _ in $(seq 1 100); do
-    [ -e "$home/puzzle/beta.sud" ] && [ -e "$home/puzzle/alpha.sud" ] || break
-    sleep 0.1
-  done
+  wait_until 10 eval '! [ -e "$home/puzzle/beta.sud" ] || ! [ -e "$home/puzzle/alpha.sud" ]' || true
   echo "left $(cd "$home/puzzle" && ls *.sud 2>/dev/null | tr '\n' ' ' | sed 's/ $//')" >>"$out"
 
   close_window "Puzzle File Explore" || echo "no close" >>"$out"
-  sleep 1
   quit_quelt
   echo "status $status" >>"$out"
   kill "$wm" 2>/dev/null

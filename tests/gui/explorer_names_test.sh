@@ -27,9 +27,12 @@ explorer_origin() {
   eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
 }
 
-tree_keys() {  # tree_keys <keys...>: a click into the explorer's tree, then the keys
+# tree_keys <keys...>: a click into the explorer's ($e) tree, then, once a
+# row shows selected (the tree has the keys), the keys.
+tree_keys() {
   xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-  sleep 0.3
+  wait_until 6 eval 'import -window "$e" "$work/tree.png"; [ -n "$(tree_selection_y "$work/tree.png")" ]' ||
+    echo "no row selected by the click" >>"$out"
   press "$@"
 }
 
@@ -40,14 +43,13 @@ session() {
   out=$home/result.txt
   : >"$out"
   start_wm
-  sleep 1
+  wait_until 10 wmctrl -m >/dev/null 2>&1 || echo "no window manager" >>"$out"
   start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
   w=$win
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
   local e
   open_explorer "$w"
   e=$(wait_window "Puzzle File Explore") || { echo "no explorer" >>"$out"; kill "$wm"; return; }
-  sleep 1
   explorer_origin "$e"
 
   # The first entry in set1 is hard.sud: neither copy is listed.
@@ -63,8 +65,9 @@ session() {
   wait_popup >/dev/null
   press Down Down Return
   if d=$(wait_window "Edit File Name"); then
-    sleep 0.3
-    xdotool windowfocus --sync "$d" key ctrl+a
+    xdotool windowfocus --sync "$d"
+    wait_until 10 focused "Edit File Name" || true
+    xdotool key ctrl+a
     xdotool type --delay 15 "$(long_stem)"
     xdotool key Return
     wait_gone "Edit File Name" 300 || echo "no rename end" >>"$out"
@@ -89,8 +92,7 @@ held=$home/puzzle/set1/___copy.4243.0
 perl -MFcntl=:flock -e 'open(my $h, "<", $ARGV[0]) or die; flock($h, LOCK_EX) or die;
   open(my $m, ">", $ARGV[1]) or die; close $m; sleep 600' "$held" "$work/locked" &
 holder=$!
-for _ in $(seq 1 100); do [ -e "$work/locked" ] && break; sleep 0.1; done
-[ -e "$work/locked" ] || { kill "$holder"; fail "the copy could not be locked"; }
+wait_until 10 test -e "$work/locked" || { kill "$holder"; fail "the copy could not be locked"; }
 xsession 300 --session "$home" "$work"
 ran=$?
 kill "$holder" 2>/dev/null

@@ -33,27 +33,43 @@ white() {
     -opaque 'rgb(252,252,252)' -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# shoot_layout <name>: the window's client area into name.png (once the
-# panel has been drawn), its size and the white pixels of its right and
-# bottom strips (the 40 pixels inside each edge, status bar left out) into
-# the result.
-shoot_layout() {
-  local W H X Y
+# shot <name>: the window's client area into name.png once it holds still
+# (the panel has been drawn); sets W, H to its size and bands to the white
+# pixels of its right and bottom strips (the 40 pixels inside each edge,
+# status bar left out).
+shot() {
+  local X Y
   eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   W=$WIDTH H=$HEIGHT
   xdotool mousemove $((X + W / 2)) $((Y - 8))
-  sleep 2
-  import -window root -crop "${W}x${H}+${X}+${Y}" +repage "$work/$1.png"
+  wait_still 10 "$work/screen.png" "${W}x${H}+${X}+${Y}" || true
+  convert "$work/screen.png" -crop "${W}x${H}+${X}+${Y}" +repage "$work/$1.png"
+  bands="right $(white "$work/$1.png" "40x$((H - 130))+$((W - 40))+100")"
+  bands="$bands bottom $(white "$work/$1.png" "$((W - 20))x40+10+$((H - 70))")"
+}
+
+# shoot_layout <name>: shot, with its size and bands into the result.
+shoot_layout() {
+  local W H bands
+  shot "$1"
   cp "$work/$1.png" "$home/"
-  echo "$1 size $W $H right $(white "$work/$1.png" "40x$((H - 130))+$((W - 40))+100")" \
-    "bottom $(white "$work/$1.png" "$((W - 20))x40+10+$((H - 70))")" >>"$out"
+  echo "$1 size $W $H $bands" >>"$out"
+}
+
+# laid_out: true once the panel fills the frame: the program starts with a
+# frame of its own size, which its first layout sets to the layout's.
+laid_out() {
+  local W H bands
+  shot start
+  [ "$bands" = "right 0 bottom 0" ]
 }
 
 session() {
   local home=$1 out=$1/result.txt s0 s1
   : >"$out"
   start_board "$home" || return
-  s0=$(size "$w")
+  wait_until 20 laid_out || true
+  s0=$(settle "$w" true)
   shoot_layout normal
   wmctrl -i -r "$w" -b add,maximized_vert,maximized_horz
   set -- $s0

@@ -23,8 +23,12 @@ TRUTH_BLUE=0381FF
 export MALLOC_PERTURB_=200
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_fill_byte=55:max_malloc_fill_size=1048576"
 
-click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; sleep 0.4; }
-away() { xdotool mousemove 900 1050; sleep 0.2; }
+click() { xdotool mousemove "$1" "$2" click 1; }
+away() { xdotool mousemove 900 1050; }
+
+# still <out.png> <geometry>: the pointer away, then a shot of the screen into
+# out once the region holds still.
+still() { away; wait_still 10 "$1" "$2" || true; }
 
 # count_colour <png> <geometry> <hex>: the pixels of one colour in a region.
 count_colour() {
@@ -52,42 +56,39 @@ box_of() {
 
 # The main window's copy of the board (Ctrl-C), on one line.
 board_line() {
-  keys "$w" ctrl+c
-  sleep 0.5
-  clip_out | tr -d '\r' | tr '\n' '/'
+  copy_text "$w" "$work/board.txt"
+  tr -d '\r' <"$work/board.txt" | tr '\n' '/'
 }
 solved() { echo "$1" | tr '/' '\n' | grep -qE '^[1-9]{81}$'; }
 
+# paste_puzzle <81 digits>: the puzzle pasted into the main window, until the
+# board shows it.
 paste_puzzle() {
+  local digits=$1
   printf '%s' "$1" | xclip -selection clipboard
   keys "$w" ctrl+v
   local box
   box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] && keys "$box" Return
-  sleep 2
+  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
+  wait_until 20 eval 'case "$(board_line)" in "$digits"*) true ;; *) false ;; esac' ||
+    echo "no pasted puzzle" >>"$out"
 }
 
 # escape_on_board <n>: ESC on the board, until the engine has taken the n-th.
 escape_on_board() {
+  local n=$1
   keys "$w" Escape
-  for _ in $(seq 1 50); do
-    [ "$(grep -c 'got ESCAPE' "$home/out.txt")" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "no ESC reached the engine ($1)" >>"$out"
+  wait_until 5 eval '[ "$(grep -c "got ESCAPE" "$home/out.txt")" -ge "$n" ]' ||
+    echo "no ESC reached the engine ($1)" >>"$out"
 }
 
 # open_solver: the toolbar's solver button; sets solver, moved to SOLVER_X.
 open_solver() {
-  solver=""
-  for dy in 40 46 52 34 58 14 20; do
-    click $((X + 339)) $((Y + dy))
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 20)
-    [ -n "$solver" ] && break
-  done
-  [ -n "$solver" ] || return 1
+  solver=$(open_solver_window "$w") || return 1
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
-  sleep 1.5
+  # Its buttons and list are drawn.
+  wait_until 20 eval '[ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ] &&
+    [ -n "$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100)" ]'
 }
 
 # question <label>: records "question <label> yes|no": whether the close
@@ -103,17 +104,17 @@ question() {
   fi
 }
 
-# Idle: no red "Stop .." button and the green Find back (two minutes).
-wait_idle() {
-  for _ in $(seq 1 240); do
-    sleep 0.5
-    if [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; then
-      sleep 0.5
-      return 0
-    fi
-  done
-  echo "no end of the search" >>"$out"
-  return 1
+# idle: no red "Stop .." button, and the green Find is back.
+idle() { [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; }
+
+# run_button <x> <y> <ref.png> <geometry> <n>: a click on a search button,
+# then waits until more than n pixels of the region differ from ref (the
+# search has shown its outcome; a short one may end unseen) and the window
+# is idle.
+run_button() {
+  click "$1" "$2"
+  wait_shot 20 "$3" "$work/run.png" "$4" gt "$5" || true
+  wait_until 120 idle || { echo "no end of the search" >>"$out"; return 1; }
 }
 
 # changed <name> <ref.png> <geometry>: records "<name> <pixels>" once the
@@ -152,16 +153,16 @@ session() {
   local listbox="470x$((bottom - top - 4))+$((sx + 2))+$((top + 2))" elims="30x14+$((X + 90))+$((Y + 233))"
   import -window root "$work/open.png"
 
-  # A click on the empty list of the new window.
+  # A click on the empty list of the new window; a copy from the main window
+  # after it shows that the program has taken the click.
   click "$lx" $(((top + bottom) / 2))
-  sleep 1
+  board_line >/dev/null
   if kill -0 "$pid" 2>/dev/null; then echo "alive after the list click" >>"$out"; else
     echo "no program after the list click" >>"$out"; finish; return; fi
 
   # Find: the found count, no red line, the path counter follows the board.
-  click "$fx" "$fy"
-  wait_idle
-  import -window root "$work/find.png"
+  run_button "$fx" "$fy" "$work/open.png" "$found" 10
+  still "$work/find.png" "$listbox"
   echo "found $(region_diff "$work/open.png" "$work/find.png" "$found")" >>"$out"
   echo "red_after_find $(count_red "$work/find.png" "$listbox")" >>"$out"
   click $((sx + 352)) "$sy"   # next path
@@ -174,21 +175,19 @@ session() {
 
   # Apply Path on path 2 (row 1's 4s): its truths leave the board, the list
   # shows the next step.
-  away
-  import -window root "$work/apply0.png"
+  still "$work/apply0.png" "$row1"
   echo "blue_before_apply $(count_colour "$work/apply0.png" "$row1" $TRUTH_BLUE)" >>"$out"
   click $((fx + 95)) "$fy"
-  sleep 2
   away
-  import -window root "$work/apply1.png"
+  wait_until 20 eval 'shot_differs "$work/apply0.png" "$work/apply1.png" "$listbox" gt 50 &&
+    [ "$(count_colour "$work/apply1.png" "$row1" $TRUTH_BLUE)" -lt 10 ]' || true
   echo "blue_after_apply $(count_colour "$work/apply1.png" "$row1" $TRUTH_BLUE)" >>"$out"
   echo "list_after_apply $(region_diff "$work/apply0.png" "$work/apply1.png" "$listbox")" >>"$out"
 
   # Find again, then "Clear All Logic" from a candidate's menu: the
   # Eliminations count reads 0 as it did before any logic.
-  click "$fx" "$fy"
-  wait_idle
-  import -window root "$work/clear0.png"
+  run_button "$fx" "$fy" "$work/start.png" "$elims" 5
+  still "$work/clear0.png" "$elims"
   echo "elims_before_clear $(region_diff "$work/start.png" "$work/clear0.png" "$elims")" >>"$out"
   xdotool mousemove $((X + 289)) $((Y + 141)) click 3   # r1c1, digit 4
   local at
@@ -197,9 +196,8 @@ session() {
     size=$(newest_popup)
     set -- $at $size
     click $(($1 + $3 / 2)) $(($2 + $4 - 14))
-    sleep 2
     away
-    import -window root "$work/clear1.png"
+    wait_shot 20 "$work/start.png" "$work/clear1.png" "$elims" lt 5 || true
     echo "elims_after_clear $(region_diff "$work/start.png" "$work/clear1.png" "$elims")" >>"$out"
   else
     echo "no candidate menu" >>"$out"
@@ -207,35 +205,29 @@ session() {
 
   # A Solve of the puzzle pasted anew: line 3 (pointing 8s), line 4 (Singles),
   # line 5 (Solution), then Up.
+  # (The board's copy waits for the engine: it takes none while busy.)
   paste_puzzle "$PUZZLE"
-  click $((fx + 209)) "$fy"
-  wait_idle
+  still "$work/pasted.png" "$listbox"
+  run_button $((fx + 209)) "$fy" "$work/pasted.png" "$listbox" 50
+  still "$work/line0.png" "$board"
   click "$lx" $((top + 7 + 30))
-  sleep 2
   away
-  import -window root "$work/line3.png"
+  wait_until 20 eval 'import -window root "$work/line3.png"
+    [ "$(count_colour "$work/line3.png" "$board" $TRUTH_BLUE)" -gt 40 ]' || true
   echo "blue_line3 $(count_colour "$work/line3.png" "$board" $TRUTH_BLUE)" >>"$out"
+  # The Singles line: the board changes from the pointing step, then holds still.
   click "$lx" $((top + 7 + 45))
-  sleep 2
   away
-  import -window root "$work/line4.png"
+  wait_shot 20 "$work/line3.png" "$work/line4.png" "$board" gt 20 || true
+  still "$work/line4.png" "$board"
   echo "blue_line4 $(count_colour "$work/line4.png" "$board" $TRUTH_BLUE)" >>"$out"
   click "$lx" $((top + 7 + 60))
   local b5="" b4=""
-  for _ in 1 2 3 4 5 6; do
-    sleep 1
-    b5=$(board_line)
-    solved "$b5" && break
-  done
-  solved "$b5" && echo "solution_line solved" >>"$out"
+  wait_until 20 eval 'b5=$(board_line); solved "$b5"' && echo "solution_line solved" >>"$out"
   xdotool windowactivate --sync "$solver" 2>/dev/null
-  sleep 0.5
+  wait_until 10 focused "Dezoza Ridiz Logic Solver" || true
   xdotool key Up
-  for _ in 1 2 3 4 5 6; do
-    sleep 1
-    b4=$(board_line)
-    solved "$b4" || break
-  done
+  wait_until 20 eval 'b4=$(board_line); ! solved "$b4"' || true
   solved "$b4" || echo "up_from_solution unsolved" >>"$out"
 
   # EXIT; an ESC on the board; the reopened window asks nothing, until an

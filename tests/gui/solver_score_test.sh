@@ -12,37 +12,31 @@ NO_PATH=100007090030020008009600500005300900010080002600004000300000010040000007
 SOLVED=000000010400000000020000000000050604008000300001090000300400200050100000000807000
 
 # copy_at <x> <y>: the text of the control at that screen point, copied
-# through the clipboard.
+# through the clipboard (Ctrl-A, Ctrl-C until a copy comes; nothing when none
+# does).
 copy_at() {
+  printf '' | xclip -selection clipboard
   xdotool mousemove "$1" "$2" click 1
-  sleep 0.2
-  xdotool key ctrl+a
-  sleep 0.1
-  xdotool key ctrl+c
-  sleep 0.3
+  wait_until 5 eval 'xdotool key ctrl+a ctrl+c; [ -n "$(clip_out)" ]' || true
   clip_out | tr -d '\r'
 }
 
 # log_count <pattern>: the main window's log lines that match, counted.
 log_count() { copy_at $((X + 80)) $((Y + 560)) | grep -c "$1"; }
 
-# wait_log <pattern> <count> <tries>: true once more than count log lines
-# match (a look about every second).
+# wait_log <pattern> <count> <seconds>: true once more than count log lines
+# match.
 wait_log() {
-  for _ in $(seq 1 "$3"); do
-    [ "$(log_count "$1")" -gt "$2" ] && return 0
-    sleep 1
-  done
-  return 1
+  local pattern=$1 count=$2
+  wait_until "$3" eval '[ "$(log_count "$pattern")" -gt "$count" ]'
 }
 
 paste_puzzle() {  # paste_puzzle <81 digits>
   local n box
   n=$(log_count '^Paste Puzzle')
   # The focus off the log (a click on the panel beside it), or the log takes
-  # the paste key.
+  # the paste key; the key comes after the click.
   xdotool mousemove $((X + 190)) $((Y + 300)) click 1
-  sleep 0.3
   printf '%s' "$1" | xclip -selection clipboard
   keys "$w" ctrl+v
   box=$(wait_window '^Data$' 50) && keys "$box" Return
@@ -72,18 +66,21 @@ solve() {
   s=$(wait_window "$SOLVER") || { echo "no solver window for $1" >>"$out"; return; }
   [ -n "${2:-}" ] && n=$(log_count "$2")
   xdotool windowactivate --sync "$s" >/dev/null 2>&1
-  sleep 0.5
+  wait_until 10 focused "$SOLVER" || true
   xdotool mousemove $((FX + 209)) "$FY" click 1
-  sleep 1
   if [ -n "${2:-}" ]; then
-    wait_log "$2" "$n" 240 || echo "no end of the solve for $1" >>"$out"
+    wait_log "$2" "$n" 120 || echo "no end of the solve for $1" >>"$out"
     xdotool windowactivate --sync "$s" >/dev/null 2>&1
+  else
+    # The red buttons of the run (a short one may end unseen).
+    wait_until 20 running || true
   fi
-  local i
-  for i in $(seq 1 240); do running || break; sleep 0.5; done
-  [ "$i" = 240 ] && echo "no end of the solve for $1" >>"$out"
-  sleep 1
-  echo "$1 $(copy_at $((FX - 74)) $((FY - 73)))" >>"$out"
+  wait_until 120 eval '! running' || echo "no end of the solve for $1" >>"$out"
+  # The Score box, once it holds a score or "not rated".
+  local score=""
+  wait_until 10 eval 'score=$(copy_at $((FX - 74)) $((FY - 73)))
+    [ "$score" = "not rated" ] || echo "$score" | grep -qE "^[0-9]+\.[0-9][0-9]$"' || true
+  echo "$1 $score" >>"$out"
 }
 
 session() {
@@ -92,23 +89,16 @@ session() {
   : >"$out"
   start_board "$home" || return
   paste_puzzle "$NO_PATH"
-  local solver=""
-  for dy in 40 46 52 34 58 14 20; do
-    xdotool mousemove $((X + 339)) $((Y + dy)) click 1
-    solver=$(wait_window "$SOLVER" 20)
-    [ -n "$solver" ] && break
-  done
-  if [ -z "$solver" ]; then
+  local solver
+  if ! solver=$(open_solver_window "$w"); then
     echo "no solver window" >>"$out"
   else
     # Right of the main window, clear of its log.
     xdotool windowmove --sync "$solver" "$SOLVER_X" 0
-    sleep 1.5
     # The green Find button; Solve stands 209 pixels right of its centre and
     # the Score box up and left of it.
     local f
-    f=$(box_of C8E0CC $((SOLVER_X + 480)))
-    [ -n "$f" ] || echo "no Find button" >>"$out"
+    wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480))); [ -n "$f" ]' || echo "no Find button" >>"$out"
     set -- ${f:-0 0 0 0}
     FX=$((($1 + $3) / 2)) FY=$((($2 + $4) / 2))
     solve nopath '^No Path'

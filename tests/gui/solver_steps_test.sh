@@ -120,13 +120,8 @@ session() {
   mark reload
 
   paste_puzzle "$HARD"
-  local solver=""
-  for dy in 40 46 52 34 58 14 20; do
-    click $((X + 339)) $((Y + dy))
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 100)
-    [ -n "$solver" ] && break
-  done
-  [ -n "$solver" ] || { echo "no solver window" >>"$out"; finish; return; }
+  local solver
+  solver=$(open_solver_window "$w") || { echo "no solver window" >>"$out"; finish; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
   local f list
   wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)
@@ -190,13 +185,7 @@ session() {
 
   # A paste while the window is open clears the old step list: after a Solve
   # of the loaded puzzle, the list below its first lines holds no text.
-  solver=""
-  for dy in 40 46 52 34 58 14 20; do
-    click $((X + 339)) $((Y + dy))
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 100)
-    [ -n "$solver" ] && break
-  done
-  if [ -n "$solver" ]; then
+  if solver=$(open_solver_window "$w"); then
     xdotool windowmove --sync "$solver" "$SOLVER_X" 0
     wait_until 20 idle
     click $((fx + 209)) "$fy"

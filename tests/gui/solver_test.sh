@@ -63,16 +63,8 @@ session() {
   local start
   wait_until 20 board_is start "$PUZZLE*" || echo "puzzle not loaded: $start" >>"$out"
 
-  # The solver button: slot 12 of the toolbar, below the menu bar.
-  local X=0 Y=0
-  eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null | grep -E '^(X|Y)=')"
-  local solver=""
-  for dy in 40 46 52 34 58 14; do
-    click $((X + 339)) $((Y + dy))
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 100)
-    [ -n "$solver" ] && break
-  done
-  [ -n "$solver" ] || { echo "no solver window" >>"$out"; finish "$wm"; return; }
+  local solver
+  solver=$(open_solver_window "$win") || { echo "no solver window" >>"$out"; finish "$wm"; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
 
   # Solve: the blue button of the left pane's top half.

@@ -142,18 +142,9 @@ session() {
   box=$(wait_window '^Data$' 50)
   [ -n "$box" ] || echo "no Data box" >>"$out"
   [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
-  sleep 1.5
+  wait_title "$win" '<in buffer>' || echo "no pasted puzzle" >>"$out"
 
-  # The solver button: slot 12 of the toolbar, below the menu bar.
-  local X=0 Y=0
-  eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null | grep -E '^(X|Y)=')"
-  solver=""
-  for dy in 40 46 52 34 58 14; do
-    click $((X + 339)) $((Y + dy))
-    solver=$(wait_window "Dezoza Ridiz Logic Solver" 100)
-    [ -n "$solver" ] && break
-  done
-  [ -n "$solver" ] || { echo "no solver window" >>"$out"; finish "$wm"; return; }
+  solver=$(open_solver_window "$win") || { echo "no solver window" >>"$out"; finish "$wm"; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
 
   # The client origin from the step list (client 10,125 in auto mode).
