@@ -36,6 +36,40 @@ enum : u32 { FPERM_CLOCK_EVERY = 16 };
 
 static inline bool mask_test(const u64* m, int s) { return (m[s >> 6] >> (s & 63)) & 1; }
 
+// A FastBits in registers: words beyond g_fast_words are zero in every set,
+// peer row and perm, so whole rows are combined without a loop.
+struct Row {
+  __m128i a, b;
+  u64 c;
+};
+static_assert(sizeof(FastBits) == 40, "Row covers a FastBits");
+[[gnu::always_inline]] static inline Row row_load(const u32* p) {
+  Row r;
+  r.a = _mm_loadu_si128((const __m128i*)p);
+  r.b = _mm_loadu_si128((const __m128i*)(p + 4));
+  std::memcpy(&r.c, p + 8, 8);
+  return r;
+}
+[[gnu::always_inline]] static inline void row_store(u32* p, const Row& r) {
+  _mm_storeu_si128((__m128i*)p, r.a);
+  _mm_storeu_si128((__m128i*)(p + 4), r.b);
+  std::memcpy(p + 8, &r.c, 8);
+}
+[[gnu::always_inline]] static inline Row row_or(const Row& x, const Row& y) {
+  return {_mm_or_si128(x.a, y.a), _mm_or_si128(x.b, y.b), x.c | y.c};
+}
+[[gnu::always_inline]] static inline Row row_and(const Row& x, const Row& y) {
+  return {_mm_and_si128(x.a, y.a), _mm_and_si128(x.b, y.b), x.c & y.c};
+}
+// x & ~y
+[[gnu::always_inline]] static inline Row row_andnot(const Row& x, const Row& y) {
+  return {_mm_andnot_si128(y.a, x.a), _mm_andnot_si128(y.b, x.b), x.c & ~y.c};
+}
+[[gnu::always_inline]] static inline bool row_any(const Row& x) {
+  const __m128i o = _mm_or_si128(x.a, x.b);
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(o, _mm_setzero_si128())) != 0xffff || x.c;
+}
+
 // Levels of more perms than this keep their open counts.
 enum : int { FPERM_COUNTS_KEPT = 4 };
 
@@ -165,9 +199,7 @@ static void small_sets(const u8* outside, int most, u64* small) {
   const FastBits& used = W.used[M + 1];
   // Sets must meet the uncovered kills, those of every perm outside the
   // truths, when there are any.
-  bool test_uncovered = false;
-  if (!g_finder_internal_loops)
-    for (int w = 0; w < g_fast_words && !test_uncovered; w++) test_uncovered = (common.w[w] & ~used.w[w]) != 0;
+  const bool test_uncovered = !g_finder_internal_loops && row_any(row_andnot(row_load(common.w), row_load(used.w)));
   int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
   if (nlink > nnew) nlink = nnew;
   // Only several node lists can repeat a set; each list runs in set order.
@@ -410,39 +442,38 @@ static int take_over_list(FpermWork& W, int M) {
       s_abort = true;
       return;
     }
-    // Only the words in use are written; the common kills start full.
-    const int words = g_fast_words;
+    // The common kills start full; there is at least one new perm.
     FastBits& ncommon = W.common[M + 1];
-    for (int w = 0; w < FAST_WORDS; w++) ncommon.w[w] = ~0u;
+    Row nc = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
     int q = end;
     for (int c = 0; c < nnew; c++) {
       const int m = newc[c];
       const int mw = m >> 5;
       const u32 mbit = 1u << (m & 31);
-      const u32* pm = peers_of(m);
+      const Row pm = row_load(peers_of(m));
       for (int p = start; p < end; p++) {
         const FastBits& ok = W.kills[p];
         if (ok.w[mw] & mbit) continue;
-        FastBits& nk = W.kills[q];
-        for (int w = 0; w < words; w++) {
-          nk.w[w] = ok.w[w] | pm[w];
-          ncommon.w[w] &= nk.w[w];
-        }
+        const Row nk = row_or(row_load(ok.w), pm);
+        row_store(W.kills[q].w, nk);
+        nc = row_and(nc, nk);
         q++;
       }
     }
+    row_store(ncommon.w, nc);
     if (end + npairs - 1 > W.max_index) W.max_index = end + npairs - 1;
     FastBits& nu = W.used[M + 1];
-    nu = used;
     SetMasks& nmasks = W.masks[M + 1];
     for (int q = 0; q < 6; q++) {
       nmasks.meets[q] = masks.meets[q];
       nmasks.small[q] = masks.small[q];
     }
     if (disjoint) {
-      for (int w = 0; w < g_fast_words; w++) nu.w[w] |= S[w];
+      row_store(nu.w, row_or(row_load(used.w), row_load(S)));
       const u64* reach = fast_set_reach(s);
       for (int q = 0; q < 6; q++) nmasks.meets[q] |= reach[q];
+    } else {
+      nu = used;
     }
     // The next level's common kills hold this level's.
     u8* noutside = W.outside[M + 1];
@@ -450,7 +481,7 @@ static int take_over_list(FpermWork& W, int M) {
     for (int k = 0; k < FPERM_SET_BYTES / 16; k++)
       _mm_store_si128((__m128i*)noutside + k, _mm_load_si128((const __m128i*)outside_of + k));
     FastBits added;
-    for (int w = 0; w < g_fast_words; w++) added.w[w] = ncommon.w[w] & ~common.w[w];
+    row_store(added.w, row_andnot(nc, row_load(common.w)));
     outside_less(W, noutside, nmasks.small, added.w);
     W.truths[M] = (i16)s;
     W.pending[M] = nnew;
