@@ -517,6 +517,37 @@ __attribute__((target("popcnt"))) static void fperm_level_engine_popcnt(FpermWor
   fperm_level(s_engine_work, M, start, end, fperm_level_engine_popcnt);
 }
 
+// A call of one truth: the root level is the last and has one perm, so each
+// set of the target's node list is weighed by its own members outside the
+// root's kills, as the level would weigh it, without the count of every set.
+static void fperm_one_level(FpermWork& W) {
+  const i16* list = g_fast_nodes + g_fast_node_start[s_target];
+  const int len = g_fast_node_len[s_target];
+  const FastBits& common = W.common[0];
+  const int limit = W.budget[0] < FPERM_PAIRS ? W.budget[0] : FPERM_PAIRS;
+  for (int i = 0; i < len; i++) {
+    if (fperm_stop()) {
+      s_abort = true;
+      return;
+    }
+    const int s = list[i];
+    if (mask_test(W.target_sets, s)) continue;
+    const u32* S = g_fast_set_bits[s];
+    int outside = 0;
+    for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++) outside += bit_count32(S[w] & ~common.w[w]);
+    if (outside > W.new_cands || !fperm_truth_allowed(W, s)) continue;
+    if (outside) {
+      if (outside <= limit) W.steps++;
+      continue;
+    }
+    W.steps++;
+    W.truths[0] = (i16)s;
+    W.pending[0] = 0;
+    fperm_final(W);
+    if (s_abort) return;
+  }
+}
+
 // Each level's perm budget, and the working cap on a truth's new candidates.
 static int fperm_cap() {
   return g_finder_perm_max < 1 ? 1 : (g_finder_perm_max > FPERM_BUDGET_MAX ? FPERM_BUDGET_MAX : g_finder_perm_max);
@@ -552,6 +583,11 @@ bool fperm_search(FpermWork& W, int size) {
   fcopy(W.rep_link[0], g_fast_peers[s_cand]);
   fz(W.used[0]);
   W.common[0] = W.kills[0];
+  if (size == 1) {
+    find_allowed_truths(W);
+    fperm_one_level(W);
+    return true;
+  }
   std::memcpy(W.outside[0], g_fast_set_sizes, NHOUSES);
   std::memset(&W.masks[0], 0, sizeof W.masks[0]);
   outside_less(W, W.outside[0], W.masks[0].small, W.common[0].w);
