@@ -86,9 +86,44 @@ bool begin_call(int target, int size, int budget) {
   return true;
 }
 
+// The numbers below 1000, most of the status line's, as text and length.
+struct SmallNumber {
+  char text[4];
+  int len;
+};
+struct SmallNumbers {
+  SmallNumber n[1000];
+  constexpr SmallNumbers() : n() {
+    for (int v = 0; v < 1000; v++) {
+      SmallNumber& t = n[v];
+      t.text[0] = t.text[1] = t.text[2] = t.text[3] = 0;
+      t.len = v < 10 ? 1 : v < 100 ? 2 : 3;
+      for (int k = t.len - 1, u = v; k >= 0; k--, u /= 10) t.text[k] = (char)('0' + u % 10);
+    }
+  }
+};
+static constexpr SmallNumbers k_small_numbers;
+
 // printf's %d with a field width, left-justified or not; the status line is
-// written after every exhausted call, often enough that snprintf showed.
+// written after every exhausted call, often enough that snprintf showed. A
+// small number and its padding are stored in whole words: the line has room
+// after its end.
 static char* put_int(char* p, int v, int width, bool left) {
+  if ((u32)v < 1000 && width <= 8) {
+    const SmallNumber& t = k_small_numbers.n[v];
+    const int pad = width > t.len ? width - t.len : 0;
+    if (!left) {
+      std::memcpy(p, "        ", 8);
+      p += pad;
+    }
+    std::memcpy(p, t.text, 4);
+    p += t.len;
+    if (left) {
+      std::memcpy(p, "        ", 8);
+      p += pad;
+    }
+    return p;
+  }
   char digits[12];
   int n = 0;
   u32 u = v < 0 ? 0u - (u32)v : (u32)v;
