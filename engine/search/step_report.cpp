@@ -42,12 +42,24 @@ int format_set_members(char* out, int family, int slot, const u32* bits) {
   return len;
 }
 
-// " 5r1{" and its kin: the truth's house in digit-first notation.
+// " 5r1{" and its kin: the truth's house in digit-first notation. Every
+// number is one digit; the text is written for every reported path.
 static int truth_header(char* out, int s) {
-  if (s < 81) return std::sprintf(out, " %dr%d{", s % 9 + 1, s / 9 + 1);
-  if (s < 162) return std::sprintf(out, " %dc%d{", (s - 81) % 9 + 1, (s - 81) / 9 + 1);
-  if (s < 243) return std::sprintf(out, " r%dc%d{", (s - 162) / 9 + 1, (s - 162) % 9 + 1);
-  return std::sprintf(out, " %db%d{", (s - 243) % 9 + 1, (s - 243) / 9 + 1);
+  const int family = s / 81, k = s % 81;
+  const char a = (char)('1' + k / 9), b = (char)('1' + k % 9);
+  out[0] = ' ';
+  if (family == 2) {
+    std::memcpy(out + 1, "r0c0{", 6);
+    out[2] = a;
+    out[4] = b;
+    return 6;
+  }
+  out[1] = b;
+  out[2] = "rc-b"[family];
+  out[3] = a;
+  out[4] = '{';
+  out[5] = 0;
+  return 5;
 }
 
 static const char* closing_mark(int level, int depth) {
@@ -63,7 +75,12 @@ static const char* closing_mark(int level, int depth) {
 }
 
 static void write_step_text(int target) {
-  int len = std::snprintf(g_step_text, sizeof g_step_text, "%s = ", cand_elim_text(target));
+  // "%s = " of the target's text.
+  const char* name = cand_elim_text(target);
+  const size_t name_len = strnlen(name, 15);
+  std::memcpy(g_step_text, name, name_len);
+  std::memcpy(g_step_text + name_len, " = ", 4);
+  int len = (int)name_len + 3;
   for (int M = 0; M <= g_finder_depth; M++) {
     int s = g_finder_truths[M];
     if (s < 0 || s >= NHOUSES) continue;
@@ -83,7 +100,10 @@ static void write_step_text(int target) {
     n += format_set_members(piece + n, family, 1, g2.w);
     piece[n++] = ',';
     n += format_set_members(piece + n, family, 2, g3.w);
-    n += std::sprintf(piece + n, "%s", closing_mark(M, g_finder_depth));
+    const char* mark = closing_mark(M, g_finder_depth);
+    const size_t mark_len = std::strlen(mark);
+    std::memcpy(piece + n, mark, mark_len + 1);
+    n += (int)mark_len;
     if (len + n > STEP_TEXT_MAX) break;
     std::memcpy(g_step_text + len, piece, (size_t)n + 1);
     len += n;
