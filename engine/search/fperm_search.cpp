@@ -532,9 +532,11 @@ static void fperm_one_level(FpermWork& W) {
     }
     const int s = list[i];
     if (mask_test(W.target_sets, s)) continue;
-    const u32* S = g_fast_set_bits[s];
+    // A set's few members lie far apart in the index: they are looked at
+    // one by one rather than its words counted.
+    const i32* members = g_fast_set_members[s];
     int outside = 0;
-    for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++) outside += bit_count32(S[w] & ~common.w[w]);
+    for (int k = 0, size = g_fast_set_sizes[s]; k < size; k++) outside += !fb_test(common.w, members[k]);
     if (outside > W.new_cands || !fperm_truth_allowed(W, s)) continue;
     if (outside) {
       if (outside <= limit) W.steps++;
