@@ -520,7 +520,7 @@ __attribute__((target("popcnt"))) static void fperm_level_engine_popcnt(FpermWor
 // A call of one truth: the root level is the last and has one perm, so each
 // set of the target's node list is weighed by its own members outside the
 // root's kills, as the level would weigh it, without the count of every set.
-static void fperm_one_level(FpermWork& W) {
+[[gnu::always_inline]] static inline void fperm_one_level(FpermWork& W) {
   const i16* list = g_fast_nodes + g_fast_node_start[s_target];
   const int len = g_fast_node_len[s_target];
   const FastBits& common = W.common[0];
@@ -532,11 +532,10 @@ static void fperm_one_level(FpermWork& W) {
     }
     const int s = list[i];
     if (mask_test(W.target_sets, s)) continue;
-    // A set's few members lie far apart in the index: they are looked at
-    // one by one rather than its words counted.
-    const i32* members = g_fast_set_members[s];
+    const u32* S = g_fast_set_bits[s];
     int outside = 0;
-    for (int k = 0, size = g_fast_set_sizes[s]; k < size; k++) outside += !fb_test(common.w, members[k]);
+    for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+      outside += __builtin_popcount(S[w] & ~common.w[w]);
     if (outside > W.new_cands || !fperm_truth_allowed(W, s)) continue;
     if (outside) {
       if (outside <= limit) W.steps++;
@@ -549,6 +548,10 @@ static void fperm_one_level(FpermWork& W) {
     if (s_abort) return;
   }
 }
+
+// The call of one truth compiled twice, as the levels are.
+static void fperm_one_level_plain(FpermWork& W) { fperm_one_level(W); }
+__attribute__((target("popcnt"))) static void fperm_one_level_popcnt(FpermWork& W) { fperm_one_level(W); }
 
 // Each level's perm budget, and the working cap on a truth's new candidates.
 static int fperm_cap() {
@@ -585,9 +588,10 @@ bool fperm_search(FpermWork& W, int size) {
   fcopy(W.rep_link[0], g_fast_peers[s_cand]);
   fz(W.used[0]);
   W.common[0] = W.kills[0];
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
   if (size == 1) {
     find_allowed_truths(W);
-    fperm_one_level(W);
+    (popcnt ? fperm_one_level_popcnt : fperm_one_level_plain)(W);
     return true;
   }
   std::memcpy(W.outside[0], g_fast_set_sizes, NHOUSES);
@@ -595,7 +599,6 @@ bool fperm_search(FpermWork& W, int size) {
   outside_less(W, W.outside[0], W.masks[0].small, W.common[0].w);
   small_sets(W.outside[0], W.new_cands, W.masks[0].small);
   find_allowed_truths(W);
-  static const bool popcnt = __builtin_cpu_supports("popcnt");
   const bool engine = &W == &s_engine_work;
   if (popcnt)
     (engine ? fperm_level_engine_popcnt : fperm_level_popcnt)(W, 0, 0, 1);
