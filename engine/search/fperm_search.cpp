@@ -216,21 +216,26 @@ static void small_sets(const u8* outside, int most, u64* small) {
       s_abort = true;
       return;
     }
-    // Sets refused as truths are left out.
+    // Sets refused as truths are left out; a single node list needs no
+    // record of the sets seen.
     for (int q = 0; q < 6; q++) take[q] &= W.allowed[q] & ~(s_in_path[q] | W.target_sets[q]);
     const int limit = W.budget[M + 1] < FPERM_PAIRS ? W.budget[M + 1] : FPERM_PAIRS;
+    const int perms = end - start;
     for (int c = 0; c < nlink; c++) {
       const u64* nodes = g_fast_node_mask[newc[c]];
       for (int q = 0; q < 6; q++) {
-        u64 bits = nodes[q] & ~seen[q] & take[q];
-        seen[q] |= nodes[q];
+        u64 bits = nodes[q] & take[q];
+        if (nlink > 1) {
+          bits &= ~seen[q];
+          seen[q] |= nodes[q];
+        }
         for (; bits; bits &= bits - 1) {
           const int s = 64 * q + __builtin_ctzll(bits);
           const int outside = outside_of[s];
           if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
           if (!outside) {
             if (!last_level_set(W, M + 1, s, start, end, 0, common)) return;
-          } else if (pairs_within(W, M + 1, s, start, end, outside, common, limit)) {
+          } else if (outside * perms <= limit || pairs_within(W, M + 1, s, start, end, outside, common, limit)) {
             W.steps++;
           }
         }
