@@ -133,9 +133,10 @@ static void small_sets(const u8* outside, int most, u64* small) {
 }
 
 // The candidates in bits join what every perm kills: their sets' outside
-// counts drop by one each, and a set whose count falls to
-// W.new_cands becomes small.
-[[gnu::always_inline]] static inline void outside_less(FpermWork& W, u8* __restrict outside, u64* __restrict small_mask,
+// counts drop by one each; a set whose count falls to W.new_cands becomes
+// small, one whose count falls to zero is zero, and a set with a count
+// dropped is no longer full.
+[[gnu::always_inline]] static inline void outside_less(FpermWork& W, u8* __restrict outside, SetMasks& __restrict m,
                                                      const u32* __restrict bits) {
   const int small = W.new_cands;
   const int words = g_fast_words;
@@ -144,10 +145,19 @@ static void small_sets(const u8* outside, int most, u64* small) {
       const i32* sets = g_cand_sets4[g_fast_cand[32 * w + __builtin_ctz(b)]];
       const int s0 = sets[0], s1 = sets[1], s2 = sets[2], s3 = sets[3];
       const int n0 = --outside[s0], n1 = --outside[s1], n2 = --outside[s2], n3 = --outside[s3];
-      if (n0 == small) small_mask[s0 >> 6] |= 1ull << (s0 & 63);
-      if (n1 == small) small_mask[s1 >> 6] |= 1ull << (s1 & 63);
-      if (n2 == small) small_mask[s2 >> 6] |= 1ull << (s2 & 63);
-      if (n3 == small) small_mask[s3 >> 6] |= 1ull << (s3 & 63);
+      // Without branches: which set becomes small is not predictable.
+      m.small[s0 >> 6] |= (u64)(n0 == small) << (s0 & 63);
+      m.small[s1 >> 6] |= (u64)(n1 == small) << (s1 & 63);
+      m.small[s2 >> 6] |= (u64)(n2 == small) << (s2 & 63);
+      m.small[s3 >> 6] |= (u64)(n3 == small) << (s3 & 63);
+      m.zero[s0 >> 6] |= (u64)(n0 == 0) << (s0 & 63);
+      m.zero[s1 >> 6] |= (u64)(n1 == 0) << (s1 & 63);
+      m.zero[s2 >> 6] |= (u64)(n2 == 0) << (s2 & 63);
+      m.zero[s3 >> 6] |= (u64)(n3 == 0) << (s3 & 63);
+      m.full[s0 >> 6] &= ~(1ull << (s0 & 63));
+      m.full[s1 >> 6] &= ~(1ull << (s1 & 63));
+      m.full[s2 >> 6] &= ~(1ull << (s2 & 63));
+      m.full[s3 >> 6] &= ~(1ull << (s3 & 63));
     }
 }
 
@@ -221,6 +231,25 @@ static void small_sets(const u8* outside, int most, u64* small) {
     for (int q = 0; q < 6; q++) take[q] &= W.allowed[q] & ~(s_in_path[q] | W.target_sets[q]);
     const int limit = W.budget[M + 1] < FPERM_PAIRS ? W.budget[M + 1] : FPERM_PAIRS;
     const int perms = end - start;
+    if (nlink == 1 && W.new_cands * perms <= limit) {
+      // Every small set with members outside is within the budget: such
+      // sets are counted by the word, and only those with none outside are
+      // tried one by one, in order (the call may end at one of them).
+      const u64* nodes = g_fast_node_mask[newc[0]];
+      for (int q = 0; q < 6; q++) {
+        const u64 sets = nodes[q] & take[q] & ~(test_uncovered ? masks.full[q] : 0);
+        u64 counted = sets & ~masks.zero[q];
+        for (u64 tried = sets & masks.zero[q]; tried; tried &= tried - 1) {
+          const int b = __builtin_ctzll(tried);
+          const u64 below = (1ull << b) - 1;
+          W.steps += (u64)__builtin_popcountll(counted & below);
+          counted &= ~below;
+          if (!last_level_set(W, M + 1, 64 * q + b, start, end, 0, common)) return;
+        }
+        W.steps += (u64)__builtin_popcountll(counted);
+      }
+      return;
+    }
     for (int c = 0; c < nlink; c++) {
       const u64* nodes = g_fast_node_mask[newc[c]];
       for (int q = 0; q < 6; q++) {
@@ -232,10 +261,15 @@ static void small_sets(const u8* outside, int most, u64* small) {
         for (; bits; bits &= bits - 1) {
           const int s = 64 * q + __builtin_ctzll(bits);
           const int outside = outside_of[s];
-          if (test_uncovered && outside == g_fast_set_sizes[s]) continue;
+          // Most sets are counted at once by their bound; the rest (none
+          // outside, or pairs to count) branch off.
+          const bool skip = test_uncovered & (outside == g_fast_set_sizes[s]);
+          const bool bound = (outside != 0) & (outside * perms <= limit);
+          W.steps += (u64)(!skip & bound);
+          if (__builtin_expect(skip | bound, 1)) continue;
           if (!outside) {
             if (!last_level_set(W, M + 1, s, start, end, 0, common)) return;
-          } else if (outside * perms <= limit || pairs_within(W, M + 1, s, start, end, outside, common, limit)) {
+          } else if (pairs_within(W, M + 1, s, start, end, outside, common, limit)) {
             W.steps++;
           }
         }
@@ -472,6 +506,8 @@ static int take_over_list(FpermWork& W, int M) {
     for (int q = 0; q < 6; q++) {
       nmasks.meets[q] = masks.meets[q];
       nmasks.small[q] = masks.small[q];
+      nmasks.zero[q] = masks.zero[q];
+      nmasks.full[q] = masks.full[q];
     }
     if (disjoint) {
       row_store(nu.w, row_or(row_load(used.w), row_load(S)));
@@ -487,7 +523,7 @@ static int take_over_list(FpermWork& W, int M) {
       _mm_store_si128((__m128i*)noutside + k, _mm_load_si128((const __m128i*)outside_of + k));
     FastBits added;
     row_store(added.w, row_andnot(nc, row_load(common.w)));
-    outside_less(W, noutside, nmasks.small, added.w);
+    outside_less(W, noutside, nmasks, added.w);
     W.truths[M] = (i16)s;
     W.pending[M] = nnew;
     W.link_cand[M] = (i16)newc[0];
@@ -601,7 +637,8 @@ bool fperm_search(FpermWork& W, int size) {
   }
   std::memcpy(W.outside[0], g_fast_set_sizes, NHOUSES);
   std::memset(&W.masks[0], 0, sizeof W.masks[0]);
-  outside_less(W, W.outside[0], W.masks[0].small, W.common[0].w);
+  std::memset(W.masks[0].full, 0xff, sizeof W.masks[0].full);
+  outside_less(W, W.outside[0], W.masks[0], W.common[0].w);
   small_sets(W.outside[0], W.new_cands, W.masks[0].small);
   find_allowed_truths(W);
   const bool engine = &W == &s_engine_work;

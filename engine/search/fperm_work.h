@@ -17,6 +17,9 @@ enum : int { FPERM_SET_BYTES = 336 };
 struct SetMasks {
   u64 meets[6];
   u64 small[6];
+  // Sets with no member outside the common kills, and with none inside.
+  u64 zero[6];
+  u64 full[6];
 };
 
 // Levels a path that a sweep worker hands over may have.
