@@ -139,10 +139,14 @@ static void small_sets(const u8* outside, int most, u64* small) {
 [[gnu::always_inline]] static inline void outside_less(FpermWork& W, u8* __restrict outside, SetMasks& __restrict m,
                                                      const u32* __restrict bits) {
   const int small = W.new_cands;
-  const int words = g_fast_words;
-  for (int w = 0; w < words; w++)
-    for (u32 b = bits[w]; b; b &= b - 1) {
-      const i32* sets = g_cand_sets4[g_fast_cand[32 * w + __builtin_ctz(b)]];
+  // Read as five long words (those past the words in use are zero): fewer
+  // empty words to branch over.
+  u64 longs[FAST_WORDS / 2];
+  std::memcpy(longs, bits, sizeof longs);
+#pragma GCC unroll 5
+  for (int q = 0; q < FAST_WORDS / 2; q++)
+    for (u64 b = longs[q]; b; b &= b - 1) {
+      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
       const int s0 = sets[0], s1 = sets[1], s2 = sets[2], s3 = sets[3];
       const int n0 = --outside[s0], n1 = --outside[s1], n2 = --outside[s2], n3 = --outside[s3];
       // Without branches: which set becomes small is not predictable.
