@@ -281,15 +281,15 @@ static void small_sets(const u8* outside, int most, u64* small) {
     }
     return;
   }
+  // Sets with no member inside the common kills miss the uncovered ones.
+  if (test_uncovered)
+    for (int q = 0; q < 6; q++) take[q] &= ~masks.full[q];
   for (int c = 0; c < nlink; c++) {
     const u64* nodes = g_fast_node_mask[newc[c]];
     for (int q = 0; q < 6; q++) {
       u64 bits = nodes[q] & ~seen[q] & take[q];
       seen[q] |= nodes[q];
-      for (; bits; bits &= bits - 1) {
-        const int s = 64 * q + __builtin_ctzll(bits);
-        if (!test_uncovered || outside_of[s] != g_fast_set_sizes[s]) list[len++] = (i16)s;
-      }
+      for (; bits; bits &= bits - 1) list[len++] = (i16)(64 * q + __builtin_ctzll(bits));
     }
   }
   if (g_finder_no_complex_links && len > 4) {
@@ -460,7 +460,8 @@ static int take_over_list(FpermWork& W, int M) {
     int npairs = 0;
     int* newc = W.newc[M];
     const bool one_perm = end - start == 1;
-    for (int w = lo, c = 0; w <= hi; w++)
+    // The level's outside count says how many there are.
+    for (int w = lo, c = 0; c < nnew && w <= hi; w++)
       for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) {
         newc[c] = 32 * w + __builtin_ctz(b);
         npairs += one_perm ? 1 : open_perms(W, M, newc[c], start, end);
