@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/search/finder_call.h"
 #include "headless/headless_host.h"
 #include "tests/fast_fixture.h"
 #include "tests/test_data.h"
@@ -194,6 +195,36 @@ TEST_F(FastFinders, AForcedLinkLeadsToTheSecondTruth) {
   EXPECT_EQ(std::string(g_finder_status).substr(0, 38), "PSTEP  L2  step 0  r1c1 <> 1(  0,  0) ");
   // Of the budget of 5 only the stored path was used.
   EXPECT_EQ(std::string(g_finder_status).substr(38, 8), "find 4  ");
+}
+
+// The status line's numbers, each field as printf would pad it: below ten,
+// at the edges of the short forms, past them, wider than the field and
+// negative.
+TEST_F(FastFinders, TheStatusLinePadsEveryNumberAsPrintfWould) {
+  two_columns();
+  EXPECT_EQ(search_pstep(g_fast_index[rcd(1, 1, 1)], 1, 1), 0);
+  const int kill = g_kill, assigns = g_assign_count, final_perms = g_fperm_max_final,
+            max_index = g_fperm_max_index, dlx = g_dlx_perm_max;
+  const int cases[][5] = {{0, 0, 0, 0, 0},           {9, 10, 99, 100, 999},       {1000, 12, 123456, 54321, 4321},
+                          {-5, -10, -999, -1000, -1}, {7, 1234567, 1000000, 99999, 1}};
+  for (const auto& c : cases) {
+    g_kill = c[0];
+    g_assign_count = c[1];
+    g_fperm_max_final = c[2];
+    g_fperm_max_index = c[3];
+    g_dlx_perm_max = c[4];
+    write_status("FPERM");
+    char expected[FINDER_STATUS_SIZE];
+    std::snprintf(expected, sizeof expected,
+                  "FPERM  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d P %-5d Q %-3d\n", 1,
+                  g_solve_step, "r1c1 <> 1", 0, 0, 1, c[0], c[1], c[2], c[3], c[4]);
+    EXPECT_STREQ(g_finder_status, expected) << c[0] << " " << c[1] << " " << c[2];
+  }
+  g_kill = kill;
+  g_assign_count = assigns;
+  g_fperm_max_final = final_perms;
+  g_fperm_max_index = max_index;
+  g_dlx_perm_max = dlx;
 }
 
 // Column truths only. With r1c1 true, column 5 leaves r4c5 or r7c5; column

@@ -1,7 +1,9 @@
 // The fast finders: three kernels that look for logic of exactly L truths
 // eliminating one target candidate over the fast candidate index (PSTEP
-// propagation, PRANK propagation with open rank entries, FPERM permutations),
-// and report_path, which writes the step text and hands the path on.
+// propagation and PRANK propagation with open rank entries in
+// propagation_finders.cpp, FPERM permutations in fperm_search.cpp and its
+// worker sweeps in fperm_sweep.cpp), and report_path in step_report.cpp,
+// which writes the step text and hands the path on.
 // Engine thread only; an FPERM sweep searches on worker threads of its own.
 #pragma once
 #include <atomic>

@@ -194,12 +194,26 @@ void make_set_reach(int s) {
   }
 }
 
+// What the node lists were last built from; the stages of one size and the
+// sizes of one step mostly build the same lists again.
+struct NodesBuilt {
+  u32 epoch;
+  int sizes, exclude;
+  bool loops;
+};
+static NodesBuilt s_nodes_built;
+
 void build_nodes() {
   bool loops = g_finder_loop_mode && !g_finder_truth_exclude;
-  if (loops) mark_box_line_twins();
-  else std::memset(g_box_line_twin, 0, sizeof g_box_line_twin);
   int sizes = g_finder_truth_sizes;
   if (g_finder_skip_singles) sizes &= TRUTH_SIZES_NO_SINGLES;
+  const NodesBuilt now = {g_fast_epoch, sizes, (int)g_finder_truth_exclude, loops};
+  if (now.epoch == s_nodes_built.epoch && now.sizes == s_nodes_built.sizes && now.exclude == s_nodes_built.exclude &&
+      now.loops == s_nodes_built.loops)
+    return;
+  s_nodes_built = {};
+  if (loops) mark_box_line_twins();
+  else std::memset(g_box_line_twin, 0, sizeof g_box_line_twin);
   // The sets a node may be, as a 324-bit mask; each candidate then only
   // walks the sets its peers lie in.
   u64 allowed[6] = {};
@@ -249,6 +263,8 @@ void build_nodes() {
     }
   }
   g_fast_node_count = count;
+  // A list cut at the limit is built (and logged) again.
+  if (!full) s_nodes_built = now;
 }
 
 int fast_bits_count(const u16* bits) {

@@ -46,9 +46,16 @@ static void drop_last_path() {
   g_cur_path = g_path_count > 0 ? g_path_count - 1 : 0;
 }
 
+// snprintf's "%s" without the format: every recorded path copies its text.
+static void copy_text(char* out, size_t size, const char* text) {
+  const size_t n = strnlen(text, size - 1);
+  std::memcpy(out, text, n);
+  out[n] = 0;
+}
+
 static void fill_path_tables(int n, const char* name) {
   const PathRecord& p = g_paths[n];
-  std::snprintf(g_path_names[n], PATH_NAME_SIZE, "%s", name);
+  copy_text(g_path_names[n], PATH_NAME_SIZE, name);
   g_path_truth_counts[n] = p.base_count;
   g_path_perm_counts[n] = p.finder_limit;
   g_path_stage_ids[n] = p.stage;
@@ -105,7 +112,7 @@ int record_path(int target, u32 flags, int extra, int elims, int assigns, int co
   g_path_names[n][0] = 0;
   // The finder's text belongs to this path alone: the next report rewrites
   // it, and the step that applies the path shows it from here.
-  if (n < LISTED_PATHS) std::snprintf(g_path_texts[n], PATH_TEXT_SIZE, "%s", g_step_text);
+  if (n < LISTED_PATHS) copy_text(g_path_texts[n], PATH_TEXT_SIZE, g_step_text);
 
   if ((g_record_mode & RECORD_REFINE) && path_is_small(p)) {
     select_path(&p, 1);

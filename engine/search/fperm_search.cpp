@@ -1,0 +1,671 @@
+// FPERM: per level the perms of the truths placed so far, kept while some
+// member of the next truth stays open, and the final evaluation of a path.
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/core/stopwatch.h"
+#include "engine/search/fperm_work.h"
+#include "engine/search/perms.h"
+
+// The kills of the search levels' perms (their candidates are not kept: the
+// final evaluation enumerates them again) and the ring of the final
+// evaluation. Zeroed storage: pages are only made resident as perms are
+// written.
+static FastBits s_level_kills[FPERM_TABLE_SIZE];
+static FastBits s_ring_cands[FPERM_TABLE_SIZE];
+static FastBits s_ring_kills[FPERM_TABLE_SIZE];
+
+static FpermWork s_engine_work;
+thread_local constinit FpermWork* t_fw = &s_engine_work;
+
+// A path of s_size levels is complete: the engine thread reports it, a
+// sweep worker hands it over.
+static void fperm_report(FpermWork& W, u32 flags) {
+  if (t_target) {
+    sweep_hand_over(W, flags);
+    return;
+  }
+  report_found(W, s_size, flags);
+  W.steps = 0;
+}
+
+// The clock is read at the first set and then every this many.
+enum : u32 { FPERM_CLOCK_EVERY = 16 };
+
+static inline bool mask_test(const u64* m, int s) { return (m[s >> 6] >> (s & 63)) & 1; }
+
+// A FastBits in registers: words beyond g_fast_words are zero in every set,
+// peer row and perm, so whole rows are combined without a loop.
+struct Row {
+  __m128i a, b;
+  u64 c;
+};
+static_assert(sizeof(FastBits) == 40, "Row covers a FastBits");
+[[gnu::always_inline]] static inline Row row_load(const u32* p) {
+  Row r;
+  r.a = _mm_loadu_si128((const __m128i*)p);
+  r.b = _mm_loadu_si128((const __m128i*)(p + 4));
+  std::memcpy(&r.c, p + 8, 8);
+  return r;
+}
+[[gnu::always_inline]] static inline void row_store(u32* p, const Row& r) {
+  _mm_storeu_si128((__m128i*)p, r.a);
+  _mm_storeu_si128((__m128i*)(p + 4), r.b);
+  std::memcpy(p + 8, &r.c, 8);
+}
+[[gnu::always_inline]] static inline Row row_or(const Row& x, const Row& y) {
+  return {_mm_or_si128(x.a, y.a), _mm_or_si128(x.b, y.b), x.c | y.c};
+}
+[[gnu::always_inline]] static inline Row row_and(const Row& x, const Row& y) {
+  return {_mm_and_si128(x.a, y.a), _mm_and_si128(x.b, y.b), x.c & y.c};
+}
+// x & ~y
+[[gnu::always_inline]] static inline Row row_andnot(const Row& x, const Row& y) {
+  return {_mm_andnot_si128(y.a, x.a), _mm_andnot_si128(y.b, x.b), x.c & ~y.c};
+}
+[[gnu::always_inline]] static inline bool row_any(const Row& x) {
+  const __m128i o = _mm_or_si128(x.a, x.b);
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(o, _mm_setzero_si128())) != 0xffff || x.c;
+}
+
+// Levels of more perms than this keep their open counts.
+enum : int { FPERM_COUNTS_KEPT = 4 };
+
+// A new level of perms in [start, end) at M.
+static void new_level_counts(FpermWork& W, int M, int start, int end) {
+  if (end - start <= FPERM_COUNTS_KEPT) return;
+  if (++W.open_stamp_last == 0) {
+    std::memset(W.open_stamp, 0, sizeof W.open_stamp);
+    W.open_stamp_last = 1;
+  }
+  W.open_level_stamp[M] = W.open_stamp_last;
+}
+
+// The perms in [start, end) of level M that leave member m open.
+[[gnu::always_inline]] static inline int open_perms(FpermWork& W, int M, int m, int start, int end) {
+  const bool kept = end - start > FPERM_COUNTS_KEPT;
+  if (kept && W.open_stamp[M][m] == W.open_level_stamp[M]) return W.open_perms[M][m];
+  const int w = m >> 5;
+  const u32 bit = 1u << (m & 31);
+  int c = 0;
+  for (int p = start; p < end; p++) c += !(W.kills[p].w[w] & bit);
+  if (kept) {
+    W.open_perms[M][m] = (i16)c;
+    W.open_stamp[M][m] = W.open_level_stamp[M];
+  }
+  return c;
+}
+
+static inline bool fperm_truth_allowed(FpermWork& W, int s) { return mask_test(W.allowed, s); }
+
+// The truths allowed change only with the filters, the target's digit where
+// it counts and the sets' members.
+static void find_allowed_truths(FpermWork& W) {
+  const int d = g_finder_single_digit ? cand_digit(s_cand) : -1;
+  if (W.allowed_epoch == g_fast_epoch && W.allowed_sizes == g_finder_truth_sizes &&
+      W.allowed_exclude == g_finder_truth_exclude && W.allowed_digit == d)
+    return;
+  W.allowed_epoch = g_fast_epoch;
+  W.allowed_sizes = g_finder_truth_sizes;
+  W.allowed_exclude = g_finder_truth_exclude;
+  W.allowed_digit = d;
+  std::memset(W.allowed, 0, sizeof W.allowed);
+  for (int k = 0; k < NHOUSES; k++)
+    if (truth_allowed(k)) W.allowed[k >> 6] |= 1ull << (k & 63);
+}
+
+static void fperm_final(FpermWork& W);
+
+// The sets with at most most members outside the common kills.
+static void small_sets(const u8* outside, int most, u64* small) {
+  const __m128i lim = _mm_set1_epi8((char)(u8)(most > 255 ? 255 : most));
+  u64 bits[FPERM_SET_BYTES / 16];
+  for (int i = 0; i < FPERM_SET_BYTES / 16; i++) {
+    const __m128i o = _mm_load_si128((const __m128i*)outside + i);
+    bits[i] = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(o, lim), o));
+  }
+  for (int q = 0; q < 6; q++) {
+    small[q] = 0;
+    for (int k = 0; k < 4 && 4 * q + k < FPERM_SET_BYTES / 16; k++) small[q] |= bits[4 * q + k] << (16 * k);
+  }
+}
+
+// The candidates in bits join what every perm kills: their sets' outside
+// counts drop by one each; a set whose count falls to W.new_cands becomes
+// small, one whose count falls to zero is zero, and a set with a count
+// dropped is no longer full.
+[[gnu::always_inline]] static inline void outside_less(FpermWork& W, u8* __restrict outside, SetMasks& __restrict m,
+                                                     const u32* __restrict bits) {
+  const int small = W.new_cands;
+  // Read as five long words (those past the words in use are zero): fewer
+  // empty words to branch over.
+  u64 longs[FAST_WORDS / 2];
+  std::memcpy(longs, bits, sizeof longs);
+#pragma GCC unroll 5
+  for (int q = 0; q < FAST_WORDS / 2; q++)
+    for (u64 b = longs[q]; b; b &= b - 1) {
+      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
+      const int s0 = sets[0], s1 = sets[1], s2 = sets[2], s3 = sets[3];
+      const int n0 = --outside[s0], n1 = --outside[s1], n2 = --outside[s2], n3 = --outside[s3];
+      // Without branches: which set becomes small is not predictable.
+      m.small[s0 >> 6] |= (u64)(n0 == small) << (s0 & 63);
+      m.small[s1 >> 6] |= (u64)(n1 == small) << (s1 & 63);
+      m.small[s2 >> 6] |= (u64)(n2 == small) << (s2 & 63);
+      m.small[s3 >> 6] |= (u64)(n3 == small) << (s3 & 63);
+      m.zero[s0 >> 6] |= (u64)(n0 == 0) << (s0 & 63);
+      m.zero[s1 >> 6] |= (u64)(n1 == 0) << (s1 & 63);
+      m.zero[s2 >> 6] |= (u64)(n2 == 0) << (s2 & 63);
+      m.zero[s3 >> 6] |= (u64)(n3 == 0) << (s3 & 63);
+      m.full[s0 >> 6] &= ~(1ull << (s0 & 63));
+      m.full[s1 >> 6] &= ~(1ull << (s1 & 63));
+      m.full[s2 >> 6] &= ~(1ull << (s2 & 63));
+      m.full[s3 >> 6] &= ~(1ull << (s3 & 63));
+    }
+}
+
+// Whether a set of level M with outside members open in some perm needs at
+// most limit pairs. Each member is open in one perm at least and in every
+// perm at most: the exact sum only where those bounds straddle the limit.
+[[gnu::always_inline]] static inline bool pairs_within(FpermWork& W, int M, int s, int start, int end, int outside,
+                                                    const FastBits& common, int limit) {
+  if (outside > limit) return false;
+  if (outside * (end - start) <= limit) return true;
+  const u32* S = g_fast_set_bits[s];
+  int npairs = 0;
+  for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+    for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) npairs += open_perms(W, M, 32 * w + __builtin_ctz(b), start, end);
+  return npairs <= limit;
+}
+
+// A set of the last level M, listed with outside of its members open in
+// some perm: counted unless it needs more pairs than the budget, and the
+// end of a path when it has no open member. False when the call ends.
+[[gnu::always_inline]] static inline bool last_level_set(FpermWork& W, int M, int s, int start, int end, int outside,
+                                                      const FastBits& common) {
+  if (fperm_stop()) {
+    s_abort = true;
+    return false;
+  }
+  if (mask_test(s_in_path, s) || mask_test(W.target_sets, s)) return true;
+  if (!fperm_truth_allowed(W, s)) return true;
+  if (outside > W.new_cands) return true;
+  if (outside) {
+    const int limit = W.budget[M] < FPERM_PAIRS ? W.budget[M] : FPERM_PAIRS;
+    if (pairs_within(W, M, s, start, end, outside, common, limit)) W.steps++;
+    return true;
+  }
+  W.steps++;
+  // No way to fill the truths while x is true.
+  W.truths[M] = (i16)s;
+  W.pending[M] = 0;
+  fperm_final(W);
+  return !s_abort;
+}
+
+// Sets of the next level: the node lists of the new candidates, disjoint
+// from the truths, meeting what every perm kills but no truth holds. common
+// holds what every perm of the next level kills. With walk set the next
+// level is the last and each set is tried as it is listed.
+[[gnu::always_inline]] static inline void next_level_list(FpermWork& W, int M, const int* newc, int nnew, int start,
+                                                        int end, const FastBits& common, bool walk) {
+  const FastBits& used = W.used[M + 1];
+  // Sets must meet the uncovered kills, those of every perm outside the
+  // truths, when there are any.
+  const bool test_uncovered = !g_finder_internal_loops && row_any(row_andnot(row_load(common.w), row_load(used.w)));
+  int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
+  if (nlink > nnew) nlink = nnew;
+  // Only several node lists can repeat a set; each list runs in set order.
+  // A set missing the used candidates meets the uncovered ones where it
+  // meets the common kills.
+  const u8* outside_of = W.outside[M + 1];
+  const SetMasks& masks = W.masks[M + 1];
+  u64 seen[6] = {}, take[6];
+  for (int q = 0; q < 6; q++) take[q] = masks.small[q] & ~masks.meets[q];
+  int len = 0;
+  i16* list = W.list[M + 1];
+  if (walk) {
+    if (fperm_stop()) {
+      s_abort = true;
+      return;
+    }
+    // Sets refused as truths are left out; a single node list needs no
+    // record of the sets seen.
+    for (int q = 0; q < 6; q++) take[q] &= W.allowed[q] & ~(s_in_path[q] | W.target_sets[q]);
+    const int limit = W.budget[M + 1] < FPERM_PAIRS ? W.budget[M + 1] : FPERM_PAIRS;
+    const int perms = end - start;
+    if (nlink == 1 && W.new_cands * perms <= limit) {
+      // Every small set with members outside is within the budget: such
+      // sets are counted by the word, and only those with none outside are
+      // tried one by one, in order (the call may end at one of them).
+      const u64* nodes = g_fast_node_mask[newc[0]];
+      for (int q = 0; q < 6; q++) {
+        const u64 sets = nodes[q] & take[q] & ~(test_uncovered ? masks.full[q] : 0);
+        u64 counted = sets & ~masks.zero[q];
+        for (u64 tried = sets & masks.zero[q]; tried; tried &= tried - 1) {
+          const int b = __builtin_ctzll(tried);
+          const u64 below = (1ull << b) - 1;
+          W.steps += (u64)__builtin_popcountll(counted & below);
+          counted &= ~below;
+          if (!last_level_set(W, M + 1, 64 * q + b, start, end, 0, common)) return;
+        }
+        W.steps += (u64)__builtin_popcountll(counted);
+      }
+      return;
+    }
+    for (int c = 0; c < nlink; c++) {
+      const u64* nodes = g_fast_node_mask[newc[c]];
+      for (int q = 0; q < 6; q++) {
+        u64 bits = nodes[q] & take[q];
+        if (nlink > 1) {
+          bits &= ~seen[q];
+          seen[q] |= nodes[q];
+        }
+        for (; bits; bits &= bits - 1) {
+          const int s = 64 * q + __builtin_ctzll(bits);
+          const int outside = outside_of[s];
+          // Most sets are counted at once by their bound; the rest (none
+          // outside, or pairs to count) branch off.
+          const bool skip = test_uncovered & (outside == g_fast_set_sizes[s]);
+          const bool bound = (outside != 0) & (outside * perms <= limit);
+          W.steps += (u64)(!skip & bound);
+          if (__builtin_expect(skip | bound, 1)) continue;
+          if (!outside) {
+            if (!last_level_set(W, M + 1, s, start, end, 0, common)) return;
+          } else if (pairs_within(W, M + 1, s, start, end, outside, common, limit)) {
+            W.steps++;
+          }
+        }
+      }
+    }
+    return;
+  }
+  // Sets with no member inside the common kills miss the uncovered ones.
+  if (test_uncovered)
+    for (int q = 0; q < 6; q++) take[q] &= ~masks.full[q];
+  for (int c = 0; c < nlink; c++) {
+    const u64* nodes = g_fast_node_mask[newc[c]];
+    for (int q = 0; q < 6; q++) {
+      u64 bits = nodes[q] & ~seen[q] & take[q];
+      seen[q] |= nodes[q];
+      for (; bits; bits &= bits - 1) list[len++] = (i16)(64 * q + __builtin_ctzll(bits));
+    }
+  }
+  if (g_finder_no_complex_links && len > 4) {
+    long total = 0;
+    for (int i = 0; i < len; i++) {
+      int s = list[i], e = 0;
+      const u32* S = g_fast_set_bits[s];
+      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+        for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1)
+          e += open_perms(W, M + 1, 32 * w + __builtin_ctz(b), start, end);
+      W.ext[i] = e;
+      total += e;
+    }
+    int kept = 0;
+    for (int i = 0; i < len; i++)
+      if ((long)W.ext[i] * len <= total) list[kept++] = list[i];
+    len = kept;
+  }
+  W.list_len[M + 1] = len;
+  W.list_at[M + 1] = list;
+}
+
+// The truth list enumerated again without assuming x: the perms' common
+// kills are the eliminations, their common candidates the assignments.
+static void fperm_final(FpermWork& W) {
+  int L = s_size;
+  // What report_path splits the truths' members by: each level's new
+  // candidates and their peers.
+  for (int M = 0; M + 1 < L; M++) {
+    fz(W.rep_open[M]);
+    fz(W.rep_link[M + 1]);
+    for (int c = 0; c < W.nnew[M]; c++) {
+      fb_set(W.rep_open[M].w, W.newc[M][c]);
+      const u32* pc = peers_of(W.newc[M][c]);
+      for (int w = 0; w < FAST_WORDS; w++) W.rep_link[M + 1].w[w] |= pc[w];
+    }
+  }
+  fz(W.rep_open[L - 1]);
+  u64 head = 0, tail = 1, count = 1;
+  fz(W.ring_cands[0]);
+  fz(W.ring_kills[0]);
+  bool overflow = false;
+  for (int i = 0; i < L && !overflow; i++) {
+    int s = W.truths[i];
+    u64 made = 0;
+    for (u64 p = head; p < tail && !overflow; p++) {
+      const FastBits& pc = W.ring_cands[p % FPERM_TABLE_SIZE];
+      const FastBits& pk = W.ring_kills[p % FPERM_TABLE_SIZE];
+      for (int k = 0; k < g_fast_set_sizes[s]; k++) {
+        int m = g_fast_set_members[s][k];
+        if (fb_test(pk.w, m)) continue;
+        if (made >= FPERM_FINAL_MAX || (tail - head) + made >= FPERM_TABLE_SIZE) {
+          overflow = true;
+          break;
+        }
+        u64 q = (tail + made) % FPERM_TABLE_SIZE;
+        FastBits& nc = W.ring_cands[q];
+        FastBits& nk = W.ring_kills[q];
+        const u32* pm = peers_of(m);
+        for (int w = 0; w < FAST_WORDS; w++) {
+          nc.w[w] = pc.w[w];
+          nk.w[w] = pk.w[w] | pm[w];
+        }
+        fb_set(nc.w, m);
+        made++;
+      }
+    }
+    head = tail;
+    tail += made;
+    count = made;
+  }
+  u32 flags;
+  if (overflow || count == 0) {
+    W.kill = 1;
+    W.elims[0] = (i16)s_cand;
+    W.assigns = 0;
+    W.report_elims = 1;
+    W.report_assigns = 0;
+    flags = overflow ? REPORT_OVERFLOW : REPORT_OWN_RESULT;
+  } else {
+    FastBits elim, asgn;
+    fcopy(elim, W.ring_kills[head % FPERM_TABLE_SIZE].w);
+    fcopy(asgn, W.ring_cands[head % FPERM_TABLE_SIZE].w);
+    for (u64 p = head + 1; p < tail; p++)
+      for (int w = 0; w < g_fast_words; w++) {
+        elim.w[w] &= W.ring_kills[p % FPERM_TABLE_SIZE].w[w];
+        asgn.w[w] &= W.ring_cands[p % FPERM_TABLE_SIZE].w[w];
+      }
+    W.kill = 0;
+    for (int i = fast_next_bit(elim.w, 0); i >= 0 && W.kill < MAX_ELIM_LIST; i = fast_next_bit(elim.w, i + 1))
+      W.elims[W.kill++] = g_fast_cand[i];
+    W.assigns = 0;
+    for (int i = fast_next_bit(asgn.w, 0); i >= 0 && W.assigns < MAX_ASSIGN_LIST;
+         i = fast_next_bit(asgn.w, i + 1))
+      W.assign_list[++W.assigns] = g_fast_cand[i];
+    W.report_elims = W.kill;
+    W.report_assigns = W.assigns;
+    bool small = count < FPERM_SMALL_FINAL || (count < FPERM_MEDIUM_FINAL && W.kill > 1);
+    flags = small ? REPORT_OWN_RESULT : REPORT_OWN_RESULT | REPORT_LARGE;
+  }
+  W.final_perms = (i32)count;
+  if ((i32)count > W.max_final) W.max_final = (i32)count;
+  W.rover = overflow;
+  fperm_report(W, flags);
+}
+
+// Level M's list becomes level M - 1's; returns its length.
+static int take_over_list(FpermWork& W, int M) {
+  const i16* from = M == 1 ? g_fast_nodes + g_fast_node_start[s_target] : W.list_at[M - 1];
+  int n = M == 1 ? g_fast_node_len[s_target] : W.list_len[M - 1];
+  if (n > FPERM_LIST_SIZE) n = FPERM_LIST_SIZE;
+  if (n < 0) n = 0;
+  W.list_at[M] = from;
+  W.list_len[M] = n;
+  return n;
+}
+
+// Level M: the perms of levels below lie in [start, end); the level
+// below is self.
+[[gnu::always_inline]] static inline void fperm_level(FpermWork& W, int M, int start, int end,
+                                                    void (*self)(FpermWork&, int, int, int)) {
+  const i16* list;
+  int len;
+  if (M == 0) {
+    list = g_fast_nodes + g_fast_node_start[s_target];
+    len = g_fast_node_len[s_target];
+  } else {
+    list = W.list_at[M];
+    len = W.list_len[M];
+  }
+  bool last = M == s_size - 1;
+  const FastBits& used = W.used[M];
+  const FastBits& common = W.common[M];
+  const bool disjoint = !g_fperm_fish_stage;
+  const u8* outside_of = W.outside[M];
+  const SetMasks& masks = W.masks[M];
+  // The ALS stage: a level whose own list runs out takes over the previous
+  // level's list, once per entry to the level.
+  bool taken_over = false;
+  for (int i = 0;; i++) {
+    if (i >= len) {
+      if (!g_fperm_als_stage || M == 0 || taken_over) break;
+      taken_over = true;
+      len = take_over_list(W, M);
+      list = W.list_at[M];
+      i = -1;
+      continue;
+    }
+    if (fperm_stop()) {
+      s_abort = true;
+      return;
+    }
+    int s = list[i];
+    if (mask_test(s_in_path, s) || mask_test(W.target_sets, s)) continue;
+    // Each member open in some perm is a new candidate; each pair of such a
+    // perm and member a perm of the next level. Refused: too many new
+    // candidates, or more pairs than the budget.
+    if (mask_test(masks.meets, s) || !mask_test(masks.small, s)) continue;
+    const u32* S = g_fast_set_bits[s];
+    const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
+    const int nnew = outside_of[s];
+    if (!fperm_truth_allowed(W, s)) continue;
+    if (last) {
+      if (!last_level_set(W, M, s, start, end, nnew, common)) return;
+      continue;
+    }
+    const int limit = W.budget[M] < FPERM_PAIRS ? W.budget[M] : FPERM_PAIRS;
+    int npairs = 0;
+    int* newc = W.newc[M];
+    const bool one_perm = end - start == 1;
+    // The level's outside count says how many there are.
+    for (int w = lo, c = 0; c < nnew && w <= hi; w++)
+      for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) {
+        newc[c] = 32 * w + __builtin_ctz(b);
+        npairs += one_perm ? 1 : open_perms(W, M, newc[c], start, end);
+        c++;
+      }
+    if (npairs > limit) continue;
+    W.steps++;
+    if (npairs == 0) continue;
+    if (npairs > W.growth) W.growth = npairs;
+    if (M > 0) {
+      int floor = g_finder_perm_min;
+      bool adapt = g_finder_mode.load() != 0 || g_finder_no_complex_search;
+      if (g_finder_mode.load() != 0 && !g_finder_no_complex_search) floor = floor * 2 > 20 ? 20 : floor * 2;
+      if (adapt && npairs < W.budget[M] && npairs >= floor) W.budget[M] = npairs;
+    }
+    if (W.clock_count++ % FPERM_CLOCK_EVERY == 0 && g_finder_clock() - W.start_tick > FPERM_TIME_CAP) {
+      s_abort = true;
+      return;
+    }
+    if (end + npairs > FPERM_TABLE_SIZE) {
+      W.max_perms = true;
+      s_abort = true;
+      return;
+    }
+    // The common kills start full; there is at least one new perm.
+    FastBits& ncommon = W.common[M + 1];
+    Row nc = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
+    int q = end;
+    for (int c = 0; c < nnew; c++) {
+      const int m = newc[c];
+      const int mw = m >> 5;
+      const u32 mbit = 1u << (m & 31);
+      const Row pm = row_load(peers_of(m));
+      for (int p = start; p < end; p++) {
+        const FastBits& ok = W.kills[p];
+        if (ok.w[mw] & mbit) continue;
+        const Row nk = row_or(row_load(ok.w), pm);
+        row_store(W.kills[q].w, nk);
+        nc = row_and(nc, nk);
+        q++;
+      }
+    }
+    row_store(ncommon.w, nc);
+    if (end + npairs - 1 > W.max_index) W.max_index = end + npairs - 1;
+    FastBits& nu = W.used[M + 1];
+    SetMasks& nmasks = W.masks[M + 1];
+    for (int q = 0; q < 6; q++) {
+      nmasks.meets[q] = masks.meets[q];
+      nmasks.small[q] = masks.small[q];
+      nmasks.zero[q] = masks.zero[q];
+      nmasks.full[q] = masks.full[q];
+    }
+    if (disjoint) {
+      row_store(nu.w, row_or(row_load(used.w), row_load(S)));
+      const u64* reach = fast_set_reach(s);
+      for (int q = 0; q < 6; q++) nmasks.meets[q] |= reach[q];
+    } else {
+      nu = used;
+    }
+    // The next level's common kills hold this level's.
+    u8* noutside = W.outside[M + 1];
+#pragma GCC unroll 21
+    for (int k = 0; k < FPERM_SET_BYTES / 16; k++)
+      _mm_store_si128((__m128i*)noutside + k, _mm_load_si128((const __m128i*)outside_of + k));
+    FastBits added;
+    row_store(added.w, row_andnot(nc, row_load(common.w)));
+    outside_less(W, noutside, nmasks, added.w);
+    W.truths[M] = (i16)s;
+    W.pending[M] = nnew;
+    W.link_cand[M] = (i16)newc[0];
+    W.link_aux[M] = nnew > 1 ? (i16)newc[1] : -1;
+    W.link_aux2[M] = -1;
+    W.nnew[M] = nnew;
+    new_level_counts(W, M + 1, end, end + npairs);
+    // The last level is tried while its list is made, unless the list is
+    // trimmed or taken over.
+    bool walk = M + 1 == s_size - 1 && !g_finder_no_complex_links && !g_fperm_als_stage;
+    mark_in_path(s, true);
+    next_level_list(W, M, newc, nnew, end, end + npairs, ncommon, walk);
+    if (!walk && !s_abort) self(W, M + 1, end, end + npairs);
+    mark_in_path(s, false);
+    if (s_abort) return;
+  }
+}
+
+// The search compiled four times: the set counts take one instruction where
+// the processor has it, and the engine thread's search addresses its own
+// working state directly.
+static void fperm_level_plain(FpermWork& W, int M, int start, int end) {
+  fperm_level(W, M, start, end, fperm_level_plain);
+}
+__attribute__((target("popcnt"))) static void fperm_level_popcnt(FpermWork& W, int M, int start, int end) {
+  fperm_level(W, M, start, end, fperm_level_popcnt);
+}
+static void fperm_level_engine_plain(FpermWork&, int M, int start, int end) {
+  fperm_level(s_engine_work, M, start, end, fperm_level_engine_plain);
+}
+__attribute__((target("popcnt"))) static void fperm_level_engine_popcnt(FpermWork&, int M, int start, int end) {
+  fperm_level(s_engine_work, M, start, end, fperm_level_engine_popcnt);
+}
+
+// A call of one truth: the root level is the last and has one perm, so each
+// set of the target's node list is weighed by its own members outside the
+// root's kills, as the level would weigh it, without the count of every set.
+[[gnu::always_inline]] static inline void fperm_one_level(FpermWork& W) {
+  const i16* list = g_fast_nodes + g_fast_node_start[s_target];
+  const int len = g_fast_node_len[s_target];
+  const FastBits& common = W.common[0];
+  const int limit = W.budget[0] < FPERM_PAIRS ? W.budget[0] : FPERM_PAIRS;
+  for (int i = 0; i < len; i++) {
+    if (fperm_stop()) {
+      s_abort = true;
+      return;
+    }
+    const int s = list[i];
+    if (mask_test(W.target_sets, s)) continue;
+    const u32* S = g_fast_set_bits[s];
+    int outside = 0;
+    for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+      outside += __builtin_popcount(S[w] & ~common.w[w]);
+    if (outside > W.new_cands || !fperm_truth_allowed(W, s)) continue;
+    if (outside) {
+      if (outside <= limit) W.steps++;
+      continue;
+    }
+    W.steps++;
+    W.truths[0] = (i16)s;
+    W.pending[0] = 0;
+    fperm_final(W);
+    if (s_abort) return;
+  }
+}
+
+// The call of one truth compiled twice, as the levels are.
+static void fperm_one_level_plain(FpermWork& W) { fperm_one_level(W); }
+__attribute__((target("popcnt"))) static void fperm_one_level_popcnt(FpermWork& W) { fperm_one_level(W); }
+
+// Each level's perm budget, and the working cap on a truth's new candidates.
+static int fperm_cap() {
+  return g_finder_perm_max < 1 ? 1 : (g_finder_perm_max > FPERM_BUDGET_MAX ? FPERM_BUDGET_MAX : g_finder_perm_max);
+}
+int fperm_new_cands() {
+  const int cap = fperm_cap();
+  const int step = g_finder_new_cands_step ? g_finder_new_cands_step : 2;
+  return cap < step ? cap : step;
+}
+
+// The search of one call after its checks; false after "max perms!".
+bool fperm_search(FpermWork& W, int size) {
+  if (!W.kills) {
+    W.kills = s_level_kills;
+    W.ring_cands = s_ring_cands;
+    W.ring_kills = s_ring_kills;
+  }
+  W.max_perms = false;
+  W.steps = 0;
+  W.max_index = W.max_final = W.growth = 0;
+  const int cap = fperm_cap();
+  for (int M = 0; M <= size; M++) W.budget[M] = cap;
+  W.new_cands = fperm_new_cands();
+  W.start_tick = g_finder_clock();
+  W.clock_count = 0;
+  std::memset(W.target_sets, 0, sizeof W.target_sets);
+  for (int k = 0; k < 4; k++) {
+    int s = g_cand_sets4[s_cand][k];
+    W.target_sets[s >> 6] |= 1ull << (s & 63);
+  }
+  // The root perm: nothing placed, the target's peers killed.
+  fcopy(W.kills[0], g_fast_peers[s_cand]);
+  fcopy(W.rep_link[0], g_fast_peers[s_cand]);
+  fz(W.used[0]);
+  W.common[0] = W.kills[0];
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  if (size == 1) {
+    find_allowed_truths(W);
+    (popcnt ? fperm_one_level_popcnt : fperm_one_level_plain)(W);
+    return true;
+  }
+  std::memcpy(W.outside[0], g_fast_set_sizes, NHOUSES);
+  std::memset(&W.masks[0], 0, sizeof W.masks[0]);
+  std::memset(W.masks[0].full, 0xff, sizeof W.masks[0].full);
+  outside_less(W, W.outside[0], W.masks[0], W.common[0].w);
+  small_sets(W.outside[0], W.new_cands, W.masks[0].small);
+  find_allowed_truths(W);
+  const bool engine = &W == &s_engine_work;
+  if (popcnt)
+    (engine ? fperm_level_engine_popcnt : fperm_level_popcnt)(W, 0, 0, 1);
+  else
+    (engine ? fperm_level_engine_plain : fperm_level_plain)(W, 0, 0, 1);
+  return !W.max_perms;
+}
+
+
+int search_fperm(int target, int size, int budget) {
+  if (!begin_call(target, size, budget)) return 0;
+  g_report_style = 2;
+  g_fperm_new_cands = fperm_new_cands();
+  FpermWork& W = *t_fw;
+  bool ended = fperm_search(W, size);
+  publish_counts(W.steps, W.max_index, W.max_final, W.growth);
+  if (!ended) {
+    log_text("max perms!\n", 4099);
+    return 0;
+  }
+  write_status("FPERM");
+  return g_finder_max_len;
+}
