@@ -83,6 +83,17 @@ void PTree::LoadIcons() {
 
 static wxColour node_colour(const SelectorNode& n) { return wxColour(n.index & 0xFF, n.level & 0xFF, n.state & 0xFF); }
 
+// The tree's items in its model's order, each with its text, icon and colour.
+static void add_items(PTree& t) {
+  for (int id : selector_tree_order(t.m_model)) {
+    const SelectorNode& n = t.m_model.nodes[id];
+    wxTreeItemId item = n.parent < 0 ? t.AddRoot(n.text, n.icon) : t.AppendItem(t.m_items[n.parent], n.text, n.icon);
+    if (n.parent < 0) t.SetItemBold(item, true);
+    t.SetItemTextColour(item, node_colour(n));
+    t.m_items[id] = item;
+  }
+}
+
 void PTree::Fill(int count, bool withImages, int which) {
   DeleteAllItems();
   if (withImages && g_tree_image_lists[which]) {
@@ -91,13 +102,7 @@ void PTree::Fill(int count, bool withImages, int which) {
   }
   build_selector_tree(m_model, count, which, user_slots(which));
   m_items.assign(m_model.nodes.size(), wxTreeItemId());
-  for (int id : selector_tree_order(m_model)) {
-    const SelectorNode& n = m_model.nodes[id];
-    wxTreeItemId item = n.parent < 0 ? AddRoot(n.text, n.icon) : AppendItem(m_items[n.parent], n.text, n.icon);
-    if (n.parent < 0) SetItemBold(item, true);
-    SetItemTextColour(item, node_colour(n));
-    m_items[id] = item;
-  }
+  add_items(*this);
   if (m_model.root >= 0) Expand(m_items[m_model.root]);
   m_filled = true;
 }
@@ -206,13 +211,7 @@ void PTree::OnEndDrag(wxTreeEvent& event) {
       open[id] = m_items[id].IsOk() && ItemHasChildren(m_items[id]) && IsExpanded(m_items[id]);
     Freeze();
     DeleteAllItems();
-    for (int id : selector_tree_order(m_model)) {
-      const SelectorNode& n = m_model.nodes[id];
-      wxTreeItemId item = n.parent < 0 ? AddRoot(n.text, n.icon) : AppendItem(m_items[n.parent], n.text, n.icon);
-      if (n.parent < 0) SetItemBold(item, true);
-      SetItemTextColour(item, node_colour(n));
-      m_items[id] = item;
-    }
+    add_items(*this);
     for (size_t id = 0; id < m_items.size(); id++)
       if (open[id] && m_items[id].IsOk()) Expand(m_items[id]);
     Thaw();

@@ -7,17 +7,9 @@
 #include "engine/engine.h"
 #include "gui/app/frame.h"
 #include "gui/commands/menu_table.h"
-#include "gui/solver/solver_window.h"
+#include "gui/solver/solver_window_parts.h"
 
-extern wxStaticText* g_shs_manual_labels[];
-extern int g_shs_manual_label_count;
-extern int g_shs_perm_labels_first;
-extern int g_shs_perm_labels_end;
-extern int g_shs_manual_state;
-extern wxStaticText* g_shs_findn_label;
-extern wxMenuBar* g_shs_menu_bar;
-
-enum : int { FINDER_NATIVE = 0, FINDER_PERMUTATION = 3, TRUTH_TYPE_SELECT = 3 };
+enum : int { TRUTH_TYPE_SELECT = 3 };
 enum : u16 {
   SHS_OPTION_BOXES = 0xFC,
   SHS_FAMILY_SHIFT = 8,

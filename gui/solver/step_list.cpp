@@ -4,11 +4,7 @@
 
 #include "engine/engine.h"
 #include "gui/app/bridge.h"
-#include "gui/solver/solver_window.h"
-
-extern wxStaticText* g_shs_found_label;
-extern wxStaticText* g_shs_time_label;
-extern wxStaticBitmap* g_smile_bitmaps[];
+#include "gui/solver/solver_window_parts.h"
 
 static long g_list_insertion_saved = 0;
 static double g_shs_time_shown = -1;
