@@ -38,7 +38,7 @@ void VekFrame::OnChooseColour(wxCommandEvent& event) {
 // the next left click asks the window under it for its help. The toolkit's
 // own mode lets go of the pointer when it ends even when the window has lost
 // it already (iconised, or another grab took it), which asserts; this one
-// lets go only of a pointer it still holds, and ends on the loss.
+// lets go only of a pointer it still holds, and ends on the loss or a close.
 class ContextHelpMode : public wxEvtHandler {
  public:
   // One mode at a time; it deletes itself when it ends.
@@ -53,6 +53,13 @@ class ContextHelpMode : public wxEvtHandler {
     if (t == wxEVT_MOUSE_CAPTURE_LOST) {
       finish();
       return true;
+    }
+    // A window that closes ends the mode first: it must not go while it
+    // holds the pointer or this handler.
+    if (t == wxEVT_CLOSE_WINDOW) {
+      wxWindow* win = m_win;
+      finish();
+      return win->GetEventHandler()->ProcessEvent(event);
     }
     if (t == wxEVT_LEFT_DOWN) {
       finish();
