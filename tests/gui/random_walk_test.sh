@@ -4,9 +4,11 @@
 # the explorer, the navigator and whatever dialog they open; the main menus
 # by the keyboard; clipboard contents (a puzzle, a copied grid, a 10 MB text,
 # binary data, an empty text) pasted into each window; maximise, restore and
-# iconise. It fails on a crash, a sanitizer report, a window that no longer
-# answers input, or a close that does not end the program. A program that an
-# Exit command of the walk ended is started again.
+# iconise. A menu it opened is walked by keys and clicks as a user would,
+# and closed with Escape before anything else. It fails on a crash, a
+# sanitizer report, a window that no longer answers input, a menu that
+# Escape does not close, or a close that does not end the program. A
+# program that an Exit command of the walk ended is started again.
 # The seed and, on a failure, every action are printed, so that it can be
 # replayed (the timing of a replay differs):
 #   QUELT_WALK_SEED=<seed> tests/gui/random_walk_test.sh <quelt> <build>
@@ -123,11 +125,16 @@ act_wheel() {
   esac
 }
 
+# Keys while a menu is open go to the menu, as a user's would.
 act_keys() {
   local all=() i
   for i in $(seq 1 $((1 + R[1] % 4))); do all+=("$(choose "${R[i + 1]}" "${KEYS[@]}")"); done
-  note "keys ${all[*]} in $(name_of "$1")"
-  focus "$1"
+  if menu_open; then
+    note "keys ${all[*]} in a menu"
+  else
+    note "keys ${all[*]} in $(name_of "$1")"
+    focus "$1"
+  fi
   xdotool key --clearmodifiers --delay 60 "${all[@]}"
 }
 
@@ -229,15 +236,36 @@ user_time() {
   echo "${t:-none}"
 }
 
-# answers: closes the dialogs (Escape, then their close box) until none has
-# shown for a second (a key may open the next one), then presses Shift in the
-# main window, or in the program's window that the window manager makes
-# active in its place (a modal one), and waits (60 s) until the program has
-# taken it; false when it never does.
+# menu_open: true while a menu of the program is mapped (a context menu or
+# one of its submenus, a menu of the bar, the puzzle list, a tooltip).
+menu_open() { ! no_popup; }
+
+# close_menus: Escape until no menu of the program is mapped, waiting for
+# each Escape to be taken; false, with a line in the result, when a menu is
+# still open after eight. Whatever its size: a submenu of two items is
+# smaller than a tooltip's guess.
+close_menus() {
+  local i
+  for i in $(seq 1 8); do
+    menu_open || return 0
+    note "settle: Escape in a menu ($(newest_popup))"
+    xdotool key Escape
+    wait_until 2 no_popup && return 0
+  done
+  menu_open || return 0
+  echo "no answer: a menu stayed open after 8 Escapes (action $n)" >>"$out"
+  return 1
+}
+
+# answers: closes the menus and the dialogs (Escape, then their close box)
+# until none has shown for a second (a key may open the next one), then
+# presses Shift in the main window, or in the program's window that the
+# window manager makes active in its place (a modal one), and waits (60 s)
+# until the program has taken it; false when a menu does not close or the
+# Shift is never taken.
 answers() {
   local d i quiet=0 before end active
-  set -- $(newest_popup)
-  [ "${2:-0}" -gt 60 ] && xdotool key Escape && sleep 0.3
+  close_menus || return 1
   for i in $(seq 1 12); do
     list
     if [ ${#DIALOGS[@]} -eq 0 ]; then
@@ -259,9 +287,8 @@ answers() {
     sleep 0.5
   done
   alive || return 0
-  # A menu left open would take the key: Escape, which the menu takes.
-  set -- $(newest_popup)
-  [ "${2:-0}" -gt 60 ] && xdotool key Escape && sleep 0.3
+  # A menu that a dialog's Escape left open would take the Shift.
+  close_menus || return 1
   focus "$win"
   active=$(xdotool getactivewindow 2>/dev/null)
   [ "$(xdotool getwindowpid "$active" 2>/dev/null)" = "$pid" ] || active=$win
@@ -276,11 +303,24 @@ answers() {
   return 1
 }
 
-# stacks: the threads' stacks of a program that takes no input, when gdb is
-# there to take them.
+# stacks: of a program that takes no input, the popups it has mapped, the
+# window with the focus and, when gdb is there, the threads' stacks and the
+# type of the toolkit's current grab (a menu's nested loop shows as a grab).
 stacks() {
+  local id
+  {
+    echo "--- mapped popups of the program"
+    for id in $(xwininfo -root -children | grep '"quelt": ("quelt"' | awk '{print $1}'); do
+      xwininfo -id "$id" 2>/dev/null | grep -q IsViewable &&
+        xwininfo -id "$id" | awk '/xwininfo:/ {i=$4} /Absolute upper-left X:/ {x=$4}
+          /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print i, w "x" h "+" x "+" y}'
+    done
+    echo "focus: $(xdotool getwindowfocus getwindowname 2>/dev/null)"
+  } >"$home/windows.txt" 2>&1
   command -v gdb >/dev/null || return 0
-  timeout 120 gdb -p "$pid" -batch -ex "thread apply all bt 40" >"$home/stacks.txt" 2>&1
+  timeout 120 gdb -p "$pid" -batch -ex "thread apply all bt 40" -ex "thread 1" \
+    -ex "print ((char*(*)(void*))g_type_name_from_instance)(((void*(*)(void))gtk_grab_get_current)())" \
+    >"$home/stacks.txt" 2>&1
 }
 
 # quit_walk: the main window's close box, Return in "Exit Quelt..." when it
@@ -339,6 +379,14 @@ session() {
     fi
     id=$(target "${R[0]}")
     r=$((R[0] / 64 % 100))
+    # An open menu holds the pointer and the keyboard: clicks, drags, wheel
+    # turns and keys go to it as a user's would; what no user can do while
+    # it is open (F10, focus given to a window, the window manager's moves)
+    # waits until it is closed.
+    if [ "$r" -ge 44 ] && { [ "$r" -lt 70 ] || [ "$r" -ge 80 ]; } && menu_open && ! close_menus; then
+      stacks
+      break
+    fi
     if [ "$r" -lt 26 ]; then act_click "$id"
     elif [ "$r" -lt 44 ]; then act_keys "$id"
     elif [ "$r" -lt 56 ]; then act_menu
@@ -404,7 +452,8 @@ r=$home/result.txt
 report() {
   echo "--- actions (seed $SEED)"; cat "$home/walk.log"
   echo "--- standard error"; grep -v '^$' "$home/err.txt" | tail -80
-  [ -s "$home/stacks.txt" ] && { echo "--- stacks"; grep -E '^(Thread|#)' "$home/stacks.txt"; }
+  [ -s "$home/windows.txt" ] && cat "$home/windows.txt"
+  [ -s "$home/stacks.txt" ] && { echo "--- stacks"; grep -E '^(Thread|#|\$)' "$home/stacks.txt"; }
 }
 grep -qE "$REPORT" "$home/err.txt" && { report; fail "sanitizer or drawing report (seed $SEED)"; }
 grep -q "^no " "$r" && { report; fail "$(grep '^no ' "$r" | head -1) (seed $SEED)"; }
