@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "engine/core/grid.h"
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/path_store.h"
 #include "engine/core/random.h"
 #include "engine/core/undo_ring.h"
 #include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
-#include "engine/render/board_painter.h"
-#include "engine/render/geometry.h"
-#include "engine/render/view_handover.h"
 #include "engine/search/perms.h"
 #include "engine/solver/backtrack.h"
 #include "engine/solver/count_kernel.h"
@@ -463,9 +461,7 @@ void undo_pop_light() {
 void refresh_display() {
   // Placed digits stay visible whatever view option bit 23 says.
   u32 saved = g_view_opts.fetch_and(~(u32)VIEW_HIDE_ASSIGNED);
-  select_draw_target(1);
-  draw_board_grid(1);
-  paint_board();
-  blit_board();
+  hook_select_draw_target(1);
+  hook_repaint_board();
   if (saved & VIEW_HIDE_ASSIGNED) g_view_opts.fetch_or(VIEW_HIDE_ASSIGNED);
 }
