@@ -3,14 +3,21 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
+#include "engine/core/path_store.h"
 #include "engine/files/file_io.h"
+#include "engine/files/image_export.h"
 #include "engine/files/le_bytes.h"
 #include "engine/files/logic_settings.h"
-#include "engine/files/settings_globals.h"
 #include "engine/host.h"
-
-DefsRecord g_defs;
+#include "engine/render/camera.h"
+#include "engine/render/cube_scene.h"
+#include "engine/render/logic_diagram.h"
+#include "engine/render/palette.h"
+#include "engine/render/raster.h"
+#include "engine/render/raster3d.h"
+#include "engine/search/chaos_settings.h"
 
 // Every layout bit has a meaning but 0x1000 (the high byte's image-export
 // option is the thumbnail bit).

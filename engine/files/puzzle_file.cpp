@@ -9,13 +9,22 @@
 
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
+#include "engine/core/marks.h"
+#include "engine/core/path_store.h"
 #include "engine/files/explorer_files.h"
 #include "engine/files/file_io.h"
+#include "engine/files/image_export.h"
 #include "engine/files/le_bytes.h"
 #include "engine/files/puzzle_settings.h"
-#include "engine/files/settings_globals.h"
 #include "engine/host.h"
+#include "engine/render/camera.h"
+#include "engine/render/cube_scene.h"
+#include "engine/render/logic_diagram.h"
+#include "engine/render/palette.h"
+#include "engine/render/raster.h"
+#include "engine/render/raster3d.h"
 #include "engine/render/status_panel.h"
+#include "engine/search/chaos_settings.h"
 
 char g_puzzle_dir[PUZZLE_DIR_SIZE];
 char g_puzzle_file[PUZZLE_FILE_SIZE];
@@ -28,7 +37,6 @@ i32 g_cur_case_has_url;
 char* g_case_names[MAX_PUZZLES];
 u8 g_case_url_flags[MAX_PUZZLES];
 i32 g_loaded_logic_version;
-i32 g_logic_restored;
 i32 g_short_load_mode;
 
 std::mutex g_puzzle_image_lock;

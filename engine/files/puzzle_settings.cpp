@@ -7,21 +7,28 @@
 
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
+#include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
 #include "engine/core/path_store.h"
 #include "engine/files/file_io.h"
+#include "engine/files/image_export.h"
 #include "engine/files/le_bytes.h"
 #include "engine/files/puzzle_file.h"
-#include "engine/files/settings_globals.h"
 #include "engine/host.h"
+#include "engine/render/camera.h"
+#include "engine/render/cube_scene.h"
+#include "engine/render/logic_diagram.h"
+#include "engine/render/palette.h"
+#include "engine/render/raster.h"
+#include "engine/render/raster3d.h"
+#include "engine/search/chaos_settings.h"
+#include "engine/solver/orig_givens.h"
 
-i32 g_orig_givens[9];
 char g_puzzle_url[PUZZLE_URL_SIZE];
 SettingsLegacy g_settings_legacy = {0, 1, 0, 323, 1, 15, 1, 0, 10, 1};
 
 // Sets beyond the last set index must never be seen by a set loop.
 static const int SETBITS_USED = 326;
-static const i32 GIVENS_ROW_MAX = 999999999;
 static const int CURSOR_MAX = 999;
 
 // The bits of each stored option word that some part of the program reads or
@@ -399,53 +406,4 @@ void reset_saved_sets() {
   g_diag_cmp = 0;
   g_logic_opts.fetch_and(~(u32)(LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS | LOGIC_AUTO));
   g_logic_opts.fetch_or(LOGIC_TRUTH_ENTRY);
-}
-
-static int placed_digit(int r, int c) {
-  for (int d = 1; d <= 9; d++)
-    if (g_grid[r * 81 + c * 9 + d - 1] == 1) return d;
-  return 0;
-}
-
-void encode_givens() {
-  for (int r = 0; r < 9; r++) {
-    i32 v = 0;
-    for (int c = 8; c >= 0; c--) v = v * 10 + placed_digit(r, c);
-    g_orig_givens[r] = v;
-  }
-}
-
-// Entries outside 0..999,999,999 never reach here from a file (range check),
-// but one set in memory must not index outside the grid either.
-static int given_digit(int r, int c) {
-  i32 v = g_orig_givens[r];
-  if (v < 0 || v > GIVENS_ROW_MAX) return 0;
-  for (int i = 0; i < c; i++) v /= 10;
-  return v % 10;
-}
-
-void decode_givens() {
-  for (int r = 0; r < 9; r++)
-    for (int c = 0; c < 9; c++) {
-      u8* cell = g_grid + r * 81 + c * 9;
-      int d = given_digit(r, c);
-      if (d) {
-        std::memset(cell, 0, 9);
-        cell[d - 1] = 1;
-      } else {
-        std::memset(cell, 2, 9);
-      }
-    }
-}
-
-int compare_givens(char* out) {
-  int missing = 0;
-  for (int r = 0; r < 9; r++)
-    for (int c = 0; c < 9; c++) {
-      int d = given_digit(r, c);
-      out[r * 9 + c] = (char)('0' + d);
-      if (d && !(g_grid[r * 81 + c * 9 + d - 1] & 1)) missing++;
-    }
-  out[81] = 0;
-  return missing;
 }

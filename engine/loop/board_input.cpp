@@ -16,7 +16,6 @@
 #include "engine/render/geometry.h"
 #include "engine/render/logic_diagram.h"
 #include "engine/render/raster.h"
-#include "engine/render/shared_counters.h"
 #include "engine/render/view_handover.h"
 #include "engine/search/cand_bits.h"
 #include "engine/solver/puzzle_checks.h"

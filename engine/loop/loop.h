@@ -7,3 +7,4 @@
 #include "engine/loop/path_ops.h"
 #include "engine/loop/grid_edit.h"
 #include "engine/loop/keys.h"
+#include "engine/loop/path_choice.h"

@@ -1,5 +1,6 @@
 #include "engine/render/board_painter.h"
 
+#include "engine/render/camera.h"
 #include "engine/render/cube_scene.h"
 
 #include "engine/core/grid.h"
@@ -14,10 +15,13 @@
 #include "engine/render/geometry.h"
 #include "engine/render/palette.h"
 #include "engine/render/raster.h"
-#include "engine/render/shared_counters.h"
 #include "engine/solver/classifier.h"
+#include "engine/solver/puzzle_checks.h"
 
 int g_spread_layout;
+int g_edit_mode;
+float g_score_scale = 1.0f;
+i32 g_set_entry_legend;
 int g_cand_style = 1;
 int g_cand_font = 2;
 

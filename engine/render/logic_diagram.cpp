@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/core/set_names.h"
-#include "engine/files/settings_globals.h"
 #include "engine/host.h"
 #include "engine/render/camera.h"
 #include "engine/render/geometry.h"

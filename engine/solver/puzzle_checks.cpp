@@ -9,12 +9,12 @@
 #include "engine/core/path_store.h"
 #include "engine/core/random.h"
 #include "engine/core/undo_ring.h"
-#include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
 #include "engine/search/perms.h"
 #include "engine/solver/backtrack.h"
 #include "engine/solver/count_kernel.h"
 #include "engine/solver/generator.h"
+#include "engine/solver/orig_givens.h"
 
 u32 g_check_result;
 i32 g_check_code;
@@ -30,6 +30,7 @@ i32 g_placed_list_count;
 i16 g_live_list[729];
 i32 g_live_list_count;
 std::atomic<i32> g_saved_solutions{0};
+i32 g_logic_restored;
 
 // A grid byte is read by its value bits; the flags above them do not count.
 static inline bool is_placed(u8 b) { return (b & 3) == 1; }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/defs_record.h"
+#include "engine/core/dump_files.h"
 #include "engine/core/grid.h"
 #include "engine/core/hooks.h"
 #include "engine/core/log.h"
@@ -10,10 +12,7 @@
 #include "engine/core/path_store.h"
 #include "engine/core/stopwatch.h"
 #include "engine/core/undo_ring.h"
-#include "engine/files/defs_file.h"
-#include "engine/files/dump_files.h"
 #include "engine/host.h"
-#include "engine/render/shared_counters.h"
 #include "engine/search/als.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
