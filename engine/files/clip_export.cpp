@@ -34,8 +34,6 @@ enum : u8 {
 
 using Out = BoundedText;
 
-bool is_live(int c) { return (g_grid[c] & 3) == GRID_LIVE; }
-
 int set_member(int s, int p) { return house_cand(s, p); }
 
 bool set_holds(int s, int c) {
@@ -275,7 +273,7 @@ void copy_set_solution(int path, const i16* links, int nlinks, int long_form) {
   }
   int elims = 0, assigns = 0;
   for (int c = 0; c < NCANDS; c++) {
-    if (!is_live(c)) continue;
+    if (!cand_live(c)) continue;
     if (g_logic_marks[c] & MARK_ELIM) elims++;
     else if (g_logic_marks[c] & MARK_ASSIGN) assigns++;
   }
@@ -295,7 +293,7 @@ void copy_set_solution(int path, const i16* links, int nlinks, int long_form) {
       int na = 0, ne = 0;
       char item[400];
       for (int c = 0; c < NCANDS; c++) {
-        if (!is_live(c)) continue;
+        if (!cand_live(c)) continue;
         int r = cand_row(c) + 1, col = cand_col(c) + 1, d = cand_digit(c) + 1;
         if (g_logic_marks[c] & MARK_ELIM) {
           char* end = cand_set_list(item, sizeof item, links, nlinks, truths, ntruths, c, 0);

@@ -582,7 +582,7 @@ void draw_ur_boxes() {
 }
 
 // The list of a path's truths (chain order with a chain) and its covers.
-static int path_truths(const PathRecord* p, const i16** list) {
+static int truth_list(const PathRecord* p, const i16** list) {
   if ((p->flags & PATH_CHAIN) && p->chain_count > 0) {
     *list = p->truth_chain;
     return p->chain_count > 80 ? 80 : p->chain_count;
@@ -595,7 +595,7 @@ static int path_truths(const PathRecord* p, const i16** list) {
   return p->base_count;
 }
 
-static int path_covers(const PathRecord* p, const i16** list) {
+static int cover_list(const PathRecord* p, const i16** list) {
   if (p->cover_list < 0 || p->cover_count <= 0 || p->cover_list + p->cover_count > COVER_LISTS_SIZE) {
     *list = nullptr;
     return 0;
@@ -606,7 +606,7 @@ static int path_covers(const PathRecord* p, const i16** list) {
 
 void box_digit_mean(PathRecord* path, int truth_count, const i16* covers, int cover_count) {
   const i16* truths = nullptr;
-  int nt = path ? path_truths(path, &truths) : 0;
+  int nt = path ? truth_list(path, &truths) : 0;
   if (truth_count < nt) nt = truth_count;
   int n = 0;
   double sum = 0;
@@ -709,9 +709,9 @@ void draw_path_scene(PathRecord* path, int draw) {
   g_path_mono = (path->flags & PATH_ILLEGAL) ? 1 : 0;
   if ((path->flags & PATH_CHAIN) && g_heat_on) init_colour_ramps(3);
   const i16* truths;
-  int nt = path_truths(path, &truths);
+  int nt = truth_list(path, &truths);
   const i16* covers;
-  int nc = path_covers(path, &covers);
+  int nc = cover_list(path, &covers);
   box_digit_mean(path, nt, covers, nc);
   for (int i = 0; i < nt; i++) {
     draw_truth_set(path, truths[i], (path->flags & PATH_CHAIN) ? i : -1, nt, draw);
