@@ -42,11 +42,7 @@
 #include "engine/solver/puzzle_checks.h"
 #include "engine/solver/step_solver.h"
 
-i32 g_pick_state;
-u32 g_pick_request;
 i32 g_blank_view;
-i32 g_wheel_step;
-std::atomic<i32> g_click_pending{0};
 std::atomic<i32> g_show_first_path{0};
 
 std::atomic<i32> g_last_command{0};
@@ -182,12 +178,6 @@ int finish_pick() {
     return CMD_AGAIN;
   }
   return CMD_NONE;
-}
-
-void reset_pick() {
-  g_pick_request = 0;
-  g_pick_state = 0;
-  clear_truthlink_marks();
 }
 
 void pick_mark(int row, int col, int digit) { set_truthlink_mark(row * 81 + col * 9 + digit, 8); }

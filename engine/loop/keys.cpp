@@ -10,6 +10,7 @@
 #include "engine/files/image_export.h"
 #include "engine/files/puzzle_file.h"
 #include "engine/host.h"
+#include "engine/loop/board_input.h"
 #include "engine/loop/chain_record.h"
 #include "engine/loop/command_loop.h"
 #include "engine/render/camera.h"
