@@ -61,7 +61,7 @@ static const u32 VIEW_KNOWN =
 // both directions, so no field is read at another offset than it is
 // written. Integers are little-endian of their width (a signed word keeps
 // its bits); a run repeats its width count times.
-enum : u8 { FIELD_INT, FIELD_FLOAT, FIELD_SETBITS, FIELD_TEXT };
+enum : u8 { FIELD_INT, FIELD_SETBITS, FIELD_TEXT };
 struct SettingsField {
   u16 at;
   u8 width;
@@ -69,23 +69,24 @@ struct SettingsField {
   u16 count;
   // Also read by the short load.
   bool in_short;
+  // Entry i of an integer field as its bits, and back.
   u32 (*get)(int i);
   void (*set)(int i, u32 v);
+  // The bytes of a set-bits or text field, and what the log calls them.
   u8* bytes;
   const char* what;
 };
-#define INT_FIELD(at, width, w) \
-  SettingsField { at, width, FIELD_INT, 1, false, [](int) { return (u32)(w); }, [](int, u32 v) { w = v; }, nullptr, nullptr }
-#define RUN_FIELD(at, width, w, n, in_short)                                                  \
-  SettingsField {                                                                             \
-    at, width, FIELD_INT, n, in_short, [](int i) { return (u32)(w)[i]; }, [](int i, u32 v) { (w)[i] = v; }, nullptr, nullptr \
-  }
-#define FLOAT_FIELD(at, w)                                                     \
-  SettingsField {                                                              \
-    at, 4, FIELD_FLOAT, 1, false, [](int) { return float_bits(w); }, [](int, u32 v) { w = bits_float(v); }, nullptr, nullptr \
-  }
+#define INT_FIELD(at, width, w)                                                 \
+  SettingsField{at, width, FIELD_INT, 1, false, [](int) { return (u32)(w); }, \
+                [](int, u32 v) { w = v; }, nullptr, nullptr}
+#define RUN_FIELD(at, width, w, n, in_short)                                       \
+  SettingsField{at, width, FIELD_INT, n, in_short, [](int i) { return (u32)(w)[i]; }, \
+                [](int i, u32 v) { (w)[i] = v; }, nullptr, nullptr}
+#define FLOAT_FIELD(at, w)                                                        \
+  SettingsField{at, 4, FIELD_INT, 1, false, [](int) { return float_bits(w); }, \
+                [](int, u32 v) { w = bits_float(v); }, nullptr, nullptr}
 #define SETBITS_FIELD(at, w, in_short, what) \
-  SettingsField { at, SETBITS_BYTES, FIELD_SETBITS, 1, in_short, nullptr, nullptr, (w).bytes, what }
+  SettingsField{at, SETBITS_BYTES, FIELD_SETBITS, 1, in_short, nullptr, nullptr, (w).bytes, what}
 
 static u32 float_bits(float f) {
   u32 v;
