@@ -13,7 +13,7 @@
 #include "engine/engine.h"
 #include "engine/files/paste.h"
 #include "engine/files/set_paste.h"
-#include "engine/render/image_export.h"
+#include "engine/files/image_export.h"
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
 

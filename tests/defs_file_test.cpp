@@ -55,6 +55,30 @@ class DefsFile : public FileTest {
   }
 };
 
+// Every byte of the record's fields goes into the record and comes back at
+// the same offset; a field read at another offset than it is written, or
+// one left out in one direction, changes a byte.
+TEST_F(DefsFile, EveryFieldComesBackAtItsOffset) {
+  for (u32 seed : {1u, 0x9E3779B9u, 0xFFFFFFFFu}) {
+    std::vector<u8> in(808, 0);
+    u32 x = seed;
+    for (int i = 0; i < 768; i++) {
+      x = x * 1103515245u + 12345u;
+      in[i] = (u8)(x >> 16);
+    }
+    DefsRecord d;
+    std::memset(&d, 0, sizeof d);
+    decode_defs(d, in.data());
+    std::vector<u8> out(808, 0xEE);
+    encode_defs(d, out.data());
+    EXPECT_EQ(out, in) << seed;
+    EXPECT_EQ(d.shs_perm_max, get_i16(&in[736])) << seed;
+    EXPECT_EQ(d.shs_mode_options[3], get_u16(&in[746])) << seed;
+    EXPECT_EQ(d.tag, get_u32(&in[208])) << seed;
+    EXPECT_EQ(d.shs_frame_y, get_i16(&in[762])) << seed;
+  }
+}
+
 TEST_F(DefsFile, SaveWritesTheRecordWithTagAndZeroTail) {
   std::vector<u8> in = default_bytes();
   for (int i = 212; i < 712; i++) in[i] = (u8)(i * 13);

@@ -1,6 +1,6 @@
 #include <fcntl.h>
 
-#include "engine/files/dump_files.h"
+#include "engine/core/dump_files.h"
 #include "tests/file_fixture.h"
 
 namespace {

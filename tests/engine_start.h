@@ -9,6 +9,7 @@
 // Fresh host, no request pending, an empty grid; true once the engine idles.
 inline bool start_engine_empty() {
   headless_reset();
+  fill_engine_hooks();
   g_request_a = 0;
   g_request_b = 0;
   g_restart = 0;

@@ -1,6 +1,6 @@
 // Image export: the BMP layout, the thumbnail, the PNG conversion, the dump
 // line and the failure paths.
-#include "engine/render/image_export.h"
+#include "engine/files/image_export.h"
 
 #include <png.h>
 #include <signal.h>

@@ -182,6 +182,24 @@ TEST_F(SettingsBlock, WriteAndReadAdvanceByTheBlockAndRestore) {
   unlink(tmpl);
 }
 
+// The short load reads the edit truths, the cell colours and the edit links
+// and nothing else: every other byte of the block written after it is the
+// same as before it.
+TEST_F(SettingsBlock, ShortLoadReadsOnlyTheEditSetsAndCellColours) {
+  u8 full[1033], before[1033], after[1033];
+  set_distinct_values();
+  clear_stray_sets();
+  encode_puzzle_settings(full);
+  reset_settings_globals();
+  encode_puzzle_settings(before);
+  decode_short_settings(full);
+  encode_puzzle_settings(after);
+  for (int i = 0; i < 1033; i++) {
+    bool short_field = (i >= 78 && i < 120) || (i >= 159 && i < 240) || (i >= 472 && i < 514);
+    EXPECT_EQ(after[i], short_field ? full[i] : before[i]) << "block offset " << i;
+  }
+}
+
 TEST_F(SettingsBlock, LoadModeTwoIsShortWithoutSolvers) {
   u8 b[1033];
   set_distinct_values();

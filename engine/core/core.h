@@ -1,8 +1,11 @@
 // Engine core: the candidate grid, sets, paths, undo, stopwatches and logging.
 #pragma once
 #include "engine/core/bit_count.h"
+#include "engine/core/bounded_text.h"
 #include "engine/core/byte_scan.h"
 #include "engine/core/cand_bitset.h"
+#include "engine/core/defs_record.h"
+#include "engine/core/dump_files.h"
 #include "engine/core/engine_lock.h"
 #include "engine/core/grid.h"
 #include "engine/core/hooks.h"

@@ -66,6 +66,19 @@ inline int cand_col(int cand) { return cand / 9 % 9; }
 inline int cand_digit(int cand) { return cand % 9; }
 inline int box_of(int r, int c) { return r / 3 * 3 + c / 3; }
 inline int box_pos_of(int r, int c) { return r % 3 * 3 + c % 3; }
+// Candidate at position pos of house set (0-323: row-digit, column-digit,
+// cell, box-digit), in the order of the set records.
+inline int house_cand(int set, int pos) {
+  int x = set % 81 / 9, y = set % 9;
+  switch (set / 81) {
+    case 0: return 81 * x + 9 * pos + y;
+    case 1: return 81 * pos + 9 * x + y;
+    case 2: return 81 * x + 9 * y + pos;
+    default: return 81 * (x / 3 * 3 + pos / 3) + 9 * (x % 3 * 3 + pos % 3) + y;
+  }
+}
+// The candidate's grid byte says live (GRID_LIVE in its value bits).
+inline bool cand_live(int cand) { return (g_grid[cand] & 3) == GRID_LIVE; }
 
 void init_cand_records();
 void init_set_cands();

@@ -1,7 +1,11 @@
 #include "engine/core/log.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/host.h"
 
@@ -17,4 +21,15 @@ void log_fmt(int flags, const char* fmt, ...) {
 void console_trace(const char* line) {
   std::puts(line);
   std::fflush(stdout);
+}
+
+void log_file_reason(const char* path, int err) {
+  // A log line holds 255 characters: a long path keeps its end.
+  const int shown_max = 180;
+  int len = (int)strlen(path);
+  const char* cut = len > shown_max ? "..." : "";
+  struct stat st;
+  const bool odd = err == EINVAL && stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  log_fmt(LOG_FILE_ERROR, "%s%s: %s\n", cut, len > shown_max ? path + len - shown_max : path,
+          odd ? "not a regular file" : strerror(err));
 }

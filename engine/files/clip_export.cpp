@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/byte_scan.h"
+#include "engine/core/bounded_text.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
@@ -17,13 +17,14 @@
 #include "engine/render/logic_diagram.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/unique_rects.h"
+#include "engine/solver/orig_givens.h"
+#include "engine/solver/result_text.h"
 
 char g_clip_buf[CLIP_BUF_SIZE];
 
 namespace {
 
 int s_append_len;
-u8 s_work_marks[NCANDS];
 
 enum : u8 {
   MARK_ELIM = KILL_OUTSIDE | KILL_INSIDE,
@@ -31,41 +32,9 @@ enum : u8 {
   MARK_REMOVED = 0x08,
 };
 
-// A text built with bounds: an append that would not fit is dropped whole
-// and sets the overflow flag.
-struct Out {
-  char* buf;
-  int size;
-  int len = 0;
-  bool over = false;
-  Out(char* b, int n) : buf(b), size(n) { buf[0] = 0; }
-  __attribute__((format(printf, 2, 3))) void fmt(const char* f, ...) {
-    if (over) return;
-    va_list ap;
-    va_start(ap, f);
-    int n = std::vsnprintf(buf + len, (size_t)(size - len), f, ap);
-    va_end(ap);
-    if (n < 0 || n >= size - len) {
-      buf[len] = 0;
-      over = true;
-      return;
-    }
-    len += n;
-  }
-  void put(const char* s) { fmt("%s", s); }
-};
+using Out = BoundedText;
 
-bool is_live(int c) { return (g_grid[c] & 3) == GRID_LIVE; }
-
-int set_member(int s, int p) {
-  int f = s / 81, a = s % 81 / 9, b = s % 9;
-  switch (f) {
-    case 0: return a * 81 + p * 9 + b;
-    case 1: return p * 81 + a * 9 + b;
-    case 2: return (s - 162) * 9 + p;
-    default: return (a / 3 * 3 + p / 3) * 81 + (a % 3 * 3 + p % 3) * 9 + b;
-  }
-}
+int set_member(int s, int p) { return house_cand(s, p); }
 
 bool set_holds(int s, int c) {
   if (s < 0 || s >= NHOUSES) return false;
@@ -227,90 +196,6 @@ void grid_text_into(char* out, int mode) { grid_text(out, mode); }
 
 void copy_grid_text(int mode) { grid_text(g_clip_buf, mode); }
 
-int best_mark_group(const u8* image, int mask) {
-  // Each marked live candidate counts for its row-digit, column-digit and
-  // cell sets.
-  u8 count[243] = {};
-  auto add = [&count](int c) {
-    if (!is_live(c)) return;
-    int r = c / 81, col = c / 9 % 9, d = c % 9;
-    count[9 * r + d]++;
-    count[81 + 9 * col + d]++;
-    count[162 + 9 * r + col]++;
-  };
-  int c = 0;
-  // Sixteen marks at a time: most are clear.
-  for (; c + 16 <= NCANDS; c += 16)
-    for (u32 hits = bytes_with_bits16(image + c, (u8)mask); hits; hits &= hits - 1) add(c + __builtin_ctz(hits));
-  for (; c < NCANDS; c++)
-    if (image[c] & mask) add(c);
-  int best = -1, most = 0;
-  for (int s = 0; s < 243; s++)
-    if (count[s] > most) {
-      most = count[s];
-      best = s;
-    }
-  return best;
-}
-
-int compact_result_text(const u8* image, char* out, int flags, int out_size) {
-  std::memcpy(s_work_marks, image, NCANDS);
-  Out o(out, out_size);
-  int total = 0, line_start = 0, elims = 0;
-  for (int pass = 0; pass < 2; pass++) {
-    int mask = pass == 0 ? MARK_ELIM : MARK_ASSIGN;
-    if (!(flags & (pass == 0 ? COMPACT_ELIMS : COMPACT_ASSIGNS))) continue;
-    int marked = 0;
-    for (int c = 0; c < NCANDS; c++) marked += (s_work_marks[c] & mask) && is_live(c);
-    total += marked;
-    if (pass == 0) elims = marked;
-    if (pass == 1 && (flags & COMPACT_BREAKS) && elims > 5 && marked) {
-      o.put("\n     ");
-      line_start = o.len - 5;
-    }
-    const char* sign = pass == 0 ? "<>" : "=";
-    int s;
-    while ((s = best_mark_group(s_work_marks, mask)) >= 0) {
-      char list[10];
-      int n = 0;
-      for (int p = 0; p < 9; p++) {
-        int c = set_member(s, p);
-        if ((s_work_marks[c] & mask) && is_live(c)) {
-          list[n++] = (char)('1' + p);
-          s_work_marks[c] &= (u8)~mask;
-        }
-      }
-      list[n] = 0;
-      int f = s / 81, a = s % 81 / 9 + 1, b = s % 9 + 1;
-      if (f == 0) o.fmt("r%dc%s%s%d, ", a, list, sign, b);
-      else if (f == 1) o.fmt("r%sc%d%s%d, ", list, a, sign, b);
-      else o.fmt("r%dc%d%s%s, ", a, b, sign, list);
-      if ((flags & COMPACT_BREAKS) && o.len - line_start > 65) {
-        o.put("\n     ");
-        line_start = o.len - 5;
-      }
-    }
-  }
-  if (o.over) {
-    log_text("compact_result_text: text too long\n", LOG_ERROR);
-    out[0] = 0;
-    return -1;
-  }
-  // The last ", " near the end loses its comma.
-  for (int i = o.len - 2; i >= 0 && i >= o.len - 5 - 2; i--)
-    if (out[i] == ',' && out[i + 1] == ' ') {
-      out[i] = ' ';
-      break;
-    }
-  if (flags & COMPACT_BREAKS) o.put("\n");
-  if (o.over) {
-    log_text("compact_result_text: text too long\n", LOG_ERROR);
-    out[0] = 0;
-    return -1;
-  }
-  return total;
-}
-
 char* cand_set_list(char* out, int out_size, const i16* links, int nlinks, const i16* truths,
                     int ntruths, int cand, int bracket) {
   Out o(out, out_size);
@@ -388,7 +273,7 @@ void copy_set_solution(int path, const i16* links, int nlinks, int long_form) {
   }
   int elims = 0, assigns = 0;
   for (int c = 0; c < NCANDS; c++) {
-    if (!is_live(c)) continue;
+    if (!cand_live(c)) continue;
     if (g_logic_marks[c] & MARK_ELIM) elims++;
     else if (g_logic_marks[c] & MARK_ASSIGN) assigns++;
   }
@@ -408,7 +293,7 @@ void copy_set_solution(int path, const i16* links, int nlinks, int long_form) {
       int na = 0, ne = 0;
       char item[400];
       for (int c = 0; c < NCANDS; c++) {
-        if (!is_live(c)) continue;
+        if (!cand_live(c)) continue;
         int r = cand_row(c) + 1, col = cand_col(c) + 1, d = cand_digit(c) + 1;
         if (g_logic_marks[c] & MARK_ELIM) {
           char* end = cand_set_list(item, sizeof item, links, nlinks, truths, ntruths, c, 0);

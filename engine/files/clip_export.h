@@ -5,17 +5,12 @@
 // with a log line, never cut.
 #pragma once
 #include "engine/core/types.h"
+#include "engine/solver/result_text.h"
 
 enum : int {
   CLIP_BUF_SIZE = 8000,
-  // Room for the compact result text of every candidate marked.
-  COMPACT_TEXT_MAX = 12000,
   // Longest cell text of the pencil-mark grid.
   GRID_CELL_MAX = 17,
-  // Flags of compact_result_text.
-  COMPACT_ELIMS = 1,
-  COMPACT_ASSIGNS = 2,
-  COMPACT_BREAKS = 4,
 };
 
 extern char g_clip_buf[CLIP_BUF_SIZE];
@@ -28,13 +23,6 @@ int add_cb(const char* text, int newline);
 void grid_text(char* out, int mode);
 void grid_text_into(char* out, int mode);
 void copy_grid_text(int mode);
-// The eliminations (flag 1) and assignments (flag 2) marked in image, in
-// groups; flag 4 breaks long lines. Returns the number of candidates written,
-// or -1 with out empty when the text would not fit out_size bytes.
-int compact_result_text(const u8* image, char* out, int flags, int out_size = COMPACT_TEXT_MAX);
-// Over the live candidates of image with a mark in mask, the house (row-digit
-// 0..80, column-digit 81..161 or cell 162..242) holding the most; -1 for none.
-int best_mark_group(const u8* image, int mask);
 // "[5R1*1c3] => " for the sets of the lists that hold the candidate; returns
 // the end of the text, or NULL when it would not fit out_size bytes.
 char* cand_set_list(char* out, int out_size, const i16* links, int nlinks, const i16* truths,

@@ -1,16 +1,25 @@
 #include "engine/files/defs_file.h"
 
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/log.h"
+#include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
+#include "engine/core/path_store.h"
 #include "engine/files/file_io.h"
+#include "engine/files/image_export.h"
 #include "engine/files/le_bytes.h"
 #include "engine/files/logic_settings.h"
-#include "engine/files/settings_globals.h"
 #include "engine/host.h"
-
-DefsRecord g_defs;
+#include "engine/render/camera.h"
+#include "engine/render/cube_scene.h"
+#include "engine/render/logic_diagram.h"
+#include "engine/render/palette.h"
+#include "engine/render/raster.h"
+#include "engine/render/raster3d.h"
+#include "engine/search/chaos_settings.h"
 
 // Every layout bit has a meaning but 0x1000 (the high byte's image-export
 // option is the thumbnail bit).
@@ -45,70 +54,80 @@ void defs_set_defaults(DefsRecord& d) {
   d.shs_frame_y = 60;
 }
 
+// Every field of the record with its file offset, in file order: one table
+// for both directions, so no field is read at another offset than it is
+// written. Integers are little-endian of their width; arrays repeat it.
+struct DefsField {
+  u16 at;
+  u16 member;
+  u8 width;
+  u16 count;
+};
+template <class M>
+constexpr DefsField defs_field(int at, size_t member) {
+  using E = std::remove_extent_t<M>;
+  return {(u16)at, (u16)member, (u8)sizeof(E), (u16)(sizeof(M) / sizeof(E))};
+}
+#define DEFS_FIELD(at, m) defs_field<decltype(DefsRecord::m)>(at, offsetof(DefsRecord, m))
+static const DefsField DEFS_FIELDS[] = {
+    DEFS_FIELD(0, g_image_index),        DEFS_FIELD(2, g_layout_opts),
+    DEFS_FIELD(4, image_colour),         DEFS_FIELD(8, image_dir),
+    DEFS_FIELD(208, tag),                DEFS_FIELD(212, reserved_212),
+    DEFS_FIELD(712, gen_opts),           DEFS_FIELD(716, highlight_intensity),
+    DEFS_FIELD(720, interface_opts),     DEFS_FIELD(724, shs_options),
+    DEFS_FIELD(726, shs_truth_select),   DEFS_FIELD(728, shs_max_truths),
+    DEFS_FIELD(729, shs_path_limit),     DEFS_FIELD(730, shs_min_truths),
+    DEFS_FIELD(731, shs_defer_size),     DEFS_FIELD(732, image_background),
+    DEFS_FIELD(733, reserved_733),       DEFS_FIELD(734, shs_new_cands_step),
+    DEFS_FIELD(735, shs_new_cands_link), DEFS_FIELD(736, shs_perm_max),
+    DEFS_FIELD(738, shs_perm_min),       DEFS_FIELD(740, shs_mode_options),
+    DEFS_FIELD(748, reserved_748),       DEFS_FIELD(752, main_frame_x),
+    DEFS_FIELD(754, main_frame_y),       DEFS_FIELD(756, reserved_756),
+    DEFS_FIELD(760, shs_frame_x),        DEFS_FIELD(762, shs_frame_y),
+    DEFS_FIELD(764, reserved_764),
+    // 768..807 stay zero.
+};
+#undef DEFS_FIELD
+
+// One integer of 1, 2 or 4 bytes between the record (native) and the file
+// (little-endian).
+static void field_to_file(u8* to, const u8* from, int width) {
+  u32 v = 0;
+  if (width == 1) {
+    v = *from;
+  } else if (width == 2) {
+    u16 w;
+    std::memcpy(&w, from, 2);
+    v = w;
+  } else {
+    std::memcpy(&v, from, 4);
+  }
+  for (int i = 0; i < width; i++) to[i] = (u8)(v >> (8 * i));
+}
+
+static void field_from_file(u8* to, const u8* from, int width) {
+  if (width == 1) {
+    *to = *from;
+  } else if (width == 2) {
+    u16 v = get_u16(from);
+    std::memcpy(to, &v, 2);
+  } else {
+    u32 v = get_u32(from);
+    std::memcpy(to, &v, 4);
+  }
+}
+
 void encode_defs(const DefsRecord& d, u8* b) {
   std::memset(b, 0, DEFS_SIZE);
-  put_u16(b + 0, d.g_image_index);
-  put_u16(b + 2, d.g_layout_opts);
-  put_i32(b + 4, d.image_colour);
-  std::memcpy(b + 8, d.image_dir, DEFS_IMAGE_DIR_SIZE);
-  put_u32(b + 208, d.tag);
-  std::memcpy(b + 212, d.reserved_212, DEFS_RESERVED_SIZE);
-  put_u32(b + 712, d.gen_opts);
-  put_i32(b + 716, d.highlight_intensity);
-  put_u32(b + 720, d.interface_opts);
-  put_u16(b + 724, d.shs_options);
-  put_u16(b + 726, d.shs_truth_select);
-  b[728] = d.shs_max_truths;
-  b[729] = d.shs_path_limit;
-  b[730] = d.shs_min_truths;
-  b[731] = d.shs_defer_size;
-  b[732] = d.image_background;
-  b[733] = d.reserved_733;
-  b[734] = d.shs_new_cands_step;
-  b[735] = d.shs_new_cands_link;
-  put_i16(b + 736, d.shs_perm_max);
-  put_i16(b + 738, d.shs_perm_min);
-  for (int i = 0; i < 4; i++) put_u16(b + 740 + 2 * i, d.shs_mode_options[i]);
-  std::memcpy(b + 748, d.reserved_748, 4);
-  put_i16(b + 752, d.main_frame_x);
-  put_i16(b + 754, d.main_frame_y);
-  std::memcpy(b + 756, d.reserved_756, 4);
-  put_i16(b + 760, d.shs_frame_x);
-  put_i16(b + 762, d.shs_frame_y);
-  std::memcpy(b + 764, d.reserved_764, 4);
-  // 768..807 stay zero.
+  for (const DefsField& f : DEFS_FIELDS)
+    for (int i = 0; i < f.count; i++)
+      field_to_file(b + f.at + i * f.width, (const u8*)&d + f.member + i * f.width, f.width);
 }
 
 void decode_defs(DefsRecord& d, const u8* b) {
-  d.g_image_index = get_u16(b + 0);
-  d.g_layout_opts = get_u16(b + 2);
-  d.image_colour = get_i32(b + 4);
-  std::memcpy(d.image_dir, b + 8, DEFS_IMAGE_DIR_SIZE);
-  d.tag = get_u32(b + 208);
-  std::memcpy(d.reserved_212, b + 212, DEFS_RESERVED_SIZE);
-  d.gen_opts = get_u32(b + 712);
-  d.highlight_intensity = get_i32(b + 716);
-  d.interface_opts = get_u32(b + 720);
-  d.shs_options = get_u16(b + 724);
-  d.shs_truth_select = get_u16(b + 726);
-  d.shs_max_truths = b[728];
-  d.shs_path_limit = b[729];
-  d.shs_min_truths = b[730];
-  d.shs_defer_size = b[731];
-  d.image_background = b[732];
-  d.reserved_733 = b[733];
-  d.shs_new_cands_step = b[734];
-  d.shs_new_cands_link = b[735];
-  d.shs_perm_max = get_i16(b + 736);
-  d.shs_perm_min = get_i16(b + 738);
-  for (int i = 0; i < 4; i++) d.shs_mode_options[i] = get_u16(b + 740 + 2 * i);
-  std::memcpy(d.reserved_748, b + 748, 4);
-  d.main_frame_x = get_i16(b + 752);
-  d.main_frame_y = get_i16(b + 754);
-  std::memcpy(d.reserved_756, b + 756, 4);
-  d.shs_frame_x = get_i16(b + 760);
-  d.shs_frame_y = get_i16(b + 762);
-  std::memcpy(d.reserved_764, b + 764, 4);
+  for (const DefsField& f : DEFS_FIELDS)
+    for (int i = 0; i < f.count; i++)
+      field_from_file((u8*)&d + f.member + i * f.width, b + f.at + i * f.width, f.width);
 }
 
 template <class T>

@@ -111,17 +111,6 @@ long read_file(const char* path, u8* buf, long cap, bool* larger) {
   return got;
 }
 
-void log_file_reason(const char* path, int err) {
-  // A log line holds 255 characters: a long path keeps its end.
-  const int shown_max = 180;
-  int len = (int)strlen(path);
-  const char* cut = len > shown_max ? "..." : "";
-  struct stat st;
-  const bool odd = err == EINVAL && stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-  log_fmt(LOG_FILE_ERROR, "%s%s: %s\n", cut, len > shown_max ? path + len - shown_max : path,
-          odd ? "not a regular file" : strerror(err));
-}
-
 bool file_read_only(const char* path) {
   struct stat st;
   if (stat(path, &st) != 0) return false;

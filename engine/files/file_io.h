@@ -38,8 +38,6 @@ int open_regular(const char* path, int flags);
 // the file holds more than cap bytes.
 long read_file(const char* path, u8* buf, long cap, bool* larger = nullptr);
 
-// The log line that names a file and the reason a call on it failed.
-void log_file_reason(const char* path, int err);
 // A file without any write permission bit, or one this process may not write.
 bool file_read_only(const char* path);
 

@@ -12,6 +12,7 @@
 #include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
 #include "engine/render/status_panel.h"
+#include "engine/solver/orig_givens.h"
 #include "engine/solver/puzzle_checks.h"
 
 i32 g_layer_paste;

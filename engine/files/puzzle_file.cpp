@@ -9,13 +9,22 @@
 
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
+#include "engine/core/marks.h"
+#include "engine/core/path_store.h"
 #include "engine/files/explorer_files.h"
 #include "engine/files/file_io.h"
+#include "engine/files/image_export.h"
 #include "engine/files/le_bytes.h"
 #include "engine/files/puzzle_settings.h"
-#include "engine/files/settings_globals.h"
 #include "engine/host.h"
+#include "engine/render/camera.h"
+#include "engine/render/cube_scene.h"
+#include "engine/render/logic_diagram.h"
+#include "engine/render/palette.h"
+#include "engine/render/raster.h"
+#include "engine/render/raster3d.h"
 #include "engine/render/status_panel.h"
+#include "engine/search/chaos_settings.h"
 
 char g_puzzle_dir[PUZZLE_DIR_SIZE];
 char g_puzzle_file[PUZZLE_FILE_SIZE];
@@ -28,7 +37,6 @@ i32 g_cur_case_has_url;
 char* g_case_names[MAX_PUZZLES];
 u8 g_case_url_flags[MAX_PUZZLES];
 i32 g_loaded_logic_version;
-i32 g_logic_restored;
 i32 g_short_load_mode;
 
 std::mutex g_puzzle_image_lock;
@@ -397,6 +405,23 @@ static bool lock_current(char* path, std::optional<TargetLock>& hold, const char
   return true;
 }
 
+// The current file locked and read whole into the image, for a rewrite.
+struct CurrentFile {
+  char path[FILE_PATH_MAX + 1];
+  std::optional<TargetLock> lock;
+  long len = -1;
+  int count = 0;
+};
+
+// False after the message and its reason (see lock_current, read_current).
+static bool read_current_locked(CurrentFile& f, const char* msg) {
+  if (!lock_current(f.path, f.lock, msg)) return false;
+  f.len = read_current(f.path, msg);
+  if (f.len < 0) return false;
+  f.count = get_i32(g_puzzle_image + H_COUNT);
+  return true;
+}
+
 // Replaces the file; false when it stays as it was (the reason is logged).
 static bool commit_rewrite(const char* path, const u8* data, long len, const char* temp_msg) {
   int r = replace_file_locked(path, data, len);
@@ -406,13 +431,12 @@ static bool commit_rewrite(const char* path, const u8* data, long len, const cha
 
 int save_puzzle(int index, const char* name) {
   std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
-  char path[FILE_PATH_MAX + 1];
-  std::optional<TargetLock> file_lock;
-  if (!lock_current(path, file_lock, "Can't open outfile-2\n")) return 0;
-  long len = read_current(path, "Can't open outfile-2\n");
-  if (len < 0) return 0;
+  CurrentFile cur;
+  if (!read_current_locked(cur, "Can't open outfile-2\n")) return 0;
+  const char* path = cur.path;
+  const long len = cur.len;
+  const int count = cur.count;
   u8* img = g_puzzle_image;
-  int count = get_i32(img + H_COUNT);
   // Any negative index appends: a negative position would write before the records.
   bool append = index < 0 || index >= count;
   int pos = append ? count : index;
@@ -455,13 +479,12 @@ int save_puzzle(int index, const char* name) {
 
 int insert_puzzle(int index, const char* name) {
   std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
-  char path[FILE_PATH_MAX + 1];
-  std::optional<TargetLock> file_lock;
-  if (!lock_current(path, file_lock, "Can't open insert file-2\n")) return 0;
-  long len = read_current(path, "Can't open insert file-2\n");
-  if (len < 0) return 0;
+  CurrentFile cur;
+  if (!read_current_locked(cur, "Can't open insert file-2\n")) return 0;
+  const char* path = cur.path;
+  const long len = cur.len;
+  const int count = cur.count;
   const u8* img = g_puzzle_image;
-  int count = get_i32(img + H_COUNT);
   if (count >= MAX_PUZZLES) {
     report_file_limit();
     return 0;
@@ -487,13 +510,12 @@ int insert_puzzle(int index, const char* name) {
 
 int delete_puzzle(int index) {
   std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
-  char path[FILE_PATH_MAX + 1];
-  std::optional<TargetLock> file_lock;
-  if (!lock_current(path, file_lock, "Can't delete puzzle-3\n")) return 0;
-  long len = read_current(path, "Can't delete puzzle-3\n");
-  if (len < 0) return 0;
+  CurrentFile cur;
+  if (!read_current_locked(cur, "Can't delete puzzle-3\n")) return 0;
+  const char* path = cur.path;
+  const long len = cur.len;
+  const int count = cur.count;
   const u8* img = g_puzzle_image;
-  int count = get_i32(img + H_COUNT);
   if (index < 0 || index >= count) return 0;
   u8* out = g_puzzle_out;
   std::memcpy(out, img, PUZZLE_HEADER_SIZE);
@@ -513,13 +535,12 @@ int delete_puzzle(int index) {
 
 int delete_puzzles(const u16* indices, int n, int current) {
   std::lock_guard<std::mutex> hold(g_puzzle_image_lock);
-  char path[FILE_PATH_MAX + 1];
-  std::optional<TargetLock> file_lock;
-  if (!lock_current(path, file_lock, "Can't delete puzzle file\n")) return -2;
-  long len = read_current(path, "Can't delete puzzle file\n");
-  if (len < 0) return -2;
+  CurrentFile cur;
+  if (!read_current_locked(cur, "Can't delete puzzle file\n")) return -2;
+  const char* path = cur.path;
+  const long len = cur.len;
+  const int count = cur.count;
   const u8* img = g_puzzle_image;
-  int count = get_i32(img + H_COUNT);
   static bool cut[MAX_PUZZLES];
   std::memset(cut, 0, sizeof cut);
   for (int k = 0; k < n; k++) {

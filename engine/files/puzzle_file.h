@@ -46,7 +46,6 @@ extern i32 g_cur_case_has_url;
 extern char* g_case_names[MAX_PUZZLES];
 extern u8 g_case_url_flags[MAX_PUZZLES];
 extern i32 g_loaded_logic_version;
-extern i32 g_logic_restored;
 extern i32 g_short_load_mode;
 
 int create_default_puzzle_file(const char* dir);

@@ -7,21 +7,28 @@
 
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
+#include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
 #include "engine/core/path_store.h"
 #include "engine/files/file_io.h"
+#include "engine/files/image_export.h"
 #include "engine/files/le_bytes.h"
 #include "engine/files/puzzle_file.h"
-#include "engine/files/settings_globals.h"
 #include "engine/host.h"
+#include "engine/render/camera.h"
+#include "engine/render/cube_scene.h"
+#include "engine/render/logic_diagram.h"
+#include "engine/render/palette.h"
+#include "engine/render/raster.h"
+#include "engine/render/raster3d.h"
+#include "engine/search/chaos_settings.h"
+#include "engine/solver/orig_givens.h"
 
-i32 g_orig_givens[9];
 char g_puzzle_url[PUZZLE_URL_SIZE];
 SettingsLegacy g_settings_legacy = {0, 1, 0, 323, 1, 15, 1, 0, 10, 1};
 
 // Sets beyond the last set index must never be seen by a set loop.
 static const int SETBITS_USED = 326;
-static const i32 GIVENS_ROW_MAX = 999999999;
 static const int CURSOR_MAX = 999;
 
 // The bits of each stored option word that some part of the program reads or
@@ -50,68 +57,127 @@ static const u32 VIEW_KNOWN =
     VIEW_BAR_STYLES | VIEW_LINK_CANDS | VIEW_HIDE_ASSIGNED | VIEW_KILL_MARKS |
     VIEW_CAND_LABELS | VIEW_CHECK | VIEW_CELL_TILES;
 
-static void put_setbits(u8* p, const u8* bits) { std::memcpy(p, bits, SETBITS_BYTES); }
+// Every field of the block with its offset, in block order: one table for
+// both directions, so no field is read at another offset than it is
+// written. Integers are little-endian of their width (a signed word keeps
+// its bits); a run repeats its width count times.
+enum : u8 { FIELD_INT, FIELD_SETBITS, FIELD_TEXT };
+struct SettingsField {
+  u16 at;
+  u8 width;
+  u8 kind;
+  u16 count;
+  // Also read by the short load.
+  bool in_short;
+  // Entry i of an integer field as its bits, and back.
+  u32 (*get)(int i);
+  void (*set)(int i, u32 v);
+  // The bytes of a set-bits or text field, and what the log calls them.
+  u8* bytes;
+  const char* what;
+};
+#define INT_FIELD(at, width, w)                                                 \
+  SettingsField{at, width, FIELD_INT, 1, false, [](int) { return (u32)(w); }, \
+                [](int, u32 v) { w = v; }, nullptr, nullptr}
+#define RUN_FIELD(at, width, w, n, in_short)                                       \
+  SettingsField{at, width, FIELD_INT, n, in_short, [](int i) { return (u32)(w)[i]; }, \
+                [](int i, u32 v) { (w)[i] = v; }, nullptr, nullptr}
+#define FLOAT_FIELD(at, w)                                                        \
+  SettingsField{at, 4, FIELD_INT, 1, false, [](int) { return float_bits(w); }, \
+                [](int, u32 v) { w = bits_float(v); }, nullptr, nullptr}
+#define SETBITS_FIELD(at, w, in_short, what) \
+  SettingsField{at, SETBITS_BYTES, FIELD_SETBITS, 1, in_short, nullptr, nullptr, (w).bytes, what}
+
+static u32 float_bits(float f) {
+  u32 v;
+  std::memcpy(&v, &f, 4);
+  return v;
+}
+static float bits_float(u32 v) {
+  float f;
+  std::memcpy(&f, &v, 4);
+  return f;
+}
+
+static const SettingsField SETTINGS_FIELDS[] = {
+    INT_FIELD(16, 4, g_settings_legacy.a),
+    INT_FIELD(20, 4, g_settings_legacy.b),
+    INT_FIELD(28, 4, g_view_flags),
+    INT_FIELD(34, 1, g_link_view_opts),
+    INT_FIELD(36, 1, g_perm_view_opts),
+    INT_FIELD(38, 2, g_settings_legacy.c),
+    INT_FIELD(40, 2, g_settings_legacy.d),
+    INT_FIELD(42, 2, g_truth_sizes),
+    RUN_FIELD(44, 4, g_orig_givens, 8, false),
+    INT_FIELD(76, 2, g_vset_rank),
+    SETBITS_FIELD(78, g_edit_base_bits, true, "edit truths"),
+    INT_FIELD(120, 4, g_orig_givens[8]),
+    FLOAT_FIELD(128, g_logic_opacity),
+    INT_FIELD(132, 4, g_logic_opts),
+    INT_FIELD(136, 4, g_digit_filter),
+    INT_FIELD(140, 1, g_settings_legacy.e),
+    INT_FIELD(141, 1, g_settings_legacy.f),
+    INT_FIELD(142, 1, g_settings_legacy.g),
+    INT_FIELD(143, 1, g_settings_legacy.h),
+    INT_FIELD(144, 1, g_settings_legacy.i),
+    INT_FIELD(145, 1, g_settings_legacy.j),
+    RUN_FIELD(159, 1, g_cell_colours, 81, true),
+    FLOAT_FIELD(240, g_view_angle_x),
+    FLOAT_FIELD(244, g_view_angle_y),
+    FLOAT_FIELD(248, g_view_angle_z),
+    INT_FIELD(252, 4, g_cur_path),
+    INT_FIELD(256, 4, g_render_opts),
+    INT_FIELD(260, 4, g_view_opts),
+    // Only the string goes out: bytes after its NUL stay zero.
+    SettingsField{272, PUZZLE_URL_SIZE, FIELD_TEXT, 1, false, nullptr, nullptr, (u8*)g_puzzle_url, nullptr},
+    SETBITS_FIELD(372, g_saved_base_bits, false, "saved truths"),
+    SETBITS_FIELD(414, g_saved_cover_bits, false, "saved links"),
+    INT_FIELD(468, 2, g_cursor_x),
+    INT_FIELD(470, 2, g_cursor_y),
+    SETBITS_FIELD(472, g_edit_cover_bits, true, "edit links"),
+    INT_FIELD(514, 4, g_chaos_flags),
+    INT_FIELD(518, 4, g_chaos_max_perms),
+    INT_FIELD(522, 4, g_chaos_retrace_max_perms),
+    INT_FIELD(526, 2, g_chaos_time),
+    INT_FIELD(528, 2, g_chaos_retrace_time),
+    INT_FIELD(530, 2, g_chaos_max_sets),
+    INT_FIELD(532, 2, g_chaos_retrace_max_sets),
+    INT_FIELD(534, 2, g_chaos_cand_1),
+    INT_FIELD(536, 2, g_chaos_cand_n),
+    INT_FIELD(538, 2, g_chaos_start_set),
+    INT_FIELD(540, 2, g_chaos_end_set),
+    INT_FIELD(542, 1, g_chaos_range_order),
+    // The block keeps the low byte of the chaos options.
+    SettingsField{543, 1, FIELD_INT, 1, false, [](int) { return g_chaos_opts & 0xffu; },
+                  [](int, u32 v) { g_chaos_opts = (g_chaos_opts & ~0xffu) | v; }, nullptr, nullptr},
+    INT_FIELD(544, 1, g_chaos_retrace_mode),
+    INT_FIELD(545, 1, g_chaos_retrace_nodes),
+    INT_FIELD(546, 1, g_diag_mode),
+    INT_FIELD(557, 4, g_saved_row_count),
+    INT_FIELD(561, 4, g_saved_col_count),
+    INT_FIELD(565, 4, g_diag_cmp),
+    RUN_FIELD(569, 2, g_saved_rows, DIAG_SAVED_MAX, false),
+    RUN_FIELD(769, 2, g_saved_cols, DIAG_SAVED_MAX, false),
+};
+#undef INT_FIELD
+#undef RUN_FIELD
+#undef FLOAT_FIELD
+#undef SETBITS_FIELD
 
 void encode_puzzle_settings(u8* b) {
   std::memset(b, 0, SETTINGS_BLOCK_SIZE);
-  const SettingsLegacy& L = g_settings_legacy;
-  put_i32(b + 16, L.a);
-  put_i32(b + 20, L.b);
-  put_u32(b + 28, g_view_flags);
-  b[34] = g_link_view_opts;
-  b[36] = g_perm_view_opts;
-  put_u16(b + 38, L.c);
-  put_u16(b + 40, L.d);
-  put_u16(b + 42, (u16)g_truth_sizes.load());
-  for (int r = 0; r < 8; r++) put_i32(b + 44 + 4 * r, g_orig_givens[r]);
-  put_u16(b + 76, (u16)g_vset_rank.load());
-  put_setbits(b + 78, g_edit_base_bits.bytes);
-  put_i32(b + 120, g_orig_givens[8]);
-  put_f32(b + 128, g_logic_opacity);
-  put_u32(b + 132, g_logic_opts.load());
-  put_i32(b + 136, (i32)g_digit_filter.load());
-  b[140] = L.e;
-  b[141] = L.f;
-  b[142] = L.g;
-  b[143] = L.h;
-  b[144] = L.i;
-  b[145] = L.j;
-  std::memcpy(b + 159, g_cell_colours, 81);
-  put_f32(b + 240, g_view_angle_x);
-  put_f32(b + 244, g_view_angle_y);
-  put_f32(b + 248, g_view_angle_z);
-  put_i32(b + 252, g_cur_path);
-  put_u32(b + 256, g_render_opts);
-  put_u32(b + 260, g_view_opts.load());
-  // Only the string goes out: bytes after its NUL stay zero.
-  std::memcpy(b + 272, g_puzzle_url, strnlen(g_puzzle_url, PUZZLE_URL_SIZE - 1));
-  put_setbits(b + 372, g_saved_base_bits.bytes);
-  put_setbits(b + 414, g_saved_cover_bits.bytes);
-  put_i16(b + 468, g_cursor_x);
-  put_i16(b + 470, g_cursor_y);
-  put_setbits(b + 472, g_edit_cover_bits.bytes);
-  put_u32(b + 514, g_chaos_flags);
-  put_i32(b + 518, g_chaos_max_perms);
-  put_u32(b + 522, g_chaos_retrace_max_perms);
-  put_i16(b + 526, g_chaos_time);
-  put_u16(b + 528, g_chaos_retrace_time);
-  put_i16(b + 530, g_chaos_max_sets);
-  put_u16(b + 532, g_chaos_retrace_max_sets);
-  put_i16(b + 534, g_chaos_cand_1);
-  put_i16(b + 536, g_chaos_cand_n);
-  put_i16(b + 538, g_chaos_start_set);
-  put_i16(b + 540, g_chaos_end_set);
-  b[542] = g_chaos_range_order;
-  b[543] = (u8)g_chaos_opts;
-  b[544] = g_chaos_retrace_mode;
-  b[545] = g_chaos_retrace_nodes;
-  b[546] = (u8)g_diag_mode;
-  put_i32(b + 557, g_saved_row_count);
-  put_i32(b + 561, g_saved_col_count);
-  put_i32(b + 565, g_diag_cmp);
-  for (int i = 0; i < DIAG_SAVED_MAX; i++) {
-    put_i16(b + 569 + 2 * i, g_saved_rows[i]);
-    put_i16(b + 769 + 2 * i, g_saved_cols[i]);
+  for (const SettingsField& f : SETTINGS_FIELDS) {
+    u8* to = b + f.at;
+    if (f.kind == FIELD_SETBITS) {
+      std::memcpy(to, f.bytes, SETBITS_BYTES);
+    } else if (f.kind == FIELD_TEXT) {
+      std::memcpy(to, f.bytes, strnlen((const char*)f.bytes, f.width - 1));
+    } else {
+      for (int i = 0; i < f.count; i++, to += f.width) {
+        u32 v = f.get(i);
+        for (int k = 0; k < f.width; k++) to[k] = (u8)(v >> (8 * k));
+      }
+    }
   }
 }
 
@@ -253,73 +319,31 @@ static void check_loaded_settings() {
   }
 }
 
-void decode_puzzle_settings(const u8* b) {
-  SettingsLegacy& L = g_settings_legacy;
-  L.a = get_i32(b + 16);
-  L.b = get_i32(b + 20);
-  g_view_flags = get_u32(b + 28);
-  g_link_view_opts = b[34];
-  g_perm_view_opts = b[36];
-  L.c = get_u16(b + 38);
-  L.d = get_u16(b + 40);
-  g_truth_sizes = get_u16(b + 42);
-  for (int r = 0; r < 8; r++) g_orig_givens[r] = get_i32(b + 44 + 4 * r);
-  g_vset_rank = get_u16(b + 76);
-  report_setbits(get_setbits(g_edit_base_bits.bytes, b + 78), "edit truths");
-  g_orig_givens[8] = get_i32(b + 120);
-  g_logic_opacity = get_f32(b + 128);
-  g_logic_opts = get_u32(b + 132);
-  g_digit_filter = (u32)get_i32(b + 136);
-  L.e = b[140];
-  L.f = b[141];
-  L.g = b[142];
-  L.h = b[143];
-  L.i = b[144];
-  L.j = b[145];
-  std::memcpy(g_cell_colours, b + 159, 81);
-  g_view_angle_x = get_f32(b + 240);
-  g_view_angle_y = get_f32(b + 244);
-  g_view_angle_z = get_f32(b + 248);
-  g_cur_path = get_i32(b + 252);
-  g_render_opts = get_u32(b + 256);
-  g_view_opts = get_u32(b + 260);
-  std::memcpy(g_puzzle_url, b + 272, PUZZLE_URL_SIZE);
-  report_setbits(get_setbits(g_saved_base_bits.bytes, b + 372), "saved truths");
-  report_setbits(get_setbits(g_saved_cover_bits.bytes, b + 414), "saved links");
-  g_cursor_x = get_i16(b + 468);
-  g_cursor_y = get_i16(b + 470);
-  report_setbits(get_setbits(g_edit_cover_bits.bytes, b + 472), "edit links");
-  g_chaos_flags = get_u32(b + 514);
-  g_chaos_max_perms = get_i32(b + 518);
-  g_chaos_retrace_max_perms = get_u32(b + 522);
-  g_chaos_time = get_i16(b + 526);
-  g_chaos_retrace_time = get_u16(b + 528);
-  g_chaos_max_sets = get_i16(b + 530);
-  g_chaos_retrace_max_sets = get_u16(b + 532);
-  g_chaos_cand_1 = get_i16(b + 534);
-  g_chaos_cand_n = get_i16(b + 536);
-  g_chaos_start_set = get_i16(b + 538);
-  g_chaos_end_set = get_i16(b + 540);
-  g_chaos_range_order = b[542];
-  g_chaos_opts = (g_chaos_opts & ~0xffu) | b[543];
-  g_chaos_retrace_mode = b[544];
-  g_chaos_retrace_nodes = b[545];
-  g_diag_mode = b[546];
-  g_saved_row_count = get_i32(b + 557);
-  g_saved_col_count = get_i32(b + 561);
-  g_diag_cmp = get_i32(b + 565);
-  for (int i = 0; i < DIAG_SAVED_MAX; i++) {
-    g_saved_rows[i] = get_i16(b + 569 + 2 * i);
-    g_saved_cols[i] = get_i16(b + 769 + 2 * i);
+// The fields of the table into their globals (only the short load's with
+// short_only); stray set bits are cleared and logged.
+static void decode_fields(const u8* b, bool short_only) {
+  for (const SettingsField& f : SETTINGS_FIELDS) {
+    if (short_only && !f.in_short) continue;
+    const u8* from = b + f.at;
+    if (f.kind == FIELD_SETBITS) {
+      report_setbits(get_setbits(f.bytes, from), f.what);
+    } else if (f.kind == FIELD_TEXT) {
+      std::memcpy(f.bytes, from, f.width);
+    } else {
+      for (int i = 0; i < f.count; i++, from += f.width) {
+        u32 v = f.width == 1 ? from[0] : f.width == 2 ? get_u16(from) : get_u32(from);
+        f.set(i, v);
+      }
+    }
   }
+}
+
+void decode_puzzle_settings(const u8* b) {
+  decode_fields(b, false);
   check_loaded_settings();
 }
 
-void decode_short_settings(const u8* b) {
-  report_setbits(get_setbits(g_edit_base_bits.bytes, b + 78), "edit truths");
-  std::memcpy(g_cell_colours, b + 159, 81);
-  report_setbits(get_setbits(g_edit_cover_bits.bytes, b + 472), "edit links");
-}
+void decode_short_settings(const u8* b) { decode_fields(b, true); }
 
 u32 settings_load_mode(const u8* b) { return get_u32(b + SETTINGS_LOAD_MODE_OFFSET); }
 
@@ -399,53 +423,4 @@ void reset_saved_sets() {
   g_diag_cmp = 0;
   g_logic_opts.fetch_and(~(u32)(LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS | LOGIC_AUTO));
   g_logic_opts.fetch_or(LOGIC_TRUTH_ENTRY);
-}
-
-static int placed_digit(int r, int c) {
-  for (int d = 1; d <= 9; d++)
-    if (g_grid[r * 81 + c * 9 + d - 1] == 1) return d;
-  return 0;
-}
-
-void encode_givens() {
-  for (int r = 0; r < 9; r++) {
-    i32 v = 0;
-    for (int c = 8; c >= 0; c--) v = v * 10 + placed_digit(r, c);
-    g_orig_givens[r] = v;
-  }
-}
-
-// Entries outside 0..999,999,999 never reach here from a file (range check),
-// but one set in memory must not index outside the grid either.
-static int given_digit(int r, int c) {
-  i32 v = g_orig_givens[r];
-  if (v < 0 || v > GIVENS_ROW_MAX) return 0;
-  for (int i = 0; i < c; i++) v /= 10;
-  return v % 10;
-}
-
-void decode_givens() {
-  for (int r = 0; r < 9; r++)
-    for (int c = 0; c < 9; c++) {
-      u8* cell = g_grid + r * 81 + c * 9;
-      int d = given_digit(r, c);
-      if (d) {
-        std::memset(cell, 0, 9);
-        cell[d - 1] = 1;
-      } else {
-        std::memset(cell, 2, 9);
-      }
-    }
-}
-
-int compare_givens(char* out) {
-  int missing = 0;
-  for (int r = 0; r < 9; r++)
-    for (int c = 0; c < 9; c++) {
-      int d = given_digit(r, c);
-      out[r * 9 + c] = (char)('0' + d);
-      if (d && !(g_grid[r * 81 + c * 9 + d - 1] & 1)) missing++;
-    }
-  out[81] = 0;
-  return missing;
 }

@@ -11,7 +11,6 @@ enum : int {
   SETTINGS_LOAD_MODE_OFFSET = 28,
 };
 
-extern i32 g_orig_givens[9];
 extern char g_puzzle_url[PUZZLE_URL_SIZE];
 
 // Legacy values kept only to be written back unchanged.
@@ -41,7 +40,3 @@ int read_puzzle_settings(int fd);
 void fix_loaded_settings(i32 version_bits);
 void fix_settings_for_version(i32 version_bits);
 void reset_saved_sets();
-
-void encode_givens();
-void decode_givens();
-int compare_givens(char* out);

@@ -16,7 +16,6 @@
 #include "engine/render/geometry.h"
 #include "engine/render/logic_diagram.h"
 #include "engine/render/raster.h"
-#include "engine/render/shared_counters.h"
 #include "engine/render/view_handover.h"
 #include "engine/search/cand_bits.h"
 #include "engine/solver/puzzle_checks.h"
@@ -30,6 +29,11 @@ static int s_popup_pending;
 static int s_popup_flags;
 // The 3D view: where the last right press stopped the mouse rotation.
 static int s_right_x, s_right_y;
+
+i32 g_pick_state;
+u32 g_pick_request;
+i32 g_wheel_step;
+std::atomic<i32> g_click_pending{0};
 
 static void request_redraw() { g_redraw_request = 1; }
 
@@ -629,4 +633,10 @@ void mark_wrong_entries() {
     g_wrong_entries = bits;
     request_redraw();
   }
+}
+
+void reset_pick() {
+  g_pick_request = 0;
+  g_pick_state = 0;
+  clear_truthlink_marks();
 }

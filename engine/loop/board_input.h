@@ -5,6 +5,8 @@
 // own thread under the engine try-lock; mark_wrong_entries and
 // draw_select_box run on the engine thread.
 #pragma once
+#include <atomic>
+
 #include "engine/core/selection.h"
 #include "engine/core/types.h"
 
@@ -18,6 +20,18 @@ enum : int {
   RIGHT_DRAG_LIMIT = 30,
   SELECT_BOX_COLOUR = 0x505050,
 };
+
+// The pick of a candidate or set on the board that a request asked for
+// (REQA_PICK and its kin), and its state: 1 waiting for the click, 2 and 5
+// picked, read by the view loop.
+extern i32 g_pick_state;
+extern u32 g_pick_request;
+// The wheel's last step through the paths (1 or -1), and a click not yet taken
+// by the view loop.
+extern i32 g_wheel_step;
+extern std::atomic<i32> g_click_pending;
+
+void reset_pick();
 
 // Column, row and digit position under the pointer on the flat board;
 // column or row -1 outside. Returns 1 when both are inside.

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/core/dump_files.h"
 #include "engine/core/grid.h"
 #include "engine/core/marks.h"
 #include "engine/core/path_store.h"
-#include "engine/files/dump_files.h"
 #include "engine/host.h"
 #include "engine/loop/keys.h"
-#include "engine/render/shared_counters.h"
+#include "engine/render/status_panel.h"
 
 // The history store is static: recording can always start.
 static char s_store[CHAIN_HISTORY_BYTES];

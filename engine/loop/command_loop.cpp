@@ -9,36 +9,40 @@
 #include "engine/core/path_store.h"
 #include "engine/core/random.h"
 #include "engine/core/stopwatch.h"
+#include "engine/core/transforms.h"
 #include "engine/core/undo_ring.h"
 #include "engine/files/defs_file.h"
+#include "engine/files/image_export.h"
 #include "engine/files/paste.h"
 #include "engine/files/puzzle_clipboard.h"
-#include "engine/files/set_paste.h"
 #include "engine/files/puzzle_file.h"
-#include "engine/files/settings_globals.h"
+#include "engine/files/set_paste.h"
 #include "engine/host.h"
-#include "engine/loop/path_ops.h"
 #include "engine/loop/board_input.h"
+#include "engine/loop/engine_hooks.h"
 #include "engine/loop/grid_edit.h"
 #include "engine/loop/keys.h"
-#include "engine/core/transforms.h"
+#include "engine/loop/path_choice.h"
+#include "engine/loop/path_ops.h"
+#include "engine/render/camera.h"
+#include "engine/render/cube_scene.h"
+#include "engine/render/logic_diagram.h"
+#include "engine/render/palette.h"
+#include "engine/render/raster.h"
+#include "engine/render/raster3d.h"
 #include "engine/render/render.h"
 #include "engine/search/cand_bits.h"
-#include "engine/search/fast_index.h"
-#include "engine/search/cover_groups.h"
-#include "engine/search/perms.h"
 #include "engine/search/chaos_search.h"
 #include "engine/search/chaos_settings.h"
-#include "engine/solver/step_solver.h"
-#include "engine/solver/method_catalogue.h"
+#include "engine/search/cover_groups.h"
+#include "engine/search/fast_index.h"
+#include "engine/search/perms.h"
 #include "engine/solver/generator.h"
+#include "engine/solver/method_catalogue.h"
 #include "engine/solver/puzzle_checks.h"
+#include "engine/solver/step_solver.h"
 
-i32 g_pick_state;
-u32 g_pick_request;
 i32 g_blank_view;
-i32 g_wheel_step;
-std::atomic<i32> g_click_pending{0};
 std::atomic<i32> g_show_first_path{0};
 
 std::atomic<i32> g_last_command{0};
@@ -174,12 +178,6 @@ int finish_pick() {
     return CMD_AGAIN;
   }
   return CMD_NONE;
-}
-
-void reset_pick() {
-  g_pick_request = 0;
-  g_pick_state = 0;
-  clear_truthlink_marks();
 }
 
 void pick_mark(int row, int col, int digit) { set_truthlink_mark(row * 81 + col * 9 + digit, 8); }
@@ -555,6 +553,7 @@ static bool dispatch(int code) {
 int engine_main(int argc, const char* command_text) {
   (void)argc;
   std::lock_guard<std::mutex> hold(g_engine_lock);
+  fill_engine_hooks();
   // The tick rate is measured across the engine's own set-up (the fonts, the
   // first touch of the frame and depth buffers), so its wait costs nothing,
   // and it is known before the first call into the GUI.

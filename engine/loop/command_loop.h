@@ -27,11 +27,7 @@ enum EngineCommand : int {
   CMD_PASTE_RIBBON = 1021,
 };
 
-extern i32 g_pick_state;
-extern u32 g_pick_request;
 extern i32 g_blank_view;
-extern i32 g_wheel_step;
-extern std::atomic<i32> g_click_pending;
 // Set by the solver window when a search ends outside auto mode: the view
 // loop makes path 0 current, shows it and clears the word.
 extern std::atomic<i32> g_show_first_path;
@@ -48,5 +44,4 @@ int view_loop(int mode);
 int translate_request_a();
 int translate_request_b();
 int finish_pick();
-void reset_pick();
 void pick_mark(int row, int col, int digit);

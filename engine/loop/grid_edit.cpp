@@ -14,7 +14,6 @@
 #include "engine/render/board_painter.h"
 #include "engine/render/geometry.h"
 #include "engine/render/palette.h"
-#include "engine/render/shared_counters.h"
 #include "engine/render/view_handover.h"
 #include "engine/solver/puzzle_checks.h"
 

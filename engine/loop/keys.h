@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "engine/core/types.h"
-#include "engine/render/image_export.h"
+#include "engine/files/image_export.h"
 
 // Key codes as the toolkit delivers them.
 enum : int {

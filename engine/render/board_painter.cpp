@@ -1,5 +1,6 @@
 #include "engine/render/board_painter.h"
 
+#include "engine/render/camera.h"
 #include "engine/render/cube_scene.h"
 
 #include "engine/core/grid.h"
@@ -14,10 +15,13 @@
 #include "engine/render/geometry.h"
 #include "engine/render/palette.h"
 #include "engine/render/raster.h"
-#include "engine/render/shared_counters.h"
 #include "engine/solver/classifier.h"
+#include "engine/solver/puzzle_checks.h"
 
 int g_spread_layout;
+int g_edit_mode;
+float g_score_scale = 1.0f;
+i32 g_set_entry_legend;
 int g_cand_style = 1;
 int g_cand_font = 2;
 
@@ -298,7 +302,8 @@ static int filter_mode() {
   return mode;
 }
 
-static int popcount9(u32 m) { return __builtin_popcount(m & 0x3FE); }
+// Digits 1..9 of a mask that keeps digit d at bit d.
+static int digit_bit_count(u32 m) { return __builtin_popcount(m & 0x3FE); }
 
 static int single_digit(u32 m) { return __builtin_ctz(m); }
 
@@ -416,10 +421,10 @@ void paint_board() {
             fill = 0x000001;
           else if (mode == 0)
             fill = (live & digits) == digits ? 0x707071
-                   : popcount9(digits) == 1  ? g_filter_digit_colours[single_digit(digits) - 1]
+                   : digit_bit_count(digits) == 1  ? g_filter_digit_colours[single_digit(digits) - 1]
                                              : bg;
           else
-            fill = popcount9(hit) == 1 ? g_filter_digit_colours[single_digit(hit) - 1] : 0x707071;
+            fill = digit_bit_count(hit) == 1 ? g_filter_digit_colours[single_digit(hit) - 1] : 0x707071;
         }
         if (fill != bg) fill_cell_inner(col, row, fill);
         int als = g_als_cell_number[ci];
@@ -431,11 +436,11 @@ void paint_board() {
         for (int d = 1; d <= 9; d++) {
           int k = row * 81 + col * 9 + d - 1;
           u8 gb = b[d - 1];
-          bool is_live = (gb & GRID_LIVE) != 0;
+          bool live_cand = (gb & GRID_LIVE) != 0;
           u32 colour = bg;
           if (check_view) {
             if (gb & (GRID_CHECK_A | GRID_CHECK_B)) colour = g_colour_ink;
-          } else if (is_live) {
+          } else if (live_cand) {
             int cc = g_cand_colours[k];
             if (sol == d)
               colour = mark_colour(6);
@@ -464,7 +469,7 @@ void paint_board() {
           if (!check_view && mode == 2 && (digits & (1u << d)))
             draw_cand_box(col, row, d, g_cand_box_colours[d - 1]);
           draw_cand_glyph(d, col, row, d, colour, bg);
-          if (g_tl_state && is_live) {
+          if (g_tl_state && live_cand) {
             bool t = assumed(g_truth_marks, k), f = assumed(g_link_marks, k);
             u32 ink = (gb & GRID_TEMP) ? 0xF00063 : 0x000003;
             if (t && f)

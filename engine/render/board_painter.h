@@ -12,6 +12,12 @@ enum : u32 {
 };
 
 extern int g_spread_layout;
+// The grid editor's mode, which the board shows.
+extern int g_edit_mode;
+// Chaotic search: the heat scale of its per-candidate scores.
+extern float g_score_scale;
+// Set entry shows the legend even without a stored path.
+extern i32 g_set_entry_legend;
 extern int g_cand_style;
 extern int g_cand_font;
 extern const u32 g_cell_pattern_colours[16];

@@ -8,20 +8,17 @@
 
 #include "engine/core/marks.h"
 #include "engine/core/undo_ring.h"
-#include "engine/files/settings_globals.h"
 #include "engine/host.h"
-#include "engine/loop/path_ops.h"
 #include "engine/render/board_painter.h"
 #include "engine/render/geometry.h"
 #include "engine/render/logic_diagram.h"
 #include "engine/render/palette.h"
 #include "engine/render/raster.h"
 #include "engine/render/raster3d.h"
-#include "engine/render/view_handover.h"
 #include "engine/render/route_grid.h"
 #include "engine/render/set_router.h"
-#include "engine/render/shared_counters.h"
 #include "engine/render/status_panel.h"
+#include "engine/render/view_handover.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
 #include "engine/search/perms.h"
@@ -38,14 +35,10 @@ u8 g_house_done[HOUSE_DONE_SIZE];
 float g_box_digit_mean;
 int g_path_mono;
 i32 g_hide_markers;
+u8 g_perm_view_opts;
 i32 g_heat_on;
 i32 g_span_swap;
 i32 g_search_display;
-i32 g_list_pick_pending;
-i32 g_last_evaluated_path = -1;
-i32 g_last_selected_path = -1;
-i32 g_show_path_evals;
-i32 g_path_solver_request;
 i16 g_shown_links[MAX_SHOWN_LINKS];
 int g_shown_link_count;
 
@@ -589,7 +582,7 @@ void draw_ur_boxes() {
 }
 
 // The list of a path's truths (chain order with a chain) and its covers.
-static int path_truths(const PathRecord* p, const i16** list) {
+static int truth_list(const PathRecord* p, const i16** list) {
   if ((p->flags & PATH_CHAIN) && p->chain_count > 0) {
     *list = p->truth_chain;
     return p->chain_count > 80 ? 80 : p->chain_count;
@@ -602,7 +595,7 @@ static int path_truths(const PathRecord* p, const i16** list) {
   return p->base_count;
 }
 
-static int path_covers(const PathRecord* p, const i16** list) {
+static int cover_list(const PathRecord* p, const i16** list) {
   if (p->cover_list < 0 || p->cover_count <= 0 || p->cover_list + p->cover_count > COVER_LISTS_SIZE) {
     *list = nullptr;
     return 0;
@@ -613,7 +606,7 @@ static int path_covers(const PathRecord* p, const i16** list) {
 
 void box_digit_mean(PathRecord* path, int truth_count, const i16* covers, int cover_count) {
   const i16* truths = nullptr;
-  int nt = path ? path_truths(path, &truths) : 0;
+  int nt = path ? truth_list(path, &truths) : 0;
   if (truth_count < nt) nt = truth_count;
   int n = 0;
   double sum = 0;
@@ -716,9 +709,9 @@ void draw_path_scene(PathRecord* path, int draw) {
   g_path_mono = (path->flags & PATH_ILLEGAL) ? 1 : 0;
   if ((path->flags & PATH_CHAIN) && g_heat_on) init_colour_ramps(3);
   const i16* truths;
-  int nt = path_truths(path, &truths);
+  int nt = truth_list(path, &truths);
   const i16* covers;
-  int nc = path_covers(path, &covers);
+  int nc = cover_list(path, &covers);
   box_digit_mean(path, nt, covers, nc);
   for (int i = 0; i < nt; i++) {
     draw_truth_set(path, truths[i], (path->flags & PATH_CHAIN) ? i : -1, nt, draw);
@@ -740,102 +733,6 @@ void draw_path_scene(PathRecord* path, int draw) {
   }
   draw_logic_cells(path, draw);
   if (!g_search_display) path_caption((int)(path - g_paths), g_shown_links, g_shown_link_count);
-}
-
-// The logic of a path about to be shown, rebuilt by the first that applies:
-// a pending path-solver request, the candidate marks, the reduction; else the
-// path (or the active cover group) is only selected. True when a solver step
-// was saved for it.
-static bool reevaluate_logic(int n, PathRecord* p, bool by_flags, bool solver) {
-  i32 request = g_path_solver_request;
-  if (request) {
-    g_path_solver_request = 0;
-    run_path_solvers(n, 0, request == 1 ? 3 : 0);
-    return false;
-  }
-  if (g_logic_opts & LOGIC_CAND_ENTRY) {
-    path_mask_to_grid(n);
-    reduce_from_marks(n);
-    return false;
-  }
-  if (((g_logic_opts & LOGIC_TRUTH_ENTRY) && by_flags) || (g_logic_opts & LOGIC_AUTO)) {
-    // Every stored path's lists share one start: list this path's sets
-    // before the reduction reads them.
-    select_path(p, 1);
-    if (solver) shs_notify('l', g_step_shown, 1);
-    reduce_path(n, 1);
-    p->flags &= ~(u32)PATH_REEVALUATE;
-    if (solver) shs_notify('l', -1, 0);
-    if (solver && n == 0) {
-      step_save(0);
-      return true;
-    }
-    return false;
-  }
-  if ((g_logic_opts & LOGIC_COVER_GROUPS) && g_cover_group_count > 0)
-    mark_cover_group(g_cover_group_cur);
-  else
-    select_path(p, 1);
-  return false;
-}
-
-void show_path(int n, int flags) {
-  clear_cell_draw_flags();
-  std::memset(g_house_done, 0, sizeof g_house_done);
-  std::memset(g_marker_done, 0, sizeof g_marker_done);
-  clear_cand_colours();
-  for (int k = 0; k < NCANDS; k++) g_logic_marks[k] &= (u8)~0x40;
-  g_list_pick_pending = 0;
-  if (g_path_count <= 0 || n < 0 || n >= g_path_count) return;
-  PathRecord* p = &g_paths[n];
-  g_cur_mask = p->cand_mask;
-  if (flags & SHOW_PATH_DRAW_ONLY) {
-    draw_path_scene(p, 1);
-    return;
-  }
-  // The pair may have moved since (a puzzle load points it at the edit
-  // buffer, a step load cuts the store): edits must reach the shown path.
-  if (n != g_last_selected_path || g_base_bits != g_path_setbits + p->base_bits) {
-    select_path_bits(n);
-    g_last_selected_path = n;
-  }
-  bool solver = g_solver_open != 0;
-  bool again_by_flags = (p->flags & PATH_REEVALUATE) || ((p->flags & 0x14400) == 0x14000 && solver);
-  bool again = n != g_last_evaluated_path || again_by_flags;
-  if (again) {
-    g_stop_request = 0;
-    g_show_path_evals++;
-    g_last_evaluated_path = n;
-    bool saved_step = reevaluate_logic(n, p, again_by_flags, solver);
-    i32 r = reevaluate_path(n, 0);
-    if (r != -999999 && r != -9) {
-      classify_path(n, RANK_UNRATED, 1);
-      std::snprintf(g_path_names[n], PATH_NAME_SIZE, "%s", g_logic_name);
-      diagram_build(p);
-      path_rating_key(p);
-      if (solver && saved_step && step_matches_path(n)) {
-        char caption[sizeof g_step_panel.title + PATH_NAME_SIZE + 16];
-        std::snprintf(caption, sizeof caption, "%s[%d] %s. ", "path", (int)p->base_count, g_logic_name);
-        std::snprintf(g_step_panel.title, sizeof g_step_panel.title, "%.199s", caption);
-        shs_notify('i', 2, 0);
-      }
-    }
-    p->stage_short = (i16)g_step_shown;
-    if (g_diag_first_show) recompare_diagram();
-    if ((g_logic_opts & (LOGIC_CAND_ENTRY | LOGIC_TRUTH_ENTRY)) == (LOGIC_CAND_ENTRY | LOGIC_TRUTH_ENTRY))
-      path_lists_to_edit_buffer(n);
-    g_status_dirty.fetch_or(STATUS_VALUES);
-    set_status_values(0);
-  }
-  g_logic_restored = 0;
-  PathRecord* shown = &g_paths[g_cur_path >= 0 && g_cur_path < g_path_count ? g_cur_path : n];
-  GBg(shown, 0);
-  route_clear();
-  route_path_sets(p);
-  mark_path_routes(p);
-  draw_path_scene(shown, (g_view_opts & VIEW_HIDE_LOGIC) ? 0 : 1);
-  g_stop_request = 1;
-  g_diag_first_show = 0;
 }
 
 void highlight_set(int set, int size, int cube_size, int dark) {
@@ -883,148 +780,4 @@ void highlight_set(int set, int size, int cube_size, int dark) {
     }
   g_view_opts = vo;
   g_draw_alpha = saved;
-}
-
-void draw_board_plane() {
-  float h = (float)half_board();
-  Vec3 q[4] = {{-h, h, 0}, {h, h, 0}, {h, -h, 0}, {-h, -h, 0}};
-  draw_3d_quad(&q[0], &q[1], &q[2], &q[3], 0, FILL_BOARD);
-}
-
-void draw_legend_swatch_3d(int x, int y, u32 colour) {
-  // A short flat bar in frame pixels: depth 0 puts it in front of the scene.
-  CameraMatrix saved = g_camera;
-  camera_set_rotation(&g_camera, 0.0f, 0.0f, 0.0f);
-  Vec3 q[4] = {{(float)(x - PROJ_CENTRE_X), (float)(PROJ_CENTRE_Y - y), 0},
-               {(float)(x + 14 - PROJ_CENTRE_X), (float)(PROJ_CENTRE_Y - y), 0},
-               {(float)(x + 14 - PROJ_CENTRE_X), (float)(PROJ_CENTRE_Y - y - 8), 0},
-               {(float)(x - PROJ_CENTRE_X), (float)(PROJ_CENTRE_Y - y - 8), 0}};
-  draw_3d_quad(&q[0], &q[1], &q[2], &q[3], colour, FILL_OUTLINE);
-  g_camera = saved;
-}
-
-void draw_cube_frame() {
-  if (!tilted() || !(g_view_flags & VFLAG_BOARD_TOP) || (g_view_flags & VFLAG_BOARD_BOTTOM)) return;
-  int hp = g_cube_half_pitch, span = 9 * g_cube_pitch;
-  int x0 = cube_x_of_col(0) - hp, x1 = x0 + span;
-  int y1 = cube_y_of_row(0) + hp, y0 = y1 - span;
-  int z0 = cube_z_of_digit(0) - hp, z1 = z0 + span;
-  // Cell lines first, so the box lines and edges win where they meet.
-  for (int pass = 0; pass < 2; pass++)
-    for (int i = 1; i < 9; i++) {
-      bool box = i % 3 == 0;
-      if (box != (pass == 1)) continue;
-      u32 c = box ? CUBE_BOX_LINE : CUBE_CELL_LINE;
-      int x = x0 + i * g_cube_pitch, y = y1 - i * g_cube_pitch;
-      draw_3d_segment(x, y0, z0, x, y1, z0, c);
-      draw_3d_segment(x0, y, z0, x1, y, z0, c);
-    }
-  const int xs[2] = {x0, x1}, ys[2] = {y0, y1}, zs[2] = {z0, z1};
-  for (int a = 0; a < 2; a++)
-    for (int b = 0; b < 2; b++) {
-      draw_3d_segment(x0, ys[a], zs[b], x1, ys[a], zs[b], CUBE_EDGE_COLOUR);
-      draw_3d_segment(xs[a], y0, zs[b], xs[a], y1, zs[b], CUBE_EDGE_COLOUR);
-      draw_3d_segment(xs[a], ys[b], z0, xs[a], ys[b], z1, CUBE_EDGE_COLOUR);
-    }
-}
-
-void draw_filter_highlight() {
-  if ((g_digit_filter & 7) != 3) return;
-  u32 digits = (g_digit_filter >> 5) & 0x3FE;  // digit d as bit d
-  float saved = g_draw_alpha;
-  for (int d = 1; d <= 9; d++) {
-    if (!(digits & (1u << d))) continue;
-    for (int r = 0; r < 9; r++) draw_house(r * 9 + d - 1, 0);
-  }
-  g_draw_alpha = saved;
-}
-
-// Frame pixel of a point on the board level, projected as the board plane is.
-static void board_level_point(float x, float y, int* fx, int* fy) {
-  float z = (g_view_flags & VFLAG_BOARD_BOTTOM) ? (float)g_board_level_z : -(float)g_board_level_z;
-  Vec3 o;
-  if (tilted() && (g_view_opts & VIEW_PERSPECTIVE))
-    camera_project(&g_camera, &o, x, y, z);
-  else
-    camera_transform(&g_camera, &o, x, y, z);
-  *fx = PROJ_CENTRE_X + (int)o.x;
-  *fy = PROJ_CENTRE_Y - (int)o.y;
-}
-
-void draw_axis_labels() {
-  if (!(g_layout_opts & LAYOUT_AXIS_LABELS)) return;
-  const int font = g_cell_unit >= 12 ? 2 : 0;
-  set_draw_target(g_frame_rgb, FRAME_WIDTH);
-  if (tilted()) {
-    // Half a cell outside the board plane's top and left edges, centred on
-    // the column or row; they turn with the cube.
-    const float out = (float)(half_board() + g_cube_half_pitch);
-    for (int i = 0; i < 9; i++) {
-      char s[3] = {'c', (char)('1' + i), 0};
-      int x, y;
-      board_level_point((float)cube_x_of_col(i), out, &x, &y);
-      draw_text(x - 6, y - 6, s, AXIS_LABEL_COLOUR, COLOUR_TRANSPARENT, font);
-      s[0] = 'r';
-      board_level_point(-out, (float)cube_y_of_row(i), &x, &y);
-      draw_text(x - 6, y - 6, s, AXIS_LABEL_COLOUR, COLOUR_TRANSPARENT, font);
-    }
-    return;
-  }
-  if (g_spinning) return;
-  int bx, by;
-  shown_board_place(&bx, &by);
-  const int p = g_cube_pitch;
-  for (int i = 0; i < 9; i++) {
-    char s[3] = {'c', (char)('1' + i), 0};
-    draw_text(bx + i * p + p / 2 - 6, by - AXIS_LABEL_GAP - 10, s, AXIS_LABEL_COLOUR,
-              COLOUR_TRANSPARENT, font);
-    s[0] = 'r';
-    draw_text(bx - AXIS_LABEL_GAP - 14, by + i * p + p / 2 - 6, s, AXIS_LABEL_COLOUR,
-              COLOUR_TRANSPARENT, font);
-  }
-}
-
-bool solution_grid_box(int* x0, int* y0, int* x1, int* y1) {
-  if (!(g_layout_opts & LAYOUT_SHOW_SOLUTION) || (g_layout_opts & LAYOUT_LARGE) || !g_solution_count)
-    return false;
-  // Right of the board, at its top. Where the window shows too little of the
-  // frame there, the cells and the gap get smaller, down to the smallest cell
-  // that still holds a digit.
-  int bx, by, vx0, vy0, vx1, vy1;
-  shown_board_place(&bx, &by);
-  shown_view_box(&vx0, &vy0, &vx1, &vy1);
-  int cell = SOLUTION_GRID_CELL;
-  for (;; cell--) {
-    *x0 = bx + g_board_image_size + SOLUTION_GRID_GAP - (SOLUTION_GRID_CELL - cell) - 2;
-    *x1 = *x0 + 9 * cell + 4;
-    if (*x1 < vx1 || cell == SOLUTION_GRID_MIN_CELL) break;
-  }
-  *y0 = by - 2;
-  *y1 = *y0 + 9 * cell + 4;
-  return true;
-}
-
-void draw_solution_grid() {
-  int x0, y0, x1, y1;
-  if (!solution_grid_box(&x0, &y0, &x1, &y1)) return;
-  const int cell = (x1 - x0 - 4) / 9;
-  const int x = x0 + 2, y = y0 + 2;
-  set_draw_target(g_frame_rgb, FRAME_WIDTH);
-  fill_rect(x0, y0, x1, y1, 0xF0F0E8);
-  for (int i = 0; i <= 9; i++) {
-    u32 c = i % 3 == 0 ? 0x404040 : 0xB0B0B0;
-    draw_line(g_frame_rgb, x + i * cell, y, x + i * cell, y + 9 * cell, FRAME_WIDTH, c);
-    draw_line(g_frame_rgb, x, y + i * cell, x + 9 * cell, y + i * cell, FRAME_WIDTH, c);
-  }
-  // The small font's digits are 6 pixels wide: centred across the cell, a
-  // pixel below its top line.
-  const int dx = (cell - 6) / 2;
-  for (int cellno = 0; cellno < NCELLS; cellno++) {
-    int d = (unsigned char)g_solution[cellno];
-    if (d < 1 || d > 9) continue;
-    char s[2] = {(char)('0' + d), 0};
-    u32 fg = g_cell_digits[cellno] ? 0x000000 : 0x2040C0;
-    draw_text(x + (cellno % 9) * cell + dx, y + (cellno / 9) * cell + 1, s, fg, COLOUR_TRANSPARENT,
-              0);
-  }
 }

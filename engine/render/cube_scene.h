@@ -2,7 +2,7 @@
 // truths and links of the shown path as bars and slabs, eliminations and
 // assignments as coloured cubes, unique rectangles as boxes and highlighted
 // houses. While the view is flat the same routines draw the board's overlays
-// in the pencil-mark layout. show_path prepares a stored path for display.
+// in the pencil-mark layout.
 //
 // The 3D hit test reads g_cand_screen_x / g_cand_screen_y: the projected
 // position of each candidate cube's centre (x right and y up from the frame
@@ -67,9 +67,6 @@ enum : u8 {
   SHOW_PERM = 10,
 };
 
-// show_path flags.
-enum : int { SHOW_PATH_DRAW_ONLY = 0x2 };
-
 extern i16 g_cand_screen_x[NCANDS];
 extern i16 g_cand_screen_y[NCANDS];
 extern u8 g_marker_done[NCANDS];
@@ -78,22 +75,14 @@ extern float g_box_digit_mean;
 extern int g_path_mono;
 // Non-zero hides the selection and pick markers.
 extern i32 g_hide_markers;
+// Permutation display options (PERMV_* bits), kept with each puzzle.
+extern u8 g_perm_view_opts;
 // Heat colouring of truths by chain position (toggled by a key).
 extern i32 g_heat_on;
 // Span orientation switch of box bars.
 extern i32 g_span_swap;
 // Non-zero while a search shows its intermediate paths.
 extern i32 g_search_display;
-// Set by the solver window when the user picks a step or path line;
-// show_path clears it when a fresh display starts.
-extern i32 g_list_pick_pending;
-// The path evaluated and the path selected last by show_path (-1: none).
-extern i32 g_last_evaluated_path;
-extern i32 g_last_selected_path;
-// Number of re-evaluations show_path has run.
-extern i32 g_show_path_evals;
-// Asks run_path_solvers for mode 3 on the next re-evaluation.
-extern i32 g_path_solver_request;
 // The links the shown path drew, for its caption.
 extern i16 g_shown_links[MAX_SHOWN_LINKS];
 extern int g_shown_link_count;
@@ -115,7 +104,6 @@ void draw_house(int set, int flags);
 void draw_house_if_shown(int set, int flags);
 void draw_ur_boxes();
 void draw_path_scene(PathRecord* path, int draw);
-void show_path(int path, int flags);
 void highlight_set(int set, int size, int cube_size, int dark);
 void box_digit_mean(PathRecord* path, int truth_count, const i16* covers, int cover_count);
 // While tilted with the board on top: the cube's edges and, on its bottom

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/core/set_names.h"
-#include "engine/files/settings_globals.h"
 #include "engine/host.h"
 #include "engine/render/camera.h"
 #include "engine/render/geometry.h"
@@ -166,7 +165,7 @@ static int find_col(int key) {
   return -1;
 }
 
-static void swap_cols(int a, int b, int last_row) {
+static void swap_diag_cols(int a, int b, int last_row) {
   if (a == b) return;
   i16 t = g_diag_cols[a];
   g_diag_cols[a] = g_diag_cols[b];
@@ -234,7 +233,7 @@ int diagram_add_row(int set, int row, int total_rows) {
       if (shares_elims(g_diag_cols[i])) continue;
       for (int j = i + 1; j < lim; j++)
         if (shares_elims(g_diag_cols[j])) {
-          swap_cols(i, j, row);
+          swap_diag_cols(i, j, row);
           break;
         }
     }
@@ -252,7 +251,7 @@ int diagram_add_row(int set, int row, int total_rows) {
       int t = score[j];
       score[j] = score[j - 1];
       score[j - 1] = t;
-      swap_cols(from + j, from + j - 1, row);
+      swap_diag_cols(from + j, from + j - 1, row);
     }
   return 0;
 }
@@ -439,7 +438,7 @@ void diagram_compare_state() {
   g_diag_cmp = DIAG_SAME_SETS;
 }
 
-static void swap_rows(int a, int b) {
+static void swap_diag_rows(int a, int b) {
   if (a == b) return;
   i16 t = g_diag_rows[a];
   g_diag_rows[a] = g_diag_rows[b];
@@ -464,7 +463,7 @@ int diagram_compare(int reorder) {
       if (reorder) log_text("Base sets are different.\n", LOG_ERROR);
       return 0;
     }
-    if (reorder) swap_rows(i, at);
+    if (reorder) swap_diag_rows(i, at);
   }
   for (int i = 0; i < nc; i++) {
     int at = index_of(g_diag_cols, nc, g_saved_cols[i]);
@@ -472,7 +471,7 @@ int diagram_compare(int reorder) {
       if (reorder) log_text("Cover sets are different.\n", LOG_ERROR);
       return 0;
     }
-    if (reorder) swap_cols(i, at, DIAG_MAX - 1);
+    if (reorder) swap_diag_cols(i, at, DIAG_MAX - 1);
   }
   if (reorder) {
     diagram_spans();
@@ -527,22 +526,22 @@ void draw_diagram_frame(int cols, int rows, int x, int y) {
 // Moves entry `from` of the arrays to `to`, the ones between shifting by one.
 static void move_col(int from, int to) {
   while (from < to) {
-    swap_cols(from, from + 1, DIAG_MAX - 1);
+    swap_diag_cols(from, from + 1, DIAG_MAX - 1);
     from++;
   }
   while (from > to) {
-    swap_cols(from, from - 1, DIAG_MAX - 1);
+    swap_diag_cols(from, from - 1, DIAG_MAX - 1);
     from--;
   }
 }
 
 static void move_row(int from, int to) {
   while (from < to) {
-    swap_rows(from, from + 1);
+    swap_diag_rows(from, from + 1);
     from++;
   }
   while (from > to) {
-    swap_rows(from, from - 1);
+    swap_diag_rows(from, from - 1);
     from--;
   }
 }

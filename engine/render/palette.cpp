@@ -1,7 +1,7 @@
 #include "engine/render/palette.h"
 
 #include "engine/host.h"
-#include "engine/render/shared_counters.h"
+#include "engine/render/board_painter.h"
 
 std::atomic<u32> g_board_colour{0xECEAD8};
 std::atomic<u32> g_board_colour_dark{0xE4E2D0};

@@ -6,7 +6,7 @@
 #include "engine/host.h"
 #include "engine/render/fonts.h"
 #include "engine/render/geometry.h"
-#include "engine/render/shared_counters.h"
+#include "engine/search/cover_groups.h"
 
 u8* g_draw_buf;
 int g_draw_width;

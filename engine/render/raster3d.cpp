@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/host.h"
-#include "engine/files/settings_globals.h"
 #include "engine/render/geometry.h"
 #include "engine/render/palette.h"
 #include "engine/render/raster.h"
@@ -25,6 +24,7 @@ const u32 g_cube_digit_colours[9] = {0xFFFF01, 0x80FF01, 0x00FFFD, 0x5555FD, 0xF
 int g_face_light[NFACES];
 float g_draw_alpha;
 u32 g_lid_colour = 0xB3B0AC;
+u32 g_render_opts;
 u8 g_digit_done[81];
 int g_stored_box[6];
 

@@ -52,6 +52,8 @@ extern int g_face_light[NFACES];
 // Weight of the old pixel in blended fills.
 extern float g_draw_alpha;
 extern u32 g_lid_colour;
+// Renderer options (RENDER_* bits), kept with each puzzle.
+extern u32 g_render_opts;
 // Per-cell table of the digits drawn on the top level this frame.
 extern u8 g_digit_done[81];
 // The box draw_stored_faces draws, in cube units: x0, y0, z0, x1, y1, z1.

@@ -11,7 +11,6 @@
 #include "engine/render/raster.h"
 #include "engine/render/raster3d.h"
 #include "engine/render/route_grid.h"
-#include "engine/render/shared_counters.h"
 #include "engine/render/status_panel.h"
 #include "engine/render/view_handover.h"
 #include "engine/render/set_router.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/defs_record.h"
 #include "engine/core/log.h"
-#include "engine/files/defs_file.h"
 #include "engine/host.h"
 #include "engine/render/board_painter.h"
 #include "engine/render/route_grid.h"

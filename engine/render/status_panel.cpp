@@ -8,12 +8,19 @@
 #include "engine/core/set_names.h"
 #include "engine/core/stopwatch.h"
 #include "engine/core/undo_ring.h"
+#include "engine/core/ur_records.h"
 #include "engine/host.h"
+#include "engine/render/camera.h"
 #include "engine/render/geometry.h"
 #include "engine/render/raster.h"
-#include "engine/render/shared_counters.h"
+#include "engine/search/cand_bits.h"
+#include "engine/search/cover_groups.h"
 #include "engine/search/exact_cover.h"
+#include "engine/search/perms.h"
+#include "engine/search/unique_rects.h"
 #include "engine/solver/classifier.h"
+#include "engine/solver/generator.h"
+#include "engine/solver/puzzle_checks.h"
 #include "engine/solver/step_solver.h"
 
 char g_status_labels[NSTATUS_SLOTS][STATUS_TEXT_SIZE];
@@ -22,6 +29,8 @@ int g_status_mode = -1;
 i32 g_status_hold = 0;
 std::atomic<i32> g_status_dirty{0};
 char g_status_bar_texts[NSTATUS_BAR_TEXTS][STATUS_BAR_TEXT_SIZE];
+i32 g_cover_group_cur;
+char g_chain_text[CHAIN_TEXT_SIZE];
 
 int g_progress_total;
 int g_progress_segment;

@@ -9,9 +9,9 @@
 #endif
 
 #include "engine/core/engine_lock.h"
+#include "engine/core/selection.h"
 #include "engine/host.h"
-#include "engine/render/image_export.h"
-#include "engine/render/shared_counters.h"
+#include "engine/render/camera.h"
 
 u8 g_view_image[VIEW_WIDTH * VIEW_HEIGHT * 3];
 u8 g_board_copy[BOARD_ALPHA_SIZE * 3];
@@ -272,20 +272,4 @@ void shown_pixels(const FrameRegion& r, u8* out) {
       }
     }
   }
-}
-
-int copy_frame_region(int type, const char* name) {
-  int saved;
-  {
-    EngineTryLock lock;
-    if (!lock.owns()) return -1;
-    FrameRegion region;
-    if (!frame_region_for(type, &region)) return 0;
-    std::vector<u8> pixels((size_t)region.width * region.height * 3);
-    shown_pixels(region, pixels.data());
-    saved = export_image(name, pixels.data(), region.width, region.height, region.width);
-  }
-  // After the lock: the GUI reads the stored region for the menu item.
-  if (type == 1 || type == 4) enable_region_image_item();
-  return saved ? 1 : 0;
 }

@@ -40,7 +40,7 @@ void shown_view_box(int* x0, int* y0, int* x1, int* y1);
 struct FrameRegion {
   int x, y, width, height;
 };
-// The rectangle that copy_frame_region saves for a type, clamped to the
+// The rectangle that copy_frame_region (image export) saves for a type, clamped to the
 // frame; 0 when nothing is to be saved. Types 1 and 4 update the stored
 // region and the selection box.
 int frame_region_for(int type, FrameRegion* out);
@@ -48,5 +48,3 @@ int frame_region_for(int type, FrameRegion* out);
 // r.width pixels): the view image where it reaches, the board image over it
 // while the flat board shows, the frame elsewhere.
 void shown_pixels(const FrameRegion& r, u8* out);
-// Saves the region as the window shows it as image file name: 1 saved, 0 not, -1 the engine is busy.
-int copy_frame_region(int type, const char* name);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/host.h"
-#include "engine/render/shared_counters.h"
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
 #include "engine/solver/classifier.h"

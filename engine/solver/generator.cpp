@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/grid.h"
+#include "engine/core/hooks.h"
 #include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
 #include "engine/core/path_store.h"
@@ -10,10 +11,6 @@
 #include "engine/core/stopwatch.h"
 #include "engine/core/undo_ring.h"
 #include "engine/host.h"
-#include "engine/render/camera.h"
-#include "engine/render/geometry.h"
-#include "engine/render/status_panel.h"
-#include "engine/render/view_handover.h"
 #include "engine/solver/backtrack.h"
 #include "engine/solver/classifier.h"
 #include "engine/solver/path_record.h"
@@ -417,9 +414,9 @@ static bool after_move() {
     list_clues(0);
     std::memcpy(g_best_clues, g_clue_digits, sizeof g_best_clues);
     g_gen_improvements++;
-    set_status_values(2);
+    hook_status_values(2);
     gui_callback(104, 1);
-    if (g_nasa < REPAINT_BEST_CLUES && g_board_posted == 0) {
+    if (g_nasa < REPAINT_BEST_CLUES && !hook_board_posted()) {
       refresh_display();
       s_repainted_best = true;
     }
@@ -440,7 +437,7 @@ static int run_pass_of_mode() {
 
 int generate_puzzle() {
   g_stop_request = 0;
-  g_spinning = 0;
+  hook_stop_spinning();
   u32 saved_filter = g_digit_filter.exchange(0);
   clear_cand_colours();
   clear_temp_marks();
@@ -451,8 +448,8 @@ int generate_puzzle() {
   reset_paths();
   g_path_count = 1;
   g_cur_path = 0;
-  set_status_labels(2);
-  select_draw_target(1);
+  hook_status_labels(2);
+  hook_select_draw_target(1);
   record_time((long)read_tick());
   build_partners();
   g_gen_mode = GEN_MODE_FREE;
@@ -471,13 +468,13 @@ int generate_puzzle() {
     if (g_gen_iteration_hook) g_gen_iteration_hook();
     if (g_stop_request) break;
     if (g_gen_iterations % STATUS_EVERY == 0) {
-      set_status_values(2);
+      hook_status_values(2);
       gui_callback(104, 1);
     }
     if (g_gen_iterations % SLEEP_EVERY == 0) msleep(1);
     if (g_gen_iterations % REPAINT_EVERY == 0 && !s_repainted_best) {
       count_clues();
-      if (g_nasa <= REPAINT_CLUES && g_board_posted == 0) refresh_display();
+      if (g_nasa <= REPAINT_CLUES && !hook_board_posted()) refresh_display();
     }
     g_gen_iterations++;
   }
@@ -490,11 +487,11 @@ int generate_puzzle() {
   accept_grid(1);
   // The ring holds only trial states now: nothing to undo into.
   reset_undo_indices();
-  g_spinning = 0;
+  hook_stop_spinning();
   g_digit_filter = saved_filter;
   g_stop_request = 1;
   update_maker_button();
-  select_draw_target(0);
-  reset_path_display();
+  hook_select_draw_target(0);
+  hook_reset_path_display();
   return 0;
 }

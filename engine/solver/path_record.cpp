@@ -8,9 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/undo_ring.h"
-#include "engine/files/clip_export.h"
 #include "engine/host.h"
-#include "engine/render/shared_counters.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/fast_finders.h"
 #include "engine/search/fast_index.h"
@@ -19,6 +17,7 @@
 #include "engine/solver/classifier.h"
 #include "engine/solver/method_catalogue.h"
 #include "engine/solver/puzzle_checks.h"
+#include "engine/solver/result_text.h"
 #include "engine/solver/step_solver.h"
 
 char g_path_names[MAX_PATHa][PATH_NAME_SIZE];

@@ -4,19 +4,17 @@
 #include <cstring>
 
 #include "engine/core/grid.h"
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/path_store.h"
 #include "engine/core/random.h"
 #include "engine/core/undo_ring.h"
-#include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
-#include "engine/render/board_painter.h"
-#include "engine/render/geometry.h"
-#include "engine/render/view_handover.h"
 #include "engine/search/perms.h"
 #include "engine/solver/backtrack.h"
 #include "engine/solver/count_kernel.h"
 #include "engine/solver/generator.h"
+#include "engine/solver/orig_givens.h"
 
 u32 g_check_result;
 i32 g_check_code;
@@ -32,21 +30,11 @@ i32 g_placed_list_count;
 i16 g_live_list[729];
 i32 g_live_list_count;
 std::atomic<i32> g_saved_solutions{0};
+i32 g_logic_restored;
 
 // A grid byte is read by its value bits; the flags above them do not count.
 static inline bool is_placed(u8 b) { return (b & 3) == 1; }
 static inline bool is_live(u8 b) { return (b & 3) == 2; }
-
-// Candidate at position p of set s (0-323), as the set records order them.
-static int set_cand(int s, int p) {
-  int x = s % 81 / 9, y = s % 9;
-  switch (s / 81) {
-    case 0: return 81 * x + 9 * p + y;
-    case 1: return 81 * p + 9 * x + y;
-    case 2: return 81 * x + 9 * y + p;
-    default: return 81 * (x / 3 * 3 + p / 3) + 9 * (x % 3 * 3 + p % 3) + y;
-  }
-}
 
 // Calls f on the peers of cand: its cell, then its digit in the row, the
 // column and the box (cand itself included).
@@ -94,7 +82,7 @@ int basic_check(u32 families) {
     for (int s = f * 81; s < f * 81 + 81; s++) {
       int k = 0, l = 0, last = -1;
       for (int p = 0; p < 9; p++) {
-        int cand = set_cand(s, p);
+        int cand = house_cand(s, p);
         u8 b = g_grid[cand];
         if (is_placed(b)) k++;
         if (is_live(b)) {
@@ -324,7 +312,7 @@ int accept_grid(int kind) {
   init_cand_records();
   for (int s = 0; s < NHOUSES; s++) {
     int k = 0;
-    for (int p = 0; p < 9; p++) k += is_placed(g_grid[set_cand(s, p)]);
+    for (int p = 0; p < 9; p++) k += is_placed(g_grid[house_cand(s, p)]);
     if (k >= 2) {
       log_text("Invalid grid\n", LOG_ERROR);
       g_check_result = 0;
@@ -421,7 +409,7 @@ void grid_from_path_sets(int mode) {
       if (!setbit_test(base, s)) continue;
       if (s < NHOUSES) {
         for (int p = 0; p < 9; p++) {
-          int c = set_cand(s, p);
+          int c = house_cand(s, p);
           if (is_live(g_grid[c])) image[c] = g_grid[c];
         }
         continue;
@@ -463,9 +451,7 @@ void undo_pop_light() {
 void refresh_display() {
   // Placed digits stay visible whatever view option bit 23 says.
   u32 saved = g_view_opts.fetch_and(~(u32)VIEW_HIDE_ASSIGNED);
-  select_draw_target(1);
-  draw_board_grid(1);
-  paint_board();
-  blit_board();
+  hook_select_draw_target(1);
+  hook_repaint_board();
   if (saved & VIEW_HIDE_ASSIGNED) g_view_opts.fetch_or(VIEW_HIDE_ASSIGNED);
 }

@@ -3,17 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/defs_record.h"
+#include "engine/core/dump_files.h"
 #include "engine/core/grid.h"
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/path_store.h"
 #include "engine/core/stopwatch.h"
 #include "engine/core/undo_ring.h"
-#include "engine/files/defs_file.h"
-#include "engine/files/dump_files.h"
 #include "engine/host.h"
-#include "engine/render/shared_counters.h"
-#include "engine/render/status_panel.h"
 #include "engine/search/als.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
@@ -644,8 +643,8 @@ int solve_driver(int mode) {
   g_stop_request = 0;
   g_find_mode = 0;
   reset_edit_buffer();
-  set_status_labels(0);
-  set_status_values(0);
+  hook_status_labels(0);
+  hook_status_values(0);
   gui_callback(104, 1);
   g_active_finder = g_finder_mode.load();
   init_fast_tables();

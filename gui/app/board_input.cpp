@@ -8,7 +8,7 @@
 #include "engine/loop/board_input.h"
 #include "engine/loop/chain_record.h"
 #include "engine/loop/keys.h"
-#include "engine/render/shared_counters.h"
+#include "engine/render/board_painter.h"
 #include "gui/app/app.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"

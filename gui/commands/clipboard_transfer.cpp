@@ -15,7 +15,7 @@
 #include "engine/files/defs_file.h"
 #include "engine/files/puzzle_file.h"
 #include "engine/host.h"
-#include "engine/render/image_export.h"
+#include "engine/files/image_export.h"
 #include "engine/render/view_handover.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"

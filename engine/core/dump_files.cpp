@@ -1,11 +1,11 @@
-#include "engine/files/dump_files.h"
+#include "engine/core/dump_files.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine/files/file_io.h"
+#include "engine/core/log.h"
 #include "engine/host.h"
 
 i32 g_dump_fd;

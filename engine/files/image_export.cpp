@@ -1,4 +1,4 @@
-#include "engine/render/image_export.h"
+#include "engine/files/image_export.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -9,17 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
-#include "engine/files/defs_file.h"
+#include "engine/core/defs_record.h"
+#include "engine/core/dump_files.h"
+#include "engine/core/engine_lock.h"
 #include "engine/core/log.h"
-#include "engine/files/dump_files.h"
 #include "engine/files/file_io.h"
-#include "engine/files/settings_globals.h"
 #include "engine/host.h"
+#include "engine/render/logic_diagram.h"
 #include "engine/render/palette.h"
 #include "engine/render/view_handover.h"
 
 std::atomic<i32> g_movie_mode{0};
+char g_image_dir[IMAGE_DIR_SIZE];
 i32 g_image_url_on = 1;
 char g_image_host[64] = "i.imgur.com";
 int (*g_image_unlink)(const char* path) = unlink;
@@ -386,4 +389,20 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
   if (tbmp_placed) g_image_unlink(tbmp);
   image_palette_off(saved);
   return ok ? 1 : 0;
+}
+
+int copy_frame_region(int type, const char* name) {
+  int saved;
+  {
+    EngineTryLock lock;
+    if (!lock.owns()) return -1;
+    FrameRegion region;
+    if (!frame_region_for(type, &region)) return 0;
+    std::vector<u8> pixels((size_t)region.width * region.height * 3);
+    shown_pixels(region, pixels.data());
+    saved = export_image(name, pixels.data(), region.width, region.height, region.width);
+  }
+  // After the lock: the GUI reads the stored region for the menu item.
+  if (type == 1 || type == 4) enable_region_image_item();
+  return saved ? 1 : 0;
 }

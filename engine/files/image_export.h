@@ -8,6 +8,7 @@
 #include "engine/core/types.h"
 
 enum : int {
+  IMAGE_DIR_SIZE = 200,
   IMAGE_PATH_MAX = 300,
   BMP_HEADER_SIZE = 54,
   // "Equal Thumb Size": every thumbnail on a square of this side.
@@ -21,12 +22,13 @@ enum : int {
 
 // 0 off, 1 on with no frame saved yet, 2 a movie is being saved.
 extern std::atomic<i32> g_movie_mode;
-// 0 simple interface, 3 full interface (defined with the logic diagram).
-extern i32 g_interface_level;
 // The BBCode line names the image host (1) or lists the PNG paths (0).
 extern i32 g_image_url_on;
 // The image host the BBCode line names at the full interface level.
 extern char g_image_host[64];
+
+// The directory the images are written to, kept in the defs record.
+extern char g_image_dir[IMAGE_DIR_SIZE];
 
 // Removes the BMP files after their conversion; tests replace it to keep them.
 extern int (*g_image_unlink)(const char* path);
@@ -41,3 +43,5 @@ int bmp_to_png(const char* bmp_path, const char* png_path);
 void sharpen_pixel(u8* out, const u8* q, int row_size);
 // Mean of one channel over the 3 x 3 pixel block at p.
 int thumb_block_mean(const u8* p, int row_size);
+// Saves the region as the window shows it as image file name: 1 saved, 0 not, -1 the engine is busy.
+int copy_frame_region(int type, const char* name);

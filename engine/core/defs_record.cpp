@@ -1,0 +1,3 @@
+#include "engine/core/defs_record.h"
+
+DefsRecord g_defs;
