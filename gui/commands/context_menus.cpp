@@ -200,7 +200,14 @@ static void build_cell_editor(PopupMenus& p, int n_cells) {
   add_mark_cell_items(p);
 }
 
-static void run_colour_menu(wxCommandEvent& event) { run_popup_command(event.GetId()); }
+// A chosen item edits the engine's state from the GUI thread: under the engine
+// lock, or not at all while the engine is busy (the menu ran after the click
+// that opened it let the lock go).
+static void run_chosen_item(int id) {
+  with_engine([id] { run_popup_command(id); });
+}
+
+static void run_colour_menu(wxCommandEvent& event) { run_chosen_item(event.GetId()); }
 
 // What the pop-up names: the clicked candidate or cell, or the count of the
 // selected ones.
@@ -307,7 +314,7 @@ void run_popup_command(int id) {
   clear_selections(3);
 }
 
-void SxMenu::OnCommand(wxCommandEvent& event) { run_popup_command(event.GetId()); }
+void SxMenu::OnCommand(wxCommandEvent& event) { run_chosen_item(event.GetId()); }
 
 void SxMenu::OnMenuHighlight(wxMenuEvent& event) {
   show_three_status_fields();

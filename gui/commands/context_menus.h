@@ -1,8 +1,8 @@
 // The board's pop-up menus: the candidate editor for a live candidate and
 // the cell editor otherwise, built anew for every right click and shown at
-// the clicked cell. open_popup_menu runs inside the engine's board click,
-// whose caller holds the engine lock: the chosen command calls the engine's
-// edit functions directly.
+// the clicked cell. The menu opens after the board click has let the engine
+// lock go; a chosen item takes the lock again (with_engine) before it calls
+// the engine's edit functions, and says "Engine busy" when it cannot.
 #pragma once
 #include <wx/menu.h>
 

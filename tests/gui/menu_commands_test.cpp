@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
+#include "gui/app/status_bar.h"
 #include "engine/core/selection.h"
 #include "gui/commands/colour_dialogs.h"
 #include "gui/commands/context_menus.h"
@@ -878,6 +879,29 @@ TEST_F(PopupTest, ClearAllLogicLogsAndClearsTheSelections) {
   EXPECT_EQ(count_selected_cells(), 0);
   const std::string log(m_panel.load()->m_log->GetValue().utf8_str());
   EXPECT_NE(log.find("Clear All Logic"), std::string::npos);
+}
+
+// A chosen item of a shown pop-up runs on the GUI thread after the click let
+// the engine lock go: it edits nothing while the engine holds the lock.
+TEST_F(PopupTest, ChosenItemWaitsForTheEngineLock) {
+  g_cand_sel[13] = 1;
+  std::atomic<bool> held{false}, release{false};
+  std::thread engine([&] {
+    std::lock_guard<std::mutex> hold(g_engine_lock);
+    held = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  SxMenu menu("Candidate", 0);
+  wxCommandEvent chosen(wxEVT_MENU, 305);
+  g_status_bar->SetStatusText("", 2);
+  menu.OnCommand(chosen);
+  EXPECT_EQ(count_selected_cands(), 1);
+  EXPECT_EQ(std::string(g_status_bar->GetStatusText(2).utf8_str()), "Engine busy");
+  release = true;
+  engine.join();
+  menu.OnCommand(chosen);
+  EXPECT_EQ(count_selected_cands(), 0);
 }
 
 // ---- File commands, picker, frame services --------------------------------------
