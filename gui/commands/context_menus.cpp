@@ -2,10 +2,12 @@
 
 #include <wx/wx.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/engine.h"
+#include "gui/app/board_input.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
 #include "engine/loop/board_input.h"
@@ -200,11 +202,51 @@ static void build_cell_editor(PopupMenus& p, int n_cells) {
   add_mark_cell_items(p);
 }
 
-// A chosen item edits the engine's state from the GUI thread: under the engine
-// lock, or not at all while the engine is busy (the menu ran after the click
-// that opened it let the lock go).
+// A chosen item edits the engine's state from the GUI thread, under the
+// engine lock (the menu ran after the click that opened it let the lock go).
+// The engine holds the lock for a few milliseconds at a time between its
+// polls: the item waits for it as a held click does, then gives up with
+// "Engine busy".
+class ChosenItemRetry : public wxTimer {
+ public:
+  void Notify() override;
+  int id = 0;
+  std::chrono::steady_clock::time_point since;
+};
+static ChosenItemRetry* s_chosen_retry = nullptr;
+
+static bool run_chosen_item_locked(int id) {
+  if (g_serving_engine_call) {
+    run_popup_command(id);
+    return true;
+  }
+  EngineTryLock lock;
+  if (!lock.owns()) return false;
+  run_popup_command(id);
+  note_engine_input();
+  return true;
+}
+
+void ChosenItemRetry::Notify() {
+  if (run_chosen_item_locked(id)) return;
+  if (std::chrono::steady_clock::now() - since > std::chrono::milliseconds(MOUSE_HOLD_MS)) {
+    show_engine_busy();
+    return;
+  }
+  StartOnce(MOUSE_RETRY_MS);
+}
+
 static void run_chosen_item(int id) {
-  with_engine([id] { run_popup_command(id); });
+  if (s_chosen_retry && s_chosen_retry->IsRunning()) {
+    // The menu is modal: an item before this one still waits; it goes first.
+    s_chosen_retry->Stop();
+    if (!run_chosen_item_locked(s_chosen_retry->id)) show_engine_busy();
+  }
+  if (run_chosen_item_locked(id)) return;
+  if (!s_chosen_retry) s_chosen_retry = new ChosenItemRetry;
+  s_chosen_retry->id = id;
+  s_chosen_retry->since = std::chrono::steady_clock::now();
+  s_chosen_retry->StartOnce(MOUSE_RETRY_MS);
 }
 
 static void run_colour_menu(wxCommandEvent& event) { run_chosen_item(event.GetId()); }

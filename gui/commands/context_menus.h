@@ -1,8 +1,9 @@
 // The board's pop-up menus: the candidate editor for a live candidate and
 // the cell editor otherwise, built anew for every right click and shown at
 // the clicked cell. The menu opens after the board click has let the engine
-// lock go; a chosen item takes the lock again (with_engine) before it calls
-// the engine's edit functions, and says "Engine busy" when it cannot.
+// lock go; a chosen item takes the lock again before it calls the engine's
+// edit functions, waiting for it as a held click does, and says "Engine busy"
+// when the engine keeps it.
 #pragma once
 #include <wx/menu.h>
 

@@ -24,6 +24,7 @@
 #include "engine/core/engine_lock.h"
 #include "engine/engine.h"
 #include "gui/app/frame.h"
+#include "gui/app/board_input.h"
 #include "gui/app/panel.h"
 #include "gui/app/status_bar.h"
 #include "engine/core/selection.h"
@@ -882,25 +883,45 @@ TEST_F(PopupTest, ClearAllLogicLogsAndClearsTheSelections) {
 }
 
 // A chosen item of a shown pop-up runs on the GUI thread after the click let
-// the engine lock go: it edits nothing while the engine holds the lock.
+// the engine lock go: it edits nothing while the engine holds the lock, runs
+// once a short hold ends, and gives up with "Engine busy" on a long one.
 TEST_F(PopupTest, ChosenItemWaitsForTheEngineLock) {
-  g_cand_sel[13] = 1;
   std::atomic<bool> held{false}, release{false};
-  std::thread engine([&] {
-    std::lock_guard<std::mutex> hold(g_engine_lock);
-    held = true;
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  });
-  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread engine;
+  auto hold = [&] {
+    held = release = false;
+    engine = std::thread([&] {
+      std::lock_guard<std::mutex> lock(g_engine_lock);
+      held = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  auto let_go = [&] {
+    release = true;
+    engine.join();
+  };
   SxMenu menu("Candidate", 0);
   wxCommandEvent chosen(wxEVT_MENU, 305);
+
+  g_cand_sel[13] = 1;
   g_status_bar->SetStatusText("", 2);
+  hold();
   menu.OnCommand(chosen);
   EXPECT_EQ(count_selected_cands(), 1);
+  pump(MOUSE_HOLD_MS + 300);
+  EXPECT_EQ(count_selected_cands(), 1);
   EXPECT_EQ(std::string(g_status_bar->GetStatusText(2).utf8_str()), "Engine busy");
-  release = true;
-  engine.join();
+  let_go();
+  pump(50);
+  EXPECT_EQ(count_selected_cands(), 1);  // given up: not run later
+
+  hold();
   menu.OnCommand(chosen);
+  pump(20);
+  EXPECT_EQ(count_selected_cands(), 1);
+  let_go();
+  for (int waited = 0; count_selected_cands() != 0 && waited < 60000; waited += 10) pump(10);
   EXPECT_EQ(count_selected_cands(), 0);
 }
 
