@@ -35,6 +35,9 @@ session() {
   # The board's middle (the board, pitch 56, stands at 280, 114).
   local bx=$((X + 280 + 250)) by=$((Y + 114 + 250))
   for n in 2 3; do
+    # A notch the busy engine cannot take is dropped ("Engine busy"): the
+    # board's copy comes once the engine is free.
+    copy_text "$w" "$work/board.txt"
     xdotool mousemove "$bx" "$by"
     xdotool keydown shift click 5 keyup shift
     # A question stops the load until it is answered.

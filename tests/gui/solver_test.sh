@@ -113,15 +113,13 @@ session() {
   first=$(board_line "$win")
   [ "$first" != "$solved" ] || echo "the first step's line did not leave the last step" >>"$out"
   # The copy took the focus: the same line again changes nothing, then Down.
+  # The keys go where the window manager has put the focus, once it has.
   click "$lx" $((top + 7))
-  sleep 0.5
-  xdotool key Down
-  sleep 1.5
-  xdotool key Down
-  sleep 1.5
+  wait_until 10 focused "Dezoza Ridiz Logic Solver" || true
+  xdotool key Down Down
   local down
-  down=$(board_line "$win")
-  [ "$down" != "$first" ] || echo "Down did not move to a later step" >>"$out"
+  wait_until 20 eval 'down=$(board_line "$win"); [ "$down" != "$first" ]' ||
+    echo "Down did not move to a later step" >>"$out"
 
   # ESC asks; Yes closes the window.
   keys "$solver" Escape
