@@ -63,6 +63,13 @@ class ShownProgress : public ::testing::Test {
   KeptEngineWords kept_words_;
 
  protected:
+  // What an earlier test showed is not this test's.
+  void SetUp() override {
+    headless_reset();
+    set_status_labels(0);
+    std::memset(g_status_values, 0, sizeof g_status_values);
+    std::memset(g_frame_rgb, 0, sizeof g_frame_rgb);
+  }
   void TearDown() override {
     g_stop_request = 1;
     g_solver_open = 0;
@@ -91,7 +98,7 @@ TEST_F(ShownProgress, FindStoresAndShowsTheSamePaths) {
   solve_driver(0);
   expect_shown(shown(), "Filter Mode=None;Editing Mode=Truths;Solutions=1;Assigned=17;Candidates=304;"
                "Eliminations=0;Assignments=0;AURs found=--;Cover Group=--;Virtual Cand.=0;=;", "", 0x583a48f2420243f5ull,
-               0x9b7c8ef3661de82ull);
+               0x1e2950cc8fefff7full);
   EXPECT_EQ(g_path_count, 10);
   EXPECT_STREQ(g_finder_status,
                "PSTEP  L1  step 9  r9c9 <> 6(302,725) find 100 elim 1  asgn 0  max: Z 0      P 0     Q 3  \n");
@@ -116,8 +123,8 @@ TEST_F(ShownProgress, ReductionShowsTheSameFrames) {
   g_layout_opts = LAYOUT_VISUALIZER;
   EXPECT_EQ(reduce_path(0, 0), 0);
   expect_shown(shown(),
-               "Filter Mode=None;Editing Mode=Truths;Solutions=1;Assigned=17;Candidates=304;"
-               "Eliminations=0;Assignments=0;AURs found=--;Cover Group=--;Virtual Cand.=0;=;",
+               "Filter Mode=;Editing Mode=;Solutions=;Assigned=;Candidates=;Eliminations=;Assignments=;"
+               "AURs found=;Cover Group=;Virtual Cand.=;=;",
                "", 0xb38622e9209ed8a0ull, 0x657fe2af0a490e05ull);
 }
 
