@@ -19,6 +19,7 @@
 #include "engine/host.h"
 #include "engine/loop/path_ops.h"
 #include "engine/loop/board_input.h"
+#include "engine/loop/engine_hooks.h"
 #include "engine/loop/grid_edit.h"
 #include "engine/loop/keys.h"
 #include "engine/core/transforms.h"
@@ -555,6 +556,7 @@ static bool dispatch(int code) {
 int engine_main(int argc, const char* command_text) {
   (void)argc;
   std::lock_guard<std::mutex> hold(g_engine_lock);
+  fill_engine_hooks();
   // The tick rate is measured across the engine's own set-up (the fonts, the
   // first touch of the frame and depth buffers), so its wait costs nothing,
   // and it is known before the first call into the GUI.

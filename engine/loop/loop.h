@@ -3,6 +3,7 @@
 #include "engine/loop/board_input.h"
 #include "engine/loop/chain_record.h"
 #include "engine/loop/command_loop.h"
+#include "engine/loop/engine_hooks.h"
 #include "engine/loop/path_ops.h"
 #include "engine/loop/grid_edit.h"
 #include "engine/loop/keys.h"
