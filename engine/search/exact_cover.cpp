@@ -4,11 +4,8 @@
 #include <cstring>
 
 #include "engine/host.h"
-#include "engine/render/shared_counters.h"
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
-#include "engine/solver/classifier.h"
-#include "engine/solver/path_record.h"
 
 i32 d_rows;
 i32 d_cols;

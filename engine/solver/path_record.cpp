@@ -21,7 +21,6 @@
 #include "engine/solver/puzzle_checks.h"
 #include "engine/solver/step_solver.h"
 
-char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
 i16 g_path_truth_counts[MAX_PATHa];
 i32 g_path_perm_counts[MAX_PATHa];
 i32 g_path_stage_ids[MAX_PATHa];

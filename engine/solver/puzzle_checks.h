@@ -13,7 +13,6 @@ enum : i32 { CODE_EMPTY_SET = 256, CODE_TWO_DIGITS = 512, CODE_SOLVED = 2048 };
 
 extern u32 g_check_result;
 extern i32 g_check_code;
-extern i32 g_solution_count;
 extern i32 g_nasa;
 extern i32 g_report_cands;
 extern char g_clue_digits[81];
