@@ -4,6 +4,6 @@
 #include "engine/loop/chain_record.h"
 #include "engine/loop/command_loop.h"
 #include "engine/loop/engine_hooks.h"
-#include "engine/loop/path_ops.h"
 #include "engine/loop/grid_edit.h"
 #include "engine/loop/keys.h"
+#include "engine/loop/short_load.h"

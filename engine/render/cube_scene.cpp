@@ -10,7 +10,7 @@
 #include "engine/core/undo_ring.h"
 #include "engine/files/settings_globals.h"
 #include "engine/host.h"
-#include "engine/loop/path_ops.h"
+#include "engine/search/path_ops.h"
 #include "engine/render/board_painter.h"
 #include "engine/render/geometry.h"
 #include "engine/render/logic_diagram.h"
