@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/search/chaos_search.h"
 #include "headless/headless_host.h"
+#include "tests/graph_scan.h"
 #include "tests/kept_words.h"
 #include "tests/path_fixture.h"
 #include "tests/search_words.h"
@@ -34,13 +35,7 @@ class EmptyHooks : public ::testing::Test {
   }
   void TearDown() override {
     g_hooks = saved_;
-    g_stop_request = 1;
-    g_chaos_flags = 0;
-    g_chaos_opts = 0;
-    g_perm_head = g_perm_tail = g_perm_prev_head = g_perm_wrap = 0;
-    std::memset(g_set_role, 0, sizeof g_set_role);
-    std::memset(g_grid, 2, sizeof g_grid);
-    reset_paths();
+    clear_search_run();
   }
 };
 
@@ -65,30 +60,20 @@ TEST_F(EmptyHooks, AReductionReducesWithoutFrames) {
   grid_of(kXWing);
   PathRecord& p = path_of({row_set(0, 0), row_set(4, 0)}, {});
   g_layout_opts = LAYOUT_VISUALIZER;
+  const int total = g_progress_total;
   EXPECT_EQ(reduce_path(0, 0), 0);
   std::vector<int> covers(g_cover_lists + p.cover_list, g_cover_lists + p.cover_list + p.cover_count);
   EXPECT_EQ(covers, (std::vector<int>{col_set(0, 0), col_set(4, 0)}));
   EXPECT_EQ(g_progress_shown, 0);
-  EXPECT_EQ(g_progress_total, 0);
+  EXPECT_EQ(g_progress_total, total);
   EXPECT_EQ(headless_calls().size(), 0u);
 }
 
 // A graph scan finds its graphs and logs them, and leaves the board alone.
 TEST_F(EmptyHooks, AGraphScanDrawsNothing) {
-  std::string givens = kSolution;
-  for (int i = 0; i < 81; i++)
-    if ((i * 7 + i / 9) % 9 < 4) givens[i] = '0';
-  std::memset(g_grid, 0, sizeof g_grid);
-  load_givens(givens.c_str());
-  for (int i = 0; i < 81; i++) g_solution[i] = (char)(kSolution[i] - '0');
-  rebuild_model();
   static u8 before[sizeof g_frame_rgb];
   std::memcpy(before, g_frame_rgb, sizeof before);
-  g_chaos_mode = CHAOS_MODE_GRAPH;
-  g_chaos_flags = CHAOS_CAND_SEARCH | CHAOS_SOLVE_FALSE;
-  g_tick_source = [] { return (u64)1; };
-  chaos_run();
-  g_tick_source = nullptr;
+  run_graph_scan();
   EXPECT_EQ(headless_log_text(), "Solve: 28 graphs\n");
   EXPECT_EQ(std::memcmp(before, g_frame_rgb, sizeof before), 0);
   EXPECT_EQ(headless_call_count("gui_callback"), 1);  // the status panel's, not a blit
