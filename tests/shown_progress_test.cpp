@@ -95,9 +95,10 @@ TEST_F(ShownProgress, FindStoresAndShowsTheSamePaths) {
   rebuild_model();
   step_set_top(0);
   solve_driver(0);
-  expect_shown(shown(), "Filter Mode=None;Editing Mode=Truths;Solutions=1;Assigned=17;Candidates=304;"
-               "Eliminations=0;Assignments=0;AURs found=--;Cover Group=--;Virtual Cand.=0;=;", "", 0x583a48f2420243f5ull,
-               0x1e2950cc8fefff7full);
+  expect_shown(shown(),
+               "Filter Mode=None;Editing Mode=Truths;Solutions=1;Assigned=17;Candidates=304;"
+               "Eliminations=0;Assignments=0;AURs found=--;Cover Group=--;Virtual Cand.=0;=;",
+               "", 0x583a48f2420243f5ull, 0x1e2950cc8fefff7full);
   EXPECT_EQ(g_path_count, 10);
   EXPECT_STREQ(g_finder_status,
                "PSTEP  L1  step 9  r9c9 <> 6(302,725) find 100 elim 1  asgn 0  max: Z 0      P 0     Q 3  \n");
