@@ -8,6 +8,7 @@
 
 // Fresh host, no request pending, an empty grid; true once the engine idles.
 inline bool start_engine_empty() {
+  fill_engine_hooks();
   headless_reset();
   fill_engine_hooks();
   g_request_a = 0;

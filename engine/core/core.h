@@ -11,6 +11,7 @@
 #include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
+#include "engine/core/path_names.h"
 #include "engine/core/path_store.h"
 #include "engine/core/random.h"
 #include "engine/core/selection.h"

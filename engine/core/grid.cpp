@@ -12,6 +12,7 @@ u16 g_set_live_mask[NSETS];
 i32 g_grid_cand_count;
 i32 g_shown_perm;
 char g_solution[NCELLS];
+i32 g_solution_count;
 
 // Deferred links: the grid's live bits at the rebuild, and the rebuild each
 // candidate's list was last built for.

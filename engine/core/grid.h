@@ -58,6 +58,8 @@ extern i32 g_grid_cand_count;
 // The puzzle's solution, one digit per cell, once it is known to be unique,
 // else zeros (the puzzle checks fill it; undo states keep it).
 extern char g_solution[NCELLS];
+// Solutions the last puzzle check counted, up to the limit it was given.
+extern i32 g_solution_count;
 // Index of the permutation the cube view shows; reset by each rebuild.
 extern i32 g_shown_perm;
 

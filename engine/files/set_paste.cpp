@@ -10,7 +10,7 @@
 #include "engine/core/set_names.h"
 #include "engine/files/paste.h"
 #include "engine/host.h"
-#include "engine/loop/path_ops.h"
+#include "engine/search/path_ops.h"
 
 i32 g_paste_truth_count;
 i32 g_paste_link_count;

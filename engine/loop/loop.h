@@ -4,7 +4,7 @@
 #include "engine/loop/chain_record.h"
 #include "engine/loop/command_loop.h"
 #include "engine/loop/engine_hooks.h"
-#include "engine/loop/path_ops.h"
 #include "engine/loop/grid_edit.h"
 #include "engine/loop/keys.h"
 #include "engine/loop/path_choice.h"
+#include "engine/loop/short_load.h"

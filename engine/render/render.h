@@ -3,6 +3,7 @@
 #include "engine/core/core.h"
 #include "engine/render/board_painter.h"
 #include "engine/render/camera.h"
+#include "engine/render/chaos_graph.h"
 #include "engine/render/cube_scene.h"
 #include "engine/render/fonts.h"
 #include "engine/render/geometry.h"

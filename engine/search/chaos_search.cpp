@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/grid.h"
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
@@ -11,12 +12,8 @@
 #include "engine/core/set_names.h"
 #include "engine/core/stopwatch.h"
 #include "engine/host.h"
-#include "engine/render/geometry.h"
-#include "engine/render/palette.h"
-#include "engine/render/raster.h"
-#include "engine/render/raster3d.h"
-#include "engine/render/view_handover.h"
 #include "engine/search/chaos_settings.h"
+#include "engine/search/chaos_work.h"
 #include "engine/search/cover_search.h"
 #include "engine/search/perms.h"
 
@@ -40,24 +37,11 @@ i32 g_chaos_scan_stopped;
 
 namespace {
 
-enum : int { KEY_ESCAPE = 27, NOT_SEARCHED = 999, MAX_NODES = 32 };
+enum : int { KEY_ESCAPE = 27, NOT_SEARCHED = 999 };
 
 u64 s_search_start;
 // When the status panel's counters were last refreshed.
 u64 s_status_at;
-
-u64 elapsed_ms(u64 start) {
-  u64 per_ms = g_ticks_per_ms ? g_ticks_per_ms : 1;
-  u64 now = read_tick();
-  return now > start ? (now - start) / per_ms : 0;
-}
-
-// The status refresh of a running scan, due every CHAOS_STATUS_MS.
-void status_due(int value) {
-  if (elapsed_ms(s_status_at) < (u64)CHAOS_STATUS_MS) return;
-  search_status_update(value);
-  s_status_at = read_tick();
-}
 
 int live_popcount(const CandBits& b) { return popcount_bits(&b); }
 
@@ -130,6 +114,18 @@ bool key_escape() {
 
 }  // namespace
 
+u64 chaos_elapsed_ms(u64 start) {
+  u64 per_ms = g_ticks_per_ms ? g_ticks_per_ms : 1;
+  u64 now = read_tick();
+  return now > start ? (now - start) / per_ms : 0;
+}
+
+void chaos_status_due(int value) {
+  if (chaos_elapsed_ms(s_status_at) < (u64)CHAOS_STATUS_MS) return;
+  search_status_update(value);
+  s_status_at = read_tick();
+}
+
 int chaos_cand_score(int perms, int steps) {
   double v = perms * 0.01 + steps;
   return v > (double)CHAOS_SCORE_MAX ? (int)CHAOS_SCORE_MAX : (int)v;
@@ -191,9 +187,9 @@ int set_search(int start_set, u32 opts) {
     count_now(flags, &elims, &assigns);
     trace("SS: [%d]%s e%d a%d P=%d", s, set_name(set), elims, assigns, g_perm_new_count);
     if ((flags & CHAOS_PERM_LIMIT) && (int)perm_count() > max_perms) return CHAOS_PERM_LIMIT_HIT;
-    if ((flags & CHAOS_TIME_LIMIT) && elapsed_ms(s_search_start) > (u64)time_ms) return CHAOS_TIME;
+    if ((flags & CHAOS_TIME_LIMIT) && chaos_elapsed_ms(s_search_start) > (u64)time_ms) return CHAOS_TIME;
     if (g_stop_request) return CHAOS_STOPPED;
-    status_due(g_chaos_result_count);
+    chaos_status_due(g_chaos_result_count);
 
     if (elims && g_chaos_elim_step < 0) {
       g_chaos_elim_step = s;
@@ -272,14 +268,14 @@ int cand_search(int bit, int caller, u32 opts) {
     int elims, assigns;
     count_now(flags, &elims, &assigns);
     trace("SN: [%2d]%3s e%-2d a%-2d P=%d", sn, set_name(set), elims, assigns, g_perm_new_count);
-    status_due(g_chaos_result_count);
+    chaos_status_due(g_chaos_result_count);
     u32 left = perm_count();
     if (caller == 1 || caller == 2) {
       if (left > (u32)CAND_CALLER_MAX_PERMS) return CAND_ADD_FAILED;
     } else {
       int code = 0;
       if ((flags & CHAOS_PERM_LIMIT) && (int)left > max_perms) code = CAND_PERM_LIMIT;
-      else if ((flags & CHAOS_TIME_LIMIT) && elapsed_ms(s_search_start) > (u64)time_ms) return CAND_TIME;
+      else if ((flags & CHAOS_TIME_LIMIT) && chaos_elapsed_ms(s_search_start) > (u64)time_ms) return CAND_TIME;
       else if ((flags & CHAOS_SET_LIMIT) && sn > max_sets) code = CAND_SET_LIMIT;
       else if ((flags & CHAOS_SET_BOUND) && sn > g_chaos_set_bound) code = CAND_SET_BOUND;
       if (code) {
@@ -348,7 +344,7 @@ static void improve_by_marks(int skip, int d, u32 flags, Search search) {
     bool had = cb_test(g_chaos_marked, b);
     cb_set(g_chaos_marked, b);
     int code = search();
-    status_due(g_chaos_result_count);
+    chaos_status_due(g_chaos_result_count);
     if (g_stop_request) {
       if (!had) cb_clear(g_chaos_marked, b);
       break;
@@ -384,301 +380,6 @@ void improve_by_cands_sn() {
   improve_by_marks(bit, d, flags, [&] { return cand_search(bit, 3, opts | CHAOS_OPT_KEEP_MARKED); });
 }
 
-// Node count of the current result's targets, at most 32 bits of a mask.
-static int target_nodes() {
-  int n = g_chaos_target;
-  if (n < 0) n = 0;
-  return n > MAX_NODES ? MAX_NODES : n;
-}
-
-static u32 node_mask(int n) { return n >= MAX_NODES ? 0xffffffffu : (1u << n) - 1; }
-
-static void replay_trace(int node, int code) {
-  char kind = g_chaos_kind == 0 ? 'e' : 'a';
-  std::snprintf(g_trace_line, sizeof g_trace_line, "==> %s%c %3d%c%-3d %d%c",
-                chaos_start_name(g_chaos_current.start), kind, g_chaos_set_count, ':', node, g_perm_new_max,
-                code ? (char)code : ' ');
-  if (code) {
-    size_t len = strnlen(g_trace_line, sizeof g_trace_line);
-    std::snprintf(g_trace_line + len, sizeof g_trace_line - len, "Trace(%c)>\n", (char)code);
-  }
-}
-
-int trace_set_list(int count) {
-  int nodes = target_nodes();
-  u32 mask = (u32)g_chaos_retrace_nodes & node_mask(nodes);
-  g_chaos_retrace_nodes = (u8)mask;
-  int mode = g_chaos_retrace_mode;
-  g_chaos_traced_node = CHAOS_NO_NODE;
-  for (int s = 0; s < NSETS; s++) g_set_search_flags[s] &= (u8)~SETS_ADDED;
-  if (mode == 0 || mode == 1) {
-    int node = mode == 0 ? (int)mask : 0;
-    int code = replay_set_list(count, node);
-    replay_trace(node, code);
-    if (code == 0) g_chaos_traced_node = node;
-    return code;
-  }
-  g_chaos_good_nodes = 0;
-  g_chaos_best_node = 0;
-  u64 best = 0;
-  bool any = false;
-  u32 flags = g_chaos_flags;
-  for (int i = 0; i < nodes; i++) {
-    for (int s = 0; s < NSETS; s++) g_set_search_flags[s] &= (u8)~SETS_ADDED;
-    int code = replay_set_list(count, i);
-    replay_trace(i, code);
-    status_due(g_chaos_kept_count);
-    if (g_stop_request) return CAND_STOPPED;
-    g_chaos_traced_node = code == 0 ? i : CHAOS_NO_NODE;
-    if (code) continue;
-    g_chaos_good_nodes |= (i32)(1u << i);
-    u64 sets = (u64)g_chaos_set_count, perms = (u64)g_perm_new_max;
-    u64 v = (flags & CHAOS_BEST_PERMS) ? perms : (flags & CHAOS_BEST_AVERAGE) ? perms * sets : sets;
-    if (!any || v < best) {
-      best = v;
-      g_chaos_best_node = i;
-      any = true;
-    }
-  }
-  return any ? 0 : TRACE_NO_NODE;
-}
-
-// Ring index `back` entries before i (the ring wraps to g_perm_wrap).
-static u32 ring_back(u32 i, u32 back) {
-  while (back--) i = i == g_perm_wrap ? (u32)PERM_LAST : i - 1;
-  return i;
-}
-
-int match_prev_perm(int i) {
-  if (i < 1 || i > g_chaos_set_count) return 0;
-  int s = g_chaos_sets[i - 1];
-  if (s < 0 || s >= NSETS) return 0;
-  CandBits mask;
-  for (int q = 0; q < CANDBITS_QWORDS; q++) mask.q[q] = g_perm_footprint.q[q] & g_set_footprint[s].q[q];
-  int n = g_set_perm_count[s];
-  if (n <= 0) return 0;
-  u32 last = (u32)g_set_last_perm[s];
-  if (last > PERM_LAST) return 0;
-  u32 first = ring_back(last, (u32)(n - 1));
-  for (u32 j = first;; j = perm_next(j)) {
-    const CandBits& old = g_perm_ring[j];
-    for (u32 k = g_perm_head; k != g_perm_tail; k = perm_next(k)) {
-      const CandBits& cur = g_perm_ring[k];
-      bool same = true;
-      for (int q = 0; q < CANDBITS_QWORDS && same; q++) same = ((old.q[q] ^ cur.q[q]) & mask.q[q]) == 0;
-      if (same) return 1;
-    }
-    if (j == last) break;
-  }
-  return 0;
-}
-
-// The target candidates of the retraced node: every target in the node mask
-// for "Get All Nodes", else the node-th target.
-static CandBits node_targets(int node) {
-  const CandBits& all = g_chaos_kind == 0 ? g_chaos_current.elim_mask : g_chaos_current.assign_mask;
-  CandBits out;
-  cb_zero(out);
-  int k = 0;
-  for (int b = next_bit(&all, 0); b >= 0 && b < g_bit_count; b = next_bit(&all, b + 1), k++) {
-    bool take = g_chaos_retrace_mode == 0 ? (k < MAX_NODES && ((u32)node >> k & 1)) : k == node;
-    if (take) cb_set(out, b);
-  }
-  return out;
-}
-
-bool chaos_yields_target(int node) {
-  count_perm_results(0);
-  if (g_perm_head == g_perm_tail) return false;
-  CandBits want = node_targets(node);
-  const CandBits& got = g_chaos_kind == 0 ? g_perm_missed : g_perm_inter;
-  bool any = false;
-  for (int q = 0; q < CANDBITS_QWORDS; q++) {
-    if (want.q[q] & ~got.q[q]) return false;
-    any = any || want.q[q];
-  }
-  return any;
-}
-
-// True when the listed sets alone prove the retraced node's targets; the
-// ring then holds their perms.
-static bool list_yields(const i16* sets, int count, int node) {
-  return perms_from_set_list(sets, count) == 0 && chaos_yields_target(node);
-}
-
-// Makes the kept list minimal: each house set whose removal still leaves a
-// list that proves the targets goes, the first replayed set (kept last) tried
-// first, so that every set left is needed. The list proves the targets on
-// entry and still does on return; a stop request gives 88, the retrace time
-// limit ends the pass with the list as far as it got.
-static int drop_unneeded_sets(int node, u64 start) {
-  u32 flags = g_chaos_flags;
-  for (int k = g_chaos_kept_count - 1; k >= 0 && g_chaos_kept_count > 1; k--) {
-    int s = g_chaos_kept[k];
-    if (s < 0 || s >= NHOUSES) continue;
-    if (g_stop_request) return CHAOS_STOPPED;
-    status_due(g_chaos_kept_count);
-    if ((flags & CHAOS_RETRACE_TIME_LIMIT) && elapsed_ms(start) > g_chaos_retrace_time) break;
-    i16 rest[NSETS];
-    int m = 0;
-    for (int j = 0; j < g_chaos_kept_count; j++)
-      if (j != k) rest[m++] = g_chaos_kept[j];
-    if (!list_yields(rest, m, node)) continue;
-    std::memcpy(g_chaos_kept, rest, (size_t)m * sizeof(i16));
-    g_chaos_kept_count = m;
-  }
-  return 0;
-}
-
-int backtrack_min_sets(int count, int node) {
-  u32 flags = g_chaos_flags;
-  if (node != g_chaos_traced_node) {
-    for (int s = 0; s < NSETS; s++) g_set_search_flags[s] &= (u8)~SETS_ADDED;
-    if (replay_set_list(count, node)) return RETRACE_REPLAY_FAILED;
-    g_chaos_traced_node = node;
-  }
-  int n = g_chaos_set_count;
-  if (n <= 0 || n > MAX_SET_LIST) return RETRACE_REPLAY_FAILED;
-  i16 replayed[MAX_SET_LIST];
-  std::memcpy(replayed, g_chaos_sets, (size_t)n * sizeof(i16));
-  // The new ring starts behind the replayed perms, which match_prev_perm reads.
-  g_perm_head = g_perm_prev_head = g_perm_tail;
-  cb_zero(g_perm_ring[g_perm_tail]);
-  g_perm_tail = perm_next(g_perm_tail);
-  cb_zero(g_perm_footprint);
-  cb_zero(g_cover_once);
-  cb_zero(g_cover_twice);
-  cb_zero(g_cover_thrice);
-  u64 start = read_tick();
-  g_chaos_kept_count = 0;
-  int last = g_chaos_sets[n - 1];
-  g_chaos_kept[g_chaos_kept_count++] = (i16)last;
-  int code = perms_add_mask(&g_set_bits[last], &g_set_footprint[last]);
-  if (code) return code == PERMS_STOPPED ? CHAOS_STOPPED : CHAOS_TIME;
-  u32 used = 0;
-  for (int i = n - 2; i >= 0; i--) {
-    int s = g_chaos_sets[i];
-    if (s < 0 || s >= NSETS) continue;
-    bool keep = i == 0 || s >= NHOUSES || match_prev_perm(i) == 1;
-    if (!keep) continue;
-    if (g_stop_request) return CHAOS_STOPPED;
-    if (g_chaos_kept_count >= NSETS) return CHAOS_ADD_FAILED;
-    g_chaos_kept[g_chaos_kept_count++] = (i16)s;
-    code = perms_add_mask(&g_set_bits[s], &g_set_footprint[s]);
-    if (code == PERMS_STOPPED) return CHAOS_STOPPED;
-    if (code) return CHAOS_TIME;
-    used += 1;
-    if ((flags & CHAOS_RETRACE_TIME_LIMIT) && elapsed_ms(start) > g_chaos_retrace_time) return CHAOS_TIME;
-    status_due(g_chaos_kept_count);
-    if ((flags & CHAOS_RETRACE_SET_LIMIT) && g_chaos_kept_count > (int)g_chaos_retrace_max_sets)
-      return CHAOS_SET_LIMIT_HIT;
-    u32 perms = perm_count();
-    if (perms > (u32)RETRACE_MAX_PERMS) return CHAOS_ADD_FAILED;
-    if ((flags & CHAOS_RETRACE_PERM_LIMIT) && perms > g_chaos_retrace_max_perms * 1000u)
-      return CHAOS_PERM_LIMIT_HIT;
-    if (g_perm_tail >= MAXPERMS) return CHAOS_ADD_FAILED;
-  }
-  (void)used;
-  if (perms_from_set_list(g_chaos_kept, g_chaos_kept_count)) return RETRACE_NO_REBUILD;
-  bool found = chaos_yields_target(node);
-  if (!found && (flags & CHAOS_RECHECK)) {
-    if (recheck_sets()) return CHAOS_NO_SET;
-    if (perms_from_set_list(g_chaos_kept, g_chaos_kept_count)) return RETRACE_NO_REBUILD;
-    found = chaos_yields_target(node);
-  }
-  if (!found) {
-    // The walk back dropped a needed set: start again from the kept sets plus
-    // the dropped ones, which together are the replayed list that proved it.
-    for (int i = n - 1; i >= 0; i--) {
-      bool kept = false;
-      for (int k = 0; k < g_chaos_kept_count && !kept; k++) kept = g_chaos_kept[k] == replayed[i];
-      if (!kept && g_chaos_kept_count < NSETS) g_chaos_kept[g_chaos_kept_count++] = replayed[i];
-    }
-    if (!list_yields(g_chaos_kept, g_chaos_kept_count, node)) return RETRACE_NO_REBUILD;
-  }
-  int code_min = drop_unneeded_sets(node, start);
-  if (code_min) return code_min;
-  // The ring and counts of the list that is kept.
-  if (!list_yields(g_chaos_kept, g_chaos_kept_count, node)) return RETRACE_NO_REBUILD;
-  std::memcpy(g_chaos_sets, g_chaos_kept, (size_t)g_chaos_kept_count * sizeof(i16));
-  g_chaos_set_count = g_chaos_kept_count;
-  char names[64];
-  std::snprintf(names, sizeof names, "%s", chaos_start_name(g_chaos_current.start));
-  std::snprintf(g_trace_line, sizeof g_trace_line, "<== %2dset %d:%d %s[%s] t%d", g_chaos_kept_count,
-                g_perm_elim_count, g_perm_assign_count, names, g_chaos_kind ? "a" : "e", node);
-  return RETRACE_DONE;
-}
-
-void draw_chaos_graph(int start, u32 colour) {
-  int n = g_chaos_step_count;
-  if (n < 0) n = 0;
-  if (n > MAX_CHAOS_STEPS) n = MAX_CHAOS_STEPS;
-  int w = n > 200 ? 3 : 4;
-  set_draw_target(g_frame_rgb, FRAME_WIDTH);
-  clear_frame(g_frame_rgb, nullptr, g_board_colour);
-  fill_rect(263, 181, (n + 1) * w + 261, 435, colour);
-  draw_frame_stack(262, 180, w * (n + 1), 256, 3);
-
-  i32 max = 1;
-  for (int i = 0; i < n; i++)
-    if (g_chaos_step_perms[i] > max) max = g_chaos_step_perms[i];
-  for (int i = 0; i < n; i++) {
-    int x = 263 + i * w;
-    int h = (int)((i64)g_chaos_step_perms[i] * 256 / max);
-    fill_rect(x, 436 - h, n > 200 ? x + 1 : x + 2, 435, 0x999999);
-  }
-  const char* name = start >= 0 ? set_name(start) : cand_tag(~start, CAND_TAG_BIT);
-  char text[96];
-  std::snprintf(text, sizeof text, "%s sols=%d max=%d", name, g_chaos_sols, max);
-  draw_text(266, 184, text, 0x6600, COLOUR_TRANSPARENT, 0);
-  std::snprintf(text, sizeof text, " n =%d", n);
-  draw_text(266, 200, text, 0x660000, COLOUR_TRANSPARENT, 0);
-
-  if (n > 1) {
-    for (int pass = 0; pass < 2; pass++) {
-      u32 c = pass == 0 ? 128 : 0x990000;
-      auto y_of = [&](int i) {
-        return pass == 0 ? 431 - 2 * (int)g_chaos_step_elims[i] : 434 - 4 * (int)g_chaos_step_assigns[i];
-      };
-      int x0 = 262 + w, y0 = y_of(0);
-      if (y0 <= 179) continue;
-      for (int i = 1; i < n; i++) {
-        int x1 = x0 + w, y1 = y_of(i);
-        bool stop = y1 <= 179;
-        if (stop) y1 = 180;
-        draw_line(g_draw_buf, x0, y0, x1, y1, g_draw_width, c);
-        if (stop) break;
-        x0 = x1;
-        y0 = y1;
-      }
-    }
-  }
-
-  int y = 444, last_named = -1000;
-  for (int i = 0; i < n; i++) {
-    bool any = false;
-    for (int pass = 0; pass < 2; pass++) {
-      const i16* cands = pass == 0 ? g_chaos_new_assigns : g_chaos_new_elims;
-      const u16* steps = pass == 0 ? g_chaos_new_assign_steps : g_chaos_new_elim_steps;
-      int count = pass == 0 ? g_chaos_new_assign_count : g_chaos_new_elim_count;
-      for (int k = 0; k < count && k < MAX_CHAOS_NEW_CANDS; k++) {
-        if (steps[k] != i) continue;
-        if (!any) {
-          if (i - last_named > 22 / w) y = 444;
-          any = true;
-        }
-        char tag[8] = {};
-        int len = cand_code(tag, cands[k], ' ', 1);
-        tag[len < 7 ? len : 7] = 0;
-        if (y <= 821) draw_text(262 + i * w, y, tag, pass == 0 ? 0xcc0000 : 0, COLOUR_TRANSPARENT, 0);
-        y += 9;
-      }
-    }
-    if (any) last_named = i;
-  }
-  blit_view();
-}
-
 // Searches of the last graph scan that ran to the end (graphs drawn).
 static int s_graphs;
 
@@ -708,12 +409,12 @@ void chaos_scan_cands(int first, int last) {
       u32 opts = base | (is_true ? CHAOS_OPT_TO_END : CHAOS_OPT_STOP_AT_CONTRADICTION);
       chaos_lists_clear();
       int code = cand_search(b, 0, opts);
-      status_due(g_chaos_result_count);
+      chaos_status_due(g_chaos_result_count);
       values[b] = is_true ? g_perm_new_max : g_chaos_steps;
       done[b] = 1;
       scanned = true;
       if (code == CHAOS_FOUND) s_graphs++;
-      draw_chaos_graph(~b, code == CHAOS_FOUND ? (is_true ? 0xF4EEE8 : 0xE8EEF4) : 0xC0C0C0);
+      hook_chaos_graph(~b, code == CHAOS_FOUND ? (is_true ? 0xF4EEE8 : 0xE8EEF4) : 0xC0C0C0);
       if (g_stop_request || key_escape()) {
         g_chaos_scan_stopped = 1;
         break;
@@ -730,11 +431,11 @@ void chaos_scan_cands(int first, int last) {
       if (s < 0 || g_set_size[s] == 0) continue;
       chaos_lists_clear();
       int code = set_search(s, base | CHAOS_OPT_TO_END);
-      status_due(g_chaos_result_count);
+      chaos_status_due(g_chaos_result_count);
       scanned = true;
       if (code == CHAOS_FOUND) {
         s_graphs++;
-        draw_chaos_graph(s, 0xEEEEEE);
+        hook_chaos_graph(s, 0xEEEEEE);
       }
       // A stop request ends the scan like Escape.
       if (g_stop_request || key_escape()) {
@@ -749,7 +450,7 @@ void chaos_scan_cands(int first, int last) {
 void chaos_record_text() {
   count_set_sizes();
   const ChaosBest& b = g_chaos_best;
-  u64 ms = elapsed_ms(g_tick_start);
+  u64 ms = chaos_elapsed_ms(g_tick_start);
   int len = std::snprintf(g_trace_line, sizeof g_trace_line, "[%02d.%03d]%s %d sets s%d:%d ", (int)(ms / 1000 % 100),
                           (int)(ms % 1000), chaos_start_name(b.start), b.set_count, b.elims, b.assigns);
   if (len < 0 || len >= (int)sizeof g_trace_line) return;
@@ -784,7 +485,7 @@ void chaos_search(int first, int last, int passes) {
           if (true_in_grid_solution(cand) && !(flags & CHAOS_SOLVE_TRUE)) continue;
           if ((flags & CHAOS_TMARKS) && (flags & CHAOS_FOCUS) && !focus_match(cand)) continue;
           int code = cand_search(b, 0, opts);
-          status_due(g_chaos_result_count);
+          chaos_status_due(g_chaos_result_count);
           if (g_stop_request) return;
           if (code != CHAOS_FOUND) continue;
           int s = g_chaos_steps;
@@ -801,7 +502,7 @@ void chaos_search(int first, int last, int passes) {
           if ((g_logic_opts & LOGIC_SKIP_SINGLES) && g_set_size[set] == 1) continue;
           g_chaos_cur_start = set;
           int code = set_search(set, opts);
-          status_due(g_chaos_result_count);
+          chaos_status_due(g_chaos_result_count);
           if (code == CHAOS_FOUND) {
             int s = g_chaos_steps;
             chaos_store_result(s, ~set);
@@ -819,7 +520,7 @@ void chaos_search(int first, int last, int passes) {
         ChaosResult* r = chaos_result_load(i);
         if (!r) continue;
         int count = r->set_count;
-        status_due(g_chaos_kept_count);
+        chaos_status_due(g_chaos_kept_count);
         int code = trace_set_list(count);
         if (code == CAND_STOPPED || g_stop_request) break;
         if (code) continue;
@@ -828,7 +529,7 @@ void chaos_search(int first, int last, int passes) {
           int node = rmode == 0 ? (int)g_chaos_retrace_nodes : rmode == 1 ? 0 : g_chaos_best_node;
           if (backtrack_min_sets(count, node) == RETRACE_DONE) keep_best_chaos_result(r->start);
         } else {
-          for (int nd = target_nodes() - 1; nd >= 0; nd--) {
+          for (int nd = chaos_target_nodes() - 1; nd >= 0; nd--) {
             if (!(g_chaos_good_nodes & (1 << nd))) continue;
             if (backtrack_min_sets(count, nd) == RETRACE_DONE) keep_best_chaos_result(r->start);
             if (g_stop_request) break;

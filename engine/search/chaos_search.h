@@ -100,7 +100,6 @@ int backtrack_min_sets(int count, int node);
 // every target candidate of the retraced node.
 bool chaos_yields_target(int node);
 void chaos_scan_cands(int first, int last);
-void draw_chaos_graph(int start, u32 colour);
 // "***" for 0, the set name of ~start for a negative start, else the
 // candidate tag of bit start - 1.
 const char* chaos_start_name(int start);

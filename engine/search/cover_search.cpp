@@ -5,9 +5,9 @@
 
 #include "engine/core/bit_count.h"
 #include "engine/core/grid.h"
+#include "engine/core/hooks.h"
 #include "engine/core/path_store.h"
 #include "engine/host.h"
-#include "engine/render/status_panel.h"
 #include "engine/search/chaos_settings.h"
 #include "engine/search/perms.h"
 
@@ -285,7 +285,7 @@ void search_status_update(int value) {
   g_chaos_status[0] = value;
   g_chaos_status[1] = g_chaos_kept_count;
   g_chaos_status[2] = g_perm_new_count;
-  set_status_values(g_status_mode);
+  hook_status_refresh();
   gui_callback(104, 1);
 }
 

@@ -6,8 +6,6 @@
 #include "engine/host.h"
 #include "engine/search/perms.h"
 #include "engine/search/unique_rects.h"
-#include "engine/solver/classifier.h"
-#include "engine/solver/path_record.h"
 
 i32 d_rows;
 i32 d_cols;

@@ -6,6 +6,7 @@
 #pragma once
 #include "engine/core/grid.h"
 #include "engine/core/option_bits.h"
+#include "engine/core/path_names.h"
 #include "engine/core/path_store.h"
 #include "engine/core/types.h"
 #include "engine/search/als.h"
@@ -44,7 +45,6 @@ enum : i32 {
   // Item of an ALS in an ALS cover solution: its index with this bit; above
   // every ALS index, so the reader gets the index back whole.
   ALS_ITEM_FLAG = 0x400,
-  PATH_NAME_SIZE = 200,
 };
 
 // Set roles, tested in this order: skip, truth, link.

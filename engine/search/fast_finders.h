@@ -10,7 +10,7 @@
 
 #include "engine/core/types.h"
 #include "engine/search/fast_index.h"
-#include "engine/solver/step_solver.h"
+#include "engine/search/finder_params.h"
 
 enum : int {
   FINDER_PRANK = 1,

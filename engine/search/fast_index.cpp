@@ -30,6 +30,8 @@ static const bool s_cand_sets_filled = [] {
 u8 g_pop9[512];
 u8 g_low_digit9[512];
 i32 g_box_start[NCELLS];
+i32 g_box_offsets[9] = {0, 1, 2, 9, 10, 11, 18, 19, 20};
+i32 g_box_origins[9] = {0, 3, 6, 27, 30, 33, 54, 57, 60};
 u8 g_pop16[65536];
 u8 g_low_bit16[65536];
 i32 g_fast_tables_ready;

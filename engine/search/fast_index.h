@@ -8,7 +8,7 @@
 
 #include "engine/core/grid.h"
 #include "engine/core/types.h"
-#include "engine/solver/step_solver.h"
+#include "engine/search/finder_params.h"
 
 enum : int {
   // Words of one fast bitset; the compressed numbering holds 32 * 10 bits.

@@ -4,12 +4,11 @@
 
 #include "engine/core/byte_scan.h"
 #include "engine/core/grid.h"
+#include "engine/core/hooks.h"
 #include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
 #include "engine/files/defs_file.h"
 #include "engine/host.h"
-#include "engine/loop/command_loop.h"
-#include "engine/render/status_panel.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
 #include "engine/search/perms.h"
@@ -184,7 +183,7 @@ i32 reduction_walk(int path, int count, int progress_limit, Candidate is_candida
   int tested = 0, dropped = 0;
   bool progress = false;
   if (g_layout_opts & LAYOUT_VISUALIZER) {
-    progress_begin(0, count);
+    hook_progress_begin(0, count);
     progress = true;
   }
   last_needed = false;
@@ -196,7 +195,7 @@ i32 reduction_walk(int path, int count, int progress_limit, Candidate is_candida
     i32 r = verify_sets(path, g_reduce_list, g_reduce_count, mode);
     perms += d_perms;
     if (run_failed(r)) {
-      if (progress) progress_end();
+      if (progress) hook_progress_end();
       return DLX_FAILED;
     }
     if (run_conflict(r) || path_result(p) != want || !same_result_sets()) {
@@ -207,12 +206,12 @@ i32 reduction_walk(int path, int count, int progress_limit, Candidate is_candida
       last_needed = false;
     }
     if (!progress && progress_wanted(tested, progress_limit, perms)) {
-      progress_begin(0, count);
+      hook_progress_begin(0, count);
       progress = true;
     }
     tested++;
   }
-  if (progress) progress_end();
+  if (progress) hook_progress_end();
   return dropped;
 }
 
@@ -529,8 +528,8 @@ void temp_path_for_set(int step, int set) {
   g_path_count = n + 1;
   g_link_view_opts |= LINKV_ALL_COVERS;
   g_temp_path_shown = 1;
-  progress_set(step);
-  view_loop(3);
+  hook_progress_set(step);
+  hook_view_step(3);
   g_path_count = n;
   g_cur_path = saved_cur;
   g_cur_mask = saved_mask;

@@ -14,3 +14,4 @@
 #include "engine/search/reduction.h"
 #include "engine/search/fast_index.h"
 #include "engine/search/fast_finders.h"
+#include "engine/search/path_ops.h"

@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/path_store.h"
 #include "engine/host.h"
 #include "engine/search/exact_cover.h"
 #include "engine/search/finder_call.h"
 #include "engine/search/perms.h"
-#include "engine/solver/path_record.h"
 
 const char* cand_elim_text(int cand) {
   static char text[16];
@@ -129,7 +129,8 @@ int report_path(int target, u32 flags) {
   if (g_finder_mode.load() > 3) log_text("methodflag>3)\n", 4099);
   write_step_text(target);
   if (g_stop_request.load()) return 1;
-  if (!record_path(target, flags, g_fperm_final_perms, g_report_elims, g_report_assigns, g_fperm_growth)) return 0;
+  if (!hook_finder_report(target, flags, g_fperm_final_perms, g_report_elims, g_report_assigns, g_fperm_growth))
+    return 0;
   if (g_stop_request.load() && g_path_count > 0) {
     // Stopped while recording: the half-taken path goes again.
     g_path_count--;

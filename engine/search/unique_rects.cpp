@@ -6,7 +6,6 @@
 #include "engine/core/grid.h"
 #include "engine/host.h"
 #include "engine/search/aur_dlx.h"
-#include "engine/solver/puzzle_checks.h"
 
 CandBits g_ur_bits[MAX_URS];
 i32 g_ur_result;

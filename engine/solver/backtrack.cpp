@@ -10,8 +10,6 @@
 
 i32 g_box_start_of_cell[81];
 i32 g_box_of_cell[81];
-i32 g_box_offsets[9] = {0, 1, 2, 9, 10, 11, 18, 19, 20};
-i32 g_box_origins[9] = {0, 3, 6, 27, 30, 33, 54, 57, 60};
 
 u8 g_mask_popcount[512];
 u8 g_mask_lowest[512];

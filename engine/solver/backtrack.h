@@ -2,6 +2,7 @@
 // (bit k = digit k + 1), and the shared box and mask tables.
 #pragma once
 #include "engine/core/types.h"
+#include "engine/search/fast_index.h"
 
 enum : int {
   // Deepest search level + 1: every cell of a grid can be a branching level.
@@ -19,8 +20,6 @@ enum : int {
 // Cells are numbered r*9 + c.
 extern i32 g_box_start_of_cell[81];
 extern i32 g_box_of_cell[81];
-extern i32 g_box_offsets[9];
-extern i32 g_box_origins[9];
 
 extern u8 g_mask_popcount[512];
 extern u8 g_mask_lowest[512];

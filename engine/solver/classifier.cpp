@@ -16,7 +16,6 @@
 #include "engine/solver/class_work.h"
 #include "engine/solver/step_solver.h"
 
-char g_logic_name[LOGIC_NAME_SIZE];
 i32 g_method_id = 0;
 i32 g_class_trace = 0;
 

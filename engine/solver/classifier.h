@@ -6,12 +6,12 @@
 #include <atomic>
 
 #include "engine/core/grid.h"
+#include "engine/core/path_names.h"
 #include "engine/core/path_store.h"
 #include "engine/core/types.h"
 #include "engine/search/cand_bits.h"
 
 enum : int {
-  LOGIC_NAME_SIZE = 200,
   CLASS_SUFFIX_SIZE = 64,
   // The id written with "Complex Logic": a path the classifier leaves unnamed.
   COMPLEX_LOGIC_ID = 0,
@@ -48,7 +48,6 @@ enum : u32 {
   CLASS_UNKNOWN_ALS = 0x80000000,
 };
 
-extern char g_logic_name[LOGIC_NAME_SIZE];
 // Method id written by the last classification (0 when none was set).
 extern i32 g_method_id;
 // Recognisers log their names while it is set.

@@ -20,7 +20,6 @@
 #include "engine/solver/result_text.h"
 #include "engine/solver/step_solver.h"
 
-char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
 i16 g_path_truth_counts[MAX_PATHa];
 i32 g_path_perm_counts[MAX_PATHa];
 i32 g_path_stage_ids[MAX_PATHa];

@@ -49,9 +49,7 @@ struct PathSortKey {
   u16 state;
 };
 
-// Per path: its name (the classifier's, or "Complex Logic" when stored
-// without refinement), truths, perm count and stage.
-extern char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
+// Per path (names in core/path_names.h): truths, perm count and stage.
 extern i16 g_path_truth_counts[MAX_PATHa];
 // The desktop's name for it.
 inline i16 (&g_path_truths)[MAX_PATHa] = g_path_truth_counts;

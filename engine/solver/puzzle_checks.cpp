@@ -18,7 +18,6 @@
 
 u32 g_check_result;
 i32 g_check_code;
-i32 g_solution_count;
 i32 g_nasa;
 i32 g_report_cands;
 char g_clue_digits[81];

@@ -13,7 +13,6 @@ enum : i32 { CODE_EMPTY_SET = 256, CODE_TWO_DIGITS = 512, CODE_SOLVED = 2048 };
 
 extern u32 g_check_result;
 extern i32 g_check_code;
-extern i32 g_solution_count;
 // Set by each puzzle load, cleared when a path is shown; the check of a
 // loaded puzzle keeps its logic.
 extern i32 g_logic_restored;

@@ -4,10 +4,10 @@
 // the fast solver grid, and the step display. Engine thread only.
 #pragma once
 #include "engine/core/types.h"
+#include "engine/search/finder_params.h"
 
 enum : int {
   MAX_SOLVE_STEPS = 255,
-  STEP_TEXT_SIZE = 1600,
   // g_stage_id while no stage runs.
   STAGE_IDLE = 32,
   // Truth sizes: bit n allows truths of n candidates.
@@ -40,26 +40,6 @@ enum : u32 {
   SHS_OPT_CANDS_LINK = 0x80,
 };
 
-// Finder parameters, written before every sweep.
-extern i32 g_active_finder;
-extern i32 g_finder_truth_sizes;
-extern i32 g_finder_truth_exclude;
-extern i32 g_finder_single_digit;
-extern i32 g_finder_no_complex_links;
-extern i32 g_finder_no_complex_search;
-extern i32 g_finder_internal_loops;
-extern i32 g_finder_new_cands_step;
-extern i32 g_finder_new_cands_link;
-extern i32 g_finder_perm_min;
-extern i32 g_finder_perm_max;
-extern i32 g_fperm_fish_stage;
-extern i32 g_fperm_als_stage;
-extern i32 g_pstep_group_links;
-extern i32 g_pstep_internal_loops;
-extern i32 g_pstep_overlap_truths;
-extern i32 g_finder_skip_singles;
-extern i32 g_finder_loop_mode;
-
 // Run state.
 extern i32 g_stage_id;
 extern i32 g_stage_cap;
@@ -73,15 +53,11 @@ extern i32 g_stage_min_truths;
 extern i32 g_marked_only;
 extern i32 g_stage_target;
 extern i32 g_rank0_only;
-extern i32 g_record_mode;
 extern i32 g_find_mode;
-extern i32 g_solve_step;
 // Time-stamp ticks spent in finders and singles during a run; only the step
 // solver adds to it.
 extern double g_solve_ticks;
 extern double g_solve_ms;
-extern i32 g_singles_pending;
-extern char g_step_text[STEP_TEXT_SIZE];
 extern i32 g_shs_found_count;
 // The desktop's name for it.
 inline i32& g_shs_found_paths = g_shs_found_count;

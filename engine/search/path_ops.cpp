@@ -1,10 +1,9 @@
-#include "engine/loop/path_ops.h"
+#include "engine/search/path_ops.h"
 
 #include <cstring>
 
 #include "engine/core/engine_lock.h"
 #include "engine/core/undo_ring.h"
-#include "engine/files/puzzle_file.h"
 #include "engine/host.h"
 #include "engine/search/cover_groups.h"
 #include "engine/search/exact_cover.h"
@@ -239,14 +238,4 @@ i32 run_path_solvers(int path, int which, int mode) {
     apply_verdicts(p, true);
   }
   return r;
-}
-
-int run_short_load_solvers() {
-  int mode = g_short_load_mode;
-  if (!mode || g_temp_path_shown || g_cur_path < 0 || g_cur_path >= g_path_count) return 0;
-  g_short_load_mode = 0;
-  g_stop_request = 0;
-  run_path_solvers(g_cur_path, mode == 1 ? PATH_SOLVE_TRUTHS | PATH_SOLVE_COVERS : 0, 0);
-  g_stop_request = 1;
-  return 1;
 }

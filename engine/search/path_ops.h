@@ -29,6 +29,3 @@ void covers_to_truths(PathRecord* record);
 // Reduces path, then with which bit 1 its truths and with bit 2 its covers,
 // applying the verdicts; returns the last reduction's result.
 i32 run_path_solvers(int path, int which, int mode);
-// After a short load the next path display runs the path solvers once:
-// both for mode 1, none for mode 2. Returns 1 when it ran.
-int run_short_load_solvers();

@@ -1,0 +1,4 @@
+#include "engine/core/path_names.h"
+
+char g_logic_name[LOGIC_NAME_SIZE];
+char g_path_names[MAX_PATHa][PATH_NAME_SIZE];
