@@ -8,7 +8,7 @@
 #include "engine/core/path_store.h"
 #include "engine/core/undo_ring.h"
 #include "engine/host.h"
-#include "engine/loop/path_ops.h"
+#include "engine/search/path_ops.h"
 #include "engine/render/board_painter.h"
 #include "engine/render/cube_scene.h"
 #include "engine/render/logic_diagram.h"

@@ -7,7 +7,7 @@
 #include "engine/core/hooks.h"
 #include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
-#include "engine/files/defs_file.h"
+#include "engine/core/defs_record.h"
 #include "engine/host.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
