@@ -9,6 +9,18 @@
 #include "tests/test_puzzle.h"
 #include "tests/kept_words.h"
 
+// The words the board painter reads that other tests leave changed.
+inline void reset_painter_words() {
+  g_board_colour = 0xECEAD8;
+  g_layout_opts = 0;
+  g_view_opts = 0;
+  g_logic_opts = 0x8000;
+  g_digit_filter = 4;
+  g_key_mods = 0;
+  g_pfe_kind = 0;
+  g_spread_layout = 0;
+}
+
 class BoardFixture : public ::testing::Test {
   KeptEngineWords kept_words_;
 
@@ -18,14 +30,7 @@ class BoardFixture : public ::testing::Test {
     headless_reset();
     g_cell_unit = 12;
     layout_for_cell_unit();
-    g_board_colour = 0xECEAD8;
-    g_layout_opts = 0;
-    g_view_opts = 0;
-    g_logic_opts = 0x8000;
-    g_digit_filter = 4;
-    g_key_mods = 0;
-    g_pfe_kind = 0;
-    g_spread_layout = 0;
+    reset_painter_words();
     g_spinning = 0;
     init_view();
     n = g_board_image_size;

@@ -12,6 +12,7 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/board_fixture.h"
 #include "tests/engine_start.h"
 #include "tests/kept_words.h"
 #include "tests/solver_defaults.h"
@@ -50,16 +51,9 @@ std::string call_names() {
   return s;
 }
 
-// The words the board painter reads that other tests leave changed.
+// The painter's words, and no colours left by other tests.
 void painter_words() {
-  g_board_colour = 0xECEAD8;
-  g_layout_opts = 0;
-  g_view_opts = 0;
-  g_logic_opts = 0x8000;
-  g_digit_filter = 4;
-  g_key_mods = 0;
-  g_pfe_kind = 0;
-  g_spread_layout = 0;
+  reset_painter_words();
   clear_cand_colours();
   std::memset(g_cell_colours, 0, sizeof g_cell_colours);
 }
