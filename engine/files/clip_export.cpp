@@ -34,12 +34,10 @@ enum : u8 {
 
 using Out = BoundedText;
 
-int set_member(int s, int p) { return house_cand(s, p); }
-
 bool set_holds(int s, int c) {
   if (s < 0 || s >= NHOUSES) return false;
   for (int p = 0; p < 9; p++)
-    if (set_member(s, p) == c) return true;
+    if (house_cand(s, p) == c) return true;
   return false;
 }
 
@@ -73,7 +71,7 @@ void truth_candidates(bool* flagged) {
   int n = path_truths(g_cur_path, truths);
   for (int i = 0; i < n; i++)
     if (truths[i] < NHOUSES)
-      for (int p = 0; p < 9; p++) flagged[set_member(truths[i], p)] = true;
+      for (int p = 0; p < 9; p++) flagged[house_cand(truths[i], p)] = true;
 }
 
 // The plain, plus and minus lists of a cell's digits (flagged or not).
@@ -469,7 +467,7 @@ void copy_logic_diagram(int style) {
         if (s & DIAG_CAND_COL) continue;
         int h = 0;
         for (int p = 0; p < 9 && s < NHOUSES; p++) {
-          int c = set_member(s, p);
+          int c = house_cand(s, p);
           u8 m = g_logic_marks[c];
           if (!(m & (MARK_ELIM | MARK_ASSIGN | MARK_REMOVED)) || top + h >= CANVAS_ROWS) continue;
           char mark = (m & MARK_ASSIGN) ? '+' : listed[c] ? '.' : ' ';
