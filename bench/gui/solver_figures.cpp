@@ -65,6 +65,9 @@ std::vector<OpenPaint> open_paints_when_quiet(int quiet_ms, int timeout_ms) {
 
 void bench_solver_open() {
   Figures to_paint, to_first, handler, paints;
+  // The first opening of the run builds the window and pays the toolkit's
+  // first-time costs; the later ones reopen the kept window.
+  double first_open = -1, first_handler = -1;
   std::vector<u64> pictures;
   int unpainted = 0;
   const int opens = 12;
@@ -86,6 +89,7 @@ void bench_solver_open() {
       return ms;
     });
     handler.add(h);
+    if (i == 0) first_handler = h;
     if (!on_gui([] { return g_shs_live_window != nullptr && g_shs_live_window->IsShown(); })) {
       note("solver_open: the window did not open\n");
       return;
@@ -105,6 +109,7 @@ void bench_solver_open() {
       for (const OpenPaint& p : seen) {
         if (p.hash == last) {
           to_paint.add(ms_between(t0, p.at) - grabs);
+          if (i == 0) first_open = ms_between(t0, p.at) - grabs;
           break;
         }
         grabs += p.grab_ms;
@@ -120,6 +125,12 @@ void bench_solver_open() {
                 "(menu command 70 until the first paint showing the settled picture; %d opens, %d unpainted)", opens,
                 unpainted);
   print_figure("solver_open_ms", to_paint, extra);
+  if (first_open >= 0)
+    note("solver_open_first_ms %.1f (the first opening of the run until its settled picture; the command alone "
+         "%.1f ms)\n",
+         first_open, first_handler);
+  else
+    note("solver_open_first_ms none (the first opening did not paint)\n");
   print_figure("solver_open_first_paint_ms", to_first, "(until its first paint of any picture)");
   print_figure("solver_open_handler_ms", handler, "(inside the command: construction, trees, settings, Show)");
   print_figure("solver_open_paints", paints, "(frames painted until 300 ms without one)");

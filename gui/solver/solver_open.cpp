@@ -227,10 +227,18 @@ wxWindow* make_solver_window(wxWindow* parent) {
     w->Destroy();
     w = nullptr;
   }
-  if (w) w->Reopen();
-  else
+  if (w) {
+    w->Reopen();
+  } else {
     w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                   wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
+    // The engine tells the run's first window of the board's path after
+    // its next paint of the board, a poll or more after this: the window
+    // shows what that notice shows from its first paint.
+    static bool told = false;
+    if (!told) w->UpdateDisplay(2, 0);
+    told = true;
+  }
   w->Show();
   w->BuildHiddenPartsAfterPaint();
   g_solver_raised = 1;
