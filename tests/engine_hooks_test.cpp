@@ -1,6 +1,5 @@
-// The hook table as the engine's start fills it, for every test of the suite
-// (most call the floors directly, without starting the engine); and the
-// floors below run the same with the table empty.
+// The hook table as the engine's start fills it (tests/hooks_filled.cpp fills
+// it for every test), and the floors below run the same with it empty.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,14 +16,6 @@
 #include "tests/test_puzzle.h"
 
 namespace {
-
-// Every test runs with the hook table the engine's start fills, also those
-// that call a search without starting the engine.
-class FillHooks : public ::testing::Environment {
-  void SetUp() override { fill_engine_hooks(); }
-};
-
-const bool installed = (::testing::AddGlobalTestEnvironment(new FillHooks), true);
 
 // An empty table for one test; the filled one comes back after it.
 class EmptyHooks : public ::testing::Test {

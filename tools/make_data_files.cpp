@@ -177,6 +177,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string data = argv[1];
+  // The floors below answer as in the program (the generator rates through
+  // the path record).
+  fill_engine_hooks();
   // Nothing may land beside the program or in the working directory.
   snprintf(g_home_dir, sizeof g_home_dir, "%s", data.c_str());
   mkdir((data + "/puzzle").c_str(), 0755);

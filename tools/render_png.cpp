@@ -267,6 +267,7 @@ static bool write_png(const char* path, const u8* rgb, int w, int h) {
 }
 
 int main(int argc, char** argv) {
+  fill_engine_hooks();  // the floors below answer as in the program
   int unit = 12, line = 1;
   const char* path_list = nullptr;
   const char *truths = nullptr, *links = nullptr, *elims = nullptr, *assigns = nullptr;
