@@ -268,6 +268,19 @@ int confirm_overwrite(const char* path) {
       0);
 }
 
+// The client size the last layout's SetSize left the frame; none before it.
+static wxSize s_laid_out_client;
+
+void keep_layout_size() {
+  VekFrame* frame = g_main_frame;
+  if (!frame || s_laid_out_client == wxSize() || (g_frame_layout_state & FRAME_RELAYOUT)) return;
+  if (frame->IsMaximized() || frame->IsIconized() || frame->IsFullScreen()) return;
+  const wxSize want(g_frame_width, g_frame_height);
+  if (frame->GetSize() == want || frame->GetClientSize() != s_laid_out_client) return;
+  frame->SetSize(want);
+  s_laid_out_client = frame->GetClientSize();
+}
+
 // The frame's part of a relayout. derive_geometry has the engine derive its
 // board geometry from the cell unit; region is the stored-region answer for
 // item 172, or -1 to ask the engine.
@@ -302,6 +315,7 @@ static void lay_out_frame(int mode, bool derive_geometry, int region) {
                           wxSIZE_FORCE);
   panel->m_log->Show(shown);
   frame->SetSize(pos.x, pos.y, g_frame_width, g_frame_height);
+  s_laid_out_client = frame->GetClientSize();
   panel->SetSize(0, 28, g_frame_width - 1, g_frame_height - 100);
   panel->ClearBacking();
   for (int k = 17; k < TOOLBAR_BUTTON_COUNT; k++) {

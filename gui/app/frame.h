@@ -97,6 +97,12 @@ void apply_colour_scheme();
 // x of toolbar slot, from the current right-hand offset.
 int toolbar_slot_x(int slot);
 void show_startup_error(int index);
+// The frame's layout size once more when its outer size has left it but its
+// client area has not: the window manager's frame extents came after the
+// layout's SetSize (a loaded machine), and wxGTK kept the client area and
+// grew the frame around it. A user's resize moves the client area and is
+// left alone. Run at idle time.
+void keep_layout_size();
 // Positions of the frame saved in the settings record.
 void read_saved_frame_position(int* x, int* y);
 void store_frame_position(int x, int y);

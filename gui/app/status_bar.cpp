@@ -79,6 +79,7 @@ void VekFrame::OnIconize(wxIconizeEvent& event) {
 
 void VekFrame::OnIdle(wxIdleEvent& event) {
   ring_engine_if_input();
+  keep_layout_size();
   static bool started = false, busy_shown = false;
   const bool busy = g_engine_busy != 0;
   if (!started) {
