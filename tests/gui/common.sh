@@ -164,8 +164,17 @@ quit_quelt() {
   wait_exit "$pid" 300
 }
 
-# start_wm: starts openbox and sets wm to its pid.
-start_wm() { openbox >/dev/null 2>&1 & wm=$!; }
+# start_wm: starts openbox, sets wm to its pid and waits until it manages the
+# screen (a window mapped before that has no frame: no decorations, no
+# maximise, no close box).
+start_wm() {
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 1 $((100 * ${slow:-3}))); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+}
 
 # wait_title <window> <text> [tries]: true once the title holds text (80 tenths,
 # times slow).
