@@ -166,14 +166,12 @@ quit_quelt() {
 
 # start_wm: starts openbox, sets wm to its pid and waits until it manages the
 # screen (a window mapped before that has no frame: no decorations, no
-# maximise, no close box).
+# maximise, no close box); false when it never does.
+wm_running() { wmctrl -m >/dev/null 2>&1; }
 start_wm() {
   openbox >/dev/null 2>&1 &
   wm=$!
-  for _ in $(seq 1 $((100 * ${slow:-3}))); do
-    wmctrl -m >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
+  wait_until 20 wm_running
 }
 
 # wait_title <window> <text> [tries]: true once the title holds text (80 tenths,

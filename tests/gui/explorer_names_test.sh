@@ -42,8 +42,7 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm
-  wait_until 10 wmctrl -m >/dev/null 2>&1 || echo "no window manager" >>"$out"
+  start_wm || echo "no window manager" >>"$out"
   start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
   w=$win
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
