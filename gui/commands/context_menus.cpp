@@ -216,13 +216,7 @@ class ChosenItemRetry : public wxTimer {
 static ChosenItemRetry* s_chosen_retry = nullptr;
 
 static bool run_chosen_item_locked(int id) {
-  if (g_serving_engine_call) {
-    run_popup_command(id);
-    return true;
-  }
-  EngineTryLock lock;
-  if (!lock.owns()) return false;
-  run_popup_command(id);
+  if (!engine_input_try([](void* p) { run_popup_command(*static_cast<int*>(p)); }, &id)) return false;
   note_engine_input();
   return true;
 }
