@@ -77,7 +77,7 @@ int parse_cand_group(const char* text, int pos, int step, CandSet* bits) {
         }
         int cand = r * 81 + c * 9 + lists[2][k] - 1;
         n++;
-        if ((g_grid[cand] & 3) == GRID_LIVE) bit_on(bits, cand);
+        if (cand_live(cand)) bit_on(bits, cand);
       }
   return n;
 }

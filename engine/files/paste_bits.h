@@ -15,7 +15,7 @@ inline bool is_digit19(char c) { return c >= '1' && c <= '9'; }
 
 inline bool set_live(int s) {
   for (int p = 0; p < 9; p++)
-    if ((g_grid[house_cand(s, p)] & 3) == GRID_LIVE) return true;
+    if (cand_live(house_cand(s, p))) return true;
   return false;
 }
 
@@ -32,7 +32,7 @@ inline CandSet set_bits(int s) {
   CandSet b{};
   for (int p = 0; p < 9; p++) {
     int c = house_cand(s, p);
-    if ((g_grid[c] & 3) == GRID_LIVE) bit_on(&b, c);
+    if (cand_live(c)) bit_on(&b, c);
   }
   return b;
 }
