@@ -316,6 +316,33 @@ TEST_F(EngineLoop, SolveBitSurvivesToThePassThenIsCleared) {
   EXPECT_TRUE(wait_for([] { return g_request_a.load() == 0; }));
 }
 
+// The solver window's Find pressed while the engine runs a pass of its own
+// (here the one of an edit): stored as the window stores it, at the end of
+// that pass.
+void press_find_mid_pass(const HostCall& c) {
+  if (c.name != "gui_callback" || c.args.empty() || c.args[0] != 104) return;
+  if (g_request_a.load() & REQA_GRID_EDITED) g_request_a = REQA_FIND;
+}
+
+TEST_F(EngineLoop, ASearchAskedForDuringAPassRunsInTheNext) {
+  std::snprintf(g_paste_buf, PASTE_BUF_SIZE, "%s",
+                "000000010400000000020000000000050604008000300001090000300400200050100000000807000");
+  u32 passes = g_pass_count;
+  g_request_a = REQA_PASTE_GRID | 0x20;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  ASSERT_TRUE(with_lock([] { g_solve_kind = 0; }));
+  headless_set_call_hook(press_find_mid_pass);
+  passes = g_pass_count;
+  g_request_a = REQA_GRID_EDITED;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() >= passes + 2; }));
+  headless_set_call_hook(nullptr);
+  int kind = -1;
+  ASSERT_TRUE(with_lock([&] { kind = g_solve_kind; }));
+  EXPECT_EQ(kind, 1);
+  EXPECT_TRUE(wait_for([] { return g_request_a.load() == 0; }));
+}
+
 TEST_F(EngineLoop, EscapeSetsFlagWithoutLeavingTheLoop) {
   u32 passes = g_pass_count;
   int last = g_last_command;

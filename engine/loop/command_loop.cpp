@@ -431,15 +431,17 @@ static bool check_pass() {
   return true;
 }
 
-// The end of every pass: the engine is idle again.
-static void end_pass() {
+// The end of every pass: the engine is idle again. The words the pass
+// started from are served; a search a tool window asked for meanwhile is
+// left for the next pass.
+static void end_pass(u32 served) {
   s_check_mask = 0;
   // A search's labels go with its run: the values below are the board's.
   set_status_labels(0);
   set_status_values(0);
   gui_callback(104, 1);
   g_stop_request = 1;
-  g_request_a = 0;
+  g_request_a.fetch_and((REQA_FIND | REQA_SOLVE | REQA_CHAOS) & ~served);
   gui_callback(109, 1);
   refresh_cell_digits();
   g_pass_count.fetch_add(1);
@@ -462,6 +464,7 @@ static void run_solver_request(u32 w) {
 }
 
 static void run_pass() {
+  const u32 served = g_request_a.load();
   rebuild_model();
   if (check_pass()) {
     clean_busets();
@@ -480,7 +483,7 @@ static void run_pass() {
     }
     if (!g_path_count) new_path(1);
   }
-  end_pass();
+  end_pass(served);
 }
 
 // The paste commands read g_paste_buf, which the GUI filled before it set
