@@ -158,7 +158,10 @@ void D_POP::OnLeftDown(wxMouseEvent& event) {
         event.Skip();
         return;
       }
-      if (g_stop_request != 0) {
+      // The press does what the button shows: the engine may be busy with
+      // work of its own (a path evaluated anew) while the window is idle,
+      // and a Find asked for then runs after it.
+      if (g_shs_button_state & SHS_BUTTONS_IDLE) {
         SetSearchRunning(0, 0);
         g_request_a = o == m_solveButton ? REQA_SOLVE : REQA_FIND;
         g_shs_search_started = 1;
