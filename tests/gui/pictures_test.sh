@@ -32,6 +32,23 @@ save_named() {
   fi
 }
 
+# same_as_screen <png> <shot> <x> <y>: differing pixels of a saved picture and
+# the screen at client (x, y); the sizes must agree.
+same_as_screen() {
+  local w h
+  read -r w h < <(identify -format '%w %h\n' "$1" 2>/dev/null) || { echo missing; return; }
+  convert "$2" -crop "${w}x${h}+$((X + $3))+$((Y + $4))" +repage "$work/crop.png"
+  compare -metric AE "$1" "$work/crop.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# shoot_saved <name> <x> <y>: shoots the screen into home/<name>.png until
+# it shows the saved picture img/<name>.png at client (x, y): the board under
+# the closed dialog is drawn again (the last shot stays for the check).
+shoot_saved() {
+  local png=$home/img/$1.png shot=$home/$1.png sx=$2 sy=$3
+  wait_until 20 eval 'import -window root "$shot"; [ "$(same_as_screen "$png" "$shot" "$sx" "$sy")" = 0 ]' || true
+}
+
 # band_drawn: the rubber band's corners are dark, its inside is the board's.
 band_drawn() {
   import -window root "$home/band.png"
@@ -66,10 +83,10 @@ session() {
   # Puzzle > Save Images > "Save Grid Image", then "+ Border".
   menu_key "$w" Down Right Return
   save_named flat
-  import -window root "$home/flat.png"
+  shoot_saved flat 279 113
   menu_key "$w" Down Right Down Return
   save_named border
-  import -window root "$home/border.png"
+  shoot_saved border 275 109
 
   # "Select Region and Save (3D)": a left click starts the box, the pointer
   # drags its corner, a right click saves it.
@@ -167,15 +184,6 @@ check_run "$home"
 cat "$home/files.txt"
 r=$home/result.txt
 read -r X Y < <(awk '$1 == "origin" {print $2, $3}' "$r")
-
-# same_as_screen <png> <shot> <x> <y>: differing pixels of a saved picture and
-# the screen at client (x, y); the sizes must agree.
-same_as_screen() {
-  local w h
-  read -r w h < <(identify -format '%w %h\n' "$1" 2>/dev/null) || { echo missing; return; }
-  convert "$2" -crop "${w}x${h}+$((X + $3))+$((Y + $4))" +repage "$work/crop.png"
-  compare -metric AE "$1" "$work/crop.png" null: 2>&1 | cut -d' ' -f1
-}
 
 # The board image stands at (279, 113) from the reported origin, 505 pixels
 # square.
