@@ -27,6 +27,16 @@ asked() {
   wait_gone "Load Case Number" || true
 }
 
+# select_log: drags over the log's first lines and copies the selection into
+# home/log.txt; true when it names a case load.
+select_log() {
+  xdotool mousemove $((X + 6)) $((Y + 362)) mousedown 1
+  xdotool mousemove $((X + 80)) $((Y + 450))
+  xdotool mousemove $((X + 150)) $((Y + 600)) mouseup 1
+  timeout 5 xclip -selection primary -o >"$home/log.txt" 2>/dev/null
+  grep -q "loading case" "$home/log.txt"
+}
+
 session() {
   local home=$1 n
   out=$1/result.txt
@@ -76,12 +86,9 @@ session() {
     wait_gone "Load Case Number" || true
   fi
 
-  # The log's text, selected with the mouse (the log stands at 2, 348).
-  xdotool mousemove $((X + 6)) $((Y + 362)) mousedown 1
-  xdotool mousemove $((X + 80)) $((Y + 450))
-  xdotool mousemove $((X + 150)) $((Y + 600)) mouseup 1
-  wait_until 5 eval 'timeout 5 xclip -selection primary -o >"$home/log.txt" 2>/dev/null
-    grep -q "loading case" "$home/log.txt"' || true
+  # The log's text, selected with the mouse (the log stands at 2, 348); a
+  # drag the closing dialog still took is dragged again.
+  wait_until 10 select_log || true
 
   quit_quelt 10
   kill "$wm" 2>/dev/null

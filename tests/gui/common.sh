@@ -115,8 +115,20 @@ start_board() {
   start_quelt "$1" || { echo "no window" >>"$1/result.txt"; kill "$wm"; return 1; }
   w=$win
   wait_title "$w" 'duzudi.rir - puzzle 1' || echo "no puzzle title" >>"$1/result.txt"
-  sleep 2
+  wait_until 20 board_settled || echo "no settled board" >>"$1/result.txt"
+}
+
+# board_settled: sets X, Y from the main window w; true when the board's place
+# holds a drawing (more than two colours) that holds still, and the window
+# stayed where it was meanwhile.
+board_settled() {
   eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
+  local at="$X $Y" board="505x505+$((X + 279))+$((Y + 113))"
+  shot_still "$work/settled.png" "$board" || return 1
+  [ "$(convert "$work/settled.png" -crop "$board" +repage -format '%k' info: 2>/dev/null)" -gt 2 ] 2>/dev/null ||
+    return 1
+  eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
+  [ "$at" = "$X $Y" ]
 }
 
 # shoot_change <ref.png> <out.png> <geometry> <min>: shoots the screen into out
@@ -158,8 +170,7 @@ quit_quelt() {
     sleep 0.1
   done
   if [ -n "$q" ]; then
-    sleep 0.3
-    xdotool windowfocus --sync "$q" key Return
+    focus_key "$q" Return
   fi
   wait_exit "$pid" 300
 }
@@ -213,8 +224,22 @@ close_window() { wmctrl -c "$1"; wait_gone "$@"; }
 keys() {
   local w=$1 key; shift
   xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null
-  sleep 0.3
+  wait_focus "$w" || true
   for key in "$@"; do xdotool key --clearmodifiers "$key"; done
+}
+
+# wait_focus <window>: true once the window holds the input focus (5 s at
+# most, times slow).
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+wait_focus() { wait_until 5 has_focus "$1"; }
+
+# focus_key <window> <key...>: the keys, once the window (a dialog) holds the
+# focus.
+focus_key() {
+  local w=$1; shift
+  xdotool windowfocus --sync "$w" 2>/dev/null
+  wait_focus "$w" || true
+  xdotool key "$@"
 }
 
 # load_listed <window>: "Load Puzzle" by its shortcut, Ctrl-O. Control held at
@@ -223,8 +248,7 @@ load_listed() {
   local q
   keys "$1" ctrl+o
   if q=$(wait_window "Load Case Number"); then
-    sleep 0.3
-    xdotool windowfocus --sync "$q" key Escape
+    focus_key "$q" Escape
   fi
 }
 
