@@ -16,17 +16,53 @@ explorer_origin() {
   eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print "AX=" $4} /Absolute upper-left Y:/ {print "AY=" $4}')"
 }
 
-# tree_menu <explorer> <downs> <row downs>: selects tree row (Home, then row
-# downs), opens the tree menu on that row (the menu is for the row clicked)
-# and chooses the item <downs> Down presses away.
+# explorer_settled <explorer>: sets its origin; true when its place on the
+# screen holds a drawing that holds still, and the window stayed put meanwhile.
+explorer_settled() {
+  explorer_origin "$1"
+  local at="$EX $EY" area
+  area=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')+$AX+$AY
+  shot_still "$work/explorer.png" "$area" || return 1
+  [ "$(convert "$work/explorer.png" -crop "$area" +repage -format '%k' info: 2>/dev/null)" -gt 2 ] 2>/dev/null ||
+    return 1
+  explorer_origin "$1"
+  [ "$at" = "$EX $EY" ]
+}
+
+# tree_clicked <explorer> <y>: true when the explorer holds the focus and the
+# selected row of its tree is the one at y of its picture (the selection blue
+# as tree_selection_y finds it, looked for within 30 of y only).
+tree_clicked() {
+  has_focus "$1" || return 1
+  import -window "$1" "$work/tree.png" 2>/dev/null
+  convert "$work/tree.png" -crop 230x61+20+$(($2 - 30)) +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' -v y="$2" 'NR > 1 && $2 + y - 30 >= 56 && $5 > $3 + 80 && $5 > 150 {
+      if (lo == "" || $2 < lo) lo = $2; if ($2 > hi) hi = $2 }
+      END { d = (lo + hi) / 2 - 30; exit !(lo != "" && d <= 10 && d >= -10) }'
+}
+
+# tree_chosen <explorer> <path>: true when the explorer's title names path
+# (from library/ on) and its tree's selected row holds still.
+tree_chosen() {
+  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "Puzzle File Explore: library/$2" ] || return 1
+  local a
+  import -window "$1" "$work/tree.png" 2>/dev/null
+  a=$(tree_selection_y "$work/tree.png")
+  import -window "$1" "$work/tree.png" 2>/dev/null
+  [ -n "$a" ] && [ "$a" = "$(tree_selection_y "$work/tree.png")" ]
+}
+
+# tree_menu <explorer> <downs> <row downs> <path>: selects tree row path (Home,
+# then row downs), opens the tree menu on that row (the menu is for the row
+# clicked) and chooses the item <downs> Down presses away.
 tree_menu() {
   explorer_origin "$1"
   xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-  sleep 0.3
+  wait_until 10 tree_clicked "$1" $((EY + 60 - AY)) || echo "no row selected by the click" >>"$out"
   press Home
   local i
   for i in $(seq 1 "$3"); do press Down; done
-  sleep 0.7
+  wait_until 10 tree_chosen "$1" "$4" || echo "no $4 chosen" >>"$out"
   right_click_selected "$1"
   wait_popup >/dev/null
   for i in $(seq 1 "$2"); do press Down; done
@@ -34,40 +70,38 @@ tree_menu() {
 }
 
 # progress <name>: records whether the progress dialog showed, and waits until
-# it has gone.
+# it has gone and the explorer ($e) holds still.
 progress() {
   if wait_window "$1" 30 >/dev/null; then echo "dialog $1" >>"$out"; fi
   wait_gone "$1" 300 || echo "no end of $1" >>"$out"
-  sleep 1
+  wait_until 20 explorer_settled "$e" || echo "no settled explorer after $1" >>"$out"
 }
 
 session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm
-  sleep 1
+  start_wm || echo "no window manager" >>"$out"
   start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
   local w=$win e
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  sleep 1
+  wait_until 20 board_settled || echo "no settled board" >>"$out"
   menu_key "$w" Right Right Right Right Right Right Down Down Return
   if e=$(wait_window "Puzzle File Explore"); then
-    sleep 0.5
+    wait_until 10 explorer_settled "$e" || echo "no settled explorer" >>"$out"
     # Rows: the root, big, target. "Copy Dir" on big, "Paste Directory" on target.
-    tree_menu "$e" 3 1
+    tree_menu "$e" 3 1 big
     progress "Copying"
     wait_until 60 eval '[ "$(find "$home/_temp/big" -type f | wc -l)" = "$FILES" ]'
     echo "clip $(find "$home/_temp/big" -type f | wc -l)" >>"$out"
-    tree_menu "$e" 6 2
+    tree_menu "$e" 6 2 target
     progress "Copying"
     wait_until 60 eval '[ "$(find "$home/puzzle/target/big" -type f | wc -l)" = "$FILES" ]'
     echo "pasted $(find "$home/puzzle/target/big" -type f | wc -l)" >>"$out"
     # "Delete Dir" on big, confirmed at "Erase ?".
-    tree_menu "$e" 5 1
+    tree_menu "$e" 5 1 big
     if c=$(wait_window "Confirm"); then
-      sleep 0.3
-      xdotool windowfocus --sync "$c" key Return
+      focus_key "$c" Return
     else
       echo "no erase question" >>"$out"
     fi
@@ -80,7 +114,7 @@ session() {
   else
     echo "no explorer" >>"$out"
   fi
-  sleep 1
+  wait_until 10 has_focus "$w" || true
   quit_quelt
   echo "status $status" >>"$out"
   kill "$wm" 2>/dev/null

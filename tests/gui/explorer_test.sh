@@ -31,7 +31,7 @@ start_program() {
   PATH="$home/fakebin:$PATH" start_quelt "$home" append || { echo "no window" >>"$out"; return 1; }
   w=$win
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  sleep 1
+  wait_until 20 board_settled || echo "no settled board" >>"$out"
 }
 
 stop_program() {
@@ -40,23 +40,72 @@ stop_program() {
 }
 
 # Origin of the explorer as reported: row k of the case list is centred at
-# 330, 27 + 23 k from it, "Keep and Exit" at 480, 488.
+# 330, 27 + 23 k from it, "Keep and Exit" at 480, 488. AX, AY: its client
+# window's top left on the screen, where its pictures start.
 explorer_origin() {
   eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print "AX=" $4} /Absolute upper-left Y:/ {print "AY=" $4}')"
 }
 
-tree_keys() {  # tree_keys <keys...>: a click into the explorer's tree, then the keys
+# explorer_settled <explorer>: sets its origin; true when its place on the
+# screen holds a drawing that holds still, and the window stayed put meanwhile.
+explorer_settled() {
+  explorer_origin "$1"
+  local at="$EX $EY" area
+  area=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')+$AX+$AY
+  shot_still "$work/explorer.png" "$area" || return 1
+  [ "$(convert "$work/explorer.png" -crop "$area" +repage -format '%k' info: 2>/dev/null)" -gt 2 ] 2>/dev/null ||
+    return 1
+  explorer_origin "$1"
+  [ "$at" = "$EX $EY" ]
+}
+
+# tree_clicked <explorer> <y>: true when the explorer holds the focus and the
+# selected row of its tree is the one at y of its picture (the selection blue
+# as tree_selection_y finds it, looked for within 30 of y only).
+tree_clicked() {
+  has_focus "$1" || return 1
+  import -window "$1" "$work/tree.png" 2>/dev/null
+  convert "$work/tree.png" -crop 230x61+20+$(($2 - 30)) +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' -v y="$2" 'NR > 1 && $2 + y - 30 >= 56 && $5 > $3 + 80 && $5 > 150 {
+      if (lo == "" || $2 < lo) lo = $2; if ($2 > hi) hi = $2 }
+      END { d = (lo + hi) / 2 - 30; exit !(lo != "" && d <= 10 && d >= -10) }'
+}
+
+# tree_keys <keys...>: a click into the explorer's ($e) tree, then, once the
+# row clicked shows selected, the keys.
+tree_keys() {
   xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-  sleep 0.3
+  wait_until 10 tree_clicked "$e" $((EY + 60 - AY)) || echo "no row selected by the click" >>"$out"
   press "$@"
 }
+
+# cases_selected <explorer> <rows...>: true when exactly these rows (from 0)
+# of the first six of the case list are filled with the selection blue.
+cases_selected() {
+  local k rgb want
+  import -window "$1" "$work/cases.png" 2>/dev/null
+  for k in 0 1 2 3 4 5; do
+    rgb=$(pixel "$work/cases.png" 600 $((EY - AY + 27 + 23 * k)))
+    want=no
+    [[ " ${*:2} " == *" $k "* ]] && want=yes
+    if awk -v c="$rgb" 'BEGIN { split(c, p, " "); exit !(p[3] > p[1] + 80 && p[3] > 150) }'; then
+      [ "$want" = yes ] || return 1
+    else
+      [ "$want" = no ] || return 1
+    fi
+  done
+}
+
+# main_back: the main window holds the focus again once the explorer or a
+# dialog has gone.
+main_back() { wait_until 10 has_focus "$w" || true; }
 
 session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm
-  sleep 1
+  start_wm || echo "no window manager" >>"$out"
   start_program || { kill "$wm"; return; }
 
   # Puzzle File Explorer: the root, set1, set2, dest.sud; set1 expanded with
@@ -65,8 +114,7 @@ session() {
   local e
   if e=$(wait_window "Puzzle File Explore"); then
     echo "mode1 $(xdotool getwindowname "$e")" >>"$out"
-    sleep 0.5
-    explorer_origin "$e"
+    wait_until 10 explorer_settled "$e" || echo "no settled explorer" >>"$out"
     tree_keys Home Down Right Down
     wait_title "$e" 'library/set1/hard.sud'
     echo "opened $(xdotool getwindowname "$e")" >>"$out"
@@ -80,9 +128,9 @@ session() {
     # Copy cases 1 and 2: click, shift-click, right-click; below the menu's
     # title the first item that can be chosen is "Copy 2 Puzzles".
     xdotool mousemove $((EX + 330)) "$row0" click 1
-    sleep 0.3
+    wait_until 10 cases_selected "$e" 0 || echo "no first case selected" >>"$out"
     xdotool keydown shift mousemove $((EX + 330)) "$row1" click 1 keyup shift
-    sleep 0.3
+    wait_until 10 cases_selected "$e" 0 1 || echo "no two cases selected" >>"$out"
     xdotool click 3
     wait_popup >/dev/null
     press Down Down Return
@@ -92,7 +140,7 @@ session() {
     wait_title "$e" 'library/dest.sud'
     echo "dest $(xdotool getwindowname "$e")" >>"$out"
     xdotool mousemove $((EX + 330)) "$row0" click 1
-    sleep 0.3
+    wait_until 10 cases_selected "$e" 0 || echo "no new case selected" >>"$out"
     xdotool click 3
     wait_popup >/dev/null
     # "Paste Before Here": nothing else above it can be chosen on "<new case 1>".
@@ -113,8 +161,7 @@ session() {
   if e=$(wait_window "Sample Library"); then
     echo "mode2 $(xdotool getwindowname "$e")" >>"$out"
     # The shipped library's first file opens and loads its first case at once.
-    sleep 0.5
-    explorer_origin "$e"
+    wait_until 10 explorer_settled "$e" || echo "no settled library" >>"$out"
     tree_keys Home Down
     wait_title "$e" 'library/01_Gentle_starts.sud'
     wait_title "$w" '01_Gentle_starts.sud - puzzle 1'
@@ -127,10 +174,9 @@ session() {
     wait_title "$w" 'hard.sud - puzzle 2' 150 || echo "no restored title: $(xdotool getwindowname "$w")" >>"$out"
     keys "$w" ctrl+a
     if d=$(wait_window '^Save as New Puzzle$' 150); then
-      sleep 0.5
+      # The name's field copied until the clipboard holds the copy.
       printf 'none' | xclip -selection clipboard
-      keys "$d" ctrl+a ctrl+c
-      sleep 0.3
+      wait_until 10 eval 'keys "$d" ctrl+a ctrl+c; sleep 0.3; [ "$(clip_out)" != none ]'
       echo "restored_name $(clip_out)" >>"$out"
       xdotool key Escape
       wait_gone '^Save as New Puzzle$' 150 || echo "no save end" >>"$out"
@@ -140,12 +186,11 @@ session() {
   else
     echo "no sample library" >>"$out"
   fi
-  sleep 1
+  main_back
   open_mode "$w" 4
   if e=$(wait_window "Sample Library"); then
     echo "mode3 $(xdotool getwindowname "$e")" >>"$out"
-    sleep 0.5
-    explorer_origin "$e"
+    wait_until 10 explorer_settled "$e" || echo "no settled edit library" >>"$out"
     tree_keys Home Down
     wait_title "$e" 'Edit Library: library/'
     echo "mode3 selected $(xdotool getwindowname "$e")" >>"$out"
@@ -153,7 +198,7 @@ session() {
   else
     echo "no edit library" >>"$out"
   fi
-  sleep 1
+  main_back
   stop_program
   cp "$home/puzzle/dest.sud" "$home/dest-after-first.sud"
 
@@ -161,8 +206,7 @@ session() {
   start_program || { kill "$wm"; return; }
   open_mode "$w" 2
   if e=$(wait_window "Puzzle File Explore"); then
-    sleep 0.5
-    explorer_origin "$e"
+    wait_until 10 explorer_settled "$e" || echo "no settled explorer after restart" >>"$out"
     tree_keys End Up
     wait_title "$e" 'library/dest.sud'
     import -window "$e" "$home/explorer3.png"
@@ -171,7 +215,7 @@ session() {
   else
     echo "no explorer after restart" >>"$out"
   fi
-  sleep 1
+  main_back
   stop_program
   kill "$wm" 2>/dev/null
 }

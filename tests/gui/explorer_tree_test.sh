@@ -37,45 +37,91 @@ explorer_origin() {
   eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print "AX=" $4} /Absolute upper-left Y:/ {print "AY=" $4}')"
 }
 
+# explorer_settled <explorer>: sets its origin; true when its place on the
+# screen holds a drawing that holds still, and the window stayed put meanwhile.
+explorer_settled() {
+  explorer_origin "$1"
+  local at="$EX $EY" area
+  area=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')+$AX+$AY
+  shot_still "$work/explorer.png" "$area" || return 1
+  [ "$(convert "$work/explorer.png" -crop "$area" +repage -format '%k' info: 2>/dev/null)" -gt 2 ] 2>/dev/null ||
+    return 1
+  explorer_origin "$1"
+  [ "$at" = "$EX $EY" ]
+}
+
+# tree_clicked <explorer> <y>: true when the explorer holds the focus and the
+# selected row of its tree is the one at y of its picture (the selection blue
+# as tree_selection_y finds it, looked for within 30 of y only).
+tree_clicked() {
+  has_focus "$1" || return 1
+  import -window "$1" "$work/tree.png" 2>/dev/null
+  convert "$work/tree.png" -crop 230x61+20+$(($2 - 30)) +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' -v y="$2" 'NR > 1 && $2 + y - 30 >= 56 && $5 > $3 + 80 && $5 > 150 {
+      if (lo == "" || $2 < lo) lo = $2; if ($2 > hi) hi = $2 }
+      END { d = (lo + hi) / 2 - 30; exit !(lo != "" && d <= 10 && d >= -10) }'
+}
+
+# tree_chosen <explorer> <path>: true when the explorer's title names path
+# (from library/ on) and its tree's selected row holds still.
+tree_chosen() {
+  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "Puzzle File Explore: library/$2" ] || return 1
+  local a
+  import -window "$1" "$work/tree.png" 2>/dev/null
+  a=$(tree_selection_y "$work/tree.png")
+  import -window "$1" "$work/tree.png" 2>/dev/null
+  [ -n "$a" ] && [ "$a" = "$(tree_selection_y "$work/tree.png")" ]
+}
+
+# main_back: the main window holds the focus again once the explorer has gone.
+main_back() { wait_until 10 has_focus "$w" || true; }
+
 # names <dir>: the names in dir on one line, the writers' lock files left out.
 names() { ls -A "$1" 2>/dev/null | grep -v '\.lock$' | tr '\n' ' ' | sed 's/ $//'; }
 
-tree_keys() {  # tree_keys <keys...>: a click into the explorer's tree, then the keys
+# tree_keys <keys...>: a click into the explorer's ($e) tree, then, once the
+# row clicked shows selected, the keys.
+tree_keys() {
   xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-  sleep 0.3
+  wait_until 10 tree_clicked "$e" $((EY + 60 - AY)) || echo "no row selected by the click" >>"$out"
   press "$@"
 }
 
-# tree_menu <downs> <keys...>: selects an entry with the keys, opens the tree
-# menu on it and chooses the item <downs> Down presses away.
+# tree_menu <downs> <path> <keys...>: selects the entry path with the keys,
+# opens the tree menu on it and chooses the item <downs> Down presses away.
 tree_menu() {
-  local downs=$1 i; shift
+  local downs=$1 path=$2 i; shift 2
   tree_keys "$@"
-  sleep 0.7
+  wait_until 10 tree_chosen "$e" "$path" || echo "no $path chosen" >>"$out"
   right_click_selected "$e"
   wait_popup >/dev/null
   for i in $(seq 1 "$downs"); do press Down; done
   press Return
   wait_until 10 no_popup
-  sleep 1
+}
+
+# log_area: the part of the main window's log beside the explorer, on the
+# screen.
+log_area() {
+  local mx my
+  read -r mx my < <(client_origin "$w")
+  echo "110x300+$((mx + 2))+$((my + 380))"
 }
 
 session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm
-  sleep 1
+  start_wm || echo "no window manager" >>"$out"
   start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
   w=$win
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  sleep 1
+  wait_until 20 board_settled || echo "no settled board" >>"$out"
   local e
   # Load case 1 of set1/hard.sud and keep it.
   open_explorer "$w"
   e=$(wait_window "Puzzle File Explore") || { echo "no explorer" >>"$out"; kill "$wm"; return; }
-  sleep 1
-  explorer_origin "$e"
+  wait_until 10 explorer_settled "$e" || echo "no settled explorer" >>"$out"
   tree_keys Home Down Right Down
   wait_title "$e" 'library/set1/hard.sud'
   xdotool mousemove $((EX + 330)) $((EY + 27)) click --repeat 2 --delay 80 1
@@ -83,13 +129,14 @@ session() {
   echo "first $(xdotool getwindowname "$w")" >>"$out"
   xdotool mousemove $((EX + 480)) $((EY + 488)) click 1
   wait_gone "Puzzle File Explore" || echo "no exit" >>"$out"
-  sleep 1
+  main_back
 
   # Opened again: centred on the main window, in front of it and active,
   # with the cases of the current file listed at once.
   open_explorer "$w"
   e=$(wait_window "Puzzle File Explore") || { echo "no second explorer" >>"$out"; kill "$wm"; return; }
-  sleep 1.5
+  wait_until 10 explorer_settled "$e" || echo "no settled second explorer" >>"$out"
+  wait_until 10 has_focus "$e" || true
   echo "stacking $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')" >>"$out"
   echo "active $(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" >>"$out"
   printf 'ids 0x%x 0x%x\n' "$w" "$e" >>"$out"
@@ -107,12 +154,21 @@ session() {
   local before
   before=$(newest_popup)
   xdotool mousemove $((EX + 515)) $((EY + 1))
+  # Nothing shows for the pointer's entry; the tooltip needs a second motion
+  # inside the text, a moment later.
   sleep 0.2
   xdotool mousemove $((EX + 520)) $((EY + 2))
-  popup_change "$before" && sleep 1 && popup_change "$before" && echo "tooltip $(newest_popup)" >>"$out"
+  local px py pw ph
+  if popup_change "$before"; then
+    # Once drawn and holding still, the tooltip is still there.
+    read -r px py < <(newest_popup place)
+    read -r pw ph < <(newest_popup)
+    wait_still 5 "$work/tip.png" "${pw}x${ph}+$px+$py" || true
+    popup_change "$before" && echo "tooltip $(newest_popup)" >>"$out"
+  fi
   import -window root "$home/tooltip.png"
   xdotool mousemove $((EX + 330)) $((EY + 200))
-  sleep 0.5
+  wait_until 10 no_popup || echo "no tooltip end" >>"$out"
 
   # The last entry before "end" is notes.sudoku: the pipe and the socket are
   # not in the tree.
@@ -130,8 +186,9 @@ session() {
   wait_popup >/dev/null
   press Down Down Return
   if d=$(wait_window "Edit File Name"); then
-    sleep 0.3
-    xdotool windowfocus --sync "$d" key ctrl+a
+    xdotool windowfocus --sync "$d"
+    wait_until 10 focused "Edit File Name" || true
+    xdotool key ctrl+a
     xdotool type --delay 40 pz
     xdotool key Return
     wait_gone "Edit File Name" || echo "no rename end" >>"$out"
@@ -144,22 +201,25 @@ session() {
   # Copy set2; then make the clipboard's copy too deep to paste, and paste
   # it into set1: nothing may be left there. Without the fault the same
   # paste then succeeds.
-  tree_menu 3 Home Down Down Down
+  tree_menu 3 set2 Home Down Down Down
   wait_until 10 eval '[ "$(names "$home/_temp")" = set2 ]'
   echo "clip $(names "$home/_temp")" >>"$out"
   local deep=$home/_temp/set2/deep i
   for i in $(seq 1 70); do deep=$deep/d; done
   mkdir -p "$deep"
-  tree_menu 6 Home Down
+  # The failed paste is over once the log tells it.
+  import -window root "$work/log.png"
+  tree_menu 6 set1 Home Down
+  wait_shot 20 "$work/log.png" "$work/log-after.png" "$(log_area)" gt 0 || echo "no failed paste logged" >>"$out"
   echo "failed_paste $(names "$home/puzzle/set1")" >>"$out"
   rm -rf "$home/_temp/set2/deep"
-  tree_menu 6 Home Down
+  tree_menu 6 set1 Home Down
   wait_until 10 eval '[ "$(names "$home/puzzle/set1/set2")" = one.sud ]'
   echo "retried_paste $(names "$home/puzzle/set1")" >>"$out"
   echo "pasted $(names "$home/puzzle/set1/set2")" >>"$out"
 
   close_window "Puzzle File Explore" || echo "no close" >>"$out"
-  sleep 1
+  main_back
   quit_quelt
   echo "status $status" >>"$out"
   kill "$wm" 2>/dev/null
