@@ -15,18 +15,18 @@
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
-# save_named <name>: types the name into the "Save Image" dialog and saves.
+# save_named <name> [refused]: types the name into the "Save Image" dialog and
+# saves; waits for the picture, or with "refused" only for the dialog to go.
 save_named() {
   local d
   if d=$(wait_window "Save Image"); then
-    sleep 0.3
-    xdotool windowfocus --sync "$d" key ctrl+a
+    focus_key "$d" ctrl+a
     xdotool type --delay 20 "$1"
     xdotool key Return
     wait_gone "Save Image" || echo "no dialog close $1" >>"$out"
     # The picture written and readable.
     wait_gone "Save Image" 100
-    wait_until 20 identify "$home/img/$1.png" >/dev/null 2>&1
+    [ "${2:-}" = refused ] || wait_until 20 identify "$home/img/$1.png" >/dev/null 2>&1
   else
     echo "no save dialog $1" >>"$out"
   fi
@@ -78,7 +78,6 @@ session() {
   PATH="$home/fakebin:$PATH" start_board "$home" || return
   echo "origin $X $Y" >>"$out"
   xdotool mousemove $((X + 880)) $((Y + 700))
-  sleep 0.5
 
   # Puzzle > Save Images > "Save Grid Image", then "+ Border".
   menu_key "$w" Down Right Return
@@ -91,12 +90,13 @@ session() {
   # "Select Region and Save (3D)": a left click starts the box, the pointer
   # drags its corner, a right click saves it.
   menu_key "$w" Down Right Down Down Return
-  sleep 0.5
+  wait_until 10 no_popup || true
+  # A move the board took before the click is made again, as a hand on the
+  # mouse would.
   local ax=$((X + 240)) ay=$((Y + 300)) bx=$((X + 420)) by=$((Y + 420))
   xdotool mousemove "$ax" "$ay" click 1
-  sleep 0.5
   xdotool mousemove "$bx" "$by"
-  wait_until 10 band_drawn
+  wait_until 10 eval 'band_drawn || { xdotool mousemove $((bx - 1)) "$by" mousemove "$bx" "$by"; false; }'
   echo "band $(pixel "$home/band.png" "$ax" "$ay") / $(pixel "$home/band.png" "$bx" "$by")" \
     "/ $(pixel "$home/band.png" $((ax + 5)) $((ay + 5)))" >>"$out"
   xdotool click 3
@@ -113,11 +113,11 @@ session() {
   mkfifo "$home/img/pipe.bmp"
   import -window root "$home/log3.png"
   menu_key "$w" Down Right Return
-  save_named pipe
-  import -window root "$home/log4.png"
+  save_named pipe refused
+  log_shot "$home/log4.png" 'rgb(255,0,0)' "$(log_colour_count "$home/log3.png" 'rgb(255,0,0)')"
   menu_key "$w" Down Right Return
-  save_named ../up
-  import -window root "$home/log5.png"
+  save_named ../up refused
+  log_shot "$home/log5.png" 'rgb(255,0,0)' "$(log_colour_count "$home/log4.png" 'rgb(255,0,0)')"
 
   # Movie mode: '.' saves frames; a frame whose file cannot be made is not
   # counted.
@@ -162,8 +162,7 @@ session() {
   local h
   if h=$(wait_window "Help Page Not Opened" 80); then
     echo "help box" >>"$out"
-    sleep 0.3
-    xdotool windowfocus --sync "$h" key Return
+    focus_key "$h" Return
     wait_gone "Help Page Not Opened" || echo "no help box close" >>"$out"
   fi
   quit_quelt
