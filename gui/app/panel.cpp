@@ -234,28 +234,25 @@ void paint_view_image() {
 
 void apply_status_texts() {
   if (!m_panel.load() || g_status_hold) return;
-  if (g_status_dirty & 4) {
-    update_status_texts();
-    g_status_dirty.fetch_and(~4);
-  }
+  // Each mark is taken before its texts are read: texts the engine writes
+  // meanwhile mark them again for the next call instead of being lost.
+  if (g_status_dirty.fetch_and(~4) & 4) update_status_texts();
   if (g_layout_opts & LAYOUT_LARGE) return;
-  if (g_status_dirty & 2) {
+  if (g_status_dirty.fetch_and(~2) & 2) {
     for (int i = 0; i < STATUS_ROWS; i++) {
       char text[40];
       std::memcpy(text, g_status_labels[i], 39);
       text[39] = 0;
       g_status_label_ctrls[i]->SetLabel(wxString::FromUTF8(text));
     }
-    g_status_dirty.fetch_and(~2);
   }
-  if (g_status_dirty & 1) {
+  if (g_status_dirty.fetch_and(~1) & 1) {
     for (int i = 0; i < STATUS_ROWS; i++) {
       char text[40];
       std::memcpy(text, g_status_values[i], 39);
       text[39] = 0;
       g_status_value_ctrls[i]->SetLabel(wxString::FromUTF8(text));
     }
-    g_status_dirty.fetch_and(~1);
   }
 }
 

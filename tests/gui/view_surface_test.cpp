@@ -268,3 +268,46 @@ TEST(PanelPictures, StatusTextsPendingWhenTheFrameIsUncoveredFollowThePass) {
   g_log_remove_handler("Gtk", gtk);
   std::memcpy(g_status_bar_texts[0], saved, sizeof saved);
 }
+
+namespace {
+// A status bar on which the engine's next paint writes new texts while the
+// panel is still showing the last ones (as the engine thread may).
+class RewrittenStatusBar : public wxStatusBar {
+ public:
+  RewrittenStatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY) {}
+  int rewrites_left = 1;
+
+ protected:
+  void DoUpdateStatusText(int number) override {
+    wxStatusBar::DoUpdateStatusText(number);
+    if (number != 0 || rewrites_left == 0) return;
+    rewrites_left--;
+    std::snprintf(g_status_bar_texts[0], STATUS_BAR_TEXT_SIZE, "%s", "the next paint's");
+    g_status_dirty.fetch_or(4);
+  }
+};
+}  // namespace
+
+// Texts the engine writes and marks while the panel shows the last ones are
+// shown by the next call, not dropped with the last ones' mark.
+TEST(PanelPictures, StatusTextsWrittenWhileTheLastAreShownComeNext) {
+  ASSERT_NE(g_main_frame, nullptr);
+  ASSERT_NE(g_status_bar, nullptr);
+  char saved[STATUS_BAR_TEXT_SIZE];
+  std::memcpy(saved, g_status_bar_texts[0], sizeof saved);
+  wxStatusBar* kept = g_status_bar;
+  RewrittenStatusBar* bar = new RewrittenStatusBar(g_main_frame);
+  bar->SetFieldsCount(kept->GetFieldsCount());
+  g_status_bar = bar;
+  std::snprintf(g_status_bar_texts[0], STATUS_BAR_TEXT_SIZE, "%s", "the last paint's");
+  g_status_dirty.fetch_or(4);
+  apply_status_texts();
+  EXPECT_EQ(std::string(bar->GetStatusText(0).utf8_str()), "the last paint's");
+  EXPECT_EQ(bar->rewrites_left, 0);
+  apply_status_texts();
+  EXPECT_EQ(std::string(bar->GetStatusText(0).utf8_str()), "the next paint's");
+  EXPECT_EQ(g_status_dirty & 4, 0);
+  g_status_bar = kept;
+  bar->Destroy();
+  std::memcpy(g_status_bar_texts[0], saved, sizeof saved);
+}
