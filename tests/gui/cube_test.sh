@@ -17,13 +17,18 @@ shot() { import -window root -crop "$4x$5+$2+$3" +repage "$1" 2>/dev/null; }
 changed() { compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 | awk '{print $1}'; }
 # Number of distinct colours of a shot.
 colours() { convert "$1" -format '%k' info: 2>/dev/null; }
+# pointer_at <x> <y>: true when the pointer is there; move_to <x> <y> moves it
+# there and waits until the X server has it there.
+pointer_at() { [ "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^(X|Y)=' | tr '\n' ' ')" = "X=$1 Y=$2 " ]; }
+move_to() { xdotool mousemove "$1" "$2"; wait_until 5 pointer_at "$1" "$2"; }
 
 session() {
   local home=$1 out=$1
   start_wm
   start_quelt "$home" || { echo "no window" >"$home/result.txt"; kill "$wm"; return; }
   wait_title "$win" 'duzudi.rir - puzzle' 50
-  sleep 1.5
+  w=$win
+  wait_until 20 board_settled
   xdotool windowactivate --sync "$win" 2>/dev/null
   local X Y WIDTH HEIGHT
   eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
@@ -43,8 +48,7 @@ session() {
   shot "$out/flat.png" "$vx" "$vy" "$vw" "$vh"
   shot "$out/diag_flat.png" $((X + 166)) $((Y + 28 + 34)) 44 40
   # Right double click: the cube view, turning with the pointer.
-  xdotool mousemove "$bx" "$by"
-  sleep 0.2
+  move_to "$bx" "$by"
   xdotool click --repeat 2 --delay 80 3
   wait_shot 20 "$work/flat_screen.png" "$work/cube_screen.png" "$view" gt 5000
   # A right click stops the turning where the pointer is.
@@ -53,22 +57,26 @@ session() {
   shot "$out/cube.png" "$vx" "$vy" "$vw" "$vh"
   shot "$out/diag_cube.png" $((X + 166)) $((Y + 28 + 34)) 44 40
   # A right click where it stopped starts the turning again; the pointer's
-  # moves turn the cube.
+  # moves turn the cube (the program takes the click and the moves in order).
   xdotool click 3
-  sleep 0.5
   for i in 1 2 3 4 5 6; do
-    xdotool mousemove "$((bx - 25 * i))" "$((by + 8 * i))"
-    sleep 0.15
+    move_to "$((bx - 25 * i))" "$((by + 8 * i))"
   done
   wait_shot 20 "$work/cube_screen.png" "$work/turned_screen.png" "$view" gt 2000
   wait_still 10 "$work/turned_screen.png" "$view"
   shot "$out/turned.png" "$vx" "$vy" "$vw" "$vh"
   # The next right click stops it again: the pointer moves, the cube stays.
   xdotool click 3
-  sleep 1.5
+  # The status bar, which may say "No paths" while the cube turns, shows the
+  # path again as in the flat view; then the view holds still.
+  wait_shot 10 "$work/flat_screen.png" "$work/stopped_screen.png" "400x22+$vx+$((vy + vh - 45))" lt 10
+  wait_still 10 "$work/stopped_screen.png" "$view"
   shot "$out/stopped.png" "$vx" "$vy" "$vw" "$vh"
-  xdotool mousemove "$((bx - 60))" "$((by - 120))"
+  move_to "$((bx - 60))" "$((by - 120))"
+  # A cube that stays shows nothing to wait for: time for a turning one to
+  # follow the pointer, then the view holding still.
   sleep 1.5
+  wait_still 10 "$work/still_screen.png" "$view"
   shot "$out/still.png" "$vx" "$vy" "$vw" "$vh"
   # A slight tilt: the turning again from where it stopped, the pointer a
   # little right of and below the board's centre (the cube's axis), stop.
@@ -77,14 +85,13 @@ session() {
   local AX AY
   read -r AX AY < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
   local cx=$((AX + 532)) cy=$((AY + 53 + 332))
-  xdotool mousemove "$((bx - 150))" "$((by + 48))"
-  sleep 0.3
+  move_to "$((bx - 150))" "$((by + 48))"
   xdotool click 3
-  sleep 0.5
-  xdotool mousemove "$((cx + 40))" "$((cy + 30))"
-  sleep 1
+  move_to "$((cx + 40))" "$((cy + 30))"
+  # The stop takes the view the engine drew last: the tilt first shows.
+  wait_shot 20 "$work/still_screen.png" "$work/tilt_screen.png" "$view" gt 2000
+  wait_still 10 "$work/tilt_screen.png" "$view"
   xdotool click 3
-  sleep 1.5
   # The pointer away from the cube; then a candidate's digit (its darkest
   # pixels) nearest to a point up and left of the centre is clicked.
   xdotool mousemove "$((X + 60))" "$((Y + 28 + 600))"
@@ -99,13 +106,11 @@ session() {
     px=$((cx - 200 + px)) py=$((cy - 200 + py))
     echo "candidate $px $py" >"$out/pick.txt"
     xdotool mousemove "$px" "$py" click 1
-    sleep 0.3
     xdotool mousemove "$((X + 60))" "$((Y + 28 + 600))"
     local around="60x60+$((px - 30))+$((py - 30))"
     wait_shot 20 "$out/tilted.png" "$out/picked.png" "$around" gt 30
     # A click beside the cube hits nothing: the selection goes.
     xdotool mousemove "$((cx + 350))" "$((cy - 250))" click 1
-    sleep 0.3
     xdotool mousemove "$((X + 60))" "$((Y + 28 + 600))"
     wait_shot 20 "$out/tilted.png" "$out/missed.png" "$around" lt 10
   fi

@@ -15,6 +15,15 @@ board_diff() { region_diff "$1" "$2" "400x400+$(($3 + 300))+$(($4 + 150))"; }  #
 # title_is <regex>: true when the main window's title matches.
 title_is() { xdotool getwindowname "$w" 2>/dev/null | grep -qE "$1"; }
 
+# menu_still: true when a popup shows and keeps its size over 0.3 s.
+menu_still() {
+  local a
+  a=$(newest_popup)
+  [ -n "$a" ] || return 1
+  sleep 0.3
+  [ "$(newest_popup)" = "$a" ]
+}
+
 session() {
   local home=$1
   local out=$home/result.txt
@@ -22,7 +31,7 @@ session() {
   PATH="$home/fakebin:$PATH" start_quelt "$home" || { echo "no window" >>"$out"; return; }
   local w=$win
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  sleep 1
+  wait_until 20 board_settled
   start_wm
   # The window manager has taken the window in.
   wait_until 20 eval 'wmctrl -l 2>/dev/null | grep -q "Quelt Linux "'
@@ -33,9 +42,12 @@ session() {
     local rights=()
     for _ in $(seq 1 "$k"); do rights+=(Right); done
     menu_key "$w" "${rights[@]}"
-    sleep 0.3
+    wait_until 10 menu_still
     echo "menu $k $(newest_popup)" >>"$out"
-    xdotool key Escape; sleep 0.15; xdotool key Escape; sleep 0.2
+    # The first Escape closes the menu, the second leaves the menu bar.
+    xdotool key Escape
+    wait_until 10 no_popup
+    xdotool key Escape
   done
 
   # LogicView > "Hide Candidates" hides them; again shows them.
@@ -71,14 +83,16 @@ session() {
   menu_key "$w" Down Down Down Down Return
   local d
   if d=$(wait_window "Select a puzzle file"); then
-    sleep 0.5
+    # The picker placed and drawn: it holds the focus and holds still.
+    wait_focus "$d"
+    eval "$(xdotool getwindowgeometry --shell "$d" | sed 's/^/D/' | grep -E '^D(X|Y|WIDTH|HEIGHT)=')"
+    wait_still 10 "$work/picker.png" "${DWIDTH}x$DHEIGHT+$DX+$DY"
     eval "$(xdotool getwindowgeometry --shell "$d" | sed 's/^/D/' | grep -E '^D(X|Y)=')"
     # The list stands right of the 150-pixel tree; new.sud is its first row.
     # (the reported y is that of the first list row)
     xdotool mousemove $((DX + 200)) $((DY + 2)) click --repeat 2 --delay 80 1
     if c=$(wait_window "Confirm"); then
-      sleep 0.3
-      xdotool windowfocus --sync "$c" key Return
+      focus_key "$c" Return
     else
       echo "no confirm" >>"$out"
     fi
@@ -88,11 +102,10 @@ session() {
   wait_title "$w" 'new.sud' || echo "title after pick: $(xdotool getwindowname "$w")" >>"$out"
 
   # "Save as New Puzzle" (Ctrl-A): a name, then load it back (Ctrl-O).
-  sleep 0.5
-  xdotool windowfocus --sync "$w" key ctrl+a
+  wait_gone "Confirm"
+  focus_key "$w" ctrl+a
   if s=$(wait_window "Save as New Puzzle"); then
-    sleep 0.3
-    xdotool windowfocus --sync "$s" key ctrl+a
+    focus_key "$s" ctrl+a
     xdotool type --delay 20 "Menu Test Puzzle"
     xdotool key Return
     wait_gone "Save as New Puzzle" 100
@@ -104,8 +117,7 @@ session() {
   # puzzle the list shows.
   xdotool windowfocus --sync "$w" key ctrl+o
   if s=$(wait_window "Load Case Number"); then
-    sleep 0.3
-    xdotool windowfocus --sync "$s" key Escape
+    focus_key "$s" Escape
     wait_gone "Load Case Number" 100
   else
     echo "no case number dialog" >>"$out"
@@ -126,8 +138,7 @@ session() {
   wait_shot 20 "$home/edit0.png" "$home/edit1.png" "$board" gt 0
   wmctrl -c "Quelt Linux "
   if q=$(wait_window "Exit Quelt..."); then
-    sleep 0.3
-    xdotool windowfocus --sync "$q" key Escape
+    focus_key "$q" Escape
     wait_gone "Exit Quelt..." 100
     kill -0 "$pid" 2>/dev/null && echo "kept open" >>"$out"
   else

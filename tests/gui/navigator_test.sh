@@ -15,21 +15,33 @@ open_nav() { menu_key "$1" Right Right Right Right Right Right Down Return; }
 
 click_in() {  # click_in <x> <y>: a click at client point x, y of the navigator
   xdotool mousemove $((NX + $1)) $((NY + $2)) click 1
+}
+
+# nav_placed <window>: true when the window holds the focus and its place and
+# size held over 0.3 s (the window manager has placed it).
+nav_geometry() { xwininfo -id "$1" 2>/dev/null | grep -E 'Absolute upper-left|Width:|Height:'; }
+nav_placed() {
+  local a
+  has_focus "$1" || return 1
+  a=$(nav_geometry "$1")
   sleep 0.3
+  [ -n "$a" ] && [ "$(nav_geometry "$1")" = "$a" ]
 }
 
 # A puzzle of the 17-clue set.
 PUZZLE17=000000010400000000020000000000050604008000300001090000300400200050100000000807000
 
 # log_count <pattern>: the main window's log lines that match, counted; the
-# log is copied through the clipboard (a click into it, Ctrl-A, Ctrl-C).
+# log is copied through the clipboard (a click into it, Ctrl-A, Ctrl-C, once
+# the main window holds the focus), in place of a mark put there first.
 log_count() {
+  printf 'no copy' | xclip -selection clipboard
+  wait_until 5 eval '[ "$(clip_out)" = "no copy" ]'
   xdotool mousemove $((X + 80)) $((Y + 560)) click 1
-  sleep 0.2
+  wait_until 10 focused "Quelt Linux "
   xdotool key ctrl+a
-  sleep 0.1
   xdotool key ctrl+c
-  sleep 0.3
+  wait_until 5 eval '[ -n "$(clip_out)" ] && [ "$(clip_out)" != "no copy" ]'
   clip_out | tr -d '\r' | grep -c "$1"
 }
 
@@ -49,8 +61,10 @@ wait_log() {
 # nav_press <x> <y>: the navigator on top again (a click into the log
 # raised the main window), then a click at its client point x, y.
 nav_press() {
-  xdotool windowactivate --sync "$(wait_window "$NAV")" >/dev/null 2>&1
-  sleep 0.5
+  local id
+  id=$(wait_window "$NAV")
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1
+  wait_focus "$id"
   click_in "$1" "$2"
 }
 
@@ -83,13 +97,15 @@ session() {
   local w=$win
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
   start_wm
-  sleep 1.5
+  # The window manager has taken the window in, and the board is drawn.
+  wait_until 20 eval 'wmctrl -l 2>/dev/null | grep -q "Quelt Linux "'
+  wait_until 20 board_settled
   eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
 
   open_nav "$w"
   local n
   n=$(wait_window "$NAV") || { echo "no navigator" >>"$out"; kill "$pid"; kill "$wm"; return; }
-  sleep 0.5
+  wait_until 10 nav_placed "$n"
   # The client area's place on the screen, as the X server has it.
   NX=$(xwininfo -id "$n" | awk '/Absolute upper-left X/ {print $4}')
   NY=$(xwininfo -id "$n" | awk '/Absolute upper-left Y/ {print $4}')
@@ -97,33 +113,35 @@ session() {
   NHEIGHT=$(xwininfo -id "$n" | awk '/Height:/ {print $2}')
   echo "geometry $NX $NY $NWIDTH $NHEIGHT" >>"$out"
   open_nav "$w"
+  wait_until 10 no_popup
+  # A second window, were one made, would show by now: nothing to wait for.
   sleep 0.7
   echo "count $(xdotool search --onlyvisible --name "$NAV" | wc -l)" >>"$out"
 
   # 70000 in the time field: the field shows its limit.
   n=$(wait_window "$NAV")
   click_in 80 54
-  xdotool key ctrl+a; sleep 0.1
+  wait_focus "$n"
+  xdotool key ctrl+a
   xdotool type --delay 40 "70000"
   shoot_field "$n" "$home/f70000.png"
   # The same field with 60000 typed (shot until it matches), and with another
   # number.
-  xdotool key ctrl+a; sleep 0.1
+  xdotool key ctrl+a
   xdotool type --delay 40 "60000"
   shoot_field "$n" "$home/f60000.png" "$home/f70000.png"
-  xdotool key ctrl+a; sleep 0.1
+  xdotool key ctrl+a
   xdotool type --delay 40 "12345"
   shoot_field "$n" "$home/f12345.png"
   echo "field same $(field_diff "$home/f70000.png" "$home/f60000.png")" >>"$out"
   echo "field other $(field_diff "$home/f70000.png" "$home/f12345.png")" >>"$out"
-  xdotool key ctrl+a; sleep 0.1
+  xdotool key ctrl+a
   xdotool type --delay 40 "999"
 
   # Scan Trace starts the search; the board shows what it finds.
   import -window root "$home/before.png"
   click_in 105 156
-  sleep 3
-  import -window root "$home/during.png"
+  shoot_change "$home/before.png" "$home/during.png" "504x504+$((X + 280))+$((Y + 108))" 0 >/dev/null
   echo "board $(board_diff "$home/before.png" "$home/during.png")" >>"$out"
   # Pressed again: stop. The program answers (takes the focus).
   click_in 105 156
@@ -154,7 +172,7 @@ session() {
   wait_gone "$NAV" 30 && echo "closed by exit" >>"$out"
   open_nav "$w"
   if n=$(wait_window "$NAV"); then
-    sleep 1
+    wait_until 10 nav_placed "$n"
     echo "geometry2 $(xwininfo -id "$n" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
       /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')" >>"$out"
     close_window "$NAV" 30 && echo "closed by close box" >>"$out"
@@ -163,9 +181,7 @@ session() {
   fi
   # Open once more, then end the program: the navigator goes with it.
   open_nav "$w"
-  wait_window "$NAV" >/dev/null || echo "no third navigator" >>"$out"
-  sleep 0.5
-  sleep 1
+  if n=$(wait_window "$NAV"); then wait_until 10 nav_placed "$n"; else echo "no third navigator" >>"$out"; fi
   quit_quelt
   kill "$wm" 2>/dev/null
   echo "status $status" >>"$out"

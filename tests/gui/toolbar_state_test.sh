@@ -14,7 +14,14 @@ set -uo pipefail
 button() { echo "24x24+$((X + $1))+$((Y + 8))"; }
 T_AT=408 C_AT=354 UNDO_AT=801
 
-away() { xdotool mousemove $((X + 700)) $((Y + 650)); sleep 0.6; }
+# away: the pointer off the toolbar and the board, once the toolbar no longer
+# shows it (its look holds still).
+pointer_at() { [ "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^(X|Y)=' | tr '\n' ' ')" = "X=$1 Y=$2 " ]; }
+away() {
+  xdotool mousemove $((X + 700)) $((Y + 650))
+  wait_until 5 pointer_at $((X + 700)) $((Y + 650))
+  wait_still 10 "$work/away.png" "900x40+$X+$Y"
+}
 shoot() { away; import -window root "$work/$1.png"; }
 # shoot_when <name> <ref> <button x> gt|lt <n>: as shoot, again until the
 # button differs from its look in ref by more (gt) or fewer (lt) than n pixels.
@@ -36,19 +43,26 @@ session() {
   xdotool mousemove $((X + T_AT + 12)) $((Y + 20)) click 1
   shoot_when selected normal $T_AT gt 20
   load_listed "$w"
-  sleep 2.5
+  # The load runs on once the case number is answered: the board drawn anew.
+  wait_gone "Load Case Number"
+  wait_until 20 board_settled
   shoot_when reload selected $T_AT lt 6
 
   # Two truths: the 4s of row 1 (columns 4 and 8), the 8s of row 2 (columns
   # 4 and 5).
   local bx=$((X + 280)) by=$((Y + 114))
+  # click_truth <x> <y>: a click there, then the candidate's cell shows the truth.
+  click_truth() {
+    local cell="40x40+$(($1 - 20))+$(($2 - 20))"
+    import -window root "$work/pre_truth.png"
+    xdotool mousemove "$1" "$2" click 1
+    wait_shot 10 "$work/pre_truth.png" "$work/truth.png" "$cell" gt 20 || true
+  }
   for c in 4 8; do
-    xdotool mousemove $((bx + (c - 1) * 56 + 9)) $((by + 56 / 3 + 9)) click 1
-    sleep 0.8
+    click_truth $((bx + (c - 1) * 56 + 9)) $((by + 56 / 3 + 9))
   done
   for c in 4 5; do
-    xdotool mousemove $((bx + (c - 1) * 56 + 56 / 3 + 9)) $((by + 56 + 2 * 56 / 3 + 9)) click 1
-    sleep 0.8
+    click_truth $((bx + (c - 1) * 56 + 56 / 3 + 9)) $((by + 56 + 2 * 56 / 3 + 9))
   done
   # Undo is on; undone to the oldest state it is off, and the editor's own
   # save of the grid would switch it on again.
@@ -56,14 +70,13 @@ session() {
   keys "$w" ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z
   shoot_when undo_off undo_on $UNDO_AT gt 20
   # "Quick Edit Current Puzzle", the first item of the third menu.
+  # The editor disables the whole toolbar ([C] with it) after its own save.
   menu_key "$w" Right Right Down Return
-  sleep 2.5
-  shoot editor
+  shoot_when editor reload $C_AT gt 20
   # A click beside the board gives it the keys again, as a user's would: on
   # a busy machine the menu may not have handed them back yet.
   away
   xdotool click 1
-  sleep 0.5
   keys "$w" Escape
   shoot_when left_editor selected $T_AT lt 6
 
@@ -84,7 +97,6 @@ session() {
     xdotool key Escape
     # The next pop-up is told from this one only once this one is gone.
     wait_until 3 no_popup
-    sleep 0.3
     n=$((n + 1))
   done
   if [ -f "$work/title0.png" ] && [ -f "$work/title1.png" ]; then
@@ -99,10 +111,10 @@ session() {
   size0=$(frame_size)
   wmctrl -i -r "$w" -b toggle,maximized_vert,maximized_horz
   wait_until 10 eval '[ "$(frame_size)" != "$size0" ]'
-  sleep 1
+  wait_still 10 "$work/layout.png" 1280x1024+0+0
   wmctrl -i -r "$w" -b toggle,maximized_vert,maximized_horz
   wait_until 10 eval '[ "$(frame_size)" = "$size0" ]'
-  sleep 1
+  wait_still 10 "$work/layout.png" 1280x1024+0+0
   wmctrl -i -r "$w" -b add,maximized_vert,maximized_horz
   wait_until 10 eval '[ "$(frame_size)" != "$size0" ]'
   local X0=$X Y0=$Y
