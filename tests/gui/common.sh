@@ -429,6 +429,54 @@ tree_selection_y() {
       if (lo == "" || $2 < lo) lo = $2; if ($2 > hi) hi = $2 } END { if (lo != "") print int((lo + hi) / 2) }'
 }
 
+# Origin of the explorer as reported: row k of the case list is centred at
+# 330, 27 + 23 k from it, "Keep and Exit" at 480, 488, the tree's root row
+# near 40, 60. AX, AY: its client window's top left on the screen, where its
+# pictures start.
+explorer_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print "AX=" $4} /Absolute upper-left Y:/ {print "AY=" $4}')"
+}
+
+# explorer_settled <explorer>: sets its origin; true when its place on the
+# screen holds a drawing that holds still, and the window stayed put meanwhile.
+explorer_settled() {
+  explorer_origin "$1"
+  local at="$EX $EY" area
+  area=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')+$AX+$AY
+  shot_still "$work/explorer.png" "$area" || return 1
+  [ "$(convert "$work/explorer.png" -crop "$area" +repage -format '%k' info: 2>/dev/null)" -gt 2 ] 2>/dev/null ||
+    return 1
+  explorer_origin "$1"
+  [ "$at" = "$EX $EY" ]
+}
+
+# tree_clicked <explorer> <y>: true when the explorer holds the focus and the
+# selected row of its tree is the one at y of its picture (the selection blue
+# as tree_selection_y finds it, looked for within 30 of y only).
+tree_clicked() {
+  has_focus "$1" || return 1
+  import -window "$1" "$work/tree.png" 2>/dev/null
+  convert "$work/tree.png" -crop 230x61+20+$(($2 - 30)) +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' -v y="$2" 'NR > 1 && $2 + y - 30 >= 56 && $5 > $3 + 80 && $5 > 150 {
+      if (lo == "" || $2 < lo) lo = $2; if ($2 > hi) hi = $2 }
+      END { d = (lo + hi) / 2 - 30; exit !(lo != "" && d <= 10 && d >= -10) }'
+}
+
+# tree_chosen <explorer> <path>: true when the explorer's title names path
+# (from library/ on) and its tree's selected row holds still.
+tree_chosen() {
+  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "Puzzle File Explore: library/$2" ] || return 1
+  local a
+  import -window "$1" "$work/tree.png" 2>/dev/null
+  a=$(tree_selection_y "$work/tree.png")
+  import -window "$1" "$work/tree.png" 2>/dev/null
+  [ -n "$a" ] && [ "$a" = "$(tree_selection_y "$work/tree.png")" ]
+}
+
+# main_back: the main window holds the focus again once the explorer has gone.
+main_back() { wait_until 10 has_focus "$w" || true; }
+
 # client_origin <window>: "x y" of the window's client area on the screen, as
 # the X server has it (xdotool's geometry adds the frame's offset once more).
 client_origin() {

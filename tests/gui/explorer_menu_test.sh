@@ -17,14 +17,6 @@ open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
   menu_key "$1" Right Right Right Right Right Right Down Down Return
 }
 
-# The explorer's origin as reported (EX, EY: its tree's root row lies near
-# 40, 60 from it), and its client window's top left on the screen (AX, AY),
-# where its pictures start.
-explorer_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
-  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print "AX=" $4} /Absolute upper-left Y:/ {print "AY=" $4}')"
-}
-
 # selected_y <explorer>: sets y to the middle of the tree's selected row
 # (screen), once a row shows selected (at most about 6 seconds).
 selected_y() {

@@ -23,10 +23,6 @@ open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
   menu_key "$1" Right Right Right Right Right Right Down Down Return
 }
 
-explorer_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
-}
-
 # tree_keys <keys...>: a click into the explorer's ($e) tree, then, once a
 # row shows selected (the tree has the keys), the keys.
 tree_keys() {

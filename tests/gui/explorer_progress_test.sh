@@ -9,49 +9,6 @@ set -uo pipefail
 
 FILES=3000
 
-# Explorer origin as reported; the tree's first rows are near 40, 60 from it.
-# AX, AY: its client window's top left on the screen, where its pictures start.
-explorer_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/E/' | grep -E '^E(X|Y)=')"
-  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print "AX=" $4} /Absolute upper-left Y:/ {print "AY=" $4}')"
-}
-
-# explorer_settled <explorer>: sets its origin; true when its place on the
-# screen holds a drawing that holds still, and the window stayed put meanwhile.
-explorer_settled() {
-  explorer_origin "$1"
-  local at="$EX $EY" area
-  area=$(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')+$AX+$AY
-  shot_still "$work/explorer.png" "$area" || return 1
-  [ "$(convert "$work/explorer.png" -crop "$area" +repage -format '%k' info: 2>/dev/null)" -gt 2 ] 2>/dev/null ||
-    return 1
-  explorer_origin "$1"
-  [ "$at" = "$EX $EY" ]
-}
-
-# tree_clicked <explorer> <y>: true when the explorer holds the focus and the
-# selected row of its tree is the one at y of its picture (the selection blue
-# as tree_selection_y finds it, looked for within 30 of y only).
-tree_clicked() {
-  has_focus "$1" || return 1
-  import -window "$1" "$work/tree.png" 2>/dev/null
-  convert "$work/tree.png" -crop 230x61+20+$(($2 - 30)) +repage -depth 8 txt:- 2>/dev/null |
-    awk -F'[,:() ]+' -v y="$2" 'NR > 1 && $2 + y - 30 >= 56 && $5 > $3 + 80 && $5 > 150 {
-      if (lo == "" || $2 < lo) lo = $2; if ($2 > hi) hi = $2 }
-      END { d = (lo + hi) / 2 - 30; exit !(lo != "" && d <= 10 && d >= -10) }'
-}
-
-# tree_chosen <explorer> <path>: true when the explorer's title names path
-# (from library/ on) and its tree's selected row holds still.
-tree_chosen() {
-  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "Puzzle File Explore: library/$2" ] || return 1
-  local a
-  import -window "$1" "$work/tree.png" 2>/dev/null
-  a=$(tree_selection_y "$work/tree.png")
-  import -window "$1" "$work/tree.png" 2>/dev/null
-  [ -n "$a" ] && [ "$a" = "$(tree_selection_y "$work/tree.png")" ]
-}
-
 # tree_menu <explorer> <downs> <row downs> <path>: selects tree row path (Home,
 # then row downs), opens the tree menu on that row (the menu is for the row
 # clicked) and chooses the item <downs> Down presses away.
