@@ -40,8 +40,11 @@ session() {
     read -r px py < <(wait_popup)
     if [ -n "${py:-}" ]; then
       echo "popup $px $py" >>"$out"
+      # The item under the pointer shows highlighted before the click.
+      local item="100x14+$((px + 10))+$((py + 35))"
+      import -window root "$home/menu0.png"
       xdotool mousemove $((px + 60)) $((py + 42))
-      sleep 0.4
+      wait_shot 10 "$home/menu0.png" "$home/menu1.png" "$item" gt 20 || echo "no highlighted item" >>"$out"
       xdotool click 1
       # The cell shows the placed digit before the copy.
       wait_until 10 no_popup
@@ -74,9 +77,14 @@ session() {
   xdotool mousemove $((X + 500)) $((Y + 18)) click 4
   wait_shot 20 "$home/shot3.png" "$home/shot4b.png" "$field" lt 21
   xdotool click 1
-  wait_popup >/dev/null
+  local lx ly lw lh
+  read -r lx ly < <(wait_popup)
+  read -r lw lh < <(newest_popup)
+  import -window root "$home/list0.png"
   xdotool key Down
-  sleep 0.3
+  # Return once the list shows the next puzzle selected.
+  [ -n "${lh:-}" ] && { wait_shot 10 "$home/list0.png" "$home/list1.png" "${lw}x${lh}+$lx+$ly" gt 20 ||
+    echo "no selection moved in the list" >>"$out"; }
   xdotool key Return
   wait_until 10 no_popup
   import -window root "$home/shot5.png"
@@ -84,8 +92,7 @@ session() {
   # puzzle the list shows.
   keys "$w" ctrl+o
   if q=$(wait_window "Load Case Number"); then
-    sleep 0.3
-    xdotool windowfocus --sync "$q" key Escape
+    focus_key "$q" Escape
   else
     echo "no case number dialog" >>"$out"
   fi
@@ -94,8 +101,7 @@ session() {
   # Ctrl-O again: the case number typed in the dialog is the puzzle loaded.
   keys "$w" ctrl+o
   if q=$(wait_window "Load Case Number"); then
-    sleep 0.3
-    xdotool windowfocus --sync "$q" key ctrl+a
+    focus_key "$q" ctrl+a
     xdotool type --delay 20 3
     xdotool key Return
   else

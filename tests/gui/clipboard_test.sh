@@ -13,7 +13,8 @@ session() {
   start_wm
   start_quelt "$home" || { echo "no window" >"$home/result.txt"; kill "$wm"; return; }
   wait_title "$win" 'duzudi.rir - puzzle' 50
-  sleep 1
+  w=$win
+  wait_until 20 board_settled
   # Paste: the "Data" box shows the text; OK pastes it.
   printf '%s' "$PUZZLE" | xclip -selection clipboard
   keys "$win" ctrl+v

@@ -16,6 +16,7 @@ GREEN=00FF66  # a candidate the diagram uses once
 
 # drag <x0> <y0> <x1> <y1>: a left press, the pointer moved in steps, the
 # release, then the pointer away from the diagram.
+# The drag is paced as a hand's: nothing shows until the release.
 drag() {
   xdotool mousemove "$1" "$2" mousedown 1
   sleep 0.3
@@ -28,6 +29,9 @@ drag() {
   xdotool mouseup 1
   away
 }
+
+# Clicks on one place this far apart make no double click (GTK takes 400 ms).
+click_gap() { sleep 0.5; }
 
 # The box "minx miny maxx maxy" of the screen pixels of a colour right of
 # SOLVER_X and left of max_x, within a band of y.
@@ -80,7 +84,7 @@ session() {
   # The diagram's corner is at panel point 175, 40: its mode marker within
   # 163..214, 41..69, its cells from 215, 70 (16 pixels in the large mode).
   local mx=$((ox + 188)) my=$((oy + 55))
-  away() { xdotool mousemove $((ox + 60)) $((oy + 620)); sleep 1; }
+  away() { xdotool mousemove $((ox + 60)) $((oy + 620)); wait_until 10 no_popup; }
   # Areas of the diagram (as checked below): the cells, the panel left of the
   # board, the first column's and the first row's labels.
   local area="240x120+$((ox + 150))+$((oy + 30))" panel="128x120+$((ox + 150))+$((oy + 30))"
@@ -90,17 +94,20 @@ session() {
   # One click on the marker: nothing changes.
   xdotool mousemove "$mx" "$my" click 1
   away
-  import -window root "$home/d0b.png"
+  wait_still 10 "$home/d0b.png" "$area"
+  click_gap
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
   wait_shot 20 "$home/d0.png" "$home/d1.png" "$area" gt 30
+  click_gap
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
   wait_shot 20 "$home/d1.png" "$home/d2.png" "$area" gt 30
   # A press and release in place on the first cell changes nothing.
   local c0x=$((ox + 215 + 8)) c0y=$((oy + 70 + 8))
   drag "$c0x" "$c0y" "$c0x" "$c0y"
-  import -window root "$home/d4.png"
+  wait_still 10 "$home/d4.png" "$area"
+  click_gap
   # The first column dragged onto the second: the two change places.
   drag "$c0x" "$c0y" $((c0x + 16)) "$c0y"
   wait_shot 20 "$home/d2.png" "$home/d6.png" "$col0" gt 5
@@ -112,7 +119,7 @@ session() {
   local f
   wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400); [ -n "$f" ]' || { echo "no Find button" >>"$out"; quit_quelt 10; kill "$wm"; return; }
   set -- $f
-  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) sleep 0.2 click 1
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) click 1
   # The red "Stop .." while it runs (a short Find may end unseen), then the
   # green Find again.
   wait_until 3 eval '[ -n "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ]' || true

@@ -50,11 +50,13 @@ error_session() {
       kill -0 "$p" 2>/dev/null || break
       sleep 0.1
     done
-    [ -n "$w" ] && { sleep 0.5; xdotool windowfocus --sync "$w" key Return 2>/dev/null; }
+    # The box is found before it is mapped: Return once it shows and has the focus.
+    [ -n "$w" ] && { wait_until 10 eval 'xwininfo -id "$w" 2>/dev/null | grep -q IsViewable'
+      focus_key "$w" Return 2>/dev/null; }
     wait_exit "$p"
     [ -n "$w" ] && break
     [ "$try" = 1 ] && grep -qiE "cannot open display|unable to init|DISPLAY" "$h/err.txt" || break
-    sleep 1
+    wait_until 10 eval 'xdotool getdisplaygeometry >/dev/null 2>&1'
   done
   echo "$status" >"$h/status.txt"
 }

@@ -28,16 +28,18 @@ session() {
     wait_gone '^Data$'
     wait_title "$w" '<in buffer>' 50 || echo "no in-buffer title: $(xdotool getwindowname "$w")" >>"$home/result.txt"
     keys "$w" ctrl+s
-    sleep 1.5
-    cmp -s "$work/loaded.rir" "$file" || echo "resave wrote the pasted puzzle over the file" >>"$home/result.txt"
     keys "$w" ctrl+a
-    if ! box=$(wait_window '^Save as New Puzzle$' 50); then
+    # A resave writes on the GUI thread: once the save dialog of the next key
+    # shows, the file holds whatever it wrote.
+    box=$(wait_window '^Save as New Puzzle$' 50)
+    cmp -s "$work/loaded.rir" "$file" || echo "resave wrote the pasted puzzle over the file" >>"$home/result.txt"
+    if [ -z "$box" ]; then
       echo "no save dialog" >>"$home/result.txt"
     else
-      sleep 0.5
       # The name offered is the pasted puzzle's own, not the record's it replaced.
+      printf '' | xclip -selection clipboard
       keys "$box" ctrl+a ctrl+c
-      sleep 0.3
+      wait_until 10 eval '[ -n "$(clip_out)" ]'
       [ "$(clip_out)" = "Pasted 1" ] || echo "offered name '$(clip_out)'" >>"$home/result.txt"
       xdotool type --delay 20 "Pasted one"
       press Return

@@ -74,6 +74,8 @@ place() {
   GX=$X GY=$Y GW=$WIDTH GH=$HEIGHT
 }
 
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }  # viewable <window>
+
 focus() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return
   # A window that is never made active ends the wait.
@@ -161,11 +163,12 @@ act_clip() {
 # Ctrl-C in a window; what it copied is the next "grid" to paste.
 act_copy() {
   note "copy in $(name_of "$1")"
+  printf '' | xclip -selection clipboard
   focus "$1"
   xdotool key --clearmodifiers ctrl+c
-  sleep 0.3
-  clip_out >"$work/clip_copied" || true
-  [ -s "$work/clip_copied" ] && cp "$work/clip_copied" "$work/clip_grid"
+  # Most windows copy nothing: a short wait for the clipboard to fill.
+  wait_until 1 eval 'clip_out >"$work/clip_copied"; [ -s "$work/clip_copied" ]' &&
+    cp "$work/clip_copied" "$work/clip_grid"
 }
 
 act_open() {
@@ -197,7 +200,7 @@ act_frame() {
     maximise) wmctrl -i -r "$win" -b toggle,maximized_vert,maximized_horz ;;
     iconise)
       xdotool windowminimize "$win" 2>/dev/null
-      sleep 0.5
+      wait_until 2 eval '! viewable "$win"'
       wmctrl -i -a "$win" ;;
     # A window of another program over the frame and gone again: the frame
     # draws what it uncovers.
@@ -284,7 +287,8 @@ answers() {
       note "settle: close box of $(name_of "$d")"
       wmctrl -i -c "$d" 2>/dev/null
     fi
-    sleep 0.5
+    # The next turn tries again on a dialog that stays.
+    wait_until 1 eval '! viewable "$d"'
   done
   alive || return 0
   # A menu that a dialog's Escape left open would take the Shift.
@@ -332,7 +336,7 @@ quit_walk() {
   end=$(( $(date +%s) + 10 ))
   while [ "$(date +%s)" -lt "$end" ] && kill -0 "$pid" 2>/dev/null; do
     q=$(xdotool search --onlyvisible --name "Exit Quelt..." 2>/dev/null | head -1)
-    [ -n "$q" ] && { sleep 0.3; xdotool windowfocus --sync "$q" key Return; break; }
+    [ -n "$q" ] && { focus_key "$q" Return; break; }
     sleep 0.2
   done
   end=$(( $(date +%s) + 30 ))
@@ -373,7 +377,7 @@ session() {
           note "close the folder chooser $(name_of "${DIALOGS[0]}")"
           focus "${DIALOGS[0]}"
           xdotool key Escape
-          sleep 0.5
+          wait_until 2 eval '! viewable "${DIALOGS[0]}"'
           continue ;;
       esac
     fi

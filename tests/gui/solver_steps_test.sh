@@ -14,7 +14,9 @@ HARD=800000000003600000070090200050007000000045700000100030001000068008500010090
 EASY=000000010400000000020000000000050604008000300001090000300400200050100000000807000
 TRUTH_BLUE=0381FF
 
-click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; sleep 0.4; }
+click() { xdotool mousemove "$1" "$2" click 1; }
+# Clicks on one place this far apart make no double click (GTK takes 400 ms).
+click_gap() { sleep 0.5; }
 
 # The screen pixels of one colour inside a region, counted.
 count_colour() {  # count_colour <png> <geometry> <hex>
@@ -66,12 +68,12 @@ mark() {
   if [ -z "${d:-}" ]; then echo "no pair for $label" >>"$out"; return; fi
   local b1 b2 before after
   b1=$(cand_box "$r" "$c1" "$d") b2=$(cand_box "$r" "$c2" "$d")
+  wait_until 20 board_settled || echo "no settled board before the marking after $label" >>"$out"
   import -window root "$work/m0.png"
   before=$(($(count_colour "$work/m0.png" "$b1" $TRUTH_BLUE) + $(count_colour "$work/m0.png" "$b2" $TRUTH_BLUE)))
   for c in "$c1" "$c2"; do
     set -- $(cand_box "$r" "$c" "$d" | tr 'x+' '  ')
     click $(($3 + 9)) $(($4 + 9))
-    sleep 0.4
   done
   # The truth's blue, shot until it shows.
   wait_until 20 eval 'import -window root "$work/m1.png"
@@ -116,7 +118,7 @@ session() {
   start_board "$home" || return
   # Marking after the puzzle is loaded anew.
   load_listed "$w"
-  sleep 2
+  wait_gone "Load Case Number" || echo "no load at the first reload" >>"$out"
   mark reload
 
   paste_puzzle "$HARD"
@@ -162,9 +164,12 @@ session() {
   local counter="60x16+$((sx + 160))+$((sy - 7))"
   local line2="330x12+$((sx + 4))+$((top + 18))" line7="330x12+$((sx + 4))+$((top + 93))"
   wait_still 10 "$work/s0.png" "340x$((sy - top + 10))+$sx+$top"
+  # Each step shows in the counter before the next click.
   for _ in 1 2 3 4 5; do
+    import -window root "$work/step0.png"
     click $((sx + 142)) "$sy"
-    sleep 0.8
+    wait_shot 10 "$work/step0.png" "$work/step1.png" "$counter" gt 3 || true
+    click_gap
   done
   # Shot until the counter and the bold line have moved.
   wait_until 20 eval 'import -window root "$work/s1.png"
@@ -180,7 +185,10 @@ session() {
   mark steps
   # Marking after the puzzle is loaded anew.
   load_listed "$w"
-  sleep 2.5
+  wait_gone "Load Case Number" || echo "no load after the steps" >>"$out"
+  # The load clears the marks on the board.
+  wait_shot 20 "$home/mark_steps.png" "$work/loaded.png" "504x504+$((X + 280))+$((Y + 114))" gt 40 ||
+    echo "no board of the loaded puzzle" >>"$out"
   mark load
 
   # A paste while the window is open clears the old step list: after a Solve

@@ -15,24 +15,33 @@ EXPLORER="Puzzle File Explore"
 # explorer its second.
 open_tool() { menu_key "$1" Right Right Right Right Right Right $2 Return; }  # <main> <downs>
 
-# The main window's client area (board, log, diagrams) as it is on screen.
+# The main window's client area (board, log, diagrams) as it is on screen,
+# once no tooltip shows and it holds still.
+main_area() { echo "$((MW - 8))x$((MH - 40))+$((MX + 4))+$((MY + 20))"; }
 shoot_main() {  # shoot_main <name>
   xdotool mousemove 1700 1080
-  sleep 1
-  import -window root "$home/$1.png" 2>/dev/null
+  wait_until 10 no_popup || echo "no popup gone before $1" >>"$out"
+  wait_still 10 "$home/$1.png" "$(main_area)" || echo "no still main window for $1" >>"$out"
 }
-main_diff() { region_diff "$home/$1.png" "$home/$2.png" "$((MW - 8))x$((MH - 40))+$((MX + 4))+$((MY + 20))"; }
+# move_right <window>: moves the tool window right of the main window until
+# it stays there (the window manager places a new window after it shows).
+left_x() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}'; }
+move_right() {
+  local tw=$1
+  wait_until 10 eval 'xdotool windowmove --sync "$tw" $((MX + MW + 20)) 0; sleep 0.3
+    [ "$(left_x "$tw")" -ge $((MX + MW)) ]'
+}
+main_diff() { region_diff "$home/$1.png" "$home/$2.png" "$(main_area)"; }
 
 session() {
   home=$1
   out=$home/result.txt
   : >"$out"
   start_wm
-  sleep 1
   start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
   local w=$win e n
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  sleep 1.5
+  wait_until 20 board_settled || echo "no settled board" >>"$out"
   local MX=0 MY=0 MW=0 MH=0
   eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y|WIDTH|HEIGHT)=' |
     sed -e 's/^X/MX/' -e 's/^Y/MY/' -e 's/^WIDTH/MW/' -e 's/^HEIGHT/MH/')"
@@ -40,45 +49,48 @@ session() {
   # The navigator: its time field takes digits, letters and arrows.
   open_tool "$w" Down
   if n=$(wait_window "$NAV"); then
-    sleep 0.7
+    wait_until 10 focused "$NAV" || echo "no navigator focus" >>"$out"
     # The tool windows stand right of the main window, off its client area.
-    xdotool windowmove --sync "$n" $((MX + MW + 20)) 0
+    move_right "$n" || echo "no navigator moved" >>"$out"
     local NX NY
     NX=$(xwininfo -id "$n" | awk '/Absolute upper-left X/ {print $4}')
     NY=$(xwininfo -id "$n" | awk '/Absolute upper-left Y/ {print $4}')
     xdotool mousemove $((NX + 80)) $((NY + 54)) click 1
-    sleep 0.3
+    wait_focus "$n" || echo "no navigator focus at its field" >>"$out"
     shoot_main nav0
     xdotool mousemove $((NX + 80)) $((NY + 54))
-    sleep 0.3
+    wait_focus "$n" || echo "no navigator focus for the keys" >>"$out"
     press x c Left Right Up Down 5
+    # The keys are through once the time and length fields show them.
+    wait_shot 10 "$home/nav0.png" "$home/navf.png" "70x50+$((NX + 48))+$((NY + 38))" gt 40 ||
+      echo "no keys in the navigator's fields" >>"$out"
     shoot_main nav1
     echo "navigator $(main_diff nav0 nav1)" >>"$out"
     close_window "$NAV" || echo "no navigator close" >>"$out"
   else
     echo "no navigator" >>"$out"
   fi
-  sleep 1
+  keys "$w"
 
   # The explorer: arrows in its tree open set1/hard.sud; keys in the case list.
   open_tool "$w" "Down Down"
   if e=$(wait_window "$EXPLORER"); then
-    sleep 0.7
-    xdotool windowmove --sync "$e" $((MX + MW + 20)) 0
+    wait_until 10 focused "$EXPLORER" || echo "no explorer focus" >>"$out"
+    move_right "$e" || echo "no explorer moved" >>"$out"
     local EX EY
     EX=$(xwininfo -id "$e" | awk '/Absolute upper-left X/ {print $4}')
     EY=$(xwininfo -id "$e" | awk '/Absolute upper-left Y/ {print $4}')
     xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-    sleep 0.3
+    wait_focus "$e" || echo "no explorer focus at its tree" >>"$out"
     shoot_main exp0
     xdotool mousemove $((EX + 40)) $((EY + 60))
-    sleep 0.3
+    wait_focus "$e" || echo "no explorer focus for the keys" >>"$out"
     press x c 5 Home Down Right Down
     wait_until 10 eval 'xdotool getwindowname "$e" | grep -q "hard\.sud$"'
     echo "opened $(xdotool getwindowname "$e")" >>"$out"
     # Row k of the case list is centred at 330, 27 + 23 k.
     xdotool mousemove $((EX + 330)) $((EY + 27)) click 1
-    sleep 0.5
+    wait_focus "$e" || echo "no explorer focus at its case list" >>"$out"
     press x c 5 Down Up
     shoot_main exp1
     echo "explorer $(main_diff exp0 exp1)" >>"$out"
@@ -88,7 +100,7 @@ session() {
   else
     echo "no explorer" >>"$out"
   fi
-  sleep 1
+  keys "$w"
 
   # X on the main window: movie mode on, and its line in the log.
   shoot_main main0

@@ -64,11 +64,12 @@ session() {
   cand() { click_cand "$bx" "$by" "$@"; }
   cand "$R" "$a" "$k"
   cand "$R" "$b" "$k"
-  away() { xdotool mousemove $((ox + 60)) $((oy + 620)); sleep 1; }
+  away() { xdotool mousemove $((ox + 60)) $((oy + 620)); wait_until 10 no_popup; }
   away
   # Right of the board, below the top of the small solution grid's place.
   local legend="150x330+$((ox + 790))+$((oy + 100))"
-  import -window root "$home/l0.png"
+  # The truth drawn: the board and the legend's place hold still.
+  wait_still 10 "$home/l0.png" "660x505+$((ox + 280))+$((oy + 80))"
   settings 9
   away
   wait_shot 20 "$home/l0.png" "$home/l1.png" "$legend" gt 100
@@ -101,9 +102,9 @@ session() {
 
   # The cube: a right double click beside the board, a right click stops it.
   xdotool mousemove $((ox + 850)) $((oy + 300))
-  sleep 0.2
   local view="839x600+$((ox + 160))+$((oy + 4))"
-  import -window root "$home/flat.png"
+  wait_until 10 no_popup
+  wait_still 10 "$home/flat.png" "$view"
   xdotool click --repeat 2 --delay 80 3
   wait_shot 20 "$home/flat.png" "$home/turning.png" "$view" gt 1000
   xdotool click 3
