@@ -34,10 +34,9 @@ session() {
     xdotool mousemove "$cx" "$cy" click 1
     shoot_change "$home/shot0.png" "$home/shot1.png" "56x56+$((bx + (col - 1) * 56))+$by" 20 >/dev/null
     # The right click on the selected candidate opens its pop-up menu.
-    xdotool mousemove "$cx" "$cy" click 3
     # "Set Candidate" is the first item under the menu's title line.
     local px="" py=""
-    read -r px py < <(wait_popup)
+    read -r px py < <(board_popup "$cx" "$cy")
     if [ -n "${py:-}" ]; then
       echo "popup $px $py" >>"$out"
       # The item under the pointer shows highlighted before the click.

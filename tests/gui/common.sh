@@ -295,6 +295,18 @@ wait_popup() {
   return 1
 }
 
+# board_popup <x> <y>: a right click at the place until a popup shows (three
+# presses at most: a press that finds the engine busy is dropped, "Engine
+# busy"); prints the popup's "x y" as wait_popup does, false when none shows.
+board_popup() {
+  local try
+  for try in 1 2 3; do
+    xdotool mousemove "$1" "$2" click 3
+    wait_popup 30 && return 0
+  done
+  return 1
+}
+
 # popup_change <size>: true once the newest popup has another size (3 s at most:
 # menu_key goes on without it, and a submenu opened beside its menu is not
 # told from it).

@@ -126,8 +126,7 @@ session() {
   echo "title $(xdotool getwindowname "$w")" >>"$out"
 
   # A right click on a candidate of the board.
-  xdotool mousemove $((X + 300 + 20)) $((Y + 150 + 20)) click 3
-  wait_popup >/dev/null
+  board_popup $((X + 300 + 20)) $((Y + 150 + 20)) >/dev/null
   echo "popup $(newest_popup)" >>"$out"
   xdotool key Escape
   wait_until 10 no_popup

@@ -189,14 +189,8 @@ session() {
   run_button "$fx" "$fy" "$work/start.png" "$elims" 5
   still "$work/clear0.png" "$elims"
   echo "elims_before_clear $(region_diff "$work/start.png" "$work/clear0.png" "$elims")" >>"$out"
-  # r1c1, digit 4; a press that finds the engine busy is dropped ("Engine
-  # busy"), and pressed again.
-  local at="" try
-  for try in 1 2 3; do
-    xdotool mousemove $((X + 289)) $((Y + 141)) click 3
-    at=$(wait_popup 30) && break
-  done
-  if [ -n "$at" ]; then
+  local at   # r1c1, digit 4
+  if at=$(board_popup $((X + 289)) $((Y + 141))); then
     local size
     size=$(newest_popup)
     set -- $at $size

@@ -29,7 +29,9 @@ box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
     END { if (n > 20) print x0, y0, x1, y1 }'
 }
 
-click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; sleep 0.3; }
+click() { xdotool mousemove "$1" "$2" click 1; }
+# Two clicks on one place this far apart make no double click (GTK takes 400 ms).
+click_gap() { sleep 0.5; }
 
 # board_is <var> <case pattern> [not]: copies the board into var; true when it
 # matches the pattern (with "not": when it does not).
@@ -53,7 +55,8 @@ session() {
   start_wm
   start_quelt "$home" || { echo "no window" >"$out"; kill "$wm"; return; }
   wait_title "$win" 'duzudi.rir - puzzle' 50
-  sleep 1
+  w=$win
+  wait_until 20 board_settled || echo "no settled board" >>"$out"
   printf '%s' "$PUZZLE" | xclip -selection clipboard
   keys "$win" ctrl+v
   local box
@@ -92,15 +95,16 @@ session() {
   # The step buttons sit in the row below the step list.
   set -- $list
   local sx=$1 sy=$(($4 + 23))
+  # A step button acts in its click; the board's copy after it, which the
+  # engine gives once it is free again, shows the step.
   click $((sx + 118)) "$sy"   # previous step, twice: to the start
-  sleep 1
+  board_line "$win" >/dev/null
+  click_gap
   click $((sx + 118)) "$sy"
-  sleep 1.5
   local back1
   back1=$(board_line "$win")
   [ "$back1" != "$solved" ] || echo "previous step did not change the board" >>"$out"
   click $((sx + 142)) "$sy"   # next step
-  sleep 1.5
   local fwd
   fwd=$(board_line "$win")
   [ "$fwd" != "$back1" ] || echo "next step did not change the board" >>"$out"
@@ -108,7 +112,6 @@ session() {
   local top
   top=$(echo "$list" | cut -d' ' -f2)
   click "$lx" $((top + 7))
-  sleep 1.5
   local first
   first=$(board_line "$win")
   [ "$first" != "$solved" ] || echo "the first step's line did not leave the last step" >>"$out"

@@ -35,8 +35,9 @@ box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
     END { if (n > 20) print x0, y0, x1, y1 }'
 }
 
-click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; sleep 0.3; }
-away() { xdotool mousemove 900 1050; sleep 0.2; }  # the pointer off every window
+click() { xdotool mousemove "$1" "$2" click 1; }
+# The pointer off every window, once no tooltip shows.
+away() { xdotool mousemove 900 1050; wait_until 10 no_popup; }
 
 # buttons: the colours of the command row's pixels, one a line.
 buttons() {
@@ -68,6 +69,8 @@ menu_item() {
   wait_until 10 eval 'size=$(newest_popup); [ -n "$size" ]'
   [ -n "$size" ] || { echo "no menu at $1" >>"$out"; return 1; }
   place=$(newest_popup place)
+  # The item is clicked once the menu is drawn.
+  wait_still 10 "$work/menu.png" "$(echo $size | tr ' ' x)+$(echo $place | tr ' ' +)"
   set -- "$2" $size $place   # n width height x y
   click $(($4 + $2 / 2)) $(($5 + $3 - 14 - 25 * ($1 - 1)))
   away
@@ -115,13 +118,13 @@ selected_row() {
 
 # right_click <y>: a right click on the item of row y; its state icon must change.
 right_click() {
-  local y=$1
+  local y=$1 d
+  local icon="16x16+$((OX + 556))+$((y - 8))"
   away
-  import -window root "$work/before.png" 2>/dev/null
-  xdotool mousemove $((OX + 640)) "$y" sleep 0.2 click 3
+  wait_still 10 "$work/before.png" "$icon"
+  xdotool mousemove $((OX + 640)) "$y" click 3
   away
   # The icon changes; then it holds still (the row's hover colour has gone).
-  local icon="16x16+$((OX + 556))+$((y - 8))" d
   wait_shot 10 "$work/before.png" "$work/after.png" "$icon" gt 0
   wait_still 10 "$work/after.png" "$icon"
   d=$(region_diff "$work/before.png" "$work/after.png" "$icon")
@@ -135,7 +138,8 @@ session() {
   start_wm
   start_quelt "$home" || { echo "no window" >"$out"; kill "$wm"; return; }
   wait_title "$win" 'duzudi.rir - puzzle' 50
-  sleep 1
+  w=$win
+  wait_until 20 board_settled || echo "no settled board" >>"$out"
   printf '%s' "$PUZZLE" | xclip -selection clipboard
   keys "$win" ctrl+v
   local box
@@ -179,7 +183,8 @@ session() {
   # User 1 tree: the root, Singles, Intersections (opened), its first method.
   click $((OX + 600)) $((OY + 47))
   press Down Down Right Down
-  sleep 0.5
+  # The selection has moved to its row once the tree holds still.
+  wait_still 10 "$work/tree.png" "230x664+$((OX + 495))+$((OY + 36))"
   local row
   row=$(selected_row)
   right_click "$row"   # find -> priority

@@ -85,8 +85,7 @@ session() {
   for target in "2 0" "3 8"; do
     set -- $target
     local cx=$((bx + ($1 - 1) * 56 + ($2 % 3) * 56 / 3 + 9)) cy=$((by + ($2 / 3) * 56 / 3 + 9))
-    xdotool mousemove "$cx" "$cy" click 3
-    if ! at=$(wait_popup); then
+    if ! at=$(board_popup "$cx" "$cy"); then
       echo "no pop-up $n" >>"$out"
     else
       set -- $at
