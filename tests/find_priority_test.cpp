@@ -41,11 +41,7 @@ class FindPriority : public ::testing::Test {
     g_shs_skip_unchecked = 0;
     fill_default_selectors();
     build_method_index();
-    std::memset(g_grid, 0, sizeof g_grid);
-    load_givens(kPuzzle);
-    g_solution_count = count_solutions(2);
-    std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
-    rebuild_model();
+    load_with_solution(kPuzzle);
     step_set_top(0);
   }
   void TearDown() override {

@@ -88,11 +88,7 @@ TEST_F(ShownProgress, FindStoresAndShowsTheSamePaths) {
   g_solver_open = 1;
   g_finder_mode = FINDER_PSTEP;
   g_stop_request = 0;
-  std::memset(g_grid, 0, sizeof g_grid);
-  load_givens(kPuzzle);
-  g_solution_count = count_solutions(2);
-  std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
-  rebuild_model();
+  load_with_solution(kPuzzle);
   step_set_top(0);
   solve_driver(0);
   expect_shown(shown(),

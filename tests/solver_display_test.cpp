@@ -141,11 +141,7 @@ TEST_F(SolverDisplay, FindAndSolveShowTheSameTexts) {
     fill_default_selectors();
     build_method_index();
     build_method_order();
-    std::memset(g_grid, 0, sizeof g_grid);
-    load_givens(givens.c_str());
-    g_solution_count = count_solutions(2);
-    std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
-    rebuild_model();
+    load_with_solution(givens.c_str());
     step_set_top(0);
     headless_reset();
     break;

@@ -358,11 +358,7 @@ class SolverRequests : public ::testing::Test {
       fill_default_selectors();
       build_method_index();
       build_method_order();
-      std::memset(g_grid, 0, sizeof g_grid);
-      load_givens(givens);
-      g_solution_count = count_solutions(2);
-      std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
-      rebuild_model();
+      load_with_solution(givens);
       step_set_top(0);
       return;
     }

@@ -15,3 +15,13 @@ inline void load_givens(const char* text) {
   digits_to_grid();
   remove_peers_all();
 }
+
+// The puzzle of an 81-digit text on a cleared grid, with its first solution
+// as the known one and the model built.
+inline void load_with_solution(const char* givens) {
+  std::memset(g_grid, 0, sizeof g_grid);
+  load_givens(givens);
+  g_solution_count = count_solutions(2);
+  std::memcpy(g_solution, g_bt_solutions[0], sizeof g_solution);
+  rebuild_model();
+}
