@@ -88,18 +88,16 @@ session() {
   shoot_saved border 275 109
 
   # "Select Region and Save (3D)": a left click starts the box, the pointer
-  # drags its corner, a right click saves it. The command, which a busy
-  # engine refuses ("Engine busy"), is given again when no box came; a move
-  # the board took before the click is made again, as a hand on the mouse
-  # would.
-  local ax=$((X + 240)) ay=$((Y + 300)) bx=$((X + 420)) by=$((Y + 420)) try
-  for try in 1 2 3; do
-    menu_key "$w" Down Right Down Down Return
-    wait_until 10 no_popup || true
-    xdotool mousemove "$ax" "$ay" click 1
-    xdotool mousemove "$bx" "$by"
-    wait_until 5 eval 'band_drawn || { xdotool mousemove $((bx - 1)) "$by" mousemove "$bx" "$by"; false; }' && break
-  done
+  # drags its corner, a right click saves it. The pauses let the engine take
+  # the command and the click before the pointer moves (the box's start shows
+  # nothing of its own to wait for).
+  menu_key "$w" Down Right Down Down Return
+  sleep 0.5
+  local ax=$((X + 240)) ay=$((Y + 300)) bx=$((X + 420)) by=$((Y + 420))
+  xdotool mousemove "$ax" "$ay" click 1
+  sleep 0.5
+  xdotool mousemove "$bx" "$by"
+  wait_until 10 band_drawn
   echo "band $(pixel "$home/band.png" "$ax" "$ay") / $(pixel "$home/band.png" "$bx" "$by")" \
     "/ $(pixel "$home/band.png" $((ax + 5)) $((ay + 5)))" >>"$out"
   xdotool click 3
