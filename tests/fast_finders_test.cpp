@@ -179,7 +179,7 @@ TEST_F(FastFinders, AForcedLinkLeadsToTheSecondTruth) {
   std::snprintf(expected, sizeof expected,
                 "PSTEP  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d P %-5d Q %-3d\n", 1, 0,
                 "r1c1 <> 1", 0, 0, 1, g_kill, g_assign_count, g_fperm_max_final, g_fperm_max_index, g_dlx_perm_max);
-  EXPECT_STREQ(g_finder_status, expected);
+  EXPECT_STREQ(finder_status_text(), expected);
   EXPECT_TRUE(recorded().empty());
   EXPECT_EQ(search_pstep(t, 2, 1), 2);
   ASSERT_EQ(recorded().size(), 1u);
@@ -192,9 +192,9 @@ TEST_F(FastFinders, AForcedLinkLeadsToTheSecondTruth) {
   ASSERT_EQ(recorded().size(), 1u);
   EXPECT_STREQ(g_step_text, "r1c1 <> 1 =  1c8{r1,-,r5} - 1c5{r5,r1,-}");
   EXPECT_EQ(g_finder_status_count.load(), n0 + 2);
-  EXPECT_EQ(std::string(g_finder_status).substr(0, 38), "PSTEP  L2  step 0  r1c1 <> 1(  0,  0) ");
+  EXPECT_EQ(std::string(finder_status_text()).substr(0, 38), "PSTEP  L2  step 0  r1c1 <> 1(  0,  0) ");
   // Of the budget of 5 only the stored path was used.
-  EXPECT_EQ(std::string(g_finder_status).substr(38, 8), "find 4  ");
+  EXPECT_EQ(std::string(finder_status_text()).substr(38, 8), "find 4  ");
 }
 
 // The status line's numbers, each field as printf would pad it: below ten,
@@ -218,7 +218,7 @@ TEST_F(FastFinders, TheStatusLinePadsEveryNumberAsPrintfWould) {
     std::snprintf(expected, sizeof expected,
                   "FPERM  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d P %-5d Q %-3d\n", 1,
                   g_solve_step, "r1c1 <> 1", 0, 0, 1, c[0], c[1], c[2], c[3], c[4]);
-    EXPECT_STREQ(g_finder_status, expected) << c[0] << " " << c[1] << " " << c[2];
+    EXPECT_STREQ(finder_status_text(), expected) << c[0] << " " << c[1] << " " << c[2];
   }
   g_kill = kill;
   g_assign_count = assigns;
@@ -282,7 +282,7 @@ TEST_F(FastFinders, StatusLineKeepsItsFormatForWideAndNegativeNumbers) {
     std::snprintf(expected, sizeof expected,
                   "PSTEP  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d P %-5d Q %-3d\n", 1,
                   c.step, "r1c1 <> 1", t, rcd(1, 1, 1), 3, c.kill, c.assigns, c.final_perms, c.max_index, c.dlx_max);
-    EXPECT_STREQ(g_finder_status, expected);
+    EXPECT_STREQ(finder_status_text(), expected);
   }
   g_solve_step = saved_step;
   g_kill = g_assign_count = g_fperm_max_final = g_fperm_max_index = g_dlx_perm_max = 0;
@@ -298,7 +298,7 @@ TEST_F(FastFinders, PermutationsProveTheTwoColumnLogic) {
   EXPECT_EQ(recorded()[0].flags, REPORT_OWN_RESULT);
   EXPECT_EQ(g_fperm_final_perms, 2);
   EXPECT_EQ(recorded()[0].text, "r1c1 <> 1 =  1c5{r1,-,r5} : 1c8{r5,r1,-}");
-  EXPECT_EQ(std::string(g_finder_status).substr(0, 5), "FPERM");
+  EXPECT_EQ(std::string(finder_status_text()).substr(0, 5), "FPERM");
 }
 
 TEST_F(FastFinders, ARejectedPathKeepsTheBudget) {
@@ -482,7 +482,7 @@ std::vector<SweepCall> sweep_calls(int size, int workers) {
     SweepCall c;
     c.result = sweep ? fperm_sweep_call(k, budget) : search_fperm(g_fast_index[cands[k]], size, budget);
     c.truths = g_finder_steps - before;
-    c.status = g_finder_status;
+    c.status = finder_status_text();
     for (const Recorded& r : recorded()) c.paths.push_back(r.text);
     clear_recorded();
     out.push_back(c);

@@ -96,7 +96,7 @@ TEST_F(ShownProgress, FindStoresAndShowsTheSamePaths) {
                "Eliminations=0;Assignments=0;AURs found=--;Cover Group=--;Virtual Cand.=0;=;",
                "", 0x583a48f2420243f5ull, 0x1e2950cc8fefff7full);
   EXPECT_EQ(g_path_count, 10);
-  EXPECT_STREQ(g_finder_status,
+  EXPECT_STREQ(finder_status_text(),
                "PSTEP  L1  step 9  r9c9 <> 6(302,725) find 100 elim 1  asgn 0  max: Z 0      P 0     Q 3  \n");
   u64 results = fnv("", 0);
   for (int n = 0; n < g_path_count; n++)

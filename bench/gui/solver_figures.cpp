@@ -253,14 +253,9 @@ void bench_update_display() {
   print_figure("update_display_ms", f, extra);
 }
 
-// A finder that rewrites its progress line as the real one does.
+// A finder that posts its progress line as the real one does.
 void fake_finder_write(int n) {
-  g_finder_status_seq.fetch_add(1);
-  std::snprintf(g_finder_status, sizeof g_finder_status,
-                "FPERM  L4  step 12 r5c3<>3(%3d,%3d) find 7  elim 2  asgn 0  max: Z %-6d P %-5d Q %-3d\n",
-                n % 1000, n % 729, n, n / 7, n % 100);
-  g_finder_status_seq.fetch_add(1);
-  g_finder_status_count.fetch_add(1);
+  post_finder_status("FPERM", {4, 12, 4 * 81 + 2 * 9 + 2, n % 1000, n % 729, 7, 2, 0, n, n / 7, n % 100});
 }
 
 void bench_status_flood() {

@@ -57,10 +57,33 @@ extern i16 g_finder_link_cand[FINDER_MAX_LEVELS];
 extern i16 g_finder_link_aux[FINDER_MAX_LEVELS];
 extern i16 g_finder_link_aux2[FINDER_MAX_LEVELS];
 extern i32 g_finder_pending[FINDER_MAX_LEVELS];
+// The progress line, written out by finder_status_text.
 extern char g_finder_status[FINDER_STATUS_SIZE];
 extern std::atomic<i32> g_finder_status_count;
-// Odd while g_finder_status is being rewritten.
+// Odd while the progress line's numbers are being posted.
 extern std::atomic<u32> g_finder_status_seq;
+// The numbers of a progress line: the named candidate's text is written
+// from PROGRESS_NAMED.
+enum : int {
+  PROGRESS_SIZE,
+  PROGRESS_STEP,
+  PROGRESS_NAMED,
+  PROGRESS_TARGET,
+  PROGRESS_CAND,
+  PROGRESS_BUDGET,
+  PROGRESS_KILL,
+  PROGRESS_ASSIGNS,
+  PROGRESS_MAX_FINAL,
+  PROGRESS_MAX_INDEX,
+  PROGRESS_DLX_MAX,
+  PROGRESS_VALUES
+};
+// A new progress line (label a string that lives on); raises
+// g_finder_status_count.
+void post_finder_status(const char* label, const i32 (&values)[PROGRESS_VALUES]);
+// The last progress line, written out into g_finder_status: on the engine
+// thread.
+const char* finder_status_text();
 // A consistent copy of the progress line for another thread; returns the
 // g_finder_status_count the copy belongs to.
 int finder_status_copy(char* out, int size);

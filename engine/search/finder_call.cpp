@@ -152,40 +152,89 @@ static inline char* put_lit(char* p, const char (&t)[N]) {
   return p + N - 1;
 }
 
+// The numbers of the last progress line, kept as numbers: the line is only
+// written out when it is read.
+static std::atomic<const char*> s_status_label{nullptr};
+static std::atomic<i32> s_status_values[PROGRESS_VALUES];
+
+void post_finder_status(const char* label, const i32 (&values)[PROGRESS_VALUES]) {
+  g_finder_status_seq.fetch_add(1);
+  s_status_label.store(label, std::memory_order_relaxed);
+  for (int i = 0; i < PROGRESS_VALUES; i++) s_status_values[i].store(values[i], std::memory_order_relaxed);
+  g_finder_status_seq.fetch_add(1, std::memory_order_release);
+  g_finder_status_count.fetch_add(1);
+}
+
+void write_status(const char* label) {
+  post_finder_status(label, {s_size, g_solve_step, s_cand, s_target, s_cand, s_budget, g_kill, g_assign_count,
+                             g_fperm_max_final, g_fperm_max_index, g_dlx_perm_max});
+}
+
 // "%s  L%-2d step %-2d %s(%3d,%3d) find %-2d elim %-2d asgn %-2d max: Z %-6d
 // P %-5d Q %-3d\n": at most 171 bytes with a five-letter label.
-void write_status(const char* label) {
-  g_finder_status_seq.fetch_add(1);
-  char* p = put_text(g_finder_status, label);
-  p = put_int(put_lit(p, "  L"), s_size, 2, true);
-  p = put_int(put_lit(p, " step "), g_solve_step, 2, true);
-  p = put_text(put_lit(p, " "), cand_elim_text(s_cand));
-  p = put_int(put_lit(p, "("), s_target, 3, false);
-  p = put_int(put_lit(p, ","), s_cand, 3, false);
-  p = put_int(put_lit(p, ") find "), s_budget, 2, true);
-  p = put_int(put_lit(p, " elim "), g_kill, 2, true);
-  p = put_int(put_lit(p, " asgn "), g_assign_count, 2, true);
-  p = put_int(put_lit(p, " max: Z "), g_fperm_max_final, 6, true);
-  p = put_int(put_lit(p, " P "), g_fperm_max_index, 5, true);
-  p = put_int(put_lit(p, " Q "), g_dlx_perm_max, 3, true);
+static void format_status(char* out, const char* label, const i32* v) {
+  if (!label) {
+    *out = 0;
+    return;
+  }
+  char* p = put_text(out, label);
+  p = put_int(put_lit(p, "  L"), v[PROGRESS_SIZE], 2, true);
+  p = put_int(put_lit(p, " step "), v[PROGRESS_STEP], 2, true);
+  // cand_elim_text's own buffer is the engine thread's.
+  const int named = v[PROGRESS_NAMED];
+  char text[] = "r0c0 <> 0";
+  if (named >= 0 && named < NCANDS) {
+    text[1] = (char)('1' + cand_row(named));
+    text[3] = (char)('1' + cand_col(named));
+    text[8] = (char)('1' + cand_digit(named));
+  }
+  p = put_text(put_lit(p, " "), text);
+  p = put_int(put_lit(p, "("), v[PROGRESS_TARGET], 3, false);
+  p = put_int(put_lit(p, ","), v[PROGRESS_CAND], 3, false);
+  p = put_int(put_lit(p, ") find "), v[PROGRESS_BUDGET], 2, true);
+  p = put_int(put_lit(p, " elim "), v[PROGRESS_KILL], 2, true);
+  p = put_int(put_lit(p, " asgn "), v[PROGRESS_ASSIGNS], 2, true);
+  p = put_int(put_lit(p, " max: Z "), v[PROGRESS_MAX_FINAL], 6, true);
+  p = put_int(put_lit(p, " P "), v[PROGRESS_MAX_INDEX], 5, true);
+  p = put_int(put_lit(p, " Q "), v[PROGRESS_DLX_MAX], 3, true);
   *p++ = '\n';
   *p = 0;
-  g_finder_status_seq.fetch_add(1);
-  g_finder_status_count.fetch_add(1);
+}
+
+// The numbers of one posting: false when a posting overlapped the reading.
+static bool read_status(const char*& label, i32* v) {
+  const u32 before = g_finder_status_seq.load(std::memory_order_acquire);
+  label = s_status_label.load(std::memory_order_relaxed);
+  for (int i = 0; i < PROGRESS_VALUES; i++) v[i] = s_status_values[i].load(std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return !(before & 1) && g_finder_status_seq.load(std::memory_order_relaxed) == before;
+}
+
+const char* finder_status_text() {
+  const char* label;
+  i32 v[PROGRESS_VALUES];
+  read_status(label, v);
+  format_status(g_finder_status, label, v);
+  return g_finder_status;
 }
 
 int finder_status_copy(char* out, int size) {
   if (size < 1) return g_finder_status_count.load();
-  // A few tries for a copy that no rewrite overlapped; the last one is kept.
+  // A few tries for numbers that no posting overlapped; the last ones are
+  // kept.
+  const char* label = nullptr;
+  i32 v[PROGRESS_VALUES] = {};
+  int count = 0;
   for (int tries = 0; tries < 8; tries++) {
-    const u32 before = g_finder_status_seq.load();
-    const int count = g_finder_status_count.load();
-    const int n = size < FINDER_STATUS_SIZE ? size : FINDER_STATUS_SIZE;
-    std::memcpy(out, g_finder_status, n);
-    out[n - 1] = 0;
-    if (!(before & 1) && g_finder_status_seq.load() == before) return count;
+    count = g_finder_status_count.load();
+    if (read_status(label, v)) break;
   }
-  return g_finder_status_count.load();
+  char line[FINDER_STATUS_SIZE];
+  format_status(line, label, v);
+  const int n = size < FINDER_STATUS_SIZE ? size : FINDER_STATUS_SIZE;
+  std::memcpy(out, line, (size_t)n);
+  out[n - 1] = 0;
+  return count;
 }
 
 // After a path has been handed on: budget, full store and stop end the call.
