@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
@@ -662,5 +664,48 @@ INSTANTIATE_TEST_SUITE_P(Corpus, FinderOracle,
                                            OracleCase{"FPERM", FINDER_FPERM, 4, 500},
                                            OracleCase{"FPERM_ALS", FINDER_FPERM, 4, 500, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The solver window copies the progress line on its own thread while the
+// engine posts new ones: every copy is one posting's line, never numbers of
+// two.
+TEST(FinderProgress, ACopyTakenWhileLinesArePostedIsOnePostingsLine) {
+  std::atomic<bool> done{false};
+  std::thread engine([&] {
+    for (int i = 0; i < 20000; i++)
+      post_finder_status("FPERM", {i % 50, i, i % NCANDS, i % 1000, i % NCANDS, i, i, i, i, i, i});
+    done = true;
+  });
+  int copies = 0, last_count = 0;
+  while (!done.load() || copies < 10) {
+    char line[FINDER_STATUS_SIZE];
+    const int count = finder_status_copy(line, sizeof line);
+    EXPECT_GE(count, last_count);
+    last_count = count;
+    int size, step, row, col, digit, target, cand, budget, kill, assigns, z, p, q;
+    const int fields =
+        std::sscanf(line, "FPERM  L%d step %d r%dc%d <> %d(%d,%d) find %d elim %d asgn %d max: Z %d P %d Q %d", &size,
+                    &step, &row, &col, &digit, &target, &cand, &budget, &kill, &assigns, &z, &p, &q);
+    if (fields <= 0 && copies == 0) continue;  // nothing posted yet
+    if (fields != 13) {
+      ADD_FAILURE() << line;
+      break;
+    }
+    const int named = (row - 1) * 81 + (col - 1) * 9 + digit - 1;
+    EXPECT_EQ(size, step % 50) << line;
+    EXPECT_EQ(named, step % NCANDS) << line;
+    EXPECT_EQ(cand, step % NCANDS) << line;
+    EXPECT_EQ(target, step % 1000) << line;
+    for (int v : {budget, kill, assigns, z, p, q}) EXPECT_EQ(v, step) << line;
+    if (::testing::Test::HasFailure()) break;
+    copies++;
+  }
+  engine.join();
+  char line[FINDER_STATUS_SIZE];
+  finder_status_copy(line, sizeof line);
+  EXPECT_STREQ(line, finder_status_text());
+  EXPECT_STREQ(line,
+               "FPERM  L49 step 19999 r4c9 <> 2(999,316) find 19999 elim 19999 asgn 19999 max: Z 19999  P 19999 Q "
+               "19999\n");
+}
 
 }  // namespace

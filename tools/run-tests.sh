@@ -40,7 +40,7 @@ stamp "ThreadSanitizer build"
 # The suites that run the engine thread beside the test (GUI) thread, the
 # GUI entry points that take the engine lock, and SOLVE with FPERM's sweep
 # workers.
-TSAN_SUITES='^((EngineLoop|PuzzleLoop|EngineView|MethodOrderAtStart|SolvedGridPass|Table/GuiEntryPoints|SolverFingerprint)\.|FastFinders\..*Sweep)'
+TSAN_SUITES='^((EngineLoop|PuzzleLoop|EngineView|MethodOrderAtStart|SolvedGridPass|Table/GuiEntryPoints|SolverFingerprint|FinderProgress)\.|FastFinders\..*Sweep)'
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --output-on-failure --no-tests=error -j"$jobs" -R "$TSAN_SUITES") || status=1
 stamp "ThreadSanitizer tests"
