@@ -563,36 +563,46 @@ __attribute__((target("popcnt"))) static void fperm_level_engine_popcnt(FpermWor
   fperm_level(s_engine_work, M, start, end, fperm_level_engine_popcnt);
 }
 
-// A call of one truth: the root level is the last and has one perm, so each
-// set of the target's node list is weighed by its own members outside the
-// root's kills, as the level would weigh it, without the count of every set.
+// A call of one truth: the root level is the last and has one perm, so a
+// set's members outside the root's kills (the target's peers) are its new
+// candidates and its pairs. They are counted for all sets at once, each
+// peer taking one from its four sets; then only the node list's sets of few
+// enough new candidates that may be truths are walked, in set order.
 [[gnu::always_inline]] static inline void fperm_one_level(FpermWork& W) {
-  const i16* list = g_fast_nodes + g_fast_node_start[s_target];
-  const int len = g_fast_node_len[s_target];
-  const FastBits& common = W.common[0];
+  alignas(16) u8 outside[FPERM_SET_BYTES];
+  std::memcpy(outside, g_fast_set_sizes, NHOUSES);
+  std::memset(outside + NHOUSES, 0, FPERM_SET_BYTES - NHOUSES);
+  u64 longs[FAST_WORDS / 2];
+  std::memcpy(longs, W.common[0].w, sizeof longs);
+  for (int q = 0; q < FAST_WORDS / 2; q++)
+    for (u64 b = longs[q]; b; b &= b - 1) {
+      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
+      outside[sets[0]]--;
+      outside[sets[1]]--;
+      outside[sets[2]]--;
+      outside[sets[3]]--;
+    }
+  u64 small[6];
+  small_sets(outside, W.new_cands, small);
+  const u64* nodes = g_fast_node_mask[s_target];
   const int limit = W.budget[0] < FPERM_PAIRS ? W.budget[0] : FPERM_PAIRS;
-  for (int i = 0; i < len; i++) {
-    if (fperm_stop()) {
-      s_abort = true;
-      return;
+  for (int q = 0; q < 6; q++)
+    for (u64 bits = nodes[q] & small[q] & W.allowed[q] & ~W.target_sets[q]; bits; bits &= bits - 1) {
+      if (fperm_stop()) {
+        s_abort = true;
+        return;
+      }
+      const int s = 64 * q + __builtin_ctzll(bits);
+      if (outside[s]) {
+        if (outside[s] <= limit) W.steps++;
+        continue;
+      }
+      W.steps++;
+      W.truths[0] = (i16)s;
+      W.pending[0] = 0;
+      fperm_final(W);
+      if (s_abort) return;
     }
-    const int s = list[i];
-    if (mask_test(W.target_sets, s)) continue;
-    const u32* S = g_fast_set_bits[s];
-    int outside = 0;
-    for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
-      outside += __builtin_popcount(S[w] & ~common.w[w]);
-    if (outside > W.new_cands || !fperm_truth_allowed(W, s)) continue;
-    if (outside) {
-      if (outside <= limit) W.steps++;
-      continue;
-    }
-    W.steps++;
-    W.truths[0] = (i16)s;
-    W.pending[0] = 0;
-    fperm_final(W);
-    if (s_abort) return;
-  }
 }
 
 // The call of one truth compiled twice, as the levels are.
