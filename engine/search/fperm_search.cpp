@@ -118,18 +118,44 @@ static void find_allowed_truths(FpermWork& W) {
 
 static void fperm_final(FpermWork& W);
 
+// A set mask from a comparison of 16 sets' bytes at a time: bit s is byte s
+// of the comparison at s / 16.
+template <class Compare>
+[[gnu::always_inline]] static inline void set_mask(Compare compare, u64* mask) {
+  u64 bits[FPERM_SET_BYTES / 16];
+  for (int i = 0; i < FPERM_SET_BYTES / 16; i++) bits[i] = (u32)_mm_movemask_epi8(compare(i));
+  for (int q = 0; q < 6; q++) {
+    mask[q] = 0;
+    for (int k = 0; k < 4 && 4 * q + k < FPERM_SET_BYTES / 16; k++) mask[q] |= bits[4 * q + k] << (16 * k);
+  }
+}
+
 // The sets with at most most members outside the common kills.
 static void small_sets(const u8* outside, int most, u64* small) {
   const __m128i lim = _mm_set1_epi8((char)(u8)(most > 255 ? 255 : most));
-  u64 bits[FPERM_SET_BYTES / 16];
-  for (int i = 0; i < FPERM_SET_BYTES / 16; i++) {
-    const __m128i o = _mm_load_si128((const __m128i*)outside + i);
-    bits[i] = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(o, lim), o));
-  }
-  for (int q = 0; q < 6; q++) {
-    small[q] = 0;
-    for (int k = 0; k < 4 && 4 * q + k < FPERM_SET_BYTES / 16; k++) small[q] |= bits[4 * q + k] << (16 * k);
-  }
+  set_mask(
+      [&](int i) {
+        const __m128i o = _mm_load_si128((const __m128i*)outside + i);
+        return _mm_cmpeq_epi8(_mm_min_epu8(o, lim), o);
+      },
+      small);
+}
+
+// Each set's members outside the root's kills, the target's peers: each
+// peer takes one from its four sets.
+[[gnu::always_inline]] static inline void root_outside(const FpermWork& W, u8* outside) {
+  std::memcpy(outside, g_fast_set_sizes, NHOUSES);
+  std::memset(outside + NHOUSES, 0, FPERM_SET_BYTES - NHOUSES);
+  u64 longs[FAST_WORDS / 2];
+  std::memcpy(longs, W.common[0].w, sizeof longs);
+  for (int q = 0; q < FAST_WORDS / 2; q++)
+    for (u64 b = longs[q]; b; b &= b - 1) {
+      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
+      outside[sets[0]]--;
+      outside[sets[1]]--;
+      outside[sets[2]]--;
+      outside[sets[3]]--;
+    }
 }
 
 // The candidates in bits join what every perm kills: their sets' outside
@@ -570,18 +596,7 @@ __attribute__((target("popcnt"))) static void fperm_level_engine_popcnt(FpermWor
 // enough new candidates that may be truths are walked, in set order.
 [[gnu::always_inline]] static inline void fperm_one_level(FpermWork& W) {
   alignas(16) u8 outside[FPERM_SET_BYTES];
-  std::memcpy(outside, g_fast_set_sizes, NHOUSES);
-  std::memset(outside + NHOUSES, 0, FPERM_SET_BYTES - NHOUSES);
-  u64 longs[FAST_WORDS / 2];
-  std::memcpy(longs, W.common[0].w, sizeof longs);
-  for (int q = 0; q < FAST_WORDS / 2; q++)
-    for (u64 b = longs[q]; b; b &= b - 1) {
-      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
-      outside[sets[0]]--;
-      outside[sets[1]]--;
-      outside[sets[2]]--;
-      outside[sets[3]]--;
-    }
+  root_outside(W, outside);
   u64 small[6];
   small_sets(outside, W.new_cands, small);
   const u64* nodes = g_fast_node_mask[s_target];
@@ -650,11 +665,31 @@ bool fperm_search(FpermWork& W, int size) {
     (popcnt ? fperm_one_level_popcnt : fperm_one_level_plain)(W);
     return true;
   }
-  std::memcpy(W.outside[0], g_fast_set_sizes, NHOUSES);
-  std::memset(&W.masks[0], 0, sizeof W.masks[0]);
-  std::memset(W.masks[0].full, 0xff, sizeof W.masks[0].full);
-  outside_less(W, W.outside[0], W.masks[0], W.common[0].w);
-  small_sets(W.outside[0], W.new_cands, W.masks[0].small);
+  // The root level's counts and masks: a set is zero with members and none
+  // outside, full with none inside.
+  u8* outside = W.outside[0];
+  root_outside(W, outside);
+  alignas(16) u8 sizes[FPERM_SET_BYTES] = {};
+  std::memcpy(sizes, g_fast_set_sizes, NHOUSES);
+  SetMasks& masks = W.masks[0];
+  std::memset(masks.meets, 0, sizeof masks.meets);
+  const __m128i none = _mm_setzero_si128();
+  set_mask(
+      [&](int i) {
+        const __m128i o = _mm_load_si128((const __m128i*)outside + i);
+        const __m128i n = _mm_load_si128((const __m128i*)sizes + i);
+        return _mm_andnot_si128(_mm_cmpeq_epi8(n, none), _mm_cmpeq_epi8(o, none));
+      },
+      masks.zero);
+  set_mask(
+      [&](int i) {
+        const __m128i o = _mm_load_si128((const __m128i*)outside + i);
+        const __m128i n = _mm_load_si128((const __m128i*)sizes + i);
+        return _mm_cmpeq_epi8(o, n);
+      },
+      masks.full);
+  masks.full[FPERM_SET_BYTES / 64] |= ~0ull << (FPERM_SET_BYTES % 64);
+  small_sets(outside, W.new_cands, masks.small);
   find_allowed_truths(W);
   const bool engine = &W == &s_engine_work;
   if (popcnt)
