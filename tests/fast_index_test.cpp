@@ -54,7 +54,7 @@ std::vector<int> bits_of(const u32* bits) {
 }
 
 std::vector<int> nodes_of(int j) {
-  const i16* n = g_fast_nodes + g_fast_node_start[j];
+  const i16* n = fast_node_list(j);
   return std::vector<int>(n, n + g_fast_node_len[j]);
 }
 

@@ -204,6 +204,20 @@ struct NodesBuilt {
   bool loops;
 };
 static NodesBuilt s_nodes_built;
+// The build whose lists were written out, per candidate.
+static u32 s_lists_round = 1;
+static u32 s_list_written[MAX_FAST_CANDS];
+
+const i16* fast_node_list(int j) {
+  i16* list = g_fast_nodes + g_fast_node_start[j];
+  if (s_list_written[j] != s_lists_round) {
+    int n = 0;
+    for (int q = 0; q < 6; q++)
+      for (u64 bits = g_fast_node_mask[j][q]; bits; bits &= bits - 1) list[n++] = (i16)(64 * q + __builtin_ctzll(bits));
+    s_list_written[j] = s_lists_round;
+  }
+  return list;
+}
 
 void build_nodes() {
   bool loops = g_finder_loop_mode && !g_finder_truth_exclude;
@@ -229,8 +243,11 @@ void build_nodes() {
   // A candidate's peers are the other members of its four sets.
   for (int s = 0; s < NHOUSES; s++)
     if (g_fast_reach_epoch[s] != g_fast_epoch) make_set_reach(s);
+  // The lists are counted here and written out on demand: the searches
+  // walk the masks.
   int count = 0;
   bool full = false;
+  s_lists_round++;
   for (int j = 0; j < g_fast_count; j++) {
     g_fast_node_start[j] = count;
     g_fast_node_len[j] = 0;
@@ -249,19 +266,19 @@ void build_nodes() {
     }
     for (int q = 0; q < 6 && !full; q++) {
       u64 bits = touched[q] & allowed[q];
-      mask[q] = bits;
-      while (bits) {
-        int s = 64 * q + __builtin_ctzll(bits);
-        bits &= bits - 1;
-        if (count >= FAST_NODES_MAX) {
-          log_text("Limit nodes\n", 4100);
-          full = true;
-          mask[q] &= (1ull << (s & 63)) - 1;
-          break;
-        }
-        g_fast_nodes[count++] = (i16)s;
-        g_fast_node_len[j]++;
+      int n = __builtin_popcountll(bits);
+      if (count + n > FAST_NODES_MAX) {
+        // The list fills: the sets that fit are kept.
+        for (int keep = FAST_NODES_MAX - count; keep > 0; keep--) bits &= bits - 1;
+        mask[q] = (touched[q] & allowed[q]) & ~bits;
+        n = FAST_NODES_MAX - count;
+        log_text("Limit nodes\n", 4100);
+        full = true;
+      } else {
+        mask[q] = bits;
       }
+      count += n;
+      g_fast_node_len[j] = (i16)(g_fast_node_len[j] + n);
     }
   }
   g_fast_node_count = count;

@@ -95,13 +95,16 @@ extern u8 g_fast_set_word_hi[NHOUSES];
 // Indexed by candidate number.
 extern u32 g_fast_peers[NCANDS][FAST_WORDS];
 
-// Node list.
+// Node list: candidate j's sets lie at g_fast_node_start[j], written out by
+// fast_node_list (on the engine thread).
 extern i16 g_fast_nodes[FAST_NODES_SIZE];
 extern i32 g_fast_node_start[MAX_FAST_CANDS];
 extern i16 g_fast_node_len[MAX_FAST_CANDS];
 extern i32 g_fast_node_count;
 // Each candidate's node list as a mask of sets (the list is in set order).
 extern u64 g_fast_node_mask[MAX_FAST_CANDS][6];
+// Candidate j's node list, g_fast_node_len[j] sets.
+const i16* fast_node_list(int j);
 // Counts every change of the compressed sets' members.
 extern u32 g_fast_epoch;
 extern u8 g_box_line_twin[81];

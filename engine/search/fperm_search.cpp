@@ -145,7 +145,7 @@ static void small_sets(const u8* outside, int most, u64* small) {
 // peer takes one from its four sets.
 [[gnu::always_inline]] static inline void root_outside(const FpermWork& W, u8* outside) {
   std::memcpy(outside, g_fast_set_sizes, NHOUSES);
-  std::memset(outside + NHOUSES, 0, FPERM_SET_BYTES - NHOUSES);
+  std::memset(outside + NHOUSES, 0, (size_t)FPERM_SET_BYTES - NHOUSES);
   u64 longs[FAST_WORDS / 2];
   std::memcpy(longs, W.common[0].w, sizeof longs);
   for (int q = 0; q < FAST_WORDS / 2; q++)
@@ -424,8 +424,8 @@ static void fperm_final(FpermWork& W) {
 
 // Level M's list becomes level M - 1's; returns its length.
 static int take_over_list(FpermWork& W, int M) {
-  const i16* from = M == 1 ? g_fast_nodes + g_fast_node_start[s_target] : W.list_at[M - 1];
-  int n = M == 1 ? g_fast_node_len[s_target] : W.list_len[M - 1];
+  const i16* from = W.list_at[M - 1];
+  int n = W.list_len[M - 1];
   if (n > FPERM_LIST_SIZE) n = FPERM_LIST_SIZE;
   if (n < 0) n = 0;
   W.list_at[M] = from;
@@ -437,15 +437,8 @@ static int take_over_list(FpermWork& W, int M) {
 // below is self.
 [[gnu::always_inline]] static inline void fperm_level(FpermWork& W, int M, int start, int end,
                                                     void (*self)(FpermWork&, int, int, int)) {
-  const i16* list;
-  int len;
-  if (M == 0) {
-    list = g_fast_nodes + g_fast_node_start[s_target];
-    len = g_fast_node_len[s_target];
-  } else {
-    list = W.list_at[M];
-    len = W.list_len[M];
-  }
+  const i16* list = W.list_at[M];
+  int len = W.list_len[M];
   bool last = M == s_size - 1;
   const FastBits& used = W.used[M];
   const FastBits& common = W.common[M];
@@ -691,6 +684,13 @@ bool fperm_search(FpermWork& W, int size) {
   masks.full[FPERM_SET_BYTES / 64] |= ~0ull << (FPERM_SET_BYTES % 64);
   small_sets(outside, W.new_cands, masks.small);
   find_allowed_truths(W);
+  // Level 0's list: the target's node list, written out from its mask.
+  int len = 0;
+  for (int q = 0; q < 6; q++)
+    for (u64 bits = g_fast_node_mask[s_target][q]; bits; bits &= bits - 1)
+      W.list[0][len++] = (i16)(64 * q + __builtin_ctzll(bits));
+  W.list_at[0] = W.list[0];
+  W.list_len[0] = len;
   const bool engine = &W == &s_engine_work;
   if (popcnt)
     (engine ? fperm_level_engine_popcnt : fperm_level_popcnt)(W, 0, 0, 1);
