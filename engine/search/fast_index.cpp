@@ -204,6 +204,15 @@ struct NodesBuilt {
   bool loops;
 };
 static NodesBuilt s_nodes_built;
+// Set bits of a long word without a library call where the processor has no
+// popcnt.
+static inline int bits_in(u64 v) {
+  v -= (v >> 1) & 0x5555555555555555ull;
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return (int)((v * 0x0101010101010101ull) >> 56);
+}
+
 // The build whose lists were written out, per candidate.
 static u32 s_lists_round = 1;
 static u32 s_list_written[MAX_FAST_CANDS];
@@ -266,7 +275,7 @@ void build_nodes() {
     }
     for (int q = 0; q < 6 && !full; q++) {
       u64 bits = touched[q] & allowed[q];
-      int n = __builtin_popcountll(bits);
+      int n = bits_in(bits);
       if (count + n > FAST_NODES_MAX) {
         // The list fills: the sets that fit are kept.
         for (int keep = FAST_NODES_MAX - count; keep > 0; keep--) bits &= bits - 1;
