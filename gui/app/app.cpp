@@ -16,11 +16,13 @@
 
 #include "engine/engine.h"
 #include "engine/host.h"
+#include "engine/loop/command_loop.h"
 #include "gui/app/bridge.h"
 #include "gui/app/engine_thread.h"
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
 #include "gui/app/resources.h"
+#include "gui/commands/dispatcher.h"
 #include "gui/commands/menu_table.h"
 #include "gui/navigator/navigator.h"
 
@@ -32,6 +34,7 @@ BEGIN_EVENT_TABLE(MyApp, wxApp)
   EVT_KEY_UP(MyApp::OnKeyUp)
   EVT_MOUSEWHEEL(MyApp::OnMouseWheel)
   EVT_TIMER(SIGNAL_TIMER_ID, MyApp::OnSignalTimer)
+  EVT_IDLE(MyApp::OnIdle)
 END_EVENT_TABLE()
 
 // The last close signal caught; the handler only stores it, the GUI thread
@@ -291,6 +294,18 @@ void MyApp::OnSignalTimer(wxTimerEvent& event) {
   // The frame's close handler saves its place, stops and joins the engine;
   // the settings files follow when the application object goes.
   if (g_main_frame && !g_main_frame->IsBeingDeleted()) g_main_frame->Close(true);
+}
+
+void MyApp::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  static bool built = false;
+  if (built) return;
+  VekPanel* panel = m_panel.load();
+  if (!g_main_frame || !g_main_frame->IsShown() || g_main_frame->IsBeingDeleted() || !panel ||
+      !panel->m_view_ready || !g_engine_ready || !g_engine_idle)
+    return;
+  built = true;
+  if (g_build_solver_ahead) g_build_solver_ahead(g_main_frame);
 }
 
 MyApp::~MyApp() { save_defs(); }

@@ -15,6 +15,8 @@ class MyApp : public wxApp {
   void OnMouseWheel(wxMouseEvent& event);
   // Closes the main frame after SIGTERM, SIGINT or SIGHUP.
   void OnSignalTimer(wxTimerEvent& event);
+  // Builds the solver window ahead, hidden, once the first board shows.
+  void OnIdle(wxIdleEvent& event);
   // Notes every event that may leave input for the engine (note_engine_input).
   int FilterEvent(wxEvent& event) override;
 

@@ -26,7 +26,7 @@ void D_POP::BeginOpening() {
   // An ESC of an earlier window has no question left to ask.
   g_escape_flags.fetch_and(~ESCAPE_SOLVER);
   m_constructing = true;
-  with_engine([] { undo_push(1, 1); });
+  if (!m_ahead) with_engine([] { undo_push(1, 1); });
   g_finder_mode_max = 3;
   int mode = (g_defs.shs_truth_select >> 4) & 0xF;
   if (g_interface_level == 0) mode = 0;
@@ -38,11 +38,13 @@ void D_POP::BeginOpening() {
 
 // Open from here on: the step history's start and the settings shown.
 void D_POP::MarkOpen() {
-  g_solver_open = 1;
-  with_engine([] {
-    step_set_top(0);
-    step_save_if_enabled(0);
-  });
+  if (!m_ahead) {
+    g_solver_open = 1;
+    with_engine([] {
+      step_set_top(0);
+      step_save_if_enabled(0);
+    });
+  }
   WriteSettings(0);
   if (g_interface_level == 0) g_shs_pane_shown = 0;
   PTree::SetupImageList();
@@ -51,7 +53,7 @@ void D_POP::MarkOpen() {
 // The mode's controls, labels and menu tick as an opening shows them, and
 // the window ready and idle.
 void D_POP::ShowStartState() {
-  update_apply_button();
+  if (!m_ahead) update_apply_button();
   SetAutoMode((g_defs.shs_options & SHS_AUTO) || g_interface_level == 0);
   UpdateLabels(0);
   // The simple interface has no " Favor " menu.
@@ -84,6 +86,7 @@ bool D_POP::CanReopen() const {
 // block and the trees stay as built; the trees fill again from their arrays.
 void D_POP::Reopen() {
   m_concluded = false;
+  m_ahead = false;
   g_shs_live_window = this;
   g_shs_status_bar = GetStatusBar();
   g_shs_status_bar->SetStatusText("", 0);
@@ -190,6 +193,15 @@ void D_POP::Conclude() {
   update_apply_button();
 }
 
+void D_POP::PutAway() {
+  m_concluded = true;
+  if (g_shs_live_window == this) {
+    g_shs_live_window = nullptr;
+    g_shs_status_bar = nullptr;
+    for (auto& t : g_logic_trees) t = nullptr;
+  }
+}
+
 D_POP::~D_POP() {
   Conclude();
   // The window's own controls: the globals may name a newer window's.
@@ -216,11 +228,82 @@ void discard_kept_solver_window() {
   if (w) w->Destroy();
 }
 
-wxWindow* make_solver_window(wxWindow* parent) {
+static void set_hooks() {
   make_proxy();
   g_solver_refresh_settings = refresh_settings_hook;
   g_solver_apply_interface_level = interface_level_hook;
   g_solver_discard_kept = discard_kept_solver_window;
+}
+
+// What the construction sets besides its controls; an opening sets it anew.
+struct SolverState {
+  DefsRecord defs = g_defs;
+  i32 finder_mode = g_finder_mode, skip_unchecked = g_shs_skip_unchecked, defer = g_shs_defer_limit,
+      path_limit = g_shs_path_limit_run, escape = g_escape_flags, first_path = g_show_first_path,
+      pick = g_list_pick_pending, mark = g_shs_list_mark;
+  u32 options = g_shs_active_options, sizes = g_truth_sizes;
+  int mode_max = g_finder_mode_max, pane = g_shs_pane_shown, favor = g_shs_favor_smaller, automode = g_shs_auto_mode,
+      started = g_shs_search_started, ready = g_shs_ready, manual = g_shs_manual_state, idle = g_shs_idle_started,
+      buttons = g_shs_button_state, tree = g_logic_tree_current;
+  void Restore() const {
+    g_defs = defs;
+    g_finder_mode = finder_mode;
+    g_shs_skip_unchecked = skip_unchecked;
+    g_shs_defer_limit = defer;
+    g_shs_path_limit_run = path_limit;
+    g_escape_flags = escape;
+    g_show_first_path = first_path;
+    g_list_pick_pending = pick;
+    g_shs_list_mark = mark;
+    g_shs_active_options = options;
+    g_truth_sizes = sizes;
+    g_finder_mode_max = mode_max;
+    g_shs_pane_shown = pane;
+    g_shs_favor_smaller = favor;
+    g_shs_auto_mode = automode;
+    g_shs_search_started = started;
+    g_shs_ready = ready;
+    g_shs_manual_state = manual;
+    g_shs_idle_started = idle;
+    g_shs_button_state = buttons;
+    g_logic_tree_current = tree;
+  }
+};
+
+void build_solver_window_ahead(wxWindow* parent) {
+  if (s_kept || g_shs_live_window || g_solver_open || !parent || parent->IsBeingDeleted()) return;
+  set_hooks();
+  const SolverState before;
+  g_shs_building_ahead = true;
+  D_POP* w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                       wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
+  g_shs_building_ahead = false;
+  w->BuildHiddenParts();
+  w->PutAway();
+  before.Restore();
+  // The toolkit's work of a first show that needs no mapping: the windows
+  // of the controls made on the server, their styles and sizes.
+  for (wxWindow* c : w->GetChildren())
+    if (c->IsShown() && c->GetHandle()) gtk_widget_realize(c->GetHandle());
+  GtkRequisition size;
+  gtk_widget_get_preferred_size(w->GetHandle(), &size, nullptr);
+  // A drawing of the window into a server picture no one sees loads the
+  // fonts, glyphs and theme images of its first paint.
+  GtkWidget* top = w->GetHandle();
+  if (GdkWindow* gw = gtk_widget_get_window(top)) {
+    GtkAllocation all = {0, 0, size.width, size.height};
+    gtk_widget_size_allocate(top, &all);
+    cairo_surface_t* picture = gdk_window_create_similar_surface(gw, CAIRO_CONTENT_COLOR, size.width, size.height);
+    cairo_t* cr = cairo_create(picture);
+    gtk_widget_draw(top, cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(picture);
+  }
+  s_kept = w;
+}
+
+wxWindow* make_solver_window(wxWindow* parent) {
+  set_hooks();
   D_POP* w = s_kept;
   s_kept = nullptr;
   if (w && (w->GetParent() != parent || !w->CanReopen())) {
@@ -232,13 +315,13 @@ wxWindow* make_solver_window(wxWindow* parent) {
   } else {
     w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                   wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
-    // The engine tells the run's first window of the board's path after
-    // its next paint of the board, a poll or more after this: the window
-    // shows what that notice shows from its first paint.
-    static bool told = false;
-    if (!told) w->UpdateDisplay(2, 0);
-    told = true;
   }
+  // The engine tells the run's first window of the board's path after its
+  // next paint of the board, a poll or more after this: the window shows
+  // what that notice shows from its first paint.
+  static bool told = false;
+  if (!told) w->UpdateDisplay(2, 0);
+  told = true;
   w->Show();
   w->BuildHiddenPartsAfterPaint();
   g_solver_raised = 1;

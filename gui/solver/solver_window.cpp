@@ -64,6 +64,7 @@ int g_shs_favor_smaller = 0;
 double g_shs_search_ticks = 0;
 double g_shs_search_ms = 0;
 int g_shs_idle_started = 0;
+bool g_shs_building_ahead = false;
 
 BEGIN_EVENT_TABLE(D_POPEvt, wxEvtHandler)
   EVT_LEFT_DOWN(D_POPEvt::OnLeftDown)
@@ -244,6 +245,7 @@ D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
              long style, const wxString& name) {
   (void)title;
   (void)name;
+  m_ahead = g_shs_building_ahead;
   Create(parent, id, "Zuzorozi Zizor Uderez", pos, size, (style & ~wxCLOSE_BOX) | wxRESIZE_BORDER,
          "Zuzorozi Zizor Uderez");
   g_shs_live_window = this;
@@ -260,7 +262,7 @@ D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
                                    "DejaVu Sans Mono"));
   CreateControls();
   SetClientSize(SHS_WIDTH_PANE, 810);
-  g_solver_open = 1;
+  if (!m_ahead) g_solver_open = 1;
   Refresh(true);
 }
 
@@ -479,7 +481,7 @@ void D_POP::CreateControls() {
   }
   g_logic_tree_current = simple ? TREE_DEFAULT : TREE_USER1;
   SelectLogicTree(g_logic_tree_current);
-  apply_logic_selector(g_logic_tree_current);
+  if (!m_ahead) apply_logic_selector(g_logic_tree_current);
 
   g_shs_pane_button = new wxBitmapButton(this, ID_SHS_PANE_BUTTON,
                                          toolbar_bitmap(g_shs_pane_shown ? BMP_PANE_OPEN : BMP_PANE_CLOSED),

@@ -132,6 +132,8 @@ class D_POP : public wxFrame {
   void ShowStartState();
   // The closing work of the destructor, done once, when the window closes.
   void Conclude();
+  // A window built ahead, kept as a closed one is.
+  void PutAway();
   // The manual block: built with the window when it shows, otherwise after
   // the first paint, or at once when a control is read or written first.
   void BuildManualBlock();
@@ -218,6 +220,9 @@ class D_POP : public wxFrame {
   bool m_concluded = false;
   // The interface level changed the controls after construction.
   bool m_adapted = false;
+  // Built hidden before the first opening (build_solver_window_ahead): the
+  // construction leaves the engine and the open state alone.
+  bool m_ahead = false;
   // What the construction was made for.
   int m_builtLevel = 0;
   u32 m_builtColour = 0;
@@ -234,6 +239,10 @@ wxWindow* make_solver_window(wxWindow* parent);
 // Destroys the window kept hidden after its close, so that the next opening
 // builds a new one.
 void discard_kept_solver_window();
+// Builds the window hidden and keeps it for the first opening, which then
+// costs what a later one does. Nothing shows; the settings, the engine and
+// the solver state stay as they were.
+void build_solver_window_ahead(wxWindow* parent);
 // Posts kind 105, 107 or 108 with payload to target.
 void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* text);
 

@@ -36,6 +36,8 @@ extern wxMenuBar* g_shs_menu_bar;
 extern wxMenu* g_shs_menu_favor;
 extern wxBitmapButton* g_logic_tree_buttons[3];
 extern wxBitmapButton* g_shs_pane_button;
+// Set while build_solver_window_ahead constructs the window.
+extern bool g_shs_building_ahead;
 // The idle handler's first run of an opening reads the status count.
 extern int g_shs_idle_started;
 extern int g_shs_manual_state;
