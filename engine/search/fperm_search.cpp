@@ -122,12 +122,14 @@ static void fperm_final(FpermWork& W);
 // of the comparison at s / 16.
 template <class Compare>
 [[gnu::always_inline]] static inline void set_mask(Compare compare, u64* mask) {
-  u64 bits[FPERM_SET_BYTES / 16];
-  for (int i = 0; i < FPERM_SET_BYTES / 16; i++) bits[i] = (u32)_mm_movemask_epi8(compare(i));
-  for (int q = 0; q < 6; q++) {
-    mask[q] = 0;
-    for (int k = 0; k < 4 && 4 * q + k < FPERM_SET_BYTES / 16; k++) mask[q] |= bits[4 * q + k] << (16 * k);
-  }
+  static_assert(FPERM_SET_BYTES == 21 * 16, "five full words and one of sixteen bits");
+#pragma GCC unroll 5
+  for (int q = 0; q < 5; q++)
+    mask[q] = (u64)(u32)_mm_movemask_epi8(compare(4 * q)) |
+              (u64)(u32)_mm_movemask_epi8(compare(4 * q + 1)) << 16 |
+              (u64)(u32)_mm_movemask_epi8(compare(4 * q + 2)) << 32 |
+              (u64)(u32)_mm_movemask_epi8(compare(4 * q + 3)) << 48;
+  mask[5] = (u32)_mm_movemask_epi8(compare(20));
 }
 
 // The sets with at most most members outside the common kills.
