@@ -670,12 +670,13 @@ INSTANTIATE_TEST_SUITE_P(Corpus, FinderOracle,
 // two.
 TEST(FinderProgress, ACopyTakenWhileLinesArePostedIsOnePostingsLine) {
   std::atomic<bool> done{false};
+  const int before = g_finder_status_count.load();
   std::thread engine([&] {
     for (int i = 0; i < 20000; i++)
       post_finder_status("FPERM", {i % 50, i, i % NCANDS, i % 1000, i % NCANDS, i, i, i, i, i, i});
     done = true;
   });
-  int copies = 0, last_count = 0;
+  int copies = 0, last_count = before;
   while (!done.load() || copies < 10) {
     char line[FINDER_STATUS_SIZE];
     const int count = finder_status_copy(line, sizeof line);
@@ -685,7 +686,7 @@ TEST(FinderProgress, ACopyTakenWhileLinesArePostedIsOnePostingsLine) {
     const int fields =
         std::sscanf(line, "FPERM  L%d step %d r%dc%d <> %d(%d,%d) find %d elim %d asgn %d max: Z %d P %d Q %d", &size,
                     &step, &row, &col, &digit, &target, &cand, &budget, &kill, &assigns, &z, &p, &q);
-    if (fields <= 0 && copies == 0) continue;  // nothing posted yet
+    if (count == before) continue;  // none of these postings yet
     if (fields != 13) {
       ADD_FAILURE() << line;
       break;
