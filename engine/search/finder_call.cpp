@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/path_store.h"
@@ -220,14 +221,15 @@ const char* finder_status_text() {
 
 int finder_status_copy(char* out, int size) {
   if (size < 1) return g_finder_status_count.load();
-  // A few tries for numbers that no posting overlapped; the last ones are
-  // kept.
-  const char* label = nullptr;
-  i32 v[PROGRESS_VALUES] = {};
-  int count = 0;
-  for (int tries = 0; tries < 8; tries++) {
+  // Tried again until no posting overlapped the reading: a posting is a few
+  // stores, so the engine is seldom caught in one.
+  const char* label;
+  i32 v[PROGRESS_VALUES];
+  int count;
+  for (int tries = 1;; tries++) {
     count = g_finder_status_count.load();
     if (read_status(label, v)) break;
+    if (tries % 64 == 0) std::this_thread::yield();
   }
   char line[FINDER_STATUS_SIZE];
   format_status(line, label, v);
