@@ -76,8 +76,8 @@ struct Expected {
 
 const Expected kRuns[] = {
     {"PSTEP", FINDER_PSTEP, 109, 19512, 0x69c6185394f870a5ull, 0xeb68884b7050eebfull},
-    {"FPERM", FINDER_FPERM, 109, 77801, 0x641ccf03ab33b7d0ull, 0x0d1625d9dac0954aull},
-    {"Staged", 0, 116, 56272, 0x2e5d6f01c28a0acdull, 0xc47ecfe0e3a45b3eull},
+    {"FPERM", FINDER_FPERM, 109, 48826, 0x641ccf03ab33b7d0ull, 0x0d1625d9dac0954aull},
+    {"Staged", 0, 116, 22402, 0x2e5d6f01c28a0acdull, 0xc47ecfe0e3a45b3eull},
 };
 
 void solve_runs(const char* label) {

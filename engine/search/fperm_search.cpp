@@ -435,6 +435,60 @@ static int take_over_list(FpermWork& W, int M) {
   return n;
 }
 
+// Whether the last level, listed from the node lists of the new candidates
+// newc of set s, holds a set with no member outside what every perm of the
+// last level kills (ncommon): only such a set ends a path there, the others
+// are only counted. It is one of the level below's sets with none outside
+// (masks.zero), or a set of the candidates added to the common kills that
+// loses as many members as it had outside (outside_of). The last level's
+// sets miss the truths, their reach, the target's sets and the refused ones.
+[[gnu::always_inline]] static inline bool last_level_may_close(FpermWork& W, int s, const int* newc, int nnew,
+                                                             const Row& ncommon, const FastBits& common,
+                                                             const u8* outside_of, const SetMasks& masks,
+                                                             bool disjoint) {
+  FastBits added;
+  row_store(added.w, row_andnot(ncommon, row_load(common.w)));
+  u64 longs[FAST_WORDS / 2];
+  std::memcpy(longs, added.w, sizeof longs);
+  u64 zero[6], any = 0;
+  for (int q = 0; q < 6; q++) any |= zero[q] = masks.zero[q];
+  // Each added candidate was outside the common kills in its four sets.
+  u8* lost = W.lost;
+  for (int q = 0; q < FAST_WORDS / 2; q++)
+    for (u64 b = longs[q]; b; b &= b - 1) {
+      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
+      lost[sets[0]]++;
+      lost[sets[1]]++;
+      lost[sets[2]]++;
+      lost[sets[3]]++;
+    }
+  for (int q = 0; q < FAST_WORDS / 2; q++)
+    for (u64 b = longs[q]; b; b &= b - 1) {
+      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
+      for (int k = 0; k < 4; k++) {
+        const int t = sets[k];
+        const u64 gone = lost[t] == outside_of[t];
+        zero[t >> 6] |= gone << (t & 63);
+        any |= gone;
+        lost[t] = 0;
+      }
+    }
+  if (!any) return false;
+  const u64* reach = disjoint ? fast_set_reach(s) : nullptr;
+  int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
+  if (nlink > nnew) nlink = nnew;
+  for (int q = 0; q < 6; q++) {
+    if (!zero[q]) continue;
+    u64 listed = 0;
+    for (int c = 0; c < nlink; c++) listed |= g_fast_node_mask[newc[c]][q];
+    u64 left = zero[q] & listed & W.allowed[q] & ~(s_in_path[q] | W.target_sets[q] | masks.meets[q]);
+    if (reach) left &= ~reach[q];
+    if (q == s >> 6) left &= ~(1ull << (s & 63));
+    if (left) return true;
+  }
+  return false;
+}
+
 // Level M: the perms of levels below lie in [start, end); the level
 // below is self.
 [[gnu::always_inline]] static inline void fperm_level(FpermWork& W, int M, int start, int end,
@@ -527,6 +581,13 @@ static int take_over_list(FpermWork& W, int M) {
     }
     row_store(ncommon.w, nc);
     if (end + npairs - 1 > W.max_index) W.max_index = end + npairs - 1;
+    // The last level closes a path only at a set all of whose members every
+    // perm kills: without one among the sets it would list (its own list;
+    // the ALS stage may take over another), it is not searched.
+    if (M + 1 == s_size - 1 && !g_fperm_als_stage &&
+        !last_level_may_close(W, s, newc, nnew, nc, common, outside_of, masks, disjoint))
+      continue;
+    const bool walk = M + 1 == s_size - 1 && !g_finder_no_complex_links && !g_fperm_als_stage;
     FastBits& nu = W.used[M + 1];
     SetMasks& nmasks = W.masks[M + 1];
     for (int q = 0; q < 6; q++) {
@@ -559,7 +620,6 @@ static int take_over_list(FpermWork& W, int M) {
     new_level_counts(W, M + 1, end, end + npairs);
     // The last level is tried while its list is made, unless the list is
     // trimmed or taken over.
-    bool walk = M + 1 == s_size - 1 && !g_finder_no_complex_links && !g_fperm_als_stage;
     mark_in_path(s, true);
     next_level_list(W, M, newc, nnew, end, end + npairs, ncommon, walk);
     if (!walk && !s_abort) self(W, M + 1, end, end + npairs);

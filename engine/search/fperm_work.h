@@ -88,6 +88,8 @@ struct FpermSearch {
   // with at most new_cands members outside the common kills.
   alignas(16) u8 outside[FINDER_MAX_LEVELS + 1][FPERM_SET_BYTES];
   SetMasks masks[FINDER_MAX_LEVELS + 1];
+  // Per set: members of a last level's new common kills, zero between uses.
+  u8 lost[FPERM_SET_BYTES];
   int ext[FPERM_LIST_SIZE];
   u64 start_tick;
   u32 clock_count;
