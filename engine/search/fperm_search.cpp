@@ -702,8 +702,6 @@ bool fperm_search(FpermWork& W, int size) {
   const int cap = fperm_cap();
   for (int M = 0; M <= size; M++) W.budget[M] = cap;
   W.new_cands = fperm_new_cands();
-  W.start_tick = g_finder_clock();
-  W.clock_count = 0;
   std::memset(W.target_sets, 0, sizeof W.target_sets);
   for (int k = 0; k < 4; k++) {
     int s = g_cand_sets4[s_cand][k];
@@ -720,6 +718,9 @@ bool fperm_search(FpermWork& W, int size) {
     (popcnt ? fperm_one_level_popcnt : fperm_one_level_plain)(W);
     return true;
   }
+  // The stopwatch of the time cap: a call of one truth places no level.
+  W.start_tick = g_finder_clock();
+  W.clock_count = 0;
   // The root level's counts and masks: a set is zero with members and none
   // outside, full with none inside.
   u8* outside = W.outside[0];
