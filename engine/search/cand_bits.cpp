@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/bit_count.h"
+#include "engine/core/byte_scan.h"
 #include "engine/search/als.h"
 #include "engine/search/fast_index.h"
 #include "engine/search/perms.h"
@@ -182,7 +183,7 @@ void build_vset_from_marks() {
   SetRecord& v = g_sets[SET_V1];
   int count = 0, markers = 0;
   int marker_list[MAX_UR_MARKERS];
-  for (int cand = 0; cand < NCANDS; cand++) {
+  auto note = [&](int cand) {
     u8 g = g_grid[cand];
     if (g & GRID_TRUE) {
       // The record has nine member slots; the bitset holds every member.
@@ -192,7 +193,13 @@ void build_vset_from_marks() {
       if (bit < MAX_CANDS) cb_set(g_set_bits[SET_V1], bit);
     }
     if ((g & GRID_USER) && markers < MAX_UR_MARKERS) marker_list[markers++] = cand;
-  }
+  };
+  // Few candidates are marked: sixteen unmarked ones are passed over at a time.
+  int cand = 0;
+  for (; cand + 16 <= NCANDS; cand += 16)
+    for (u32 m = bytes_with_bits16(g_grid + cand, GRID_TRUE | GRID_USER); m; m &= m - 1)
+      note(cand + __builtin_ctz(m));
+  for (; cand < NCANDS; cand++) note(cand);
   setup_urs(marker_list, markers);
   g_set_size[SET_V1] = (u8)(count > 255 ? 255 : count);
   v.live_count = (i16)count;
