@@ -80,6 +80,30 @@ const Expected kRuns[] = {
     {"Staged", 0, 116, 22402, 0x2e5d6f01c28a0acdull, 0xc47ecfe0e3a45b3eull},
 };
 
+constexpr size_t kMinimalPuzzles = 12;
+constexpr long kMinimalSteps = 187;
+constexpr u64 kMinimalLogic = 0x534695e5ae87a5e6ull;
+
+// The saved steps of the last solve without their texts: grids, truths,
+// covers, kind, title, description, chain and flags.
+void add_step_logic(Fnv& logic) {
+  for (int s = 0; s < g_step_top; s++) {
+    const StepPanel& sp = g_step_panels[s];
+    logic.add(g_step_grids[s], NCANDS);
+    logic.add_int(sp.truths);
+    logic.add_int(sp.covers);
+    logic.add_int(sp.kind);
+    logic.add(sp.title, strnlen(sp.title, sizeof sp.title));
+    logic.add(sp.description, strnlen(sp.description, sizeof sp.description));
+    // A singles or solution step has no chain of its own: what it saved is
+    // what path 0 held before, which another puzzle may have left.
+    int chain = std::clamp((int)g_step_chain_counts[s], 0, (int)UNDO_CHAIN_MAX);
+    if (sp.kind & (STEP_KIND_SINGLES | STEP_KIND_SOLUTION)) chain = 0;
+    logic.add(g_step_chains[s], sizeof(i16) * (size_t)chain);
+    logic.add_int(g_step_flags[s]);
+  }
+}
+
 void solve_runs(const char* label) {
   std::vector<CorpusPuzzle> corpus = load_corpus(24);
   ASSERT_EQ(corpus.size(), 24u);
@@ -102,19 +126,8 @@ void solve_runs(const char* label) {
         f.add_int(sp.covers);
         f.add(sp.text, strnlen(sp.text, sizeof sp.text));
         f.add(sp.title, strnlen(sp.title, sizeof sp.title));
-        logic.add(g_step_grids[s], NCANDS);
-        logic.add_int(sp.truths);
-        logic.add_int(sp.covers);
-        logic.add_int(sp.kind);
-        logic.add(sp.title, strnlen(sp.title, sizeof sp.title));
-        logic.add(sp.description, strnlen(sp.description, sizeof sp.description));
-        // A singles or solution step has no chain of its own: what it saved is
-        // what path 0 held before, which another puzzle may have left.
-        int chain = std::clamp((int)g_step_chain_counts[s], 0, (int)UNDO_CHAIN_MAX);
-        if (sp.kind & (STEP_KIND_SINGLES | STEP_KIND_SOLUTION)) chain = 0;
-        logic.add(g_step_chains[s], sizeof(i16) * (size_t)chain);
-        logic.add_int(g_step_flags[s]);
       }
+      add_step_logic(logic);
     }
     std::printf("%s%s: steps %ld truths %ld hash 0x%llx logic 0x%llx\n", run.name, label, steps, truths,
                 (unsigned long long)f.h, (unsigned long long)logic.h);
@@ -132,6 +145,33 @@ TEST_F(SolverFingerprint, SolveSavesTheSameStepsAsBefore) { solve_runs(""); }
 TEST_F(SolverFingerprint, SweepWorkersSaveTheSameSteps) {
   g_finder_workers = 3;
   solve_runs(" (3 workers)");
+}
+
+// Minimal puzzles thinned from random grids: their last levels close at sets
+// that lose two members at once to the new common kills, which the 17-clue
+// slice never needs.
+TEST_F(SolverFingerprint, MinimalPuzzlesSolveAsBefore) {
+  init_bt_tables();
+  g_rng_state = 0x50175eedull;
+  std::vector<CorpusPuzzle> list;
+  while (list.size() < kMinimalPuzzles) {
+    CorpusPuzzle p;
+    if (thinned_random_grid(0, &p)) list.push_back(p);
+  }
+  g_finder_mode = 0;
+  long steps = 0;
+  Fnv logic;
+  for (const CorpusPuzzle& p : list) {
+    load(p);
+    headless_reset();
+    solve_driver(1);
+    logic.add_int(g_solve_end);
+    steps += g_step_top;
+    add_step_logic(logic);
+  }
+  std::printf("minimal: steps %ld logic 0x%llx\n", steps, (unsigned long long)logic.h);
+  EXPECT_EQ(steps, kMinimalSteps);
+  EXPECT_EQ(logic.h, kMinimalLogic);
 }
 
 TEST_F(SolverFingerprint, RatingsAndTheirSearchesAreAsBefore) {
