@@ -89,8 +89,16 @@ static void new_level_counts(FpermWork& W, int M, int start, int end) {
   if (kept && W.open_stamp[M][m] == W.open_level_stamp[M]) return W.open_perms[M][m];
   const int w = m >> 5;
   const u32 bit = 1u << (m & 31);
-  int c = 0;
-  for (int p = start; p < end; p++) c += !(W.kills[p].w[w] & bit);
+  // Four counts at a time: the perms are independent.
+  int c0 = 0, c1 = 0, c2 = 0, c3 = 0, p = start;
+  for (; p + 4 <= end; p += 4) {
+    c0 += !(W.kills[p].w[w] & bit);
+    c1 += !(W.kills[p + 1].w[w] & bit);
+    c2 += !(W.kills[p + 2].w[w] & bit);
+    c3 += !(W.kills[p + 3].w[w] & bit);
+  }
+  for (; p < end; p++) c0 += !(W.kills[p].w[w] & bit);
+  const int c = c0 + c1 + c2 + c3;
   if (kept) {
     W.open_perms[M][m] = (i16)c;
     W.open_stamp[M][m] = W.open_level_stamp[M];
