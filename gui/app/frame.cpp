@@ -193,7 +193,7 @@ void VekFrame::OnEraseBackground(wxEraseEvent& event) {
   }
   // Only the picture here: a status text set inside the frame's own drawing
   // pass redraws the status bar within it. The texts follow once it is over.
-  if (VekPanel* panel = m_panel.load()) panel->DrawViewImage();
+  if (VekPanel* panel = m_panel.load()) panel->ShowViewImage();
   if (g_status_dirty) CallAfter([] { apply_status_texts(); });
 }
 

@@ -182,6 +182,7 @@ cairo_surface_t* VekPanel::Backing() {
 
 void VekPanel::ClearBacking() {
   m_board_size = 0;
+  m_backing_current = false;
   if (!m_backing) return;
   cairo_t* cr = cairo_create(m_backing);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -213,8 +214,22 @@ void VekPanel::DrawViewImage() {
   wxRect shown(g_view_x, g_view_y + 4, VIEW_WIDTH, VIEW_HEIGHT);
   paint_surface_rect(backing, view, shown.x, shown.y, shown.x, shown.y, shown.width, shown.height);
   if (DrawBoardOver()) shown.Union(wxRect(m_board_at, wxSize(m_board_size, m_board_size)));
+  m_backing_current = true;
+  m_view_shown = shown;
   wxClientDC dc(this);
   paint_surface_rect(dc, backing, 0, 0, shown.x, shown.y, shown.width, shown.height);
+}
+
+void VekPanel::ShowViewImage() {
+  if (!m_view_ready) return;
+  if (!m_backing_current || !m_backing) {
+    DrawViewImage();
+    return;
+  }
+  // A newer view is on its way in its own handover.
+  const wxRect& shown = m_view_shown;
+  wxClientDC dc(this);
+  paint_surface_rect(dc, m_backing, 0, 0, shown.x, shown.y, shown.width, shown.height);
 }
 
 bool VekPanel::DrawBoardOver() {
@@ -286,6 +301,8 @@ void VekPanel::OnEngineBoard(wxCommandEvent& event) {
                        g_view_y + g_board_px / 2 - 60 - g_pan_y);
   paint_surface_rect(backing, board, m_board_at.x, m_board_at.y, m_board_at.x, m_board_at.y, size,
                      size);
+  // Blended over the last picture: the next show draws the view again.
+  m_backing_current = false;
   {
     wxClientDC dc(this);
     paint_surface_rect(dc, backing, 0, 0, m_board_at.x, m_board_at.y, size, size);

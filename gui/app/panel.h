@@ -47,6 +47,9 @@ class VekPanel : public wxPanel {
   // Draws the view image (and the board over it) into the backing picture and
   // onto the panel.
   void DrawViewImage();
+  // Shows the backing's view on the panel again: drawn anew only when a
+  // board or a clear has changed the backing since the last view was drawn.
+  void ShowViewImage();
   // Draws the last board over the view into the backing unless the cube is
   // shown; false when it drew nothing.
   bool DrawBoardOver();
@@ -75,6 +78,9 @@ class VekPanel : public wxPanel {
   cairo_surface_t* m_backing = nullptr;
   wxColour m_backing_colour;
   bool m_view_ready = false;
+  // The backing holds the last view drawn, with its board, in m_view_shown.
+  bool m_backing_current = false;
+  wxRect m_view_shown;
   // The last view image, made with the panel and refilled at each handover.
   cairo_surface_t* m_view_surface = nullptr;
   // The last board image, its size and where it was drawn: the flat view shows
