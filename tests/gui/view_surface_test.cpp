@@ -7,6 +7,7 @@
 
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -209,6 +210,85 @@ TEST(PanelPictures, HandoversReachTheBackingTheScreenAndLaterExposes) {
     EXPECT_EQ(screen_pixel(panel, vx + p.x, vy + p.y), surface_pixel(backing, vx + p.x, vy + p.y))
         << p.x << "," << p.y;
 
+}
+
+// The frame's drawing pass shows the backing again as it is only while it
+// holds the last view drawn: after a clear, or a board handed over onto it,
+// the view is drawn anew, so no cleared picture and no part of an earlier
+// board shows.
+TEST(PanelPictures, AnExposeDrawsTheViewAgainAfterAClearOrABoard) {
+  VekPanel* panel = m_panel.load();
+  ASSERT_NE(panel, nullptr);
+  struct Saved {
+    std::vector<u8> view{g_view_image, g_view_image + sizeof g_view_image};
+    std::vector<u8> rgb{g_board_copy, g_board_copy + sizeof g_board_copy};
+    std::vector<u8> alpha{g_board_alpha, g_board_alpha + sizeof g_board_alpha};
+    i32 size = g_board_image_size, spinning = g_spinning;
+    ~Saved() {
+      std::memcpy(g_view_image, view.data(), view.size());
+      std::memcpy(g_board_copy, rgb.data(), rgb.size());
+      std::memcpy(g_board_alpha, alpha.data(), alpha.size());
+      g_board_image_size = size;
+      g_spinning = spinning;
+    }
+  } saved;
+  g_spinning = 0;
+  for (int y = 0; y < VIEW_HEIGHT; y++)
+    for (int x = 0; x < VIEW_WIDTH; x++) {
+      u8* p = g_view_image + (long)y * VIEW_ROW_BYTES + x * 3;
+      p[0] = (u8)(x * 5 + y);
+      p[1] = (u8)(y * 7);
+      p[2] = (u8)(x ^ (y * 3));
+    }
+  auto view_word = [](int x, int y) {
+    const u8* p = g_view_image + (long)y * VIEW_ROW_BYTES + x * 3;
+    return (u32)p[0] << 16 | (u32)p[1] << 8 | p[2];
+  };
+  const int vx = g_view_x, vy = g_view_y + 4;
+  // Whether the backing shows the bare view in a box of the view's corner
+  // points, away from any board.
+  auto shows_view = [&](int x0, int y0, int w, int h) {
+    cairo_surface_t* backing = panel->Backing();
+    int wrong = 0;
+    for (int y = y0; y < y0 + h; y += 3)
+      for (int x = x0; x < x0 + w; x += 3) wrong += surface_pixel(backing, vx + x, vy + y) != view_word(x, y);
+    return wrong;
+  };
+  gui_callback(101, 0);
+  pump(100);
+  ASSERT_EQ(shows_view(0, 0, 60, 40), 0);
+
+  panel->ClearBacking();
+  panel->ShowViewImage();
+  EXPECT_EQ(shows_view(0, 0, 60, 40), 0) << "the cleared backing was shown";
+
+  // A large opaque board, then a small one: the large one's corner outside
+  // the small one stays only while the view is not drawn again.
+  auto hand_over_board = [&](int n) {
+    g_board_image_size = n;
+    for (int i = 0; i < n * n; i++) {
+      g_board_copy[i * 3] = 10;
+      g_board_copy[i * 3 + 1] = 250;
+      g_board_copy[i * 3 + 2] = 10;
+      g_board_alpha[i] = 255;
+    }
+    gui_callback(102, 0);
+    pump(100);
+  };
+  hand_over_board(96);
+  const wxPoint big = panel->m_board_at;
+  ASSERT_EQ(panel->m_board_size, 96);
+  hand_over_board(32);
+  const wxPoint small = panel->m_board_at;
+  ASSERT_EQ(panel->m_board_size, 32);
+  // The part of the large board's box right of and below the small board.
+  const int x0 = std::max(big.x, small.x + 32) - vx, y0 = std::max(big.y, small.y + 32) - vy;
+  const int w = big.x + 96 - vx - x0, h = big.y + 96 - vy - y0;
+  ASSERT_GT(w, 6);
+  ASSERT_GT(h, 6);
+  ASSERT_GT(shows_view(x0, y0, w, h), 0) << "the large board is not in the backing";
+  panel->ShowViewImage();
+  EXPECT_EQ(shows_view(x0, y0, w, h), 0) << "the earlier board was shown";
 }
 
 namespace {
