@@ -57,6 +57,11 @@ session() {
   wait_title "$win" 'duzudi.rir - puzzle' 50
   w=$win
   wait_until 20 board_settled || echo "no settled board" >>"$out"
+  # The solver window is built ahead, hidden, once the board shows: it is
+  # neither shown nor given the focus.
+  [ -z "$(xdotool search --onlyvisible --name '^Zuzorozi Zizor Uderez$' 2>/dev/null)" ] ||
+    echo "solver window shown before it was opened" >>"$out"
+  wait_focus "$win" || echo "the main window lost the focus" >>"$out"
   printf '%s' "$PUZZLE" | xclip -selection clipboard
   keys "$win" ctrl+v
   local box
