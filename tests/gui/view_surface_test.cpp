@@ -85,6 +85,21 @@ u32 screen_pixel(VekPanel* panel, int x, int y) {
   return v;
 }
 
+// The engine's images and words as they were, back at the end of a test.
+struct SavedImages {
+  std::vector<u8> view{g_view_image, g_view_image + sizeof g_view_image};
+  std::vector<u8> rgb{g_board_copy, g_board_copy + sizeof g_board_copy};
+  std::vector<u8> alpha{g_board_alpha, g_board_alpha + sizeof g_board_alpha};
+  i32 size = g_board_image_size, spinning = g_spinning;
+  ~SavedImages() {
+    std::memcpy(g_view_image, view.data(), view.size());
+    std::memcpy(g_board_copy, rgb.data(), rgb.size());
+    std::memcpy(g_board_alpha, alpha.data(), alpha.size());
+    g_board_image_size = size;
+    g_spinning = spinning;
+  }
+};
+
 }  // namespace
 
 // Every alpha value with random colours: the premultiplied board words, and
@@ -117,20 +132,7 @@ TEST(PanelPictures, CopiesMatchTheToolkitsPainting) {
 TEST(PanelPictures, HandoversReachTheBackingTheScreenAndLaterExposes) {
   VekPanel* panel = m_panel.load();
   ASSERT_NE(panel, nullptr);
-  // The engine's images and words as they were, back at the end.
-  struct Saved {
-    std::vector<u8> view{g_view_image, g_view_image + sizeof g_view_image};
-    std::vector<u8> rgb{g_board_copy, g_board_copy + sizeof g_board_copy};
-    std::vector<u8> alpha{g_board_alpha, g_board_alpha + sizeof g_board_alpha};
-    i32 size = g_board_image_size, spinning = g_spinning;
-    ~Saved() {
-      std::memcpy(g_view_image, view.data(), view.size());
-      std::memcpy(g_board_copy, rgb.data(), rgb.size());
-      std::memcpy(g_board_alpha, alpha.data(), alpha.size());
-      g_board_image_size = size;
-      g_spinning = spinning;
-    }
-  } saved;
+  const SavedImages saved;
   g_spinning = 0;
 
   auto view_at = [](int x, int y) {
@@ -219,19 +221,7 @@ TEST(PanelPictures, HandoversReachTheBackingTheScreenAndLaterExposes) {
 TEST(PanelPictures, AnExposeDrawsTheViewAgainAfterAClearOrABoard) {
   VekPanel* panel = m_panel.load();
   ASSERT_NE(panel, nullptr);
-  struct Saved {
-    std::vector<u8> view{g_view_image, g_view_image + sizeof g_view_image};
-    std::vector<u8> rgb{g_board_copy, g_board_copy + sizeof g_board_copy};
-    std::vector<u8> alpha{g_board_alpha, g_board_alpha + sizeof g_board_alpha};
-    i32 size = g_board_image_size, spinning = g_spinning;
-    ~Saved() {
-      std::memcpy(g_view_image, view.data(), view.size());
-      std::memcpy(g_board_copy, rgb.data(), rgb.size());
-      std::memcpy(g_board_alpha, alpha.data(), alpha.size());
-      g_board_image_size = size;
-      g_spinning = spinning;
-    }
-  } saved;
+  const SavedImages saved;
   g_spinning = 0;
   for (int y = 0; y < VIEW_HEIGHT; y++)
     for (int x = 0; x < VIEW_WIDTH; x++) {
