@@ -204,15 +204,6 @@ struct NodesBuilt {
   bool loops;
 };
 static NodesBuilt s_nodes_built;
-// Set bits of a long word without a library call where the processor has no
-// popcnt.
-static inline int bits_in(u64 v) {
-  v -= (v >> 1) & 0x5555555555555555ull;
-  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-  v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
-  return (int)((v * 0x0101010101010101ull) >> 56);
-}
-
 // The build whose lists were written out, per candidate.
 static u32 s_lists_round = 1;
 static u32 s_list_written[MAX_FAST_CANDS];
@@ -220,9 +211,7 @@ static u32 s_list_written[MAX_FAST_CANDS];
 const i16* fast_node_list(int j) {
   i16* list = g_fast_nodes + g_fast_node_start[j];
   if (s_list_written[j] != s_lists_round) {
-    int n = 0;
-    for (int q = 0; q < 6; q++)
-      for (u64 bits = g_fast_node_mask[j][q]; bits; bits &= bits - 1) list[n++] = (i16)(64 * q + __builtin_ctzll(bits));
+    write_node_list(j, list);
     s_list_written[j] = s_lists_round;
   }
   return list;
@@ -275,7 +264,7 @@ void build_nodes() {
     }
     for (int q = 0; q < 6 && !full; q++) {
       u64 bits = touched[q] & allowed[q];
-      int n = bits_in(bits);
+      int n = bit_count64(bits);
       if (count + n > FAST_NODES_MAX) {
         // The list fills: the sets that fit are kept.
         for (int keep = FAST_NODES_MAX - count; keep > 0; keep--) bits &= bits - 1;

@@ -105,6 +105,13 @@ extern i32 g_fast_node_count;
 extern u64 g_fast_node_mask[MAX_FAST_CANDS][6];
 // Candidate j's node list, g_fast_node_len[j] sets.
 const i16* fast_node_list(int j);
+// Writes candidate j's node list from its mask into out; returns its length.
+inline int write_node_list(int j, i16* out) {
+  int n = 0;
+  for (int q = 0; q < 6; q++)
+    for (u64 bits = g_fast_node_mask[j][q]; bits; bits &= bits - 1) out[n++] = (i16)(64 * q + __builtin_ctzll(bits));
+  return n;
+}
 // Counts every change of the compressed sets' members.
 extern u32 g_fast_epoch;
 extern u8 g_box_line_twin[81];

@@ -592,10 +592,9 @@ static int take_over_list(FpermWork& W, int M) {
     // The last level closes a path only at a set all of whose members every
     // perm kills: without one among the sets it would list (its own list;
     // the ALS stage may take over another), it is not searched.
-    if (M + 1 == s_size - 1 && !g_fperm_als_stage &&
-        !last_level_may_close(W, s, newc, nnew, nc, common, outside_of, masks, disjoint))
-      continue;
-    const bool walk = M + 1 == s_size - 1 && !g_finder_no_complex_links && !g_fperm_als_stage;
+    const bool last_own_list = M + 1 == s_size - 1 && !g_fperm_als_stage;
+    if (last_own_list && !last_level_may_close(W, s, newc, nnew, nc, common, outside_of, masks, disjoint)) continue;
+    const bool walk = last_own_list && !g_finder_no_complex_links;
     FastBits& nu = W.used[M + 1];
     SetMasks& nmasks = W.masks[M + 1];
     for (int q = 0; q < 6; q++) {
@@ -756,12 +755,8 @@ bool fperm_search(FpermWork& W, int size) {
   small_sets(outside, W.new_cands, masks.small);
   find_allowed_truths(W);
   // Level 0's list: the target's node list, written out from its mask.
-  int len = 0;
-  for (int q = 0; q < 6; q++)
-    for (u64 bits = g_fast_node_mask[s_target][q]; bits; bits &= bits - 1)
-      W.list[0][len++] = (i16)(64 * q + __builtin_ctzll(bits));
   W.list_at[0] = W.list[0];
-  W.list_len[0] = len;
+  W.list_len[0] = write_node_list(s_target, W.list[0]);
   const bool engine = &W == &s_engine_work;
   if (popcnt)
     (engine ? fperm_level_engine_popcnt : fperm_level_popcnt)(W, 0, 0, 1);
