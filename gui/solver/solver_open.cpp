@@ -183,23 +183,22 @@ void D_POP::Conclude() {
   }
   save_defs();
   if (!(g_shs_button_state & SHS_BUTTONS_IDLE)) g_stop_request = 1;
-  if (g_shs_live_window == this) {
-    g_shs_live_window = nullptr;
-    g_shs_ready = 0;
-    g_shs_status_bar = nullptr;
-    for (auto& t : g_logic_trees) t = nullptr;
-  }
+  LetGoOfLiveWords();
   if (g_solver_window == this) g_solver_window = nullptr;
   update_apply_button();
 }
 
+void D_POP::LetGoOfLiveWords() {
+  if (g_shs_live_window != this) return;
+  g_shs_live_window = nullptr;
+  g_shs_ready = 0;
+  g_shs_status_bar = nullptr;
+  for (auto& t : g_logic_trees) t = nullptr;
+}
+
 void D_POP::PutAway() {
   m_concluded = true;
-  if (g_shs_live_window == this) {
-    g_shs_live_window = nullptr;
-    g_shs_status_bar = nullptr;
-    for (auto& t : g_logic_trees) t = nullptr;
-  }
+  LetGoOfLiveWords();
 }
 
 D_POP::~D_POP() {

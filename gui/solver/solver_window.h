@@ -134,6 +134,8 @@ class D_POP : public wxFrame {
   void Conclude();
   // A window built ahead, kept as a closed one is.
   void PutAway();
+  // The live window's words no longer name this window.
+  void LetGoOfLiveWords();
   // The manual block: built with the window when it shows, otherwise after
   // the first paint, or at once when a control is read or written first.
   void BuildManualBlock();
