@@ -100,7 +100,13 @@ session() {
   wait_until 10 band_drawn
   echo "band $(pixel "$home/band.png" "$ax" "$ay") / $(pixel "$home/band.png" "$bx" "$by")" \
     "/ $(pixel "$home/band.png" $((ax + 5)) $((ay + 5)))" >>"$out"
-  xdotool click 3
+  # The right click saves the box; a press that finds the engine busy for
+  # long is dropped ("Engine busy"), and a user presses again.
+  local try
+  for try in 1 2 3; do
+    xdotool click 3
+    wait_window "Save Image" 30 >/dev/null && break
+  done
   save_named region
   xdotool mousemove $((X + 880)) $((Y + 700))
   wait_still 10 "$home/region.png" "180x120+$((X + 240))+$((Y + 300))"
