@@ -102,3 +102,22 @@ static void BM_EnumAlsPuzzle(benchmark::State& state) {
   state.counters["als"] = (double)found / (double)state.iterations();
 }
 BENCHMARK(BM_EnumAlsPuzzle);
+
+// What SOLVE rebuilds after each step: the model with deferred links, then
+// the solver's index with its node lists.
+static void BM_RebuildBetweenSteps(benchmark::State& state) {
+  init_fast_tables();
+  load_givens(kPuzzle);
+  grid_to_solver();
+  g_finder_truth_sizes = TRUTH_SIZES_1_TO_5;
+  long sum = 0;
+  for (auto _ : state) {
+    rebuild_model_deferred_links();
+    compress_candidates(COMPRESS_NODES);
+    sum += g_bit_count + g_fast_node_count + g_peer_bits[g_bit_cand[0]].w[0];
+  }
+  state.counters["candidates"] = g_bit_count;
+  state.counters["nodes"] = g_fast_node_count;
+  state.counters["checksum"] = (double)sum / (double)state.iterations();
+}
+BENCHMARK(BM_RebuildBetweenSteps);

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
+#include "tests/fast_fixture.h"
 
 namespace {
 
@@ -199,6 +201,59 @@ TEST_F(CandBitsModel, SelectedCandsBitsIsEmpty) {
   g_perm_head = g_perm_tail = 0;
   EXPECT_EQ(selected_cands_bits(&out), 5);
   for (u64 q : out.q) EXPECT_EQ(q, 0u);
+}
+
+// On random grids from full to minimal: each house's bits, size and bit
+// list, and each live candidate's peers, against the houses themselves.
+TEST_F(CandBitsModel, SetsAndPeersOfRandomGrids) {
+  init_fast_tables();
+  init_bt_tables();
+  // The grid maker's solver gives up at a stop request.
+  g_stop_request = 0;
+  g_rng_state = 0xb175eedull;
+  int grids = 0;
+  for (int clues : {0, 0, 0, 24, 30, 40}) {
+    // The grid maker can reach a dead end; it is asked again.
+    CorpusPuzzle p;
+    int tries = 0;
+    while (!thinned_random_grid(clues, &p) && ++tries < 100) {
+    }
+    ASSERT_LT(tries, 100);
+    for (int i = 0; i < 81; i++) g_cell_digits[i] = (u8)(p.givens[i] - '0');
+    digits_to_grid();
+    remove_peers_all();
+    rebuild_model();
+    if (g_bit_count > MAX_CANDS) continue;
+    grids++;
+    for (int s = 0; s < NHOUSES; s++) {
+      std::vector<int> bits;
+      for (int i = 0; i < g_bit_count; i++)
+        for (int a = 0; a < 4; a++)
+          if (g_cand_sets4[g_bit_cand[i]][a] == s) bits.push_back(i);
+      ASSERT_EQ((int)g_set_size[s], (int)bits.size()) << p.givens << " set " << s;
+      const SetBitList& l = g_set_bitlist[s];
+      ASSERT_EQ((int)l.count, (int)bits.size()) << p.givens << " set " << s;
+      for (size_t k = 0; k < bits.size(); k++) {
+        EXPECT_EQ(l.word[k], (u32)(bits[k] >> 5)) << p.givens << " set " << s;
+        EXPECT_EQ(l.mask[k], 1u << (bits[k] & 31)) << p.givens << " set " << s;
+        EXPECT_TRUE(cb_test(g_set_bits[s], bits[k]));
+      }
+      EXPECT_EQ(popcount_bits(&g_set_bits[s]), (int)bits.size());
+    }
+    for (int i = 0; i < g_bit_count; i++) {
+      const int x = g_bit_cand[i];
+      EXPECT_EQ((int)g_cand_bit[x], i);
+      for (int k = 0; k < CANDBITS_WORDS * 32; k++) {
+        bool peer = false;
+        if (k != i && k < g_bit_count)
+          for (int a = 0; a < 4; a++)
+            for (int b = 0; b < 4; b++) peer |= g_cand_sets4[x][a] == g_cand_sets4[g_bit_cand[k]][b];
+        ASSERT_EQ(cb_test(g_peer_bits[x], k), peer) << p.givens << " bit " << i << " peer " << k;
+      }
+    }
+  }
+  EXPECT_GE(grids, 4);
+  g_stop_request = 1;
 }
 
 }  // namespace

@@ -272,6 +272,69 @@ TEST_F(FastIndex, NodeMasksHoldExactlyTheNodeLists) {
   }
 }
 
+// On random grids from full to minimal: each candidate's peers, each set's
+// reach and each node list, against the houses themselves.
+TEST_F(FastIndex, PeersReachAndNodesOfRandomGrids) {
+  init_bt_tables();
+  g_rng_state = 0x6e0de5ull;
+  int grids = 0;
+  for (int clues : {0, 0, 0, 24, 30, 40}) {
+    // The grid maker can reach a dead end; it is asked again.
+    CorpusPuzzle p;
+    int tries = 0;
+    while (!thinned_random_grid(clues, &p) && ++tries < 100) {
+    }
+    ASSERT_LT(tries, 100);
+    solver_from_text(p.givens.c_str());
+    for (int sizes : {(int)TRUTH_SIZES_AUTO, (int)TRUTH_SIZES_1_TO_5}) {
+      g_finder_truth_sizes = sizes;
+      // A thin grid may have more live candidates than the index takes.
+      if (compress_candidates(COMPRESS_NODES) < 0) continue;
+      grids++;
+      auto shares = [](int x, int y) {
+        for (int a = 0; a < 4; a++)
+          for (int b = 0; b < 4; b++)
+            if (g_cand_sets4[x][a] == g_cand_sets4[y][b]) return true;
+        return false;
+      };
+      auto holds = [](int s, int x) {
+        for (int a = 0; a < 4; a++)
+          if (g_cand_sets4[x][a] == s) return true;
+        return false;
+      };
+      for (int j = 0; j < g_fast_count; j++) {
+        const int x = g_fast_cand[j];
+        std::vector<int> peers, nodes;
+        for (int i = 0; i < g_fast_count; i++)
+          if (i != j && shares(x, g_fast_cand[i])) peers.push_back(i);
+        for (int s = 0; s < NHOUSES; s++) {
+          const int size = g_fast_set_sizes[s];
+          if (!size || !((sizes >> size) & 1) || holds(s, x)) continue;
+          for (int k = 0; k < size; k++)
+            if (shares(x, g_fast_cand[g_fast_set_members[s][k]])) {
+              nodes.push_back(s);
+              break;
+            }
+        }
+        ASSERT_EQ(bits_of(g_fast_peers[x]), peers) << p.givens << " " << j;
+        ASSERT_EQ(sets_of(g_fast_node_mask[j]), nodes) << p.givens << " " << j;
+        ASSERT_EQ(nodes_of(j), nodes) << p.givens << " " << j;
+      }
+      for (int s = 0; s < NHOUSES; s++) {
+        std::vector<int> reach;
+        for (int t = 0; t < NHOUSES; t++)
+          for (int k = 0; k < g_fast_set_sizes[s]; k++)
+            if (holds(t, g_fast_cand[g_fast_set_members[s][k]])) {
+              reach.push_back(t);
+              break;
+            }
+        ASSERT_EQ(sets_of(fast_set_reach(s)), reach) << p.givens << " set " << s;
+      }
+    }
+  }
+  EXPECT_GE(grids, 8);
+}
+
 // A set's reach (the sets its members lie in) is kept between calls: a
 // removal must drop what only the removed member reached.
 TEST_F(FastIndex, SetReachFollowsARemoval) {

@@ -18,3 +18,15 @@ inline u32 bytes_with_bits16(const u8* p, u8 mask) {
   return m;
 #endif
 }
+
+// Bit i is set where p[i] == value, for the 16 bytes from p.
+inline u32 bytes_equal16(const u8* p, u8 value) {
+#ifdef __SSE2__
+  const __m128i v = _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)p), _mm_set1_epi8((char)value));
+  return (u32)_mm_movemask_epi8(v) & 0xffff;
+#else
+  u32 m = 0;
+  for (int i = 0; i < 16; i++) m |= (u32)(p[i] == value) << i;
+  return m;
+#endif
+}

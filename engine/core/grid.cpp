@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/bit_count.h"
+#include "engine/core/byte_scan.h"
 #include "engine/host.h"
 
 u8 g_grid[NCANDS];
@@ -251,7 +253,9 @@ void rebuild_records(bool defer_links) {
   if (defer_links) {
     s_links_epoch++;
     std::memcpy(s_links_live, g_grid, NCANDS);
-    for (int a = 0; a < NCANDS; a++) count += g_grid[a] == 2;
+    int a = 0;
+    for (; a + 16 <= NCANDS; a += 16) count += bit_count32(bytes_equal16(g_grid + a, 2));
+    for (; a < NCANDS; a++) count += g_grid[a] == 2;
   } else {
     for (int a = 0; a < NCANDS; a++) {
       count += g_grid[a] == 2;

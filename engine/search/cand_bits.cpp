@@ -1,5 +1,7 @@
 #include "engine/search/cand_bits.h"
 
+#include <emmintrin.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -42,35 +44,38 @@ static int number_cands(bool lists) {
   g_bit_count = 0;
   g_placed_count = 0;
   int n = 0, placed = 0;
-  for (int r = 0; r < 9; r++) {
-    for (int c = 0; c < 9; c++) {
-      for (int d = 0; d < 9; d++) {
-        int cand = r * 81 + c * 9 + d;
-        u8 g = g_grid[cand];
-        if (g == 0) continue;
-        if (g == 1) {
-          placed++;
-          continue;
-        }
-        if (!(g & GRID_LIVE)) continue;
-        int i = n++;
-        g_bit_cand[i] = (i16)cand;
-        g_cand_bit[cand] = (i16)i;
-        if (i >= MAX_CANDS) continue;  // no room: the caller reports it
-        const int sets[4] = {9 * r + d, 81 + 9 * c + d, 162 + 9 * r + c,
-                             243 + 9 * box_of(r, c) + d};
-        for (int s : sets) {
-          cb_set(g_set_bits[s], i);
-          g_set_size[s]++;
-        }
-        if (lists)
-          for (int s : sets) {
-            SetBitList& l = g_set_bitlist[s];
-            l.word[l.count] = (u32)(i >> 5);
-            l.mask[l.count] = 1u << (i & 31);
-            l.count++;
-          }
+  // Sixteen grid bytes at a time: which are live, which placed.
+  for (int base = 0; base < NCANDS; base += 16) {
+    u32 live = 0;
+    if (base + 16 <= NCANDS) {
+      live = bytes_with_bits16(g_grid + base, GRID_LIVE);
+      placed += bit_count32(bytes_equal16(g_grid + base, GRID_PLACED));
+    } else {
+      for (int k = 0; base + k < NCANDS; k++) {
+        const u8 g = g_grid[base + k];
+        live |= (u32)((g & GRID_LIVE) != 0) << k;
+        placed += g == GRID_PLACED;
       }
+    }
+    for (; live; live &= live - 1) {
+      const int cand = base + __builtin_ctz(live);
+      const int i = n++;
+      g_bit_cand[i] = (i16)cand;
+      g_cand_bit[cand] = (i16)i;
+      if (i >= MAX_CANDS) continue;  // no room: the caller reports it
+      const i32* sets = g_cand_sets4[cand];
+      for (int k = 0; k < 4; k++) {
+        const int s = sets[k];
+        cb_set(g_set_bits[s], i);
+        g_set_size[s]++;
+      }
+      if (lists)
+        for (int k = 0; k < 4; k++) {
+          SetBitList& l = g_set_bitlist[sets[k]];
+          l.word[l.count] = (u32)(i >> 5);
+          l.mask[l.count] = 1u << (i & 31);
+          l.count++;
+        }
     }
   }
   if (placed) g_placed_count = placed;
@@ -150,15 +155,22 @@ void build_peer_bits() {
   s_peer_count = 0;
   // Numbered candidates are live; only the first 320 have bits.
   int n = usable_bits();
-  int qwords = (g_bit_words + 1) / 2;
-  if (qwords > CANDBITS_QWORDS) qwords = CANDBITS_QWORDS;
+  // Whole rows: the set bits past the words in use are zero.
+  static_assert(CANDBITS_QWORDS == 5, "a row is two pairs of long words and one long word");
   for (int bit = 0; bit < n; bit++) {
     int cand = g_bit_cand[bit];
     CandBits& p = g_peer_bits[cand];
     const i32* sets = g_cand_sets4[cand];
     const CandBits &a = g_set_bits[sets[0]], &b = g_set_bits[sets[1]], &c = g_set_bits[sets[2]],
                    &d = g_set_bits[sets[3]];
-    for (int q = 0; q < qwords; q++) p.q[q] = a.q[q] | b.q[q] | c.q[q] | d.q[q];
+    for (int q = 0; q < 4; q += 2) {
+      const __m128i u = _mm_or_si128(_mm_or_si128(_mm_loadu_si128((const __m128i*)(a.q + q)),
+                                                  _mm_loadu_si128((const __m128i*)(b.q + q))),
+                                     _mm_or_si128(_mm_loadu_si128((const __m128i*)(c.q + q)),
+                                                  _mm_loadu_si128((const __m128i*)(d.q + q))));
+      _mm_storeu_si128((__m128i*)(p.q + q), u);
+    }
+    p.q[4] = a.q[4] | b.q[4] | c.q[4] | d.q[4];
     cb_clear(p, bit);
     s_peer_cands[s_peer_count++] = (i16)cand;
   }

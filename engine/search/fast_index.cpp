@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "engine/core/bit_count.h"
@@ -147,8 +149,9 @@ int compress_candidates(int flags) {
     g_fast_set_word_lo[s] = (u8)(size ? g_fast_set_members[s][0] >> 5 : 1);
     g_fast_set_word_hi[s] = (u8)(size ? g_fast_set_members[s][size - 1] >> 5 : 0);
   }
-  // The row is clear: the union of the four sets is written in one pass.
-  int words = g_fast_words;
+  // The union of the four sets, written whole: the words past those in use
+  // are zero in every set.
+  static_assert(FAST_WORDS == 10, "a row is two pairs of long words and one long word");
   for (int i = 0; i < n; i++) {
     int x = g_fast_cand[i];
     s_peer_rows[i] = (i16)x;
@@ -156,7 +159,15 @@ int compress_candidates(int flags) {
     const i32* sets = g_cand_sets4[x];
     const u32 *a = g_fast_set_bits[sets[0]], *b = g_fast_set_bits[sets[1]], *c = g_fast_set_bits[sets[2]],
               *d = g_fast_set_bits[sets[3]];
-    for (int w = 0; w < words; w++) p[w] = a[w] | b[w] | c[w] | d[w];
+    for (int h = 0; h < 8; h += 4) {
+      const __m128i u = _mm_or_si128(_mm_or_si128(_mm_loadu_si128((const __m128i*)(a + h)),
+                                                  _mm_loadu_si128((const __m128i*)(b + h))),
+                                     _mm_or_si128(_mm_loadu_si128((const __m128i*)(c + h)),
+                                                  _mm_loadu_si128((const __m128i*)(d + h))));
+      _mm_storeu_si128((__m128i*)(p + h), u);
+    }
+    p[8] = a[8] | b[8] | c[8] | d[8];
+    p[9] = a[9] | b[9] | c[9] | d[9];
     fb_clear(p, i);
   }
   s_peer_row_count = n;
@@ -186,14 +197,33 @@ static void mark_box_line_twins() {
 u64 g_fast_reach[NHOUSES][6];
 u32 g_fast_reach_epoch[NHOUSES];
 
+// Each candidate's four sets as a mask of 324 sets, filled once.
+static u64 s_cand_set_mask[NCANDS][6];
+static const bool s_cand_set_mask_filled = [] {
+  for (int x = 0; x < NCANDS; x++)
+    for (int k = 0; k < 4; k++) {
+      const int t = g_cand_sets4[x][k];
+      s_cand_set_mask[x][t >> 6] |= 1ull << (t & 63);
+    }
+  return true;
+}();
+
 void make_set_reach(int s) {
-  u64* r = g_fast_reach[s];
   g_fast_reach_epoch[s] = g_fast_epoch;
-  for (int q = 0; q < 6; q++) r[q] = 0;
-  for (int k = 0; k < g_fast_set_sizes[s]; k++) {
-    const i32* sets = g_cand_sets4[g_fast_cand[g_fast_set_members[s][k]]];
-    for (int f = 0; f < 4; f++) r[sets[f] >> 6] |= 1ull << (sets[f] & 63);
+  // Three pairs of words in registers: the members' masks are or-ed whole.
+  __m128i r0 = _mm_setzero_si128(), r1 = r0, r2 = r0;
+  const int size = g_fast_set_sizes[s];
+  const i32* members = g_fast_set_members[s];
+  for (int k = 0; k < size; k++) {
+    const __m128i* m = (const __m128i*)s_cand_set_mask[g_fast_cand[members[k]]];
+    r0 = _mm_or_si128(r0, _mm_loadu_si128(m));
+    r1 = _mm_or_si128(r1, _mm_loadu_si128(m + 1));
+    r2 = _mm_or_si128(r2, _mm_loadu_si128(m + 2));
   }
+  __m128i* r = (__m128i*)g_fast_reach[s];
+  _mm_storeu_si128(r, r0);
+  _mm_storeu_si128(r + 1, r1);
+  _mm_storeu_si128(r + 2, r2);
 }
 
 // What the node lists were last built from; the stages of one size and the
@@ -215,6 +245,72 @@ const i16* fast_node_list(int j) {
     s_list_written[j] = s_lists_round;
   }
   return list;
+}
+
+// Each candidate's node list as a mask: the sets its four sets reach,
+// less its own and those not allowed; the lists' total, and full when they
+// reached FAST_NODES_MAX.
+[[gnu::always_inline]] static inline int node_masks(const u64* allowed, bool& full, int (*count64)(u64)) {
+  const __m128i a0 = _mm_loadu_si128((const __m128i*)allowed), a1 = _mm_loadu_si128((const __m128i*)allowed + 1),
+                a2 = _mm_loadu_si128((const __m128i*)allowed + 2);
+  int count = 0;
+  for (int j = 0; j < g_fast_count; j++) {
+    g_fast_node_start[j] = count;
+    g_fast_node_len[j] = 0;
+    u64* mask = g_fast_node_mask[j];
+    if (full) {
+      for (int q = 0; q < 6; q++) mask[q] = 0;
+      continue;
+    }
+    const int x = g_fast_cand[j];
+    const i32* own = g_cand_sets4[x];
+    const __m128i *r0 = (const __m128i*)g_fast_reach[own[0]], *r1 = (const __m128i*)g_fast_reach[own[1]],
+                  *r2 = (const __m128i*)g_fast_reach[own[2]], *r3 = (const __m128i*)g_fast_reach[own[3]];
+    const __m128i* mine = (const __m128i*)s_cand_set_mask[x];
+    __m128i t[3];
+    const __m128i a[3] = {a0, a1, a2};
+    for (int h = 0; h < 3; h++) {
+      const __m128i reach = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(r0 + h), _mm_loadu_si128(r1 + h)),
+                                         _mm_or_si128(_mm_loadu_si128(r2 + h), _mm_loadu_si128(r3 + h)));
+      t[h] = _mm_and_si128(_mm_andnot_si128(_mm_loadu_si128(mine + h), reach), a[h]);
+    }
+    u64 bits[6];
+    std::memcpy(bits, t, sizeof bits);
+    int n = 0;
+    for (int q = 0; q < 6; q++) n += count64(bits[q]);
+    if (count + n <= FAST_NODES_MAX) {
+      std::memcpy(mask, bits, sizeof bits);
+      count += n;
+      g_fast_node_len[j] = (i16)n;
+      continue;
+    }
+    // The list fills: the sets that fit are kept, word by word.
+    for (int q = 0; q < 6; q++) mask[q] = 0;
+    for (int q = 0; q < 6 && !full; q++) {
+      u64 cut = bits[q];
+      int k = count64(cut);
+      if (count + k > FAST_NODES_MAX) {
+        for (int keep = FAST_NODES_MAX - count; keep > 0; keep--) cut &= cut - 1;
+        mask[q] = bits[q] & ~cut;
+        k = FAST_NODES_MAX - count;
+        log_text("Limit nodes\n", 4100);
+        full = true;
+      } else {
+        mask[q] = cut;
+      }
+      count += k;
+      g_fast_node_len[j] = (i16)(g_fast_node_len[j] + k);
+    }
+  }
+  return count;
+}
+
+static int count64_plain(u64 x) { return bit_count64(x); }
+__attribute__((target("popcnt"))) static int count64_popcnt(u64 x) { return __builtin_popcountll(x); }
+// Compiled twice: one instruction a count where the processor has it.
+static int node_masks_plain(const u64* allowed, bool& full) { return node_masks(allowed, full, count64_plain); }
+__attribute__((target("popcnt"))) static int node_masks_popcnt(const u64* allowed, bool& full) {
+  return node_masks(allowed, full, count64_popcnt);
 }
 
 void build_nodes() {
@@ -243,42 +339,10 @@ void build_nodes() {
     if (g_fast_reach_epoch[s] != g_fast_epoch) make_set_reach(s);
   // The lists are counted here and written out on demand: the searches
   // walk the masks.
-  int count = 0;
-  bool full = false;
   s_lists_round++;
-  for (int j = 0; j < g_fast_count; j++) {
-    g_fast_node_start[j] = count;
-    g_fast_node_len[j] = 0;
-    u64* mask = g_fast_node_mask[j];
-    for (int q = 0; q < 6; q++) mask[q] = 0;
-    if (full) continue;
-    int x = g_fast_cand[j];
-    const i32* own = g_cand_sets4[x];
-    u64 touched[6];
-    const u64 *r0 = g_fast_reach[own[0]], *r1 = g_fast_reach[own[1]], *r2 = g_fast_reach[own[2]],
-              *r3 = g_fast_reach[own[3]];
-    for (int q = 0; q < 6; q++) touched[q] = r0[q] | r1[q] | r2[q] | r3[q];
-    for (int k = 0; k < 4; k++) {
-      int s = own[k];
-      touched[s >> 6] &= ~(1ull << (s & 63));
-    }
-    for (int q = 0; q < 6 && !full; q++) {
-      u64 bits = touched[q] & allowed[q];
-      int n = bit_count64(bits);
-      if (count + n > FAST_NODES_MAX) {
-        // The list fills: the sets that fit are kept.
-        for (int keep = FAST_NODES_MAX - count; keep > 0; keep--) bits &= bits - 1;
-        mask[q] = (touched[q] & allowed[q]) & ~bits;
-        n = FAST_NODES_MAX - count;
-        log_text("Limit nodes\n", 4100);
-        full = true;
-      } else {
-        mask[q] = bits;
-      }
-      count += n;
-      g_fast_node_len[j] = (i16)(g_fast_node_len[j] + n);
-    }
-  }
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  bool full = false;
+  const int count = (popcnt ? node_masks_popcnt : node_masks_plain)(allowed, full);
   g_fast_node_count = count;
   // A list cut at the limit is built (and logged) again.
   if (!full) s_nodes_built = now;
