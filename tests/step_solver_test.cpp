@@ -490,4 +490,54 @@ TEST_F(StepSolver, TheModelAfterASolveIsTheGridsRebuiltModel) {
   EXPECT_GT(with_steps, 0);
 }
 
+// Each saved step shows the live and placed counts of the grid it was found
+// on: the grid saved with it, but for the singles that follow a step, saved
+// once the step's removals are in the grid. The singles step at the start
+// shows the start grid's counts, the solution step the solved grid's.
+TEST_F(StepSolver, EveryStepShowsTheCountsOfItsGrid) {
+  std::vector<CorpusPuzzle> corpus = load_corpus(12);
+  int first_singles = 0, later_singles = 0, found = 0;
+  auto counts = [](int slot, int* live, int* placed) {
+    *live = *placed = 0;
+    for (int k = 0; k < NCANDS; k++) {
+      *live += (g_step_grids[slot][k] & GRID_LIVE) != 0;
+      *placed += g_step_grids[slot][k] == GRID_PLACED;
+    }
+  };
+  for (int finder : {0, (int)FINDER_FPERM}) {
+    g_finder_mode = finder;
+    for (const CorpusPuzzle& p : corpus) {
+      load(p.givens.c_str());
+      // The model left from another grid (the solved one): the counts shown
+      // must come from the grids themselves.
+      static u8 start[NCANDS];
+      std::memcpy(start, g_grid, NCANDS);
+      for (int i = 0; i < 81; i++) g_cell_digits[i] = (u8)(p.solution[i] - '0');
+      digits_to_grid();
+      rebuild_model();
+      std::memcpy(g_grid, start, NCANDS);
+      solve_driver(1);
+      ASSERT_EQ(g_solve_end, SOLVE_END_SOLUTION);
+      ASSERT_LT(g_step_top, (int)UNDO_SLOTS);
+      for (int s = 0; s < g_step_top; s++) {
+        const StepPanel& sp = g_step_panels[s];
+        const bool singles = sp.kind & STEP_KIND_SINGLES;
+        const bool after_step = singles && s > 0;
+        int live, placed;
+        counts(after_step ? s - 1 : s, &live, &placed);
+        EXPECT_EQ(sp.live, live) << p.givens << " finder " << finder << " step " << s;
+        EXPECT_EQ(sp.placed, placed) << p.givens << " finder " << finder << " step " << s;
+        (singles ? (after_step ? later_singles : first_singles) : found)++;
+      }
+      const StepPanel& last = g_step_panels[g_step_top - 1];
+      EXPECT_TRUE(last.kind & STEP_KIND_SOLUTION) << p.givens;
+      EXPECT_EQ(last.live, 0) << p.givens;
+      EXPECT_EQ(last.placed, NCELLS) << p.givens;
+    }
+  }
+  EXPECT_GT(first_singles, 0);
+  EXPECT_GT(later_singles, 0);
+  EXPECT_GT(found, later_singles);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/bit_count.h"
+#include "engine/core/byte_scan.h"
 #include "engine/core/defs_record.h"
 #include "engine/core/dump_files.h"
 #include "engine/core/grid.h"
@@ -408,16 +410,22 @@ static int resync() {
   return r;
 }
 
-// The live and placed counts a model rebuild would give for g_grid.
-static void grid_model_counts(int* live, int* placed) {
-  int n = 0, p = 0;
-  for (int k = 0; k < NCANDS; k++) {
-    u8 g = g_grid[k];
-    p += g == GRID_PLACED;
-    n += (g & GRID_LIVE) != 0;
-  }
-  *live = n;
-  *placed = p;
+// The placed candidates of g_grid, as a model rebuild counts them.
+static int grid_placed() {
+  int p = 0, k = 0;
+  for (; k + 16 <= NCANDS; k += 16) p += bit_count32(bytes_equal16(g_grid + k, GRID_PLACED));
+  for (; k < NCANDS; k++) p += g_grid[k] == GRID_PLACED;
+  return p;
+}
+
+// The live and placed counts a model rebuild would give for g_grid, set
+// without the rebuild for a step that reads only them.
+static void model_counts_of_grid() {
+  int n = 0, k = 0;
+  for (; k + 16 <= NCANDS; k += 16) n += bit_count32(bytes_with_bits16(g_grid + k, GRID_LIVE));
+  for (; k < NCANDS; k++) n += (g_grid[k] & GRID_LIVE) != 0;
+  g_bit_count = n;
+  g_placed_count = grid_placed();
 }
 
 // A final step applies no path, so it shows no path's text.
@@ -459,12 +467,9 @@ static int run_solve() {
   g_singles_pending = 0;
   g_finder_steps = 0;
   g_record_mode = staged ? RECORD_SOLVE_SETUP : 0;
-  rebuild_between_steps();
-  // While only singles ran, the model is still the start grid's: the solved
-  // grid's model, read only for the step's counts, is not built, and the
-  // start grid's is not built again at the end.
-  bool start_model = false;
-  int start_live = g_bit_count, start_placed = g_placed_count;
+  // The model is built for the first grid a step is searched on; the
+  // singles step before it reads only the start grid's counts, a solved
+  // grid's step only its own.
   int placed_before = g_fast_placed;
   int singles = timed_singles();
   int compressed = 0;
@@ -474,27 +479,20 @@ static int run_solve() {
     goto done;
   }
   if (g_fast_placed != placed_before) {
+    model_counts_of_grid();
     std::snprintf(g_step_text, sizeof g_step_text, "%s", "Single assignments");
     show_step("Singles...", PATH_SINGLES_STEP, 0);
     solver_to_grid();
     compressed = timed_compress(g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0);
     if (singles == NCELLS) {
-      int live, placed;
-      grid_model_counts(&live, &placed);
-      if (live <= MAX_CANDS) {
-        start_model = true;
-        g_bit_count = live;
-        g_placed_count = placed;
-      } else {
-        rebuild_engine();
-      }
+      model_counts_of_grid();
       solved_step();
       goto done;
     }
-    rebuild_between_steps();
   } else {
     compressed = timed_compress(g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0);
   }
+  rebuild_between_steps();
   if (too_many(compressed, "Solve")) goto done;
 
   for (g_solve_step = 0; g_solve_step < MAX_SOLVE_STEPS; g_solve_step++) {
@@ -574,11 +572,13 @@ static int run_solve() {
       g_solve_end = SOLVE_END_SINGLES_FAILED;
       break;
     }
-    if (too_many(resync(), "Solve")) break;
-    if (g_placed_count == NCELLS) {
+    if (grid_placed() == NCELLS) {
+      timed_compress(g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0);
+      model_counts_of_grid();
       solved_step();
       break;
     }
+    if (too_many(resync(), "Solve")) break;
   }
   if (g_solve_step >= MAX_SOLVE_STEPS && !g_solve_end) g_solve_end = SOLVE_END_STEPS;
 
@@ -588,14 +588,7 @@ done:
   else
     std::memcpy(g_grid, start_grid, NCANDS);
   g_shs_found_count = g_recorded_count;
-  if (start_model && std::memcmp(g_grid, start_grid, NCANDS) == 0) {
-    g_bit_count = start_live;
-    g_placed_count = start_placed;
-    invalidate_als();
-    g_shown_perm = 0;
-  } else {
-    rebuild_between_steps();
-  }
+  rebuild_between_steps();
   if (skip_singles) g_logic_opts.fetch_or(LOGIC_SKIP_SINGLES);
   if (g_uccc) log_fmt(LOG_PLAIN, "uccc=%d\n", g_uccc);
   g_cur_path = 0;
