@@ -213,12 +213,8 @@ TEST_F(CandBitsModel, SetsAndPeersOfRandomGrids) {
   g_rng_state = 0xb175eedull;
   int grids = 0;
   for (int clues : {0, 0, 0, 24, 30, 40}) {
-    // The grid maker can reach a dead end; it is asked again.
     CorpusPuzzle p;
-    int tries = 0;
-    while (!thinned_random_grid(clues, &p) && ++tries < 100) {
-    }
-    ASSERT_LT(tries, 100);
+    ASSERT_TRUE(thinned_random_grid_retried(clues, &p));
     for (int i = 0; i < 81; i++) g_cell_digits[i] = (u8)(p.givens[i] - '0');
     digits_to_grid();
     remove_peers_all();

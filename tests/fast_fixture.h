@@ -51,3 +51,11 @@ inline int thinned_random_grid(int clues, CorpusPuzzle* out) {
   *out = {giv, sol};
   return left;
 }
+
+// thinned_random_grid asked again while the grid maker reaches a dead end;
+// false when a hundred tries all did.
+inline bool thinned_random_grid_retried(int clues, CorpusPuzzle* out) {
+  for (int tries = 0; tries < 100; tries++)
+    if (thinned_random_grid(clues, out)) return true;
+  return false;
+}

@@ -279,12 +279,8 @@ TEST_F(FastIndex, PeersReachAndNodesOfRandomGrids) {
   g_rng_state = 0x6e0de5ull;
   int grids = 0;
   for (int clues : {0, 0, 0, 24, 30, 40}) {
-    // The grid maker can reach a dead end; it is asked again.
     CorpusPuzzle p;
-    int tries = 0;
-    while (!thinned_random_grid(clues, &p) && ++tries < 100) {
-    }
-    ASSERT_LT(tries, 100);
+    ASSERT_TRUE(thinned_random_grid_retried(clues, &p));
     solver_from_text(p.givens.c_str());
     for (int sizes : {(int)TRUTH_SIZES_AUTO, (int)TRUTH_SIZES_1_TO_5}) {
       g_finder_truth_sizes = sizes;
