@@ -532,7 +532,6 @@ static int take_over_list(FpermWork& W, int M) {
     // candidates, or more pairs than the budget.
     if (mask_test(masks.meets, s) || !mask_test(masks.small, s)) continue;
     const u32* S = g_fast_set_bits[s];
-    const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
     const int nnew = outside_of[s];
     if (!fperm_truth_allowed(W, s)) continue;
     if (last) {
@@ -543,13 +542,16 @@ static int take_over_list(FpermWork& W, int M) {
     int npairs = 0;
     int* newc = W.newc[M];
     const bool one_perm = end - start == 1;
-    // The level's outside count says how many there are.
-    for (int w = lo, c = 0; c < nnew && w <= hi; w++)
-      for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) {
-        newc[c] = 32 * w + __builtin_ctz(b);
-        npairs += one_perm ? 1 : open_perms(W, M, newc[c], start, end);
-        c++;
-      }
+    // The level's outside count says how many there are; the members run
+    // in order, nine at the most.
+    const i32* members = g_fast_set_members[s];
+    for (int k = 0, c = 0; c < nnew && k < 9; k++) {
+      const int m = members[k];
+      if ((common.w[m >> 5] >> (m & 31)) & 1) continue;
+      newc[c] = m;
+      npairs += one_perm ? 1 : open_perms(W, M, m, start, end);
+      c++;
+    }
     if (npairs > limit) continue;
     W.steps++;
     if (npairs == 0) continue;
