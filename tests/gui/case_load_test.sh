@@ -48,11 +48,16 @@ session() {
     # A notch the busy engine cannot take is dropped ("Engine busy"): the
     # board's copy comes once the engine is free.
     copy_text "$w" "$work/board.txt"
-    xdotool mousemove "$bx" "$by"
-    xdotool keydown shift click 5 keyup shift
-    # A question stops the load until it is answered.
-    wait_title "$w" "puzzle $n" 150 || asked "wheel $n" 10 || true
-    wait_title "$w" "puzzle $n" 150
+    # The engine can still be busy for long at the notch on a loaded
+    # machine; the notch is then dropped, and a user turns the wheel again.
+    local try
+    for try in 1 2 3; do
+      xdotool mousemove "$bx" "$by"
+      xdotool keydown shift click 5 keyup shift
+      # A question stops the load until it is answered.
+      wait_title "$w" "puzzle $n" 150 || asked "wheel $n" 10 || true
+      wait_title "$w" "puzzle $n" 150 && break
+    done
     echo "title wheel $n $(xdotool getwindowname "$w")" >>"$out"
   done
 

@@ -177,12 +177,19 @@ quit_quelt() {
 
 # start_wm: starts openbox, sets wm to its pid and waits until it manages the
 # screen (a window mapped before that has no frame: no decorations, no
-# maximise, no close box); false when it never does.
-wm_running() { wmctrl -m >/dev/null 2>&1; }
+# maximise, no close box); one that has not by then, or has exited, is
+# started once more; false when neither does.
+wm_running() { kill -0 "$wm" 2>/dev/null && wmctrl -m >/dev/null 2>&1; }
 start_wm() {
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  wait_until 20 wm_running
+  local try
+  for try in 1 2; do
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    wait_until 20 wm_running && return 0
+    kill "$wm" 2>/dev/null
+    wait "$wm" 2>/dev/null
+  done
+  return 1
 }
 
 # wait_title <window> <text> [tries]: true once the title holds text (80 tenths,

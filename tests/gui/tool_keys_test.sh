@@ -37,7 +37,7 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm
+  start_wm || echo "no window manager" >>"$out"
   start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
   local w=$win e n
   wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
