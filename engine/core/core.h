@@ -21,3 +21,4 @@
 #include "engine/core/types.h"
 #include "engine/core/undo_ring.h"
 #include "engine/core/ur_records.h"
+#include "engine/core/word_row.h"

@@ -1,12 +1,11 @@
 #include "engine/search/cand_bits.h"
 
-#include <emmintrin.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "engine/core/bit_count.h"
 #include "engine/core/byte_scan.h"
+#include "engine/core/word_row.h"
 #include "engine/search/als.h"
 #include "engine/search/fast_index.h"
 #include "engine/search/perms.h"
@@ -155,22 +154,12 @@ void build_peer_bits() {
   s_peer_count = 0;
   // Numbered candidates are live; only the first 320 have bits.
   int n = usable_bits();
-  // Whole rows: the set bits past the words in use are zero.
-  static_assert(CANDBITS_QWORDS == 5, "a row is two pairs of long words and one long word");
+  static_assert(sizeof(CandBits) == 40, "a WordRow covers a CandBits");
   for (int bit = 0; bit < n; bit++) {
     int cand = g_bit_cand[bit];
     CandBits& p = g_peer_bits[cand];
     const i32* sets = g_cand_sets4[cand];
-    const CandBits &a = g_set_bits[sets[0]], &b = g_set_bits[sets[1]], &c = g_set_bits[sets[2]],
-                   &d = g_set_bits[sets[3]];
-    for (int q = 0; q < 4; q += 2) {
-      const __m128i u = _mm_or_si128(_mm_or_si128(_mm_loadu_si128((const __m128i*)(a.q + q)),
-                                                  _mm_loadu_si128((const __m128i*)(b.q + q))),
-                                     _mm_or_si128(_mm_loadu_si128((const __m128i*)(c.q + q)),
-                                                  _mm_loadu_si128((const __m128i*)(d.q + q))));
-      _mm_storeu_si128((__m128i*)(p.q + q), u);
-    }
-    p.q[4] = a.q[4] | b.q[4] | c.q[4] | d.q[4];
+    row_or4(p.w, g_set_bits[sets[0]].w, g_set_bits[sets[1]].w, g_set_bits[sets[2]].w, g_set_bits[sets[3]].w);
     cb_clear(p, bit);
     s_peer_cands[s_peer_count++] = (i16)cand;
   }

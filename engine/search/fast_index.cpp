@@ -1,14 +1,14 @@
 #include "engine/search/fast_index.h"
 
+#include <emmintrin.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <emmintrin.h>
-
 #include <cstring>
 
 #include "engine/core/bit_count.h"
 #include "engine/core/log.h"
+#include "engine/core/word_row.h"
 #include "engine/host.h"
 #include "engine/search/perms.h"
 
@@ -149,25 +149,14 @@ int compress_candidates(int flags) {
     g_fast_set_word_lo[s] = (u8)(size ? g_fast_set_members[s][0] >> 5 : 1);
     g_fast_set_word_hi[s] = (u8)(size ? g_fast_set_members[s][size - 1] >> 5 : 0);
   }
-  // The union of the four sets, written whole: the words past those in use
-  // are zero in every set.
-  static_assert(FAST_WORDS == 10, "a row is two pairs of long words and one long word");
+  static_assert(sizeof g_fast_peers[0] == 40, "a WordRow covers a peer row");
   for (int i = 0; i < n; i++) {
     int x = g_fast_cand[i];
     s_peer_rows[i] = (i16)x;
-    u32* __restrict p = g_fast_peers[x];
+    u32* p = g_fast_peers[x];
     const i32* sets = g_cand_sets4[x];
-    const u32 *a = g_fast_set_bits[sets[0]], *b = g_fast_set_bits[sets[1]], *c = g_fast_set_bits[sets[2]],
-              *d = g_fast_set_bits[sets[3]];
-    for (int h = 0; h < 8; h += 4) {
-      const __m128i u = _mm_or_si128(_mm_or_si128(_mm_loadu_si128((const __m128i*)(a + h)),
-                                                  _mm_loadu_si128((const __m128i*)(b + h))),
-                                     _mm_or_si128(_mm_loadu_si128((const __m128i*)(c + h)),
-                                                  _mm_loadu_si128((const __m128i*)(d + h))));
-      _mm_storeu_si128((__m128i*)(p + h), u);
-    }
-    p[8] = a[8] | b[8] | c[8] | d[8];
-    p[9] = a[9] | b[9] | c[9] | d[9];
+    row_or4(p, g_fast_set_bits[sets[0]], g_fast_set_bits[sets[1]], g_fast_set_bits[sets[2]],
+            g_fast_set_bits[sets[3]]);
     fb_clear(p, i);
   }
   s_peer_row_count = n;

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/stopwatch.h"
+#include "engine/core/word_row.h"
 #include "engine/search/fperm_work.h"
 #include "engine/search/perms.h"
 
@@ -36,39 +37,7 @@ enum : u32 { FPERM_CLOCK_EVERY = 16 };
 
 static inline bool mask_test(const u64* m, int s) { return (m[s >> 6] >> (s & 63)) & 1; }
 
-// A FastBits in registers: words beyond g_fast_words are zero in every set,
-// peer row and perm, so whole rows are combined without a loop.
-struct Row {
-  __m128i a, b;
-  u64 c;
-};
-static_assert(sizeof(FastBits) == 40, "Row covers a FastBits");
-[[gnu::always_inline]] static inline Row row_load(const u32* p) {
-  Row r;
-  r.a = _mm_loadu_si128((const __m128i*)p);
-  r.b = _mm_loadu_si128((const __m128i*)(p + 4));
-  std::memcpy(&r.c, p + 8, 8);
-  return r;
-}
-[[gnu::always_inline]] static inline void row_store(u32* p, const Row& r) {
-  _mm_storeu_si128((__m128i*)p, r.a);
-  _mm_storeu_si128((__m128i*)(p + 4), r.b);
-  std::memcpy(p + 8, &r.c, 8);
-}
-[[gnu::always_inline]] static inline Row row_or(const Row& x, const Row& y) {
-  return {_mm_or_si128(x.a, y.a), _mm_or_si128(x.b, y.b), x.c | y.c};
-}
-[[gnu::always_inline]] static inline Row row_and(const Row& x, const Row& y) {
-  return {_mm_and_si128(x.a, y.a), _mm_and_si128(x.b, y.b), x.c & y.c};
-}
-// x & ~y
-[[gnu::always_inline]] static inline Row row_andnot(const Row& x, const Row& y) {
-  return {_mm_andnot_si128(y.a, x.a), _mm_andnot_si128(y.b, x.b), x.c & ~y.c};
-}
-[[gnu::always_inline]] static inline bool row_any(const Row& x) {
-  const __m128i o = _mm_or_si128(x.a, x.b);
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(o, _mm_setzero_si128())) != 0xffff || x.c;
-}
+static_assert(sizeof(FastBits) == 40, "a WordRow covers a FastBits");
 
 // Levels of more perms than this keep their open counts.
 enum : int { FPERM_COUNTS_KEPT = 4 };
@@ -451,7 +420,7 @@ static int take_over_list(FpermWork& W, int M) {
 // loses as many members as it had outside (outside_of). The last level's
 // sets miss the truths, their reach, the target's sets and the refused ones.
 [[gnu::always_inline]] static inline bool last_level_may_close(FpermWork& W, int s, const int* newc, int nnew,
-                                                             const Row& ncommon, const FastBits& common,
+                                                             const WordRow& ncommon, const FastBits& common,
                                                              const u8* outside_of, const SetMasks& masks,
                                                              bool disjoint) {
   FastBits added;
@@ -573,17 +542,17 @@ static int take_over_list(FpermWork& W, int M) {
     }
     // The common kills start full; there is at least one new perm.
     FastBits& ncommon = W.common[M + 1];
-    Row nc = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
+    WordRow nc = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
     int q = end;
     for (int c = 0; c < nnew; c++) {
       const int m = newc[c];
       const int mw = m >> 5;
       const u32 mbit = 1u << (m & 31);
-      const Row pm = row_load(peers_of(m));
+      const WordRow pm = row_load(peers_of(m));
       for (int p = start; p < end; p++) {
         const FastBits& ok = W.kills[p];
         if (ok.w[mw] & mbit) continue;
-        const Row nk = row_or(row_load(ok.w), pm);
+        const WordRow nk = row_or(row_load(ok.w), pm);
         row_store(W.kills[q].w, nk);
         nc = row_and(nc, nk);
         q++;
