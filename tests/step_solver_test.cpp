@@ -540,4 +540,28 @@ TEST_F(StepSolver, EveryStepShowsTheCountsOfItsGrid) {
   EXPECT_GT(found, later_singles);
 }
 
+// A truth mark drawn on the start grid is there again after a SOLVE that
+// singles alone finish: the run's rebuilds carry it by each numbering.
+TEST_F(StepSolver, AMarkOnTheStartGridOutlivesASolveBySingles) {
+  std::vector<CorpusPuzzle> corpus = load_corpus(12);
+  int checked = 0;
+  for (const CorpusPuzzle& p : corpus) {
+    load(p.givens.c_str());
+    int cand = 0;
+    while (cand < NCANDS && !cand_live(cand)) cand++;
+    ASSERT_LT(cand, NCANDS);
+    set_truthlink_mark(cand, 1);
+    ASSERT_EQ(g_tl_state, 2);
+    solve_driver(1);
+    ASSERT_EQ(g_solve_end, SOLVE_END_SOLUTION);
+    if (g_step_top == 2) {
+      checked++;
+      ASSERT_LT((int)g_cand_bit[cand], g_bit_count) << p.givens;
+      EXPECT_TRUE(cb_test(g_truth_marks, g_cand_bit[cand])) << p.givens;
+    }
+    clear_truthlink_marks();
+  }
+  EXPECT_GT(checked, 0);
+}
+
 }  // namespace

@@ -166,7 +166,9 @@ static int timed_singles() {
   return timed([] { return fast_singles(); });
 }
 
-static int timed_compress(int flags) {
+// The index between steps, with the node lists FPERM walks.
+static int timed_compress() {
+  const int flags = g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0;
   return timed([&] { return compress_candidates(flags); });
 }
 
@@ -404,28 +406,37 @@ static void sync_check() {
 static void rebuild_between_steps() { rebuild_model_deferred_links(); }
 
 static int resync() {
-  int r = timed_compress(g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0);
+  int r = timed_compress();
   rebuild_between_steps();
   if (r >= 0) sync_check();
   return r;
 }
 
-// The placed candidates of g_grid, as a model rebuild counts them.
-static int grid_placed() {
-  int p = 0, k = 0;
-  for (; k + 16 <= NCANDS; k += 16) p += bit_count32(bytes_equal16(g_grid + k, GRID_PLACED));
-  for (; k < NCANDS; k++) p += g_grid[k] == GRID_PLACED;
-  return p;
+// The live and placed counts a model rebuild would give for g_grid.
+static void grid_model_counts(int* live, int* placed) {
+  int n = 0, p = 0, k = 0;
+  for (; k + 16 <= NCANDS; k += 16) {
+    n += bit_count32(bytes_with_bits16(g_grid + k, GRID_LIVE));
+    p += bit_count32(bytes_equal16(g_grid + k, GRID_PLACED));
+  }
+  for (; k < NCANDS; k++) {
+    n += (g_grid[k] & GRID_LIVE) != 0;
+    p += g_grid[k] == GRID_PLACED;
+  }
+  *live = n;
+  *placed = p;
 }
 
-// The live and placed counts a model rebuild would give for g_grid, set
-// without the rebuild for a step that reads only them.
-static void model_counts_of_grid() {
-  int n = 0, k = 0;
-  for (; k + 16 <= NCANDS; k += 16) n += bit_count32(bytes_with_bits16(g_grid + k, GRID_LIVE));
-  for (; k < NCANDS; k++) n += (g_grid[k] & GRID_LIVE) != 0;
-  g_bit_count = n;
-  g_placed_count = grid_placed();
+// Shows a step on g_grid before its model is built: the step reads the
+// grid's counts; the model's own are put back, since the next rebuild
+// carries the truth and link marks by the model's numbering.
+template <class Show>
+static void show_before_rebuild(Show show) {
+  const i32 bits = g_bit_count, placed = g_placed_count;
+  grid_model_counts(&g_bit_count, &g_placed_count);
+  show();
+  g_bit_count = bits;
+  g_placed_count = placed;
 }
 
 // A final step applies no path, so it shows no path's text.
@@ -479,18 +490,16 @@ static int run_solve() {
     goto done;
   }
   if (g_fast_placed != placed_before) {
-    model_counts_of_grid();
     std::snprintf(g_step_text, sizeof g_step_text, "%s", "Single assignments");
-    show_step("Singles...", PATH_SINGLES_STEP, 0);
+    show_before_rebuild([] { show_step("Singles...", PATH_SINGLES_STEP, 0); });
     solver_to_grid();
-    compressed = timed_compress(g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0);
+    compressed = timed_compress();
     if (singles == NCELLS) {
-      model_counts_of_grid();
-      solved_step();
+      show_before_rebuild(solved_step);
       goto done;
     }
   } else {
-    compressed = timed_compress(g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0);
+    compressed = timed_compress();
   }
   rebuild_between_steps();
   if (too_many(compressed, "Solve")) goto done;
@@ -572,9 +581,15 @@ static int run_solve() {
       g_solve_end = SOLVE_END_SINGLES_FAILED;
       break;
     }
-    if (grid_placed() == NCELLS) {
-      timed_compress(g_finder_mode.load() == FINDER_FPERM ? COMPRESS_NODES : 0);
-      model_counts_of_grid();
+    // A solved grid's model is not built: its step reads only the counts,
+    // which stay as its rebuild would leave them (no candidate numbered, so
+    // no mark carried).
+    int live, placed;
+    grid_model_counts(&live, &placed);
+    if (placed == NCELLS) {
+      timed_compress();
+      g_bit_count = live;
+      g_placed_count = placed;
       solved_step();
       break;
     }
