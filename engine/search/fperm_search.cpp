@@ -75,6 +75,25 @@ static void new_level_counts(FpermWork& W, int M, int start, int end) {
   return c;
 }
 
+// The pairs of perm and member of set s open in it, over the level's perms
+// in [start, end) (each perm kills the level's common kills): with few perms
+// each perm's open members counted by the word, with many member by member
+// from the kept counts.
+[[gnu::always_inline]] static inline int set_pairs(FpermWork& W, int M, int s, int start, int end,
+                                                 const FastBits& common) {
+  const u32* S = g_fast_set_bits[s];
+  const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
+  int npairs = 0;
+  if (end - start <= FPERM_COUNTS_KEPT) {
+    for (int p = start; p < end; p++)
+      for (int w = lo; w <= hi; w++) npairs += __builtin_popcount(S[w] & ~W.kills[p].w[w]);
+    return npairs;
+  }
+  for (int w = lo; w <= hi; w++)
+    for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) npairs += open_perms(W, M, 32 * w + __builtin_ctz(b), start, end);
+  return npairs;
+}
+
 static inline bool fperm_truth_allowed(FpermWork& W, int s) { return mask_test(W.allowed, s); }
 
 // The truths allowed change only with the filters, the target's digit where
@@ -177,11 +196,7 @@ static void small_sets(const u8* outside, int most, u64* small) {
                                                     const FastBits& common, int limit) {
   if (outside > limit) return false;
   if (outside * (end - start) <= limit) return true;
-  const u32* S = g_fast_set_bits[s];
-  int npairs = 0;
-  for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
-    for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) npairs += open_perms(W, M, 32 * w + __builtin_ctz(b), start, end);
-  return npairs <= limit;
+  return set_pairs(W, M, s, start, end, common) <= limit;
 }
 
 // A set of the last level M, listed with outside of its members open in
@@ -300,11 +315,7 @@ static void small_sets(const u8* outside, int most, u64* small) {
   if (g_finder_no_complex_links && len > 4) {
     long total = 0;
     for (int i = 0; i < len; i++) {
-      int s = list[i], e = 0;
-      const u32* S = g_fast_set_bits[s];
-      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
-        for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1)
-          e += open_perms(W, M + 1, 32 * w + __builtin_ctz(b), start, end);
+      const int e = set_pairs(W, M + 1, list[i], start, end, common);
       W.ext[i] = e;
       total += e;
     }
@@ -416,41 +427,43 @@ static int take_over_list(FpermWork& W, int M) {
 // newc of set s, holds a set with no member outside what every perm of the
 // last level kills (ncommon): only such a set ends a path there, the others
 // are only counted. It is one of the level below's sets with none outside
-// (masks.zero), or a set of the candidates added to the common kills that
-// loses as many members as it had outside (outside_of). The last level's
-// sets miss the truths, their reach, the target's sets and the refused ones.
+// (masks.zero; any_zero when there is one), or a set of the candidates added
+// to the common kills that loses as many members as it had outside
+// (outside_of). The last level's sets miss the truths, their reach, the
+// target's sets and the refused ones.
 [[gnu::always_inline]] static inline bool last_level_may_close(FpermWork& W, int s, const int* newc, int nnew,
                                                              const WordRow& ncommon, const FastBits& common,
                                                              const u8* outside_of, const SetMasks& masks,
-                                                             bool disjoint) {
+                                                             bool any_zero, bool disjoint) {
+  const WordRow added_row = row_andnot(ncommon, row_load(common.w));
+  if (!any_zero && !row_any(added_row)) return false;
   FastBits added;
-  row_store(added.w, row_andnot(ncommon, row_load(common.w)));
+  row_store(added.w, added_row);
   u64 longs[FAST_WORDS / 2];
   std::memcpy(longs, added.w, sizeof longs);
-  u64 zero[6], any = 0;
-  for (int q = 0; q < 6; q++) any |= zero[q] = masks.zero[q];
-  // Each added candidate was outside the common kills in its four sets.
+  // Each added candidate was outside the common kills in its four sets, so
+  // a set's count of added members reaches its outside count only when it
+  // loses them all. That is rare: the sets are marked only when it happens.
   u8* lost = W.lost;
+  const i32* touched[MAX_FAST_CANDS];
+  int n = 0;
+  bool gone = false;
   for (int q = 0; q < FAST_WORDS / 2; q++)
     for (u64 b = longs[q]; b; b &= b - 1) {
-      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
-      lost[sets[0]]++;
-      lost[sets[1]]++;
-      lost[sets[2]]++;
-      lost[sets[3]]++;
+      const i32* sets = touched[n++] = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
+      for (int k = 0; k < 4; k++) gone |= ++lost[sets[k]] == outside_of[sets[k]];
     }
-  for (int q = 0; q < FAST_WORDS / 2; q++)
-    for (u64 b = longs[q]; b; b &= b - 1) {
-      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
-      for (int k = 0; k < 4; k++) {
-        const int t = sets[k];
-        const u64 gone = lost[t] == outside_of[t];
-        zero[t >> 6] |= gone << (t & 63);
-        any |= gone;
-        lost[t] = 0;
-      }
+  u64 zero[6];
+  for (int q = 0; q < 6; q++) zero[q] = masks.zero[q];
+  for (int i = 0; i < n; i++) {
+    const i32* sets = touched[i];
+    for (int k = 0; k < 4 && gone; k++) {
+      const int t = sets[k];
+      zero[t >> 6] |= (u64)(lost[t] == outside_of[t]) << (t & 63);
     }
-  if (!any) return false;
+    lost[sets[0]] = lost[sets[1]] = lost[sets[2]] = lost[sets[3]] = 0;
+  }
+  if (!gone && !any_zero) return false;
   const u64* reach = disjoint ? fast_set_reach(s) : nullptr;
   int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
   if (nlink > nnew) nlink = nnew;
@@ -478,6 +491,13 @@ static int take_over_list(FpermWork& W, int M) {
   const bool disjoint = !g_fperm_fish_stage;
   const u8* outside_of = W.outside[M];
   const SetMasks& masks = W.masks[M];
+  const bool any_zero = (masks.zero[0] | masks.zero[1] | masks.zero[2] | masks.zero[3] | masks.zero[4] | masks.zero[5]) != 0;
+  // The sets this level may take: few enough new candidates, none meeting
+  // the used candidates, allowed, and not the target's nor in the path. The
+  // path holds still here: deeper levels unmark what they mark.
+  u64 may_take[6];
+  for (int q = 0; q < 6; q++)
+    may_take[q] = masks.small[q] & ~masks.meets[q] & W.allowed[q] & ~(s_in_path[q] | W.target_sets[q]);
   // The ALS stage: a level whose own list runs out takes over the previous
   // level's list, once per entry to the level.
   bool taken_over = false;
@@ -495,33 +515,30 @@ static int take_over_list(FpermWork& W, int M) {
       return;
     }
     int s = list[i];
-    if (mask_test(s_in_path, s) || mask_test(W.target_sets, s)) continue;
     // Each member open in some perm is a new candidate; each pair of such a
     // perm and member a perm of the next level. Refused: too many new
     // candidates, or more pairs than the budget.
-    if (mask_test(masks.meets, s) || !mask_test(masks.small, s)) continue;
+    if (!mask_test(may_take, s)) continue;
     const u32* S = g_fast_set_bits[s];
     const int nnew = outside_of[s];
-    if (!fperm_truth_allowed(W, s)) continue;
     if (last) {
       if (!last_level_set(W, M, s, start, end, nnew, common)) return;
       continue;
     }
     const int limit = W.budget[M] < FPERM_PAIRS ? W.budget[M] : FPERM_PAIRS;
-    int npairs = 0;
+    // The pairs are counted before the members are listed: most sets need
+    // more than the budget.
+    const int npairs = end - start == 1 ? nnew : set_pairs(W, M, s, start, end, common);
+    if (npairs > limit) continue;
     int* newc = W.newc[M];
-    const bool one_perm = end - start == 1;
     // The level's outside count says how many there are; the members run
     // in order, nine at the most.
     const i32* members = g_fast_set_members[s];
     for (int k = 0, c = 0; c < nnew && k < 9; k++) {
       const int m = members[k];
       if ((common.w[m >> 5] >> (m & 31)) & 1) continue;
-      newc[c] = m;
-      npairs += one_perm ? 1 : open_perms(W, M, m, start, end);
-      c++;
+      newc[c++] = m;
     }
-    if (npairs > limit) continue;
     W.steps++;
     if (npairs == 0) continue;
     if (npairs > W.growth) W.growth = npairs;
@@ -564,7 +581,7 @@ static int take_over_list(FpermWork& W, int M) {
     // perm kills: without one among the sets it would list (its own list;
     // the ALS stage may take over another), it is not searched.
     const bool last_own_list = M + 1 == s_size - 1 && !g_fperm_als_stage;
-    if (last_own_list && !last_level_may_close(W, s, newc, nnew, nc, common, outside_of, masks, disjoint)) continue;
+    if (last_own_list && !last_level_may_close(W, s, newc, nnew, nc, common, outside_of, masks, any_zero, disjoint)) continue;
     const bool walk = last_own_list && !g_finder_no_complex_links;
     FastBits& nu = W.used[M + 1];
     SetMasks& nmasks = W.masks[M + 1];
