@@ -272,7 +272,7 @@ TEST_F(FastIndex, NodeMasksHoldExactlyTheNodeLists) {
   }
 }
 
-// On random grids from full to minimal: each candidate's peers, each set's
+// On random grids from full to minimal: each candidate's peers and sets, each set's
 // reach and each node list, against the houses themselves.
 TEST_F(FastIndex, PeersReachAndNodesOfRandomGrids) {
   init_bt_tables();
@@ -315,6 +315,10 @@ TEST_F(FastIndex, PeersReachAndNodesOfRandomGrids) {
         ASSERT_EQ(bits_of(g_fast_peers[x]), peers) << p.givens << " " << j;
         ASSERT_EQ(sets_of(g_fast_node_mask[j]), nodes) << p.givens << " " << j;
         ASSERT_EQ(nodes_of(j), nodes) << p.givens << " " << j;
+        for (int k = 0; k < 4; k++) {
+          const int s = g_fast_sets4[j][k];
+          ASSERT_TRUE(holds(s, x) && fb_test(g_fast_set_bits[s], j)) << p.givens << " " << j << " set " << s;
+        }
       }
       for (int s = 0; s < NHOUSES; s++) {
         std::vector<int> reach;

@@ -40,6 +40,7 @@ i32 g_fast_tables_ready;
 
 i16 g_fast_index[NCANDS];
 i16 g_fast_cand[MAX_FAST_CANDS];
+i32 g_fast_sets4[MAX_FAST_CANDS][4];
 i32 g_fast_count;
 i32 g_fast_words;
 u8 g_fast_set_sizes[NHOUSES];
@@ -136,6 +137,7 @@ int compress_candidates(int flags) {
       g_fast_cand[n] = (i16)x;
       for (int k = 0; k < 4; k++) {
         int s = g_cand_sets4[x][k];
+        g_fast_sets4[n][k] = s;
         fb_set(g_fast_set_bits[s], n);
         g_fast_set_members[s][g_fast_set_sizes[s]++] = n;
       }

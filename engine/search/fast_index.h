@@ -83,6 +83,8 @@ extern i32 g_fast_tables_ready;
 // Compressed numbering.
 extern i16 g_fast_index[NCANDS];
 extern i16 g_fast_cand[MAX_FAST_CANDS];
+// Each compressed candidate's four sets (g_cand_sets4 of its number).
+extern i32 g_fast_sets4[MAX_FAST_CANDS][4];
 extern i32 g_fast_count;
 extern i32 g_fast_words;
 extern u8 g_fast_set_sizes[NHOUSES];

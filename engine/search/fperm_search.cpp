@@ -148,7 +148,7 @@ static void small_sets(const u8* outside, int most, u64* small) {
   std::memcpy(longs, W.common[0].w, sizeof longs);
   for (int q = 0; q < FAST_WORDS / 2; q++)
     for (u64 b = longs[q]; b; b &= b - 1) {
-      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
+      const i32* sets = g_fast_sets4[64 * q + __builtin_ctzll(b)];
       outside[sets[0]]--;
       outside[sets[1]]--;
       outside[sets[2]]--;
@@ -170,7 +170,7 @@ static void small_sets(const u8* outside, int most, u64* small) {
 #pragma GCC unroll 5
   for (int q = 0; q < FAST_WORDS / 2; q++)
     for (u64 b = longs[q]; b; b &= b - 1) {
-      const i32* sets = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
+      const i32* sets = g_fast_sets4[64 * q + __builtin_ctzll(b)];
       const int s0 = sets[0], s1 = sets[1], s2 = sets[2], s3 = sets[3];
       const int n0 = --outside[s0], n1 = --outside[s1], n2 = --outside[s2], n3 = --outside[s3];
       // Without branches: which set becomes small is not predictable.
@@ -450,7 +450,7 @@ static int take_over_list(FpermWork& W, int M) {
   bool gone = false;
   for (int q = 0; q < FAST_WORDS / 2; q++)
     for (u64 b = longs[q]; b; b &= b - 1) {
-      const i32* sets = touched[n++] = g_cand_sets4[g_fast_cand[64 * q + __builtin_ctzll(b)]];
+      const i32* sets = touched[n++] = g_fast_sets4[64 * q + __builtin_ctzll(b)];
       for (int k = 0; k < 4; k++) gone |= ++lost[sets[k]] == outside_of[sets[k]];
     }
   u64 zero[6];
@@ -491,7 +491,8 @@ static int take_over_list(FpermWork& W, int M) {
   const bool disjoint = !g_fperm_fish_stage;
   const u8* outside_of = W.outside[M];
   const SetMasks& masks = W.masks[M];
-  const bool any_zero = (masks.zero[0] | masks.zero[1] | masks.zero[2] | masks.zero[3] | masks.zero[4] | masks.zero[5]) != 0;
+  const bool any_zero =
+      (masks.zero[0] | masks.zero[1] | masks.zero[2] | masks.zero[3] | masks.zero[4] | masks.zero[5]) != 0;
   // The sets this level may take: few enough new candidates, none meeting
   // the used candidates, allowed, and not the target's nor in the path. The
   // path holds still here: deeper levels unmark what they mark.
@@ -531,13 +532,13 @@ static int take_over_list(FpermWork& W, int M) {
     const int npairs = end - start == 1 ? nnew : set_pairs(W, M, s, start, end, common);
     if (npairs > limit) continue;
     int* newc = W.newc[M];
-    // The level's outside count says how many there are; the members run
-    // in order, nine at the most.
+    // The members outside the common kills, in order; written without
+    // branches, each member in the next free place.
     const i32* members = g_fast_set_members[s];
-    for (int k = 0, c = 0; c < nnew && k < 9; k++) {
+    for (int k = 0, c = 0, size = g_fast_set_sizes[s]; k < size; k++) {
       const int m = members[k];
-      if ((common.w[m >> 5] >> (m & 31)) & 1) continue;
-      newc[c++] = m;
+      newc[c] = m;
+      c += !((common.w[m >> 5] >> (m & 31)) & 1);
     }
     W.steps++;
     if (npairs == 0) continue;
@@ -581,7 +582,8 @@ static int take_over_list(FpermWork& W, int M) {
     // perm kills: without one among the sets it would list (its own list;
     // the ALS stage may take over another), it is not searched.
     const bool last_own_list = M + 1 == s_size - 1 && !g_fperm_als_stage;
-    if (last_own_list && !last_level_may_close(W, s, newc, nnew, nc, common, outside_of, masks, any_zero, disjoint)) continue;
+    if (last_own_list && !last_level_may_close(W, s, newc, nnew, nc, common, outside_of, masks, any_zero, disjoint))
+      continue;
     const bool walk = last_own_list && !g_finder_no_complex_links;
     FastBits& nu = W.used[M + 1];
     SetMasks& nmasks = W.masks[M + 1];
