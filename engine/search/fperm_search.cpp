@@ -527,8 +527,8 @@ static int take_over_list(FpermWork& W, int M) {
       continue;
     }
     const int limit = W.budget[M] < FPERM_PAIRS ? W.budget[M] : FPERM_PAIRS;
-    // The pairs are counted before the members are listed: most sets need
-    // more than the budget.
+    // The pairs are counted before the members are listed, which a set over
+    // the budget does not need.
     const int npairs = end - start == 1 ? nnew : set_pairs(W, M, s, start, end, common);
     if (npairs > limit) continue;
     int* newc = W.newc[M];
