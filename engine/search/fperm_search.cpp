@@ -52,10 +52,10 @@ static void new_level_counts(FpermWork& W, int M, int start, int end) {
   W.open_level_stamp[M] = W.open_stamp_last;
 }
 
-// The perms in [start, end) of level M that leave member m open.
+// The perms in [start, end) of level M, a level that keeps its counts, that
+// leave member m open.
 [[gnu::always_inline]] static inline int open_perms(FpermWork& W, int M, int m, int start, int end) {
-  const bool kept = end - start > FPERM_COUNTS_KEPT;
-  if (kept && W.open_stamp[M][m] == W.open_level_stamp[M]) return W.open_perms[M][m];
+  if (W.open_stamp[M][m] == W.open_level_stamp[M]) return W.open_perms[M][m];
   const int w = m >> 5;
   const u32 bit = 1u << (m & 31);
   // Four counts at a time: the perms are independent.
@@ -68,10 +68,8 @@ static void new_level_counts(FpermWork& W, int M, int start, int end) {
   }
   for (; p < end; p++) c0 += !(W.kills[p].w[w] & bit);
   const int c = c0 + c1 + c2 + c3;
-  if (kept) {
-    W.open_perms[M][m] = (i16)c;
-    W.open_stamp[M][m] = W.open_level_stamp[M];
-  }
+  W.open_perms[M][m] = (i16)c;
+  W.open_stamp[M][m] = W.open_level_stamp[M];
   return c;
 }
 
