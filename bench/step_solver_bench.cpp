@@ -242,6 +242,69 @@ BENCHMARK(BM_SolveBandsMinimal)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The solves of one pass over the list; kept out of line so that callgrind
+// can count them alone (--toggle-collect='*solve_listed*').
+[[gnu::noinline]] u64 solve_listed(const std::vector<CorpusPuzzle>& list) {
+  // The first step shows path 0's counts as the last solve left them: each
+  // pass starts from the same.
+  std::memset(&g_paths[0], 0, sizeof g_paths[0]);
+  u64 sum = 0;
+  for (const CorpusPuzzle& p : list) {
+    load(p.givens);
+    solve_driver(1);
+    for (int s = 0; s < g_step_top; s++)
+      sum = sum * 31 + (u64)g_step_panels[s].truths * 7 + (u64)g_step_panels[s].covers;
+    sum = sum * 131 + (u64)g_solve_end;
+  }
+  return sum;
+}
+
+// The middle half of the minimal puzzles' 3-4 band, the puzzles its median
+// falls among. They are ordered by counts of their solve (steps of three or
+// more truths, then all steps), not by time, so every build and machine
+// takes the same puzzles. range(0) minimal puzzles, range(1) passes.
+void BM_SolveMinimalBandMiddle(benchmark::State& state) {
+  std::vector<CorpusPuzzle> all = minimal_puzzles((int)state.range(0));
+  solver_setup(0);
+  struct Ranked {
+    int hard_steps, steps;
+    size_t index;
+  };
+  std::vector<Ranked> band;
+  for (size_t i = 0; i < all.size(); i++) {
+    load(all[i].givens);
+    solve_driver(1);
+    int hardest = 0, hard_steps = 0;
+    for (int s = 0; s < g_step_top; s++) {
+      hardest = std::max(hardest, (int)g_step_panels[s].truths);
+      hard_steps += g_step_panels[s].truths >= 3;
+    }
+    if (hardest >= 3 && hardest <= 4) band.push_back({hard_steps, g_step_top, i});
+  }
+  std::sort(band.begin(), band.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.hard_steps != b.hard_steps) return a.hard_steps < b.hard_steps;
+    if (a.steps != b.steps) return a.steps < b.steps;
+    return a.index < b.index;
+  });
+  std::vector<CorpusPuzzle> middle;
+  for (size_t k = band.size() / 4; k < band.size() * 3 / 4; k++) middle.push_back(all[band[k].index]);
+  const int passes = (int)state.range(1);
+  u64 sum = 0;
+  double ms = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < passes; r++) sum = solve_listed(middle);
+    ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  const double solves = (double)middle.size() * passes * (double)state.iterations();
+  state.counters["puzzles"] = (double)middle.size();
+  state.counters["mean_ms"] = solves > 0 ? ms / solves : 0.0;
+  state.counters["checksum"] = (double)(sum % 1000000007ull);
+  g_solver_open = 0;
+  g_stop_request = 1;
+}
+BENCHMARK(BM_SolveMinimalBandMiddle)->Args({300, 10})->Args({300, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // FIND in auto mode with the staged finder on the hardest-rated minimal
 // puzzle of a small sample.
 void BM_FindHard(benchmark::State& state) {

@@ -334,6 +334,13 @@ i32 DLX_run(DlxMatrix* m, int run_flags) {
   return 0;
 }
 
+// Live members of set s among the truths' candidates.
+static int truth_members(int s) {
+  int n = 0;
+  for (int q = 0; q < CANDBITS_QWORDS; q++) n += __builtin_popcountll(g_set_bits[s].q[q] & g_truth_footprint.q[q]);
+  return n;
+}
+
 i32 verify_sets(int path, const i16* sets, int count, int flags) {
   if (path < 0 || path >= MAX_PATHa || count < 0 || (count > 0 && !sets)) return DLX_FAILED;
   PathRecord& p = g_paths[path];
@@ -363,11 +370,20 @@ i32 verify_sets(int path, const i16* sets, int count, int flags) {
   DlxMatrix* m = dlx_new(d_rows, d_cols);
   bool failed = m == nullptr;
   if (failed) log_text("DLX limit2\n", LOG_NOTICE);
+  // A house link holding at most one truth candidate never bars a perm: its
+  // row is filled by that candidate or by its slack, so the perms are the
+  // same without it and only the search is shorter. Not so where the
+  // reference's candidates take part, a strong link may lack its slack, or
+  // marked candidates are forced and noted as the rows are added.
+  const bool prune = !g_dlx_check_ref && !g_tl_state && !(g_logic_opts & LOGIC_STRONG_LINKS);
   for (int k = 0; k < count && !failed; k++) {
     int s = sets[k] & 0x1ff;
     if (!valid_set(s)) continue;
     u8 role = g_set_role[s];
     if (role & ROLE_SKIP) continue;
+    if (prune && !(role & ROLE_TRUTH) && (role & ROLE_LINK_ROW) && s < NHOUSES &&
+        truth_members(s) <= 1)
+      continue;
     if (role & ROLE_TRUTH) {
       if (dlx_add_set(m, s, DLX_KIND_TRUTH)) {
         log_text("DLX limit2\n", LOG_NOTICE);
