@@ -421,18 +421,17 @@ static int take_over_list(FpermWork& W, int M) {
   return n;
 }
 
-// Whether the last level, listed from the node lists of the new candidates
-// newc of set s, holds a set with no member outside what every perm of the
+// Whether the last level, listed from the node lists of set s's new
+// candidates (its nnew members outside common), holds a set with no member outside what every perm of the
 // last level kills (ncommon): only such a set ends a path there, the others
 // are only counted. It is one of the level below's sets with none outside
 // (masks.zero; any_zero when there is one), or a set of the candidates added
 // to the common kills that loses as many members as it had outside
 // (outside_of). The last level's sets miss the truths, their reach, the
 // target's sets and the refused ones.
-[[gnu::always_inline]] static inline bool last_level_may_close(FpermWork& W, int s, const int* newc, int nnew,
-                                                             const WordRow& ncommon, const FastBits& common,
-                                                             const u8* outside_of, const SetMasks& masks,
-                                                             bool any_zero, bool disjoint) {
+[[gnu::always_inline]] static inline bool last_level_may_close(FpermWork& W, int s, int nnew, const WordRow& ncommon,
+                                                             const FastBits& common, const u8* outside_of,
+                                                             const SetMasks& masks, bool any_zero, bool disjoint) {
   const WordRow added_row = row_andnot(ncommon, row_load(common.w));
   if (!any_zero && !row_any(added_row)) return false;
   FastBits added;
@@ -465,6 +464,13 @@ static int take_over_list(FpermWork& W, int M) {
   const u64* reach = disjoint ? fast_set_reach(s) : nullptr;
   int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
   if (nlink > nnew) nlink = nnew;
+  // The new candidates whose node lists the last level takes: the set's
+  // first members outside the common kills.
+  int newc[9];
+  for (int k = 0, c = 0; c < nlink; k++) {
+    const int m = g_fast_set_members[s][k];
+    if (!fb_test(common.w, m)) newc[c++] = m;
+  }
   for (int q = 0; q < 6; q++) {
     if (!zero[q]) continue;
     u64 listed = 0;
@@ -497,6 +503,12 @@ static int take_over_list(FpermWork& W, int M) {
   u64 may_take[6];
   for (int q = 0; q < 6; q++)
     may_take[q] = masks.small[q] & ~masks.meets[q] & W.allowed[q] & ~(s_in_path[q] | W.target_sets[q]);
+  // The last level closes a path only at a set all of whose members every
+  // perm kills: without one among the sets it would list (its own list;
+  // the ALS stage may take over another), it is not searched.
+  const bool last_own_list = M + 1 == s_size - 1 && !g_fperm_als_stage;
+  const bool one_perm = end - start == 1;
+  const bool quick_close = last_own_list && one_perm;
   // The ALS stage: a level whose own list runs out takes over the previous
   // level's list, once per entry to the level.
   bool taken_over = false;
@@ -527,17 +539,20 @@ static int take_over_list(FpermWork& W, int M) {
     const int limit = W.budget[M] < FPERM_PAIRS ? W.budget[M] : FPERM_PAIRS;
     // The pairs are counted before the members are listed, which a set over
     // the budget does not need.
-    const int npairs = end - start == 1 ? nnew : set_pairs(W, M, s, start, end, common);
+    const int npairs = one_perm ? nnew : set_pairs(W, M, s, start, end, common);
     if (npairs > limit) continue;
     int* newc = W.newc[M];
     // The members outside the common kills, in order; written without
     // branches, each member in the next free place.
-    const i32* members = g_fast_set_members[s];
-    for (int k = 0, c = 0, size = g_fast_set_sizes[s]; k < size; k++) {
-      const int m = members[k];
-      newc[c] = m;
-      c += !((common.w[m >> 5] >> (m & 31)) & 1);
-    }
+    const auto list_new = [&] {
+      const i32* members = g_fast_set_members[s];
+      for (int k = 0, c = 0, size = g_fast_set_sizes[s]; k < size; k++) {
+        const int m = members[k];
+        newc[c] = m;
+        c += !((common.w[m >> 5] >> (m & 31)) & 1);
+      }
+    };
+    if (!quick_close) list_new();
     W.steps++;
     if (npairs == 0) continue;
     if (npairs > W.growth) W.growth = npairs;
@@ -555,6 +570,20 @@ static int take_over_list(FpermWork& W, int M) {
       W.max_perms = true;
       s_abort = true;
       return;
+    }
+    if (quick_close) {
+      // One perm below the last level: each new perm is it and one new
+      // candidate, so what they all kill is its kills and what every new
+      // candidate sees. Most such truths cannot close the last level; only
+      // those that may have their perms made.
+      WordRow seen = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
+      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+        for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1)
+          seen = row_and(seen, row_load(peers_of(32 * w + __builtin_ctz(b))));
+      const WordRow nc = row_or(row_load(common.w), seen);
+      if (end + npairs - 1 > W.max_index) W.max_index = end + npairs - 1;
+      if (!last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint)) continue;
+      list_new();
     }
     // The common kills start full; there is at least one new perm.
     FastBits& ncommon = W.common[M + 1];
@@ -576,11 +605,8 @@ static int take_over_list(FpermWork& W, int M) {
     }
     row_store(ncommon.w, nc);
     if (end + npairs - 1 > W.max_index) W.max_index = end + npairs - 1;
-    // The last level closes a path only at a set all of whose members every
-    // perm kills: without one among the sets it would list (its own list;
-    // the ALS stage may take over another), it is not searched.
-    const bool last_own_list = M + 1 == s_size - 1 && !g_fperm_als_stage;
-    if (last_own_list && !last_level_may_close(W, s, newc, nnew, nc, common, outside_of, masks, any_zero, disjoint))
+    if (last_own_list && !quick_close &&
+        !last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint))
       continue;
     const bool walk = last_own_list && !g_finder_no_complex_links;
     FastBits& nu = W.used[M + 1];
