@@ -165,6 +165,51 @@ std::set<Key> ring_keys() {
   return out;
 }
 
+// A random grid of about 40% of the candidates and a logic on it: truths of
+// one to four candidates drawn near each other, links through their
+// candidates. False when the grid has too many or no candidates.
+template <class Draw>
+bool random_logic(Draw& draw, std::vector<int>& truths, std::vector<int>& links) {
+  std::vector<int> live;
+  for (int c = 0; c < NCANDS; c++)
+    if (draw(100) < 40) live.push_back(c);
+  std::memset(g_grid, 0, sizeof g_grid);
+  for (int c : live) g_grid[c] = 2;
+  rebuild_model();
+  if (g_bit_count > MAX_CANDS || g_bit_count == 0) return false;
+  std::vector<int> small;
+  for (int s = 0; s < NHOUSES; s++)
+    if (g_set_size[s] >= 1 && g_set_size[s] <= 4) small.push_back(s);
+  auto four = [](int c) {
+    int r = cand_row(c), cc = cand_col(c), d = cand_digit(c);
+    return std::array<int, 4>{9 * r + d, 81 + 9 * cc + d, 162 + 9 * r + cc, 243 + 9 * box_of(r, cc) + d};
+  };
+  // Truths and links drawn near each other, so that they interact.
+  int nt = 1 + (int)draw(6), nl = (int)draw(7);
+  std::vector<int> foot;
+  std::set<int> used;
+  truths.clear();
+  links.clear();
+  auto add_truth = [&](int s) {
+    if (g_set_size[s] < 1 || g_set_size[s] > 4 || !used.insert(s).second) return;
+    truths.push_back(s);
+    for (int k = 0; k < g_sets[s].live_count; k++) foot.push_back(g_sets[s].member_cands[k]);
+  };
+  add_truth(small[draw((u32)small.size())]);
+  for (int tries = 0; (int)truths.size() < nt && tries < 40; tries++) {
+    int x = foot[draw((u32)foot.size())];
+    int via = four(x)[draw(4)];
+    const SetRecord& v = g_sets[via];
+    int y = v.member_cands[draw((u32)v.live_count)];
+    add_truth(four(y)[draw(4)]);
+  }
+  for (int tries = 0; (int)links.size() < nl && tries < 40; tries++) {
+    int s = four(foot[draw((u32)foot.size())])[draw(4)];
+    if (used.insert(s).second) links.push_back(s);
+  }
+  return true;
+}
+
 TEST_F(ExactCover, RandomLogicsMatchBruteForceOracle) {
   u64 rng = 12345;
   auto draw = [&](u32 n) {
@@ -173,40 +218,8 @@ TEST_F(ExactCover, RandomLogicsMatchBruteForceOracle) {
   };
   int checked = 0, with_elims = 0, illegal = 0;
   for (int logic = 0; logic < 400; logic++) {
-    std::vector<int> live;
-    for (int c = 0; c < NCANDS; c++)
-      if (draw(100) < 40) live.push_back(c);
-    grid_of(live);
-    if (g_bit_count > MAX_CANDS || g_bit_count == 0) continue;
-    std::vector<int> small;
-    for (int s = 0; s < NHOUSES; s++)
-      if (g_set_size[s] >= 1 && g_set_size[s] <= 4) small.push_back(s);
-    auto four = [](int c) {
-      int r = cand_row(c), cc = cand_col(c), d = cand_digit(c);
-      return std::array<int, 4>{9 * r + d, 81 + 9 * cc + d, 162 + 9 * r + cc,
-                                243 + 9 * box_of(r, cc) + d};
-    };
-    // Truths and links drawn near each other, so that they interact.
-    int nt = 1 + (int)draw(6), nl = (int)draw(7);
-    std::vector<int> truths, links, foot;
-    std::set<int> used;
-    auto add_truth = [&](int s) {
-      if (g_set_size[s] < 1 || g_set_size[s] > 4 || !used.insert(s).second) return;
-      truths.push_back(s);
-      for (int k = 0; k < g_sets[s].live_count; k++) foot.push_back(g_sets[s].member_cands[k]);
-    };
-    add_truth(small[draw((u32)small.size())]);
-    for (int tries = 0; (int)truths.size() < nt && tries < 40; tries++) {
-      int x = foot[draw((u32)foot.size())];
-      int via = four(x)[draw(4)];
-      const SetRecord& v = g_sets[via];
-      int y = v.member_cands[draw((u32)v.live_count)];
-      add_truth(four(y)[draw(4)]);
-    }
-    for (int tries = 0; (int)links.size() < nl && tries < 40; tries++) {
-      int s = four(foot[draw((u32)foot.size())])[draw(4)];
-      if (used.insert(s).second) links.push_back(s);
-    }
+    std::vector<int> truths, links;
+    if (!random_logic(draw, truths, links)) continue;
     Oracle o = brute_force(truths, links);
     reset_paths();
     path_of(truths, links);
@@ -237,6 +250,69 @@ TEST_F(ExactCover, RandomLogicsMatchBruteForceOracle) {
   EXPECT_GT(checked, 300);
   EXPECT_GT(with_elims, 60);
   EXPECT_GT(illegal, 0);
+}
+
+// What a run leaves for its readers: the ring in order, the counts, the
+// results and the reference taken from them.
+struct RunState {
+  i32 result, perms, path_perms, cans, sets;
+  std::vector<Key> ring;
+  std::vector<int> elims, assigns;
+  Key ref_elims, ref_assigns;
+  bool operator==(const RunState&) const = default;
+};
+
+RunState run_state(i32 result) {
+  RunState st{result, d_perms, g_paths[0].perm_count, d_cans, d_sets, {}, sorted_elims(), sorted_assigns(),
+              key_of(g_ref_elims), key_of(g_ref_assigns)};
+  for (u32 i = g_perm_head; i != g_perm_tail; i = perm_next(i)) st.ring.push_back(key_of(g_perm_ring[i]));
+  return st;
+}
+
+// A reduction's reference run takes the perms of its first run again when
+// its rows are the same, and enumerates them when a link of two or more
+// truth candidates was dropped or another run came between.
+TEST_F(ExactCover, AReferenceRunOverTheFirstRunsRowsLeavesWhatItsOwnRunWould) {
+  u64 rng = 4242;
+  auto draw = [&](u32 n) {
+    rng = rng * 6364136223846793005ull + 1;
+    return (u32)(rng >> 33) % n;
+  };
+  int repeated = 0, changed = 0;
+  for (int logic = 0; logic < 300; logic++) {
+    std::vector<int> truths, links;
+    if (!random_logic(draw, truths, links)) continue;
+    // Links of at most one truth candidate leave no row, so dropping one
+    // keeps the rows; the first of more than one changes them.
+    CandBits tf{};
+    for (int t : truths)
+      for (int q = 0; q < 5; q++) tf.q[q] |= g_set_bits[t].q[q];
+    std::vector<int> fewer = links;
+    bool rows_differ = false;
+    for (size_t k = 0; k < fewer.size(); k++) {
+      int in = 0;
+      for (int q = 0; q < 5; q++) in += __builtin_popcountll(g_set_bits[fewer[k]].q[q] & tf.q[q]);
+      if (in <= 1 || k + 1 == fewer.size()) {
+        rows_differ = in > 1;
+        fewer.erase(fewer.begin() + (long)k);
+        break;
+      }
+    }
+    reset_paths();
+    path_of(truths, links);
+    if (verify(truths, links, 0) < 0) continue;
+    const RunState fresh = run_state(verify(truths, fewer, VERIFY_RECORD_REF));
+    if (verify(truths, links, 0) < 0) continue;
+    const RunState taken = run_state(verify(truths, fewer, VERIFY_RECORD_REF | VERIFY_REPEAT));
+    EXPECT_EQ(taken, fresh) << logic;
+    // Another run in between: its perms are in the ring now.
+    verify(truths, links, 0);
+    evaluate_path(0, 2);
+    EXPECT_EQ(run_state(verify(truths, fewer, VERIFY_RECORD_REF | VERIFY_REPEAT)), fresh) << logic;
+    (rows_differ ? changed : repeated)++;
+  }
+  EXPECT_GT(repeated, 50);
+  EXPECT_GT(changed, 10);
 }
 
 struct KnownCase {

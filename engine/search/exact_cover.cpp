@@ -254,7 +254,22 @@ static inline void prefix_solution_bits(const i32* sol, i32 len, i32 from,
   for (int q = 0; q < CANDBITS_QWORDS; q++) g_sol_bits.q[q] = acc[q];
 }
 
+// The rows and perms of the last run without the reference's candidates,
+// for a run over the same rows while its perms are still in the ring (a
+// reduction's reference run repeats its first).
+struct LastRun {
+  bool valid;
+  int rows;
+  i16 row_sets[MAX_RUN_ROWS];
+  CandBits truths, sol_bits;
+  u32 logic_opts;
+  i32 ur_count, perms, ur_kept, cans, sets;
+  u32 tail;
+};
+static LastRun s_last_run;
+
 i32 DLX_run(DlxMatrix* m, int run_flags) {
+  s_last_run.valid = false;
   g_dlx_depth_limit = 0;
   g_ur_kept_count = 0;
   if (!m) return -1;
@@ -334,6 +349,45 @@ i32 DLX_run(DlxMatrix* m, int run_flags) {
   return 0;
 }
 
+static void keep_run(const i16* rows, int nrows) {
+  LastRun& k = s_last_run;
+  k.valid = true;
+  k.rows = nrows;
+  std::memcpy(k.row_sets, rows, sizeof(i16) * (size_t)nrows);
+  k.truths = g_truth_footprint;
+  k.sol_bits = g_sol_bits;
+  k.logic_opts = g_logic_opts;
+  k.ur_count = g_ur_count;
+  k.perms = d_perms;
+  k.ur_kept = g_ur_kept_count;
+  k.cans = d_cans;
+  k.sets = d_sets;
+  k.tail = g_perm_tail;
+}
+
+static bool same_run(const i16* rows, int nrows) {
+  const LastRun& k = s_last_run;
+  return k.valid && k.rows == nrows && std::memcmp(k.row_sets, rows, sizeof(i16) * (size_t)nrows) == 0 &&
+         std::memcmp(&k.truths, &g_truth_footprint, sizeof k.truths) == 0 && k.logic_opts == g_logic_opts &&
+         k.ur_count == g_ur_count;
+}
+
+// What DLX_run leaves after the kept run, its perms taken again from the ring.
+static i32 repeat_run() {
+  const LastRun& k = s_last_run;
+  g_dlx_depth_limit = 0;
+  g_ur_kept_count = k.ur_kept;
+  g_perm_tail = k.tail;
+  g_sol_bits = k.sol_bits;
+  d_perms = k.perms;
+  d_cans = k.cans;
+  d_sets = k.sets;
+  g_dlx_last_perms = d_perms;
+  g_last_perm_count = d_perms;
+  if (g_dlx_path) g_dlx_path->perm_count = d_perms;
+  return 0;
+}
+
 // Live members of set s among the truths' candidates.
 static int truth_members(int s) {
   int n = 0;
@@ -367,30 +421,48 @@ i32 verify_sets(int path, const i16* sets, int count, int flags) {
     return VERIFY_NOT_COVERED;
   d_cols = sum + links + 2 + (g_dlx_check_ref ? g_ref_count : 0);
   d_rows = count + 2;
-  DlxMatrix* m = dlx_new(d_rows, d_cols);
-  bool failed = m == nullptr;
-  if (failed) log_text("DLX limit2\n", LOG_NOTICE);
   // A house link holding at most one truth candidate never bars a perm: its
   // row is filled by that candidate or by its slack, so the perms are the
   // same without it and only the search is shorter. Not so where the
   // reference's candidates take part, a strong link may lack its slack, or
   // marked candidates are forced and noted as the rows are added.
   const bool prune = !g_dlx_check_ref && !g_tl_state && !(g_logic_opts & LOGIC_STRONG_LINKS);
-  for (int k = 0; k < count && !failed; k++) {
+  if (count > MAX_RUN_ROWS) {
+    log_text("DLX limit2\n", LOG_NOTICE);
+    p.flags |= PATH_DLX_LIMIT;
+    return DLX_FAILED;
+  }
+  i16 rows[MAX_RUN_ROWS];
+  int nrows = 0;
+  for (int k = 0; k < count; k++) {
     int s = sets[k] & 0x1ff;
     if (!valid_set(s)) continue;
     u8 role = g_set_role[s];
     if (role & ROLE_SKIP) continue;
-    if (prune && !(role & ROLE_TRUTH) && (role & ROLE_LINK_ROW) && s < NHOUSES &&
-        truth_members(s) <= 1)
-      continue;
     if (role & ROLE_TRUTH) {
-      if (dlx_add_set(m, s, DLX_KIND_TRUTH)) {
-        log_text("DLX limit2\n", LOG_NOTICE);
-        failed = true;
-      }
+      rows[nrows++] = (i16)(s | RUN_ROW_TRUTH);
     } else if (role & ROLE_LINK_ROW) {
-      if (dlx_add_set(m, s, DLX_KIND_LINK)) {
+      if (prune && s < NHOUSES && truth_members(s) <= 1) continue;
+      rows[nrows++] = (i16)s;
+    }
+  }
+  const bool repeatable = prune && !vset_in_use();
+  i32 r;
+  if ((flags & VERIFY_REPEAT) && repeatable && same_run(rows, nrows) && !g_stop_request.load()) {
+    r = repeat_run();
+  } else {
+    s_last_run.valid = false;
+    DlxMatrix* m = dlx_new(d_rows, d_cols);
+    bool failed = m == nullptr;
+    if (failed) log_text("DLX limit2\n", LOG_NOTICE);
+    for (int k = 0; k < nrows && !failed; k++) {
+      const int s = rows[k] & 0x1ff;
+      if (rows[k] & RUN_ROW_TRUTH) {
+        if (dlx_add_set(m, s, DLX_KIND_TRUTH)) {
+          log_text("DLX limit2\n", LOG_NOTICE);
+          failed = true;
+        }
+      } else if (dlx_add_set(m, s, DLX_KIND_LINK)) {
         log_text("DLX limit2\n", LOG_NOTICE);
         failed = true;
       } else if (add_link_slack(m, s)) {
@@ -398,14 +470,15 @@ i32 verify_sets(int path, const i16* sets, int count, int flags) {
         failed = true;
       }
     }
+    if (failed) {
+      if (m) dlx_free(m);
+      p.flags |= PATH_DLX_LIMIT;
+      return DLX_FAILED;
+    }
+    r = DLX_run(m, flags);
+    dlx_free(m);
+    if (r == 0 && repeatable) keep_run(rows, nrows);
   }
-  if (failed) {
-    if (m) dlx_free(m);
-    p.flags |= PATH_DLX_LIMIT;
-    return DLX_FAILED;
-  }
-  i32 r = DLX_run(m, flags);
-  dlx_free(m);
   if (r == DLX_RESULT_STOPPED) return s_stop_value;
   if (r < 0) {
     log_text("Bad assumption\n", LOG_NOTICE);

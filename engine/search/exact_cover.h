@@ -33,6 +33,13 @@ enum : i32 {
   VERIFY_RECORD_REF = 0x02,
   VERIFY_CHECK_REF = 0x04,
   VERIFY_REQUIRE_COVER = 0x10,
+  // The rows may be those of the last run without the reference, whose
+  // perms are then still in the ring: they are taken again.
+  VERIFY_REPEAT = 0x40,
+  // Sets one run may list (a reduction's list holds at most NSETS), and the
+  // mark of a truth row.
+  MAX_RUN_ROWS = NSETS,
+  RUN_ROW_TRUTH = 0x200,
   // Unique-rectangle breaking solutions kept apart.
   MAX_UR_KEPT = 1000,
   // Candidate columns plus one slack column per link.

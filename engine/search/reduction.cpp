@@ -215,9 +215,15 @@ i32 reduction_walk(int path, int count, int progress_limit, Candidate is_candida
   return dropped;
 }
 
+// Set by reduce_path for the reference run that follows its first run: that
+// run's perms are still in the ring.
+bool s_reference_repeats;
+
 // The reference run of a walk: results recorded and saved.
 i32 reference_run(int path) {
-  i32 r = verify_sets(path, g_reduce_list, g_reduce_count, VERIFY_RECORD_REF);
+  const int repeat = s_reference_repeats ? VERIFY_REPEAT : 0;
+  s_reference_repeats = false;
+  i32 r = verify_sets(path, g_reduce_list, g_reduce_count, VERIFY_RECORD_REF | repeat);
   if (run_failed(r) || run_conflict(r)) return DLX_FAILED;
   if (path_result(g_paths[path]) == 0) return DLX_FAILED;
   save_result();
@@ -421,6 +427,9 @@ i32 reduce_path(int path, int use_marks) {
     return DLX_FAILED;
   }
   mark_reachable_covers(2);
+  // The covers left out are those of at most one truth candidate, which the
+  // first run's matrix left out as well: the reference run has its rows.
+  s_reference_repeats = true;
   i32 rank = reduce_covers(path);
   if (rank == DLX_FAILED) return DLX_FAILED;
   covers_from_roles(p);
