@@ -239,9 +239,12 @@ TEST_F(ExactCover, RandomLogicsMatchBruteForceOracle) {
     EXPECT_EQ(sorted_elims(), o.elims) << logic;
     EXPECT_EQ(sorted_assigns(), o.assigns) << logic;
     EXPECT_TRUE(g_paths[0].flags & PATH_EVALUATED);
-    // The same logic through verify_sets, links first.
+    // The same logic through verify_sets, links first: the same perms,
+    // though links of at most one truth candidate build no row there.
     i32 v = verify(truths, links, 0);
     EXPECT_GE(v, 0) << logic;
+    EXPECT_EQ(ring_keys(), o.perms) << logic;
+    EXPECT_EQ(d_perms, (i32)o.perms.size()) << logic;
     EXPECT_EQ(sorted_elims(), o.elims) << logic;
     EXPECT_EQ(sorted_assigns(), o.assigns) << logic;
     checked++;
