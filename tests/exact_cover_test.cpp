@@ -165,11 +165,19 @@ std::set<Key> ring_keys() {
   return out;
 }
 
+// Draws below n from a fixed seed, the same on every run.
+struct Lcg {
+  u64 state;
+  u32 operator()(u32 n) {
+    state = state * 6364136223846793005ull + 1;
+    return (u32)(state >> 33) % n;
+  }
+};
+
 // A random grid of about 40% of the candidates and a logic on it: truths of
 // one to four candidates drawn near each other, links through their
 // candidates. False when the grid has too many or no candidates.
-template <class Draw>
-bool random_logic(Draw& draw, std::vector<int>& truths, std::vector<int>& links) {
+bool random_logic(Lcg& draw, std::vector<int>& truths, std::vector<int>& links) {
   std::vector<int> live;
   for (int c = 0; c < NCANDS; c++)
     if (draw(100) < 40) live.push_back(c);
@@ -211,11 +219,7 @@ bool random_logic(Draw& draw, std::vector<int>& truths, std::vector<int>& links)
 }
 
 TEST_F(ExactCover, RandomLogicsMatchBruteForceOracle) {
-  u64 rng = 12345;
-  auto draw = [&](u32 n) {
-    rng = rng * 6364136223846793005ull + 1;
-    return (u32)(rng >> 33) % n;
-  };
+  Lcg draw{12345};
   int checked = 0, with_elims = 0, illegal = 0;
   for (int logic = 0; logic < 400; logic++) {
     std::vector<int> truths, links;
@@ -276,11 +280,7 @@ RunState run_state(i32 result) {
 // its rows are the same, and enumerates them when a link of two or more
 // truth candidates was dropped or another run came between.
 TEST_F(ExactCover, AReferenceRunOverTheFirstRunsRowsLeavesWhatItsOwnRunWould) {
-  u64 rng = 4242;
-  auto draw = [&](u32 n) {
-    rng = rng * 6364136223846793005ull + 1;
-    return (u32)(rng >> 33) % n;
-  };
+  Lcg draw{4242};
   int repeated = 0, changed = 0;
   for (int logic = 0; logic < 300; logic++) {
     std::vector<int> truths, links;
@@ -818,11 +818,7 @@ TEST_F(ExactCover, RingKeepsItsOrderOnFixedLogics) {
     EXPECT_EQ(ring_hash(1469598103934665603ull), c.hash) << c.name;
   }
   // Random logics near each other, the ring of each folded in turn.
-  u64 rng = 2027;
-  auto draw = [&](u32 n) {
-    rng = rng * 6364136223846793005ull + 1;
-    return (u32)(rng >> 33) % n;
-  };
+  Lcg draw{2027};
   u64 h = 1469598103934665603ull;
   int evaluated = 0;
   for (int logic = 0; logic < 300; logic++) {
