@@ -223,6 +223,7 @@ bool MyApp::OnInit() {
   nav_install();
   find_home_dir();
   if (!load_defs()) fail_startup(7);
+  m_defs_loaded = true;
   check_directories();
   if (argc > 1) {
     wxCharBuffer arg = argv[1].mb_str();
@@ -308,7 +309,9 @@ void MyApp::OnIdle(wxIdleEvent& event) {
   if (g_build_solver_ahead) g_build_solver_ahead(g_main_frame);
 }
 
-MyApp::~MyApp() { save_defs(); }
+MyApp::~MyApp() {
+  if (m_defs_loaded) save_defs();
+}
 
 int MyApp::FilterEvent(wxEvent& event) {
   // The idle-time events and the timers (the close-signal poll) store no

@@ -21,6 +21,9 @@ class MyApp : public wxApp {
   int FilterEvent(wxEvent& event) override;
 
  private:
+  // Set once this run's settings are read: a run that never got that far
+  // (no display, a start-up error) writes no settings file at its end.
+  bool m_defs_loaded = false;
   DECLARE_EVENT_TABLE()
 };
 

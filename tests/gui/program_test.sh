@@ -98,6 +98,20 @@ near "$panel_px" "$board_px" || fail "panel ($panel_px) and board ($board_px) di
 # Settings saved at exit: the record's tag at 208.
 [ "$(od -An -tx4 -j208 -N4 "$home/quelt.dfs" | tr -d ' ')" = c43a53e6 ] || fail "no tag at 208"
 
+# A start that cannot reach a display ends in failure and writes no settings:
+# the home's settings file stays as it was, and none is made elsewhere.
+nodisp=$work/nodisplay
+make_home "$nodisp"
+cp "$home/quelt.dfs" "$nodisp/quelt.dfs"
+stray=absent
+[ -e /xlogic.set ] && stray=present
+(cd "$nodisp" && unset DISPLAY WAYLAND_DISPLAY && quelt_env ./quelt) >"$nodisp/out.txt" 2>"$nodisp/err.txt"
+nodisp_status=$?
+[ "$nodisp_status" != 0 ] || fail "no display: exit status 0"
+cmp -s "$home/quelt.dfs" "$nodisp/quelt.dfs" || fail "no display: settings file rewritten"
+[ ! -e "$nodisp/xlogic.set" ] || fail "no display: logic settings written"
+[ "$stray" = present ] || [ ! -e /xlogic.set ] || fail "no display: logic settings written at /"
+
 # A saved layout word with the simple interface (0x1) starts in the large
 # layout (0x800), which the settings record keeps at exit. Missing bitmap and
 # icon files only leave their pictures out.
