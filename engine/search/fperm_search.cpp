@@ -571,6 +571,7 @@ static int take_over_list(FpermWork& W, int M) {
       s_abort = true;
       return;
     }
+    if (end + npairs - 1 > W.max_index) W.max_index = end + npairs - 1;
     if (quick_close) {
       // One perm below the last level: each new perm is it and one new
       // candidate, so what they all kill is its kills and what every new
@@ -581,7 +582,6 @@ static int take_over_list(FpermWork& W, int M) {
         for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1)
           seen = row_and(seen, row_load(peers_of(32 * w + __builtin_ctz(b))));
       const WordRow nc = row_or(row_load(common.w), seen);
-      if (end + npairs - 1 > W.max_index) W.max_index = end + npairs - 1;
       if (!last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint)) continue;
       list_new();
     }
@@ -604,7 +604,6 @@ static int take_over_list(FpermWork& W, int M) {
       }
     }
     row_store(ncommon.w, nc);
-    if (end + npairs - 1 > W.max_index) W.max_index = end + npairs - 1;
     if (last_own_list && !quick_close &&
         !last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint))
       continue;

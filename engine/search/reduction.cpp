@@ -217,7 +217,7 @@ i32 reduction_walk(int path, int count, int progress_limit, Candidate is_candida
 
 // Set by reduce_path for the reference run that follows its first run: that
 // run's perms are still in the ring.
-bool s_reference_repeats;
+static bool s_reference_repeats;
 
 // The reference run of a walk: results recorded and saved.
 i32 reference_run(int path) {
