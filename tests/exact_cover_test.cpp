@@ -40,6 +40,13 @@ std::vector<int> sorted_assigns() {
   return v;
 }
 
+// A grid whose only candidates are live, and its model.
+static void grid_of(const std::vector<int>& live) {
+  std::memset(g_grid, 0, sizeof g_grid);
+  for (int c : live) g_grid[c] = 2;
+  rebuild_model();
+}
+
 class ExactCover : public ::testing::Test {
   KeptEngineWords kept_words_;
 
@@ -60,11 +67,6 @@ class ExactCover : public ::testing::Test {
     std::memset(g_grid, 2, sizeof g_grid);
     std::memset(g_set_role, 0, sizeof g_set_role);
     reset_paths();
-  }
-  static void grid_of(const std::vector<int>& live) {
-    std::memset(g_grid, 0, sizeof g_grid);
-    for (int c : live) g_grid[c] = 2;
-    rebuild_model();
   }
   // Path 0 with these truths and covers; every cover allowed as a link.
   static void path_of(const std::vector<int>& truths, const std::vector<int>& covers) {
@@ -181,9 +183,7 @@ bool random_logic(Lcg& draw, std::vector<int>& truths, std::vector<int>& links) 
   std::vector<int> live;
   for (int c = 0; c < NCANDS; c++)
     if (draw(100) < 40) live.push_back(c);
-  std::memset(g_grid, 0, sizeof g_grid);
-  for (int c : live) g_grid[c] = 2;
-  rebuild_model();
+  grid_of(live);
   if (g_bit_count > MAX_CANDS || g_bit_count == 0) return false;
   std::vector<int> small;
   for (int s = 0; s < NHOUSES; s++)
@@ -293,8 +293,7 @@ TEST_F(ExactCover, AReferenceRunOverTheFirstRunsRowsLeavesWhatItsOwnRunWould) {
     std::vector<int> fewer = links;
     bool rows_differ = false;
     for (size_t k = 0; k < fewer.size(); k++) {
-      int in = 0;
-      for (int q = 0; q < 5; q++) in += __builtin_popcountll(g_set_bits[fewer[k]].q[q] & tf.q[q]);
+      const int in = holds_in(tf, fewer[k]);
       if (in <= 1 || k + 1 == fewer.size()) {
         rows_differ = in > 1;
         fewer.erase(fewer.begin() + (long)k);
