@@ -16,7 +16,7 @@ session() {
   w=$win
   wait_until 20 board_settled
   # Paste: the "Data" box shows the text; OK pastes it.
-  printf '%s' "$PUZZLE" | xclip -selection clipboard
+  printf '%s' "$PUZZLE" | clip_in
   keys "$win" ctrl+v
   if ! box=$(wait_window '^Data$' 50); then
     echo "no Data box" >"$home/result.txt"
@@ -26,7 +26,7 @@ session() {
     wait_title "$win" '<in buffer>' 50
     copy_text "$win" "$home/copied.txt"
     # A text one byte over the limit: refused, no box, the puzzle stays.
-    head -c 2999 /dev/zero | tr '\0' 'x' | xclip -selection clipboard
+    head -c 2999 /dev/zero | tr '\0' 'x' | clip_in
     keys "$win" ctrl+v
     if box=$(wait_window '^Data$' 20); then
       echo "Data box for a long text" >"$home/result.txt"

@@ -4,6 +4,11 @@
 
 fail() { echo "FAIL: $*"; exit 1; }  # fail <text>: says why and ends the script
 
+# xdotool's --sync waits without end for what it asked (a window the manager
+# never activates keeps windowactivate waiting for good), so every call here
+# ends after 30 s times slow and fails.
+xdotool() { timeout $((30 * slow)) xdotool "$@"; }
+
 # make_home <dir>: a fresh home with the program and its data directories.
 make_home() {
   mkdir -p "$1"
@@ -28,6 +33,11 @@ setup() {
 in_session() {
   [ "${1:-}" = --session ] || return 0
   work=$3
+  # Each command the session runs goes to trace.txt in the home, so that a
+  # session that runs out of time shows where it stood.
+  exec 9>"$2/trace.txt"
+  BASH_XTRACEFD=9
+  set -x
   session "$2"
   exit 0
 }
@@ -58,11 +68,19 @@ wait_until() {
 # fresh X server (screen $SCREEN, 1280x1024x24 unless set), killed after
 # seconds times slow.
 xsession() {
-  local t=$(($1 * slow)); shift
+  local t=$(($1 * slow)) rc; shift
   # A random first display number: a server that is still going down keeps
   # its number from the next session.
   timeout "$t" xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 ${SCREEN:-1280x1024x24}" \
     bash "$0" "$@"
+  rc=$?
+  [ "$rc" = 0 ] && return 0
+  [ "$rc" = 124 ] && echo "the session ran out of its $t s"
+  if [ "${1:-}" = --session ]; then
+    [ -f "$2/result.txt" ] && { echo "--- results so far"; cat "$2/result.txt"; }
+    [ -f "$2/trace.txt" ] && { echo "--- the session's last commands"; tail -n 40 "$2/trace.txt"; }
+  fi
+  return "$rc"
 }
 
 # Fresh memory is never zero: the sanitizer build fills every allocation
@@ -271,6 +289,11 @@ click_cand() {
   sleep 0.5
 }
 clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }  # the clipboard's text
+# clip_in [file]: the standard input (or the file) onto the clipboard. The
+# xclip left behind to serve it keeps the output it was given until another
+# client takes the clipboard, so it gets none of the caller's: a command
+# substitution around a call would wait for it.
+clip_in() { xclip -selection clipboard -i "$@" >/dev/null 2>&1; }
 
 # newest_popup [place]: "width height" (or with "place" "x y") of the newest
 # mapped popup window of the program (an unmapped menu window keeps its place
@@ -417,7 +440,7 @@ wait_still() { local s=$1; shift; wait_until "$s" shot_still "$@"; }
 # new copy (an engine that is busy refuses one); its text goes into file.
 copy_text() {
   local cw=$1 cf=$2
-  printf '' | xclip -selection clipboard
+  printf '' | clip_in
   wait_until 20 eval 'keys "$cw" ctrl+c; sleep 0.3; clip_out >"$cf"; [ -s "$cf" ]'
 }
 

@@ -78,7 +78,7 @@ session() {
   # "Rename File" offers the right-clicked entry's name; Cancel keeps it.
   menu_on "$e" "$alpha" "$beta" 2
   if d=$(wait_window "Edit File Name" 150); then
-    printf 'none' | xclip -selection clipboard
+    printf 'none' | clip_in
     xdotool windowfocus --sync "$d"
     wait_until 10 focused "Edit File Name" || true
     wait_until 10 eval 'xdotool key ctrl+a ctrl+c; [ "$(clip_out)" != none ]' || true

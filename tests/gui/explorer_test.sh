@@ -138,7 +138,7 @@ session() {
     keys "$w" ctrl+a
     if d=$(wait_window '^Save as New Puzzle$' 150); then
       # The name's field copied until the clipboard holds the copy.
-      printf 'none' | xclip -selection clipboard
+      printf 'none' | clip_in
       wait_until 10 eval 'keys "$d" ctrl+a ctrl+c; sleep 0.3; [ "$(clip_out)" != none ]'
       echo "restored_name $(clip_out)" >>"$out"
       xdotool key Escape

@@ -35,7 +35,7 @@ PUZZLE17=00000001040000000002000000000005060400800030000109000030040020005010000
 # log is copied through the clipboard (a click into it, Ctrl-A, Ctrl-C, once
 # the main window holds the focus), in place of a mark put there first.
 log_count() {
-  printf 'no copy' | xclip -selection clipboard
+  printf 'no copy' | clip_in
   wait_until 5 eval '[ "$(clip_out)" = "no copy" ]'
   xdotool mousemove $((X + 80)) $((Y + 560)) click 1
   wait_until 10 focused "Quelt Linux "
@@ -45,10 +45,12 @@ log_count() {
   clip_out | tr -d '\r' | grep -c "$1"
 }
 
-# wait_log <pattern> <count> <tries>: true once more than count log lines
-# match (a look about every second), and prints the last of them.
+# wait_log <pattern> <count> <seconds>: true once more than count log lines
+# match (a look about every second, for seconds times slow at most), and
+# prints the last of them.
 wait_log() {
-  for _ in $(seq 1 "$3"); do
+  local end=$((SECONDS + $3 * slow))
+  while [ "$SECONDS" -lt "$end" ]; do
     if [ "$(log_count "$1")" -gt "$2" ]; then
       clip_out | tr -d '\r' | grep "$1" | tail -1
       return 0
@@ -152,18 +154,18 @@ session() {
   # Trace" and "Solve" each end with a line in the log that says what they
   # found, nothing included.
   local line scans
-  printf '%s' "$PUZZLE17" | xclip -selection clipboard
+  printf '%s' "$PUZZLE17" | clip_in
   keys "$w" ctrl+v
   local box
   box=$(wait_window '^Data$' 50) && keys "$box" Return
   wait_log "^Paste Puzzle" 0 30 >/dev/null || echo "no paste of the 17-clue puzzle" >>"$out"
   scans=$(log_count '^Scan: ')
   nav_press 105 156
-  if line=$(wait_log '^Scan: [0-9]* paths$' "$scans" 300); then
+  if line=$(wait_log '^Scan: [0-9]* paths$' "$scans" 200); then
     echo "scan17 $line" >>"$out"
   fi
   nav_press 230 201
-  if line=$(wait_log '^Solve: [0-9]* graphs$' 0 400); then
+  if line=$(wait_log '^Solve: [0-9]* graphs$' 0 250); then
     echo "solve17 $line" >>"$out"
   fi
 

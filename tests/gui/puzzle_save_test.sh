@@ -19,7 +19,7 @@ session() {
   start_board "$home" || return
   ls "$home/puzzle" | grep -qE '^___temp\.|\.lock$' && echo "stale files left: $(ls "$home/puzzle" | tr '\n' ' ')" >>"$home/result.txt"
   cp "$file" "$work/loaded.rir"
-  printf '%s' "$PUZZLE" | xclip -selection clipboard
+  printf '%s' "$PUZZLE" | clip_in
   keys "$w" ctrl+v
   if ! box=$(wait_window '^Data$' 50); then
     echo "no Data box" >>"$home/result.txt"
@@ -37,7 +37,7 @@ session() {
       echo "no save dialog" >>"$home/result.txt"
     else
       # The name offered is the pasted puzzle's own, not the record's it replaced.
-      printf '' | xclip -selection clipboard
+      printf '' | clip_in
       keys "$box" ctrl+a ctrl+c
       wait_until 10 eval '[ -n "$(clip_out)" ]'
       [ "$(clip_out)" = "Pasted 1" ] || echo "offered name '$(clip_out)'" >>"$home/result.txt"

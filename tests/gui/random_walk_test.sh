@@ -155,7 +155,7 @@ act_clip() {
   local what
   what=$(choose "${R[1]}" puzzle grid big binary bigbinary empty long)
   note "paste $what in $(name_of "$1")"
-  xclip -selection clipboard -i "$work/clip_$what" 2>/dev/null
+  clip_in "$work/clip_$what"
   focus "$1"
   xdotool key --clearmodifiers ctrl+v
 }
@@ -163,7 +163,7 @@ act_clip() {
 # Ctrl-C in a window; what it copied is the next "grid" to paste.
 act_copy() {
   note "copy in $(name_of "$1")"
-  printf '' | xclip -selection clipboard
+  printf '' | clip_in
   focus "$1"
   xdotool key --clearmodifiers ctrl+c
   # Most windows copy nothing: a short wait for the clipboard to fill.

@@ -65,7 +65,7 @@ solved() { echo "$1" | tr '/' '\n' | grep -qE '^[1-9]{81}$'; }
 # board shows it.
 paste_puzzle() {
   local digits=$1
-  printf '%s' "$1" | xclip -selection clipboard
+  printf '%s' "$1" | clip_in
   keys "$w" ctrl+v
   local box
   box=$(wait_window '^Data$' 50)

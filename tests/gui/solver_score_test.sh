@@ -15,7 +15,7 @@ SOLVED=0000000104000000000200000000000506040080003000010900003004002000501000000
 # through the clipboard (Ctrl-A, Ctrl-C until a copy comes; nothing when none
 # does).
 copy_at() {
-  printf '' | xclip -selection clipboard
+  printf '' | clip_in
   xdotool mousemove "$1" "$2" click 1
   wait_until 5 eval 'xdotool key ctrl+a ctrl+c; [ -n "$(clip_out)" ]' || true
   clip_out | tr -d '\r'
@@ -37,7 +37,7 @@ paste_puzzle() {  # paste_puzzle <81 digits>
   # The focus off the log (a click on the panel beside it), or the log takes
   # the paste key; the key comes after the click.
   xdotool mousemove $((X + 190)) $((Y + 300)) click 1
-  printf '%s' "$1" | xclip -selection clipboard
+  printf '%s' "$1" | clip_in
   keys "$w" ctrl+v
   box=$(wait_window '^Data$' 50) && keys "$box" Return
   wait_log '^Paste Puzzle' "$n" 30 || echo "no paste of $1" >>"$out"

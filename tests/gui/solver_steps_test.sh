@@ -84,7 +84,7 @@ mark() {
 }
 
 paste_puzzle() {  # paste_puzzle <81 digits>
-  printf '%s' "$1" | xclip -selection clipboard
+  printf '%s' "$1" | clip_in
   keys "$w" ctrl+v
   local box
   box=$(wait_window '^Data$' 50)

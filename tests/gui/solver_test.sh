@@ -62,7 +62,7 @@ session() {
   [ -z "$(xdotool search --onlyvisible --name '^Zuzorozi Zizor Uderez$' 2>/dev/null)" ] ||
     echo "solver window shown before it was opened" >>"$out"
   wait_focus "$win" || echo "the main window lost the focus" >>"$out"
-  printf '%s' "$PUZZLE" | xclip -selection clipboard
+  printf '%s' "$PUZZLE" | clip_in
   keys "$win" ctrl+v
   local box
   box=$(wait_window '^Data$' 50)

@@ -140,7 +140,7 @@ session() {
   wait_title "$win" 'duzudi.rir - puzzle' 50
   w=$win
   wait_until 20 board_settled || echo "no settled board" >>"$out"
-  printf '%s' "$PUZZLE" | xclip -selection clipboard
+  printf '%s' "$PUZZLE" | clip_in
   keys "$win" ctrl+v
   local box
   box=$(wait_window '^Data$' 50)
