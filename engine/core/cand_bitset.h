@@ -3,6 +3,7 @@
 // bitset per set, and the plain bit operations. The set engine fills the
 // tables on each model rebuild. Engine thread only.
 #pragma once
+#include "engine/core/bit_count.h"
 #include "engine/core/grid.h"
 #include "engine/core/types.h"
 
@@ -34,6 +35,16 @@ inline void cb_set(CandBits& b, int bit) { b.w[bit >> 5] |= 1u << (bit & 31); }
 inline void cb_clear(CandBits& b, int bit) { b.w[bit >> 5] &= ~(1u << (bit & 31)); }
 inline void cb_zero(CandBits& b) {
   for (u64& q : b.q) q = 0;
+}
+inline bool cb_any_and(const CandBits& a, const CandBits& b) {
+  for (int q = 0; q < CANDBITS_QWORDS; q++)
+    if (a.q[q] & b.q[q]) return true;
+  return false;
+}
+inline int cb_and_count(const CandBits& a, const CandBits& b) {
+  int n = 0;
+  for (int q = 0; q < CANDBITS_QWORDS; q++) n += bit_count64(a.q[q] & b.q[q]);
+  return n;
 }
 
 // Number of set bits among bits 0..g_bit_count-1.

@@ -388,13 +388,6 @@ static i32 repeat_run() {
   return 0;
 }
 
-// Live members of set s among the truths' candidates.
-static int truth_members(int s) {
-  int n = 0;
-  for (int q = 0; q < CANDBITS_QWORDS; q++) n += __builtin_popcountll(g_set_bits[s].q[q] & g_truth_footprint.q[q]);
-  return n;
-}
-
 i32 verify_sets(int path, const i16* sets, int count, int flags) {
   if (path < 0 || path >= MAX_PATHa || count < 0 || (count > 0 && !sets)) return DLX_FAILED;
   PathRecord& p = g_paths[path];
@@ -404,6 +397,11 @@ i32 verify_sets(int path, const i16* sets, int count, int flags) {
   raise_stamp();
   if (flags & VERIFY_CHECK_REF) g_dlx_check_ref = 1;
   int sum = 0, links = 0;
+  // The matrix's rows, truths marked; a list of more rows than there are
+  // sets (the search makes none) is refused.
+  i16 rows[MAX_RUN_ROWS];
+  int nrows = 0;
+  bool too_many = false;
   for (int k = 0; k < count; k++) {
     int s = sets[k] & 0x1ff;
     if (!valid_set(s)) continue;
@@ -415,36 +413,35 @@ i32 verify_sets(int path, const i16* sets, int count, int flags) {
     } else if (role & ROLE_LINK_ROW) {
       cb_or(g_link_footprint, g_set_bits[s]);
       links++;
+    } else {
+      continue;
     }
+    if (nrows == MAX_RUN_ROWS) too_many = true;
+    else rows[nrows++] = (i16)(role & ROLE_TRUTH ? s | RUN_ROW_TRUTH : s);
   }
   if ((flags & VERIFY_REQUIRE_COVER) && !cb_inside(g_truth_footprint, g_link_footprint))
     return VERIFY_NOT_COVERED;
   d_cols = sum + links + 2 + (g_dlx_check_ref ? g_ref_count : 0);
   d_rows = count + 2;
+  if (too_many) {
+    log_text("DLX limit2\n", LOG_NOTICE);
+    p.flags |= PATH_DLX_LIMIT;
+    return DLX_FAILED;
+  }
   // A house link holding at most one truth candidate never bars a perm: its
   // row is filled by that candidate or by its slack, so the perms are the
   // same without it and only the search is shorter. Not so where the
   // reference's candidates take part, a strong link may lack its slack, or
   // marked candidates are forced and noted as the rows are added.
   const bool prune = !g_dlx_check_ref && !g_tl_state && !(g_logic_opts & LOGIC_STRONG_LINKS);
-  if (count > MAX_RUN_ROWS) {
-    log_text("DLX limit2\n", LOG_NOTICE);
-    p.flags |= PATH_DLX_LIMIT;
-    return DLX_FAILED;
-  }
-  i16 rows[MAX_RUN_ROWS];
-  int nrows = 0;
-  for (int k = 0; k < count; k++) {
-    int s = sets[k] & 0x1ff;
-    if (!valid_set(s)) continue;
-    u8 role = g_set_role[s];
-    if (role & ROLE_SKIP) continue;
-    if (role & ROLE_TRUTH) {
-      rows[nrows++] = (i16)(s | RUN_ROW_TRUTH);
-    } else if (role & ROLE_LINK_ROW) {
-      if (prune && s < NHOUSES && truth_members(s) <= 1) continue;
-      rows[nrows++] = (i16)s;
+  if (prune) {
+    int kept = 0;
+    for (int k = 0; k < nrows; k++) {
+      const int s = rows[k];
+      if (!(s & RUN_ROW_TRUTH) && s < NHOUSES && cb_and_count(g_set_bits[s], g_truth_footprint) <= 1) continue;
+      rows[kept++] = rows[k];
     }
+    nrows = kept;
   }
   const bool repeatable = prune && !vset_in_use();
   i32 r;

@@ -2,7 +2,6 @@
 // the path being classified, the per-set work flags and the ALS cover choice.
 // Internal to engine/solver/class_*.cpp and classifier.cpp.
 #pragma once
-#include "engine/core/bit_count.h"
 #include "engine/core/grid.h"
 #include "engine/core/path_store.h"
 #include "engine/search/cand_bits.h"
@@ -98,16 +97,6 @@ void class_trace(const char* name);
 void class_complex_logic();
 
 inline int set_family(int s) { return s / 81; }
-inline bool cb_any_and(const CandBits& a, const CandBits& b) {
-  for (int q = 0; q < CANDBITS_QWORDS; q++)
-    if (a.q[q] & b.q[q]) return true;
-  return false;
-}
-inline int cb_and_count(const CandBits& a, const CandBits& b) {
-  int n = 0;
-  for (int q = 0; q < CANDBITS_QWORDS; q++) n += bit_count64(a.q[q] & b.q[q]);
-  return n;
-}
 // Number of the path's links that hold candidate c.
 int links_of_cand(int c);
 // Dual End rule and grouped rule of the chain and wing names.
