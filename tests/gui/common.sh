@@ -295,6 +295,29 @@ clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }  # the clipb
 # substitution around a call would wait for it.
 clip_in() { xclip -selection clipboard -i "$@" >/dev/null 2>&1; }
 
+# log_count <pattern>: the main window's log lines that match, counted (X, Y:
+# the window's client origin); the log is copied through the clipboard (a
+# click into it, Ctrl-A, Ctrl-C, once the main window holds the focus), in
+# place of a mark put there first.
+log_count() {
+  printf 'no copy' | clip_in
+  wait_until 5 eval '[ "$(clip_out)" = "no copy" ]'
+  xdotool mousemove $((X + 80)) $((Y + 560)) click 1
+  wait_until 10 focused "Quelt Linux "
+  xdotool key ctrl+a
+  xdotool key ctrl+c
+  wait_until 5 eval '[ -n "$(clip_out)" ] && [ "$(clip_out)" != "no copy" ]'
+  clip_out | tr -d '\r' | grep -c "$1"
+}
+
+# wait_log <pattern> <count> <seconds>: true once more than count log lines
+# match (seconds times slow at most), and prints the last of them.
+wait_log() {
+  local pattern=$1 count=$2
+  wait_until "$3" eval '[ "$(log_count "$pattern")" -gt "$count" ]' || return 1
+  clip_out | tr -d '\r' | grep "$pattern" | tail -1
+}
+
 # newest_popup [place]: "width height" (or with "place" "x y") of the newest
 # mapped popup window of the program (an unmapped menu window keeps its place
 # in the stacking order).

@@ -31,35 +31,6 @@ nav_placed() {
 # A puzzle of the 17-clue set.
 PUZZLE17=000000010400000000020000000000050604008000300001090000300400200050100000000807000
 
-# log_count <pattern>: the main window's log lines that match, counted; the
-# log is copied through the clipboard (a click into it, Ctrl-A, Ctrl-C, once
-# the main window holds the focus), in place of a mark put there first.
-log_count() {
-  printf 'no copy' | clip_in
-  wait_until 5 eval '[ "$(clip_out)" = "no copy" ]'
-  xdotool mousemove $((X + 80)) $((Y + 560)) click 1
-  wait_until 10 focused "Quelt Linux "
-  xdotool key ctrl+a
-  xdotool key ctrl+c
-  wait_until 5 eval '[ -n "$(clip_out)" ] && [ "$(clip_out)" != "no copy" ]'
-  clip_out | tr -d '\r' | grep -c "$1"
-}
-
-# wait_log <pattern> <count> <seconds>: true once more than count log lines
-# match (a look about every second, for seconds times slow at most), and
-# prints the last of them.
-wait_log() {
-  local end=$((SECONDS + $3 * slow))
-  while [ "$SECONDS" -lt "$end" ]; do
-    if [ "$(log_count "$1")" -gt "$2" ]; then
-      clip_out | tr -d '\r' | grep "$1" | tail -1
-      return 0
-    fi
-    sleep 1
-  done
-  return 1
-}
-
 # nav_press <x> <y>: the navigator on top again (a click into the log
 # raised the main window), then a click at its client point x, y.
 nav_press() {

@@ -21,16 +21,6 @@ copy_at() {
   clip_out | tr -d '\r'
 }
 
-# log_count <pattern>: the main window's log lines that match, counted.
-log_count() { copy_at $((X + 80)) $((Y + 560)) | grep -c "$1"; }
-
-# wait_log <pattern> <count> <seconds>: true once more than count log lines
-# match.
-wait_log() {
-  local pattern=$1 count=$2
-  wait_until "$3" eval '[ "$(log_count "$pattern")" -gt "$count" ]'
-}
-
 paste_puzzle() {  # paste_puzzle <81 digits>
   local n box
   n=$(log_count '^Paste Puzzle')
@@ -40,7 +30,7 @@ paste_puzzle() {  # paste_puzzle <81 digits>
   printf '%s' "$1" | clip_in
   keys "$w" ctrl+v
   box=$(wait_window '^Data$' 50) && keys "$box" Return
-  wait_log '^Paste Puzzle' "$n" 30 || echo "no paste of $1" >>"$out"
+  wait_log '^Paste Puzzle' "$n" 30 >/dev/null || echo "no paste of $1" >>"$out"
 }
 
 # The box "minx miny maxx maxy" of the screen pixels of a colour right of
@@ -69,7 +59,7 @@ solve() {
   wait_until 10 focused "$SOLVER" || true
   xdotool mousemove $((FX + 209)) "$FY" click 1
   if [ -n "${2:-}" ]; then
-    wait_log "$2" "$n" 120 || echo "no end of the solve for $1" >>"$out"
+    wait_log "$2" "$n" 120 >/dev/null || echo "no end of the solve for $1" >>"$out"
     xdotool windowactivate --sync "$s" >/dev/null 2>&1
   else
     # The red buttons of the run (a short one may end unseen).
