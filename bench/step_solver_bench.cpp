@@ -75,6 +75,21 @@ std::vector<CorpusPuzzle> minimal_puzzles(int count) {
   return out;
 }
 
+// The truths of the last solve's largest step.
+int largest_step_truths() {
+  int h = 0;
+  for (int s = 0; s < g_step_top; s++) h = std::max(h, (int)g_step_panels[s].truths);
+  return h;
+}
+
+// sum with the last solve's steps (truths and covers) and its end folded in:
+// a change that keeps the steps keeps the checksum.
+u64 fold_solve(u64 sum) {
+  for (int s = 0; s < g_step_top; s++)
+    sum = sum * 31 + (u64)g_step_panels[s].truths * 7 + (u64)g_step_panels[s].covers;
+  return sum * 131 + (u64)g_solve_end;
+}
+
 void solve_all(benchmark::State& state, const std::vector<CorpusPuzzle>& list, bool print) {
   solver_setup(0);
   int solved = 0, runs = 0;
@@ -86,9 +101,7 @@ void solve_all(benchmark::State& state, const std::vector<CorpusPuzzle>& list, b
       auto t0 = std::chrono::steady_clock::now();
       solve_driver(1);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      int hardest = 0;
-      for (int s = 0; s < g_step_top; s++)
-        if (g_step_panels[s].truths > hardest) hardest = g_step_panels[s].truths;
+      const int hardest = largest_step_truths();
       bool ok = g_solve_end == SOLVE_END_SOLUTION;
       solved += ok;
       runs++;
@@ -181,13 +194,8 @@ void solve_bands(benchmark::State& state, const char* label, const std::vector<C
         double cms = thread_cpu_ms() - c0;
         wall[i] = std::min(wall[i], ms);
         cpu[i] = std::min(cpu[i], cms);
-        int h = 0;
-        for (int s = 0; s < g_step_top; s++) {
-          if (g_step_panels[s].truths > h) h = g_step_panels[s].truths;
-          if (r == 0) sum = sum * 31 + (u64)g_step_panels[s].truths * 7 + (u64)g_step_panels[s].covers;
-        }
-        hardest[i] = h;
-        if (r == 0) sum = sum * 131 + (u64)g_solve_end;
+        hardest[i] = largest_step_truths();
+        if (r == 0) sum = fold_solve(sum);
       }
   }
   auto report = [&](const char* band, const std::vector<double>& w, const std::vector<double>& c) {
@@ -252,9 +260,7 @@ BENCHMARK(BM_SolveBandsMinimal)
   for (const CorpusPuzzle& p : list) {
     load(p.givens);
     solve_driver(1);
-    for (int s = 0; s < g_step_top; s++)
-      sum = sum * 31 + (u64)g_step_panels[s].truths * 7 + (u64)g_step_panels[s].covers;
-    sum = sum * 131 + (u64)g_solve_end;
+    sum = fold_solve(sum);
   }
   return sum;
 }
@@ -274,11 +280,9 @@ void BM_SolveMinimalBandMiddle(benchmark::State& state) {
   for (size_t i = 0; i < all.size(); i++) {
     load(all[i].givens);
     solve_driver(1);
-    int hardest = 0, hard_steps = 0;
-    for (int s = 0; s < g_step_top; s++) {
-      hardest = std::max(hardest, (int)g_step_panels[s].truths);
-      hard_steps += g_step_panels[s].truths >= 3;
-    }
+    const int hardest = largest_step_truths();
+    int hard_steps = 0;
+    for (int s = 0; s < g_step_top; s++) hard_steps += g_step_panels[s].truths >= 3;
     if (hardest >= 3 && hardest <= 4) band.push_back({hard_steps, g_step_top, i});
   }
   std::sort(band.begin(), band.end(), [](const Ranked& a, const Ranked& b) {
