@@ -188,10 +188,6 @@ bool random_logic(Lcg& draw, std::vector<int>& truths, std::vector<int>& links) 
   std::vector<int> small;
   for (int s = 0; s < NHOUSES; s++)
     if (g_set_size[s] >= 1 && g_set_size[s] <= 4) small.push_back(s);
-  auto four = [](int c) {
-    int r = cand_row(c), cc = cand_col(c), d = cand_digit(c);
-    return std::array<int, 4>{9 * r + d, 81 + 9 * cc + d, 162 + 9 * r + cc, 243 + 9 * box_of(r, cc) + d};
-  };
   // Truths and links drawn near each other, so that they interact.
   int nt = 1 + (int)draw(6), nl = (int)draw(7);
   std::vector<int> foot;
@@ -206,13 +202,13 @@ bool random_logic(Lcg& draw, std::vector<int>& truths, std::vector<int>& links) 
   add_truth(small[draw((u32)small.size())]);
   for (int tries = 0; (int)truths.size() < nt && tries < 40; tries++) {
     int x = foot[draw((u32)foot.size())];
-    int via = four(x)[draw(4)];
+    int via = g_cand_sets4[x][draw(4)];
     const SetRecord& v = g_sets[via];
     int y = v.member_cands[draw((u32)v.live_count)];
-    add_truth(four(y)[draw(4)]);
+    add_truth(g_cand_sets4[y][draw(4)]);
   }
   for (int tries = 0; (int)links.size() < nl && tries < 40; tries++) {
-    int s = four(foot[draw((u32)foot.size())])[draw(4)];
+    int s = g_cand_sets4[foot[draw((u32)foot.size())]][draw(4)];
     if (used.insert(s).second) links.push_back(s);
   }
   return true;
