@@ -10,6 +10,7 @@
 #include "headless/headless_host.h"
 #include "tests/path_fixture.h"
 #include "tests/kept_words.h"
+#include "engine/search/walk_verdict.h"
 
 namespace {
 
@@ -234,6 +235,229 @@ TEST_F(Reduction, ReducedLogicProvesTheSameSets) {
   }
   EXPECT_GT(proved, 20);
   EXPECT_GT(reduced, 10);
+}
+
+// A random logic over a grid thick in two digits: truths of two to five
+// houses of two to five candidates; some share candidates.
+struct RandomLogic {
+  std::vector<int> live, truths;
+};
+
+RandomLogic random_logic(std::mt19937& rng) {
+  RandomLogic l;
+  int d0 = (int)(rng() % 9);
+  for (int k = 0; k < NCANDS; k++) {
+    int per = k % 9 == d0 || k % 9 == (d0 + 1) % 9 ? 45 : 4;
+    if ((int)(rng() % 100) < per) l.live.push_back(k);
+  }
+  grid_of(l.live);
+  const bool overlap_ok = rng() % 4 == 0;
+  const size_t want = 2 + rng() % 4;
+  for (int tries = 0; tries < 300 && l.truths.size() < want; tries++) {
+    int s = (int)(rng() % NHOUSES);
+    if (g_set_size[s] < 2 || g_set_size[s] > 5) continue;
+    if (std::find(l.truths.begin(), l.truths.end(), s) != l.truths.end()) continue;
+    bool overlaps = false;
+    for (int t : l.truths)
+      for (int q = 0; q < CANDBITS_QWORDS; q++) overlaps |= (g_set_bits[s].q[q] & g_set_bits[t].q[q]) != 0;
+    if (!overlaps || overlap_ok) l.truths.push_back(s);
+  }
+  return l;
+}
+
+// What a walk's test leaves that outlasts it.
+struct TestEffects {
+  int verdict;
+  i32 perm_max, last_perms, last_count, perm_count, elims, assigns, mark9;
+  u32 flags;
+  CandBits v2, link_elims, uni, inter, missed;
+  bool operator==(const TestEffects& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+TestEffects effects(int verdict, bool ran_through) {
+  TestEffects e;
+  std::memset(&e, 0, sizeof e);
+  const PathRecord& p = g_paths[0];
+  e.verdict = verdict;
+  e.perm_max = g_dlx_perm_max;
+  e.last_perms = g_dlx_last_perms;
+  e.last_count = g_last_perm_count;
+  e.perm_count = p.perm_count;
+  e.elims = p.elim_count;
+  e.assigns = p.assign_count;
+  e.mark9 = p.mark9_count;
+  e.flags = p.flags;
+  // What the perms' summary holds counts only where the run got that far.
+  if (ran_through) {
+    e.v2 = g_set_bits[SET_V2];
+    e.link_elims = g_link_elims;
+    e.uni = g_perm_union;
+    e.inter = g_perm_inter;
+    e.missed = g_perm_missed;
+  }
+  return e;
+}
+
+TEST_F(Reduction, QuickWalkVerdictsMatchTheExactCoverRuns) {
+  std::mt19937 rng(4711);
+  int decided = 0, dropped = 0, conflicts = 0, tests = 0;
+  for (int round = 0; round < 400; round++) {
+    RandomLogic l = random_logic(rng);
+    if (l.truths.size() < 2) continue;
+    std::vector<int> links = reachable(l.truths);
+    PathRecord& p = path_of(l.truths, {});
+    if (round % 3 == 0) p.flags |= PATH_CHAIN;
+    const int mode = (p.flags & PATH_CHAIN) ? VERIFY_CHECK_REF | VERIFY_REQUIRE_COVER : VERIFY_CHECK_REF;
+    std::memset(g_set_role, 0, sizeof g_set_role);
+    std::vector<i16> list;
+    for (int s : links) {
+      g_set_role[s] = REDUCE_LINK;
+      list.push_back((i16)s);
+    }
+    for (int t : l.truths) {
+      g_set_role[t] = REDUCE_TRUTH;
+      list.push_back((i16)t);
+    }
+    i32 r = verify_sets(0, list.data(), (int)list.size(), VERIFY_RECORD_REF);
+    if (r == DLX_FAILED || (r > 0 && (r & (DLX_RESULT_CONFLICT | VERIFY_NOT_COVERED)))) continue;
+    if (p.elim_count == 0 && p.assign_count == 0) continue;
+    const i32 want = (i32)(u16)p.elim_count + ((i32)p.assign_count << 16);
+    const PathRecord ref = p;
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    for (int s : links) {
+      g_set_role[s] = (u8)((g_set_role[s] | REDUCE_TESTED | REDUCE_DROPPED) & ~ROLE_LINK);
+      // The largest perm count so far: none, about the reference's, or more
+      // than any run here.
+      const int pick = (int)(rng() % 4);
+      const i32 near_ref = std::max(0, ref.perm_count - 3 + (int)(rng() % 5));
+      const i32 max_before = pick == 0 ? 0 : pick == 3 ? 100000 : near_ref;
+      const PathRecord before = p;
+      g_dlx_perm_max = max_before;
+      g_dlx_last_perms = g_last_perm_count = -3;
+      const int v = walk_verdict(0, list.data(), (int)list.size(), mode);
+      const TestEffects quick_through = effects(v, true), quick_stopped = effects(v, false);
+      p = before;
+      g_dlx_perm_max = max_before;
+      g_dlx_last_perms = g_last_perm_count = -3;
+      r = verify_sets(0, list.data(), (int)list.size(), mode);
+      ASSERT_NE(r, DLX_FAILED);
+      const bool conflict = r > 0 && (r & (DLX_RESULT_CONFLICT | VERIFY_NOT_COVERED));
+      const bool differs = !conflict && (i32)(u16)p.elim_count + ((i32)p.assign_count << 16) != want;
+      bool same_sets = true;
+      if (!conflict) {
+        CandBits e;
+        for (int q = 0; q < CANDBITS_QWORDS; q++) e.q[q] = g_link_elims.q[q] | g_perm_missed.q[q];
+        same_sets = std::memcmp(&e, &g_ref_elims, sizeof e) == 0 &&
+                    std::memcmp(&g_perm_inter, &g_ref_assigns, sizeof e) == 0;
+      }
+      const int real = conflict || differs || !same_sets ? WALK_KEEP : WALK_DROP;
+      tests++;
+      if (v != WALK_RUN) {
+        decided++;
+        EXPECT_EQ(conflict ? quick_stopped : quick_through, effects(real, !conflict)) << "link " << s;
+        if (v == WALK_KEEP && conflict) conflicts++;
+      } else {
+        // Nothing changed before the run.
+        EXPECT_EQ(quick_through.perm_max, max_before);
+        EXPECT_EQ(quick_through.last_perms, -3);
+      }
+      if (real == WALK_KEEP) {
+        g_set_role[s] = (u8)((g_set_role[s] | ROLE_LINK) & ~REDUCE_DROPPED);
+      } else {
+        dropped++;
+      }
+    }
+    p = ref;
+  }
+  EXPECT_GT(tests, 1000);
+  EXPECT_GT(decided, tests / 2);
+  EXPECT_GT(dropped, 100);
+  EXPECT_GT(conflicts, 50);
+}
+
+// All a reduction leaves behind, for comparing two of them.
+struct ReductionEnd {
+  i32 rank, kill, assigns, perm_max, last_perms, last_count;
+  PathRecord path;
+  std::vector<i16> covers;
+  std::vector<u8> roles, marks;
+  std::vector<u16> set_flags;
+  std::vector<i16> elim_list, assign_list;
+  CandBits v2, link_elims, uni, inter, missed;
+};
+
+ReductionEnd reduction_end(i32 rank) {
+  ReductionEnd e;
+  e.rank = rank;
+  e.kill = g_kill;
+  e.assigns = g_assign_count;
+  e.perm_max = g_dlx_perm_max;
+  e.last_perms = g_dlx_last_perms;
+  e.last_count = g_last_perm_count;
+  e.path = g_paths[0];
+  e.covers.assign(g_cover_lists + e.path.cover_list, g_cover_lists + e.path.cover_list + e.path.cover_count);
+  e.roles.assign(g_set_role, g_set_role + NSETS);
+  e.marks.assign(g_logic_marks, g_logic_marks + NCANDS);
+  e.set_flags.assign(g_set_flags, g_set_flags + NSETS);
+  e.elim_list.assign(g_elim_list, g_elim_list + std::min<int>(g_kill, MAX_ELIM_LIST));
+  e.assign_list.assign(g_assign_list, g_assign_list + std::min<int>(g_assign_count, MAX_ASSIGN_LIST) + 1);
+  e.v2 = g_set_bits[SET_V2];
+  e.link_elims = g_link_elims;
+  e.uni = g_perm_union;
+  e.inter = g_perm_inter;
+  e.missed = g_perm_missed;
+  return e;
+}
+
+void expect_same_end(const ReductionEnd& a, const ReductionEnd& b) {
+  EXPECT_EQ(a.rank, b.rank);
+  EXPECT_EQ(a.covers, b.covers);
+  EXPECT_EQ(a.roles, b.roles);
+  EXPECT_EQ(a.set_flags, b.set_flags);
+  EXPECT_EQ(a.marks, b.marks);
+  EXPECT_EQ(a.kill, b.kill);
+  EXPECT_EQ(a.assigns, b.assigns);
+  EXPECT_EQ(a.elim_list, b.elim_list);
+  EXPECT_EQ(a.assign_list, b.assign_list);
+  EXPECT_EQ(a.perm_max, b.perm_max);
+  EXPECT_EQ(a.last_perms, b.last_perms);
+  EXPECT_EQ(a.last_count, b.last_count);
+  EXPECT_EQ(a.path.flags, b.path.flags);
+  EXPECT_EQ(a.path.perm_count, b.path.perm_count);
+  EXPECT_EQ(a.path.elim_count, b.path.elim_count);
+  EXPECT_EQ(a.path.assign_count, b.path.assign_count);
+  EXPECT_EQ(a.path.mark9_count, b.path.mark9_count);
+  EXPECT_EQ(a.path.cover_count, b.path.cover_count);
+  EXPECT_EQ(std::memcmp(a.path.eval_values, b.path.eval_values, sizeof a.path.eval_values), 0);
+  EXPECT_EQ(std::memcmp(&a.v2, &b.v2, sizeof a.v2), 0);
+  EXPECT_EQ(std::memcmp(&a.link_elims, &b.link_elims, sizeof a.v2), 0);
+  EXPECT_EQ(std::memcmp(&a.uni, &b.uni, sizeof a.v2), 0);
+  EXPECT_EQ(std::memcmp(&a.inter, &b.inter, sizeof a.v2), 0);
+  EXPECT_EQ(std::memcmp(&a.missed, &b.missed, sizeof a.v2), 0);
+}
+
+TEST_F(Reduction, ARecordedPathReducesAsAnyOther) {
+  std::mt19937 rng(90210);
+  int compared = 0;
+  for (int round = 0; round < 300; round++) {
+    RandomLogic l = random_logic(rng);
+    if (l.truths.size() < 2) continue;
+    const bool chain = round % 3 == 0;
+    const i32 max_before = (i32)(round % 2 ? 0 : 100000);
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    auto run = [&](bool recorded) {
+      grid_of(l.live);
+      PathRecord& p = path_of(l.truths, {});
+      if (chain) p.flags |= PATH_CHAIN;
+      g_dlx_perm_max = max_before;
+      return reduction_end(recorded ? reduce_recorded_path(0) : reduce_path(0, 0));
+    };
+    ReductionEnd exact = run(false);
+    ReductionEnd quick = run(true);
+    expect_same_end(exact, quick);
+    compared += exact.rank != DLX_FAILED;
+  }
+  EXPECT_GT(compared, 40);
 }
 
 TEST_F(Reduction, StopRequestFails) {

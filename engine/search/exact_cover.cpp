@@ -268,6 +268,8 @@ struct LastRun {
 };
 static LastRun s_last_run;
 
+void dlx_forget_last_run() { s_last_run.valid = false; }
+
 i32 DLX_run(DlxMatrix* m, int run_flags) {
   s_last_run.valid = false;
   g_dlx_depth_limit = 0;

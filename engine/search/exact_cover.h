@@ -106,6 +106,8 @@ void dlx_begin(int flag);
 int dlx_add_set(DlxMatrix* m, int set, int kind);
 int add_link_slack(DlxMatrix* m, int set);
 i32 DLX_run(DlxMatrix* m, int run_flags);
+// Drops the last run kept for a repeat, as any other run would.
+void dlx_forget_last_run();
 i32 verify_sets(int path, const i16* sets, int count, int flags);
 i32 evaluate_path(int path, int flags);
 // Evaluates path n afresh: stale results and the filled-link marks of the

@@ -12,6 +12,7 @@
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
 #include "engine/search/perms.h"
+#include "engine/search/walk_verdict.h"
 
 i16 g_reduce_list[MAX_REDUCE_LIST];
 i32 g_reduce_count;
@@ -20,6 +21,10 @@ i32 g_set_stamp[NSETS];
 i32 g_temp_path_shown;
 
 namespace {
+
+// Set while a recorded path is reduced: its walk decides small tests
+// without exact cover (no progress is shown, and its evaluation follows).
+bool s_quick_walk;
 
 // The current path of the reduction.
 int s_path = -1;
@@ -192,19 +197,25 @@ i32 reduction_walk(int path, int count, int progress_limit, Candidate is_candida
     if (!is_candidate(s)) continue;
     drop(s);
     if (progress) temp_path_for_set(tested, s);
-    i32 r = verify_sets(path, g_reduce_list, g_reduce_count, mode);
-    perms += d_perms;
-    if (run_failed(r)) {
-      if (progress) hook_progress_end();
-      return DLX_FAILED;
-    }
-    if (run_conflict(r) || path_result(p) != want || !same_result_sets()) {
-      keep(s);
-      last_needed = true;
+    const int verdict =
+        s_quick_walk && !progress ? walk_verdict(path, g_reduce_list, g_reduce_count, mode) : WALK_RUN;
+    if (verdict == WALK_RUN) {
+      i32 r = verify_sets(path, g_reduce_list, g_reduce_count, mode);
+      perms += d_perms;
+      if (run_failed(r)) {
+        if (progress) hook_progress_end();
+        return DLX_FAILED;
+      }
+      last_needed = run_conflict(r) || path_result(p) != want || !same_result_sets();
     } else {
-      dropped++;
-      last_needed = false;
+      // The run's results are the reference's when the link may go.
+      last_needed = verdict == WALK_KEEP;
+      if (!last_needed) restore_result();
     }
+    if (last_needed)
+      keep(s);
+    else
+      dropped++;
     if (!progress && progress_wanted(tested, progress_limit, perms)) {
       hook_progress_begin(0, count);
       progress = true;
@@ -435,6 +446,13 @@ i32 reduce_path(int path, int use_marks) {
   covers_from_roles(p);
   p.flags |= PATH_EVALUATED;
   return rank;
+}
+
+i32 reduce_recorded_path(int path) {
+  s_quick_walk = !(g_layout_opts & LAYOUT_VISUALIZER) && !(g_defs.interface_opts & INTERFACE_REDUCE_PROGRESS);
+  const i32 r = reduce_path(path, 0);
+  s_quick_walk = false;
+  return r;
 }
 
 i32 reduce_from_marks(int path) {

@@ -39,6 +39,9 @@ void point_current_path(int path);
 // Rank (covers kept - truths), 0 for a path without truths, DLX_FAILED on
 // failure or stop. use_marks 0 ignores the truth/link assumption marks.
 i32 reduce_path(int path, int use_marks);
+// reduce_path(path, 0) for a path being recorded, whose evaluation follows:
+// the walk decides its small tests without running exact cover.
+i32 reduce_recorded_path(int path);
 // Covers kept - truths, or DLX_FAILED.
 i32 reduce_covers(int path);
 // Truths dropped, or DLX_FAILED.
