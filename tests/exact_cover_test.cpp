@@ -313,6 +313,62 @@ TEST_F(ExactCover, AReferenceRunOverTheFirstRunsRowsLeavesWhatItsOwnRunWould) {
   EXPECT_GT(changed, 10);
 }
 
+// A run of few rows without a matrix leaves what the matrix run leaves, its
+// perms in another order; a repeat of it takes them again.
+TEST_F(ExactCover, ASmallRunLeavesWhatTheMatrixRunWould) {
+  Lcg draw{777};
+  int compared = 0, reordered = 0, illegal = 0;
+  for (int logic = 0; logic < 400; logic++) {
+    std::vector<int> truths, links;
+    if (!random_logic(draw, truths, links)) continue;
+    const i32 max_before = (i32)draw(3) * 4;
+    struct End {
+      RunState run;
+      std::vector<Key> ring;
+      i32 perm_max, last_perms, last_count;
+      u32 path_flags;
+      std::vector<u8> marks;
+      RunState repeat;
+    };
+    auto run = [&](int small) {
+      reset_paths();
+      path_of(truths, links);
+      headless_reset();
+      g_dlx_perm_max = max_before;
+      g_dlx_last_perms = g_last_perm_count = -5;
+      cb_zero(g_ref_elims);
+      cb_zero(g_ref_assigns);
+      End e;
+      e.run = run_state(verify(truths, links, DLX_RUN_AK_CAP | small));
+      e.ring = e.run.ring;
+      std::sort(e.run.ring.begin(), e.run.ring.end());
+      e.perm_max = g_dlx_perm_max;
+      e.last_perms = g_dlx_last_perms;
+      e.last_count = g_last_perm_count;
+      e.path_flags = g_paths[0].flags;
+      e.marks.assign(g_logic_marks, g_logic_marks + NCANDS);
+      e.repeat = run_state(verify(truths, links, VERIFY_RECORD_REF | VERIFY_REPEAT));
+      std::sort(e.repeat.ring.begin(), e.repeat.ring.end());
+      return e;
+    };
+    const End matrix = run(0), small = run(VERIFY_SMALL_RUN);
+    SCOPED_TRACE(testing::Message() << "logic " << logic);
+    EXPECT_EQ(small.run, matrix.run);
+    EXPECT_EQ(small.perm_max, matrix.perm_max);
+    EXPECT_EQ(small.last_perms, matrix.last_perms);
+    EXPECT_EQ(small.last_count, matrix.last_count);
+    EXPECT_EQ(small.path_flags, matrix.path_flags);
+    EXPECT_EQ(small.marks, matrix.marks);
+    EXPECT_EQ(small.repeat, matrix.repeat);
+    compared++;
+    reordered += small.ring != matrix.ring;
+    illegal += matrix.run.result == DLX_FAILED;
+  }
+  EXPECT_GT(compared, 300);
+  EXPECT_GT(reordered, 20);
+  EXPECT_GT(illegal, 0);
+}
+
 struct KnownCase {
   const char* name;
   std::vector<int> live;

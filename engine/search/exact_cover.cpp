@@ -5,6 +5,7 @@
 
 #include "engine/host.h"
 #include "engine/search/perms.h"
+#include "engine/search/small_run.h"
 #include "engine/search/unique_rects.h"
 
 i32 d_rows;
@@ -390,6 +391,37 @@ static i32 repeat_run() {
   return 0;
 }
 
+// The run of verify_sets' rows through a matrix; DLX_FAILED when the
+// matrix cannot hold them.
+static i32 matrix_run(const i16* rows, int nrows, int flags, PathRecord& p) {
+  DlxMatrix* m = dlx_new(d_rows, d_cols);
+  bool failed = m == nullptr;
+  if (failed) log_text("DLX limit2\n", LOG_NOTICE);
+  for (int k = 0; k < nrows && !failed; k++) {
+    const int s = rows[k] & 0x1ff;
+    if (rows[k] & RUN_ROW_TRUTH) {
+      if (dlx_add_set(m, s, DLX_KIND_TRUTH)) {
+        log_text("DLX limit2\n", LOG_NOTICE);
+        failed = true;
+      }
+    } else if (dlx_add_set(m, s, DLX_KIND_LINK)) {
+      log_text("DLX limit2\n", LOG_NOTICE);
+      failed = true;
+    } else if (add_link_slack(m, s)) {
+      log_text("DLX limitr\n", LOG_NOTICE);
+      failed = true;
+    }
+  }
+  if (failed) {
+    if (m) dlx_free(m);
+    p.flags |= PATH_DLX_LIMIT;
+    return DLX_FAILED;
+  }
+  const i32 r = DLX_run(m, flags);
+  dlx_free(m);
+  return r;
+}
+
 i32 verify_sets(int path, const i16* sets, int count, int flags) {
   if (path < 0 || path >= MAX_PATHa || count < 0 || (count > 0 && !sets)) return DLX_FAILED;
   PathRecord& p = g_paths[path];
@@ -451,31 +483,10 @@ i32 verify_sets(int path, const i16* sets, int count, int flags) {
     r = repeat_run();
   } else {
     s_last_run.valid = false;
-    DlxMatrix* m = dlx_new(d_rows, d_cols);
-    bool failed = m == nullptr;
-    if (failed) log_text("DLX limit2\n", LOG_NOTICE);
-    for (int k = 0; k < nrows && !failed; k++) {
-      const int s = rows[k] & 0x1ff;
-      if (rows[k] & RUN_ROW_TRUTH) {
-        if (dlx_add_set(m, s, DLX_KIND_TRUTH)) {
-          log_text("DLX limit2\n", LOG_NOTICE);
-          failed = true;
-        }
-      } else if (dlx_add_set(m, s, DLX_KIND_LINK)) {
-        log_text("DLX limit2\n", LOG_NOTICE);
-        failed = true;
-      } else if (add_link_slack(m, s)) {
-        log_text("DLX limitr\n", LOG_NOTICE);
-        failed = true;
-      }
-    }
-    if (failed) {
-      if (m) dlx_free(m);
-      p.flags |= PATH_DLX_LIMIT;
-      return DLX_FAILED;
-    }
-    r = DLX_run(m, flags);
-    dlx_free(m);
+    const bool urs_on = g_ur_count > 0 && (g_logic_opts & LOGIC_USE_URS);
+    r = (flags & VERIFY_SMALL_RUN) && repeatable && !urs_on ? small_run(rows, nrows, &p) : SMALL_RUN_TOO_LARGE;
+    if (r == SMALL_RUN_TOO_LARGE) r = matrix_run(rows, nrows, flags, p);
+    if (r == DLX_FAILED) return DLX_FAILED;
     if (r == 0 && repeatable) keep_run(rows, nrows);
   }
   if (r == DLX_RESULT_STOPPED) return s_stop_value;

@@ -36,6 +36,9 @@ enum : i32 {
   // The rows may be those of the last run without the reference, whose
   // perms are then still in the ring: they are taken again.
   VERIFY_REPEAT = 0x40,
+  // Few rows may be run without a matrix; their perms reach the ring in
+  // another order.
+  VERIFY_SMALL_RUN = 0x80,
   // Sets one run may list (a reduction's list holds at most NSETS), and the
   // mark of a truth row.
   MAX_RUN_ROWS = NSETS,

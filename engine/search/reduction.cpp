@@ -22,8 +22,9 @@ i32 g_temp_path_shown;
 
 namespace {
 
-// Set while a recorded path is reduced: its walk decides small tests
-// without exact cover (no progress is shown, and its evaluation follows).
+// Set while a recorded path is reduced: small runs go without a matrix and
+// its walk decides small tests without exact cover (no progress is shown,
+// and its evaluation follows).
 bool s_quick_walk;
 
 // The current path of the reduction.
@@ -430,7 +431,8 @@ i32 reduce_path(int path, int use_marks) {
     g_reduce_list[g_reduce_count++] = covers[i];
   for (int i = 0; i < nb && g_reduce_count < MAX_REDUCE_LIST; i++)
     if (valid_set(bases[i] & 0x1ff)) g_reduce_list[g_reduce_count++] = (i16)(bases[i] & 0x1ff);
-  i32 r = verify_sets(path, g_reduce_list, g_reduce_count, DLX_RUN_AK_CAP);
+  const int small = s_quick_walk ? VERIFY_SMALL_RUN : 0;
+  i32 r = verify_sets(path, g_reduce_list, g_reduce_count, DLX_RUN_AK_CAP | small);
   if (run_failed(r) || run_conflict(r) || count_marked_cands() == 0) {
     g_kill = 0;
     g_assign_count = 0;

@@ -40,7 +40,7 @@ void point_current_path(int path);
 // failure or stop. use_marks 0 ignores the truth/link assumption marks.
 i32 reduce_path(int path, int use_marks);
 // reduce_path(path, 0) for a path being recorded, whose evaluation follows:
-// the walk decides its small tests without running exact cover.
+// small runs and the walk's small tests go without exact cover.
 i32 reduce_recorded_path(int path);
 // Covers kept - truths, or DLX_FAILED.
 i32 reduce_covers(int path);

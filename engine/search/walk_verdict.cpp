@@ -12,36 +12,30 @@
 #include "engine/search/exact_cover.h"
 #include "engine/search/fast_index.h"
 #include "engine/search/perms.h"
+#include "engine/search/truth_perms.h"
 
 namespace {
 
-// Largest logic decided here: truth rows, truth candidates, link rows and
-// candidates outside the truths, and the perms enumerated.
-enum : int { MAX_TRUTH_ROWS = 16, MAX_ITEMS = 64, MAX_WALK_PERMS = 1024 };
+// Most perms enumerated here.
+enum : int { MAX_WALK_PERMS = 1024 };
 
-// The run's rows as exact cover takes them: each truth row filled once by one
-// of its candidates, each link row at most once. Truth candidates are
-// numbered in row order; a candidate fills the links it lies in.
+// The reference's part in the run: its candidates among the truths, and
+// the candidates of the links outside them.
 struct Logic {
-  int rows = 0;
-  u64 row_cands[MAX_TRUTH_ROWS] = {};
-  int cands = 0;
-  int bit[MAX_ITEMS] = {};
-  u64 fills[MAX_ITEMS] = {};
+  TruthPerms t;
   // Truth candidates the reference eliminates or assigns.
   u64 ref_elims = 0, ref_assigns = 0;
   // The reference's eliminations outside the truths that lie in a link: a
   // perm leaving all their links open lets one be true.
   int open_elims = 0;
-  u64 open_fills[MAX_ITEMS] = {};
-  // Candidates of the links outside the truths: each is eliminated when
-  // every perm holds one of its link partners (those among the truths).
+  u64 open_fills[TruthPerms::MAX_ITEMS];
+  // Each is eliminated when every perm holds one of its link partners (those
+  // among the truths); those that are neither partnered nor eliminated by
+  // the reference are left out.
   int outside = 0;
-  int outside_bit[MAX_ITEMS] = {};
-  u64 partners[MAX_ITEMS] = {};
+  int outside_bit[TruthPerms::MAX_ITEMS];
+  u64 partners[TruthPerms::MAX_ITEMS];
   u64 has_partners = 0;
-  // The truths lie outside the links where the run requires them inside.
-  bool uncovered = false;
 };
 
 struct Perms {
@@ -57,10 +51,10 @@ struct Perms {
 
   explicit Perms(const Logic& l) : L(l), eliminated(l.has_partners) {}
 
-  void perm(u64 chosen, u64 filled) {
+  bool operator()(u64 chosen, u64 filled) {
     if (++total > MAX_WALK_PERMS) {
       over = true;
-      return;
+      return false;
     }
     const bool held = (chosen & L.ref_elims) || (L.ref_assigns & ~chosen);
     bool breaks = held;
@@ -73,18 +67,7 @@ struct Perms {
       const int c = __builtin_ctzll(left);
       if (!(chosen & L.partners[c])) eliminated &= ~(1ull << c);
     }
-  }
-
-  void row(int i, u64 chosen, u64 filled) {
-    if (over) return;
-    if (i == L.rows) {
-      perm(chosen, filled);
-      return;
-    }
-    for (u64 m = L.row_cands[i]; m; m &= m - 1) {
-      const int j = __builtin_ctzll(m);
-      if (!(L.fills[j] & filled)) row(i + 1, chosen | 1ull << j, filled | L.fills[j]);
-    }
+    return true;
   }
 };
 
@@ -101,120 +84,51 @@ bool plain_run(int mode) {
   return true;
 }
 
-int usable_bits() { return g_bit_count > MAX_CANDS ? MAX_CANDS : g_bit_count; }
-
-void or_into(CandBits& to, const CandBits& from) {
-  for (int q = 0; q < CANDBITS_QWORDS; q++) to.q[q] |= from.q[q];
-}
-
-bool inside(const CandBits& a, const CandBits& b) {
+// The truth candidates of house h.
+u64 truth_cands_of(const TruthPerms& t, int h) {
+  u64 m = 0;
   for (int q = 0; q < CANDBITS_QWORDS; q++)
-    if (a.q[q] & ~b.q[q]) return false;
-  return true;
+    for (u64 w = g_set_bits[h].q[q] & t.truths.q[q]; w; w &= w - 1) m |= 1ull << t.number[q * 64 + __builtin_ctzll(w)];
+  return m;
 }
 
-bool empty(const CandBits& a) {
-  for (u64 q : a.q)
-    if (q) return false;
-  return true;
-}
-
-// The four houses of the candidate at bit b that are links, without b.
-CandBits link_partners_of(int b) {
-  CandBits p;
-  cb_zero(p);
-  const int cand = g_bit_cand[b];
-  for (int k = 0; k < 4; k++) {
-    const int s = g_cand_sets4[cand][k];
-    if (g_set_role[s] & ROLE_LINK)
-      for (int q = 0; q < CANDBITS_QWORDS; q++) p.q[q] |= g_set_bits[s].q[q];
-  }
-  cb_clear(p, b);
-  return p;
-}
-
-// Builds the logic of the run's rows; false when it is beyond this file.
-bool build(const i16* sets, int count, int mode, Logic& L, CandBits& truths, CandBits& links) {
-  cb_zero(truths);
-  cb_zero(links);
-  int link_sets[MAX_ITEMS], nlinks = 0;
-  int truth_sets[MAX_TRUTH_ROWS];
-  for (int k = 0; k < count; k++) {
-    const int s = sets[k] & 0x1ff;
-    if (!valid_set(s)) continue;
-    const u8 role = g_set_role[s];
-    if (role & ROLE_SKIP) continue;
-    if (!(role & (ROLE_TRUTH | ROLE_LINK_ROW))) continue;
-    if (s >= NHOUSES) return false;
-    if (role & ROLE_TRUTH) {
-      if (L.rows == MAX_TRUTH_ROWS) return false;
-      truth_sets[L.rows++] = s;
-      or_into(truths, g_set_bits[s]);
-    } else {
-      if (nlinks == MAX_ITEMS) return false;
-      link_sets[nlinks++] = s;
-      or_into(links, g_set_bits[s]);
-    }
-  }
-  if (L.rows == 0) return false;
-  if ((mode & VERIFY_REQUIRE_COVER) && !inside(truths, links)) {
-    L.uncovered = true;
-    return true;
-  }
-  // Truth candidates, each in one truth row.
-  static i8 s_index[MAX_CANDS];
-  std::memset(s_index, -1, sizeof s_index);
-  bool fits = true;
-  for (int i = 0; i < L.rows && fits; i++) {
-    const CandBits& b = g_set_bits[truth_sets[i]];
-    for (int bit = next_bit(&b, 0); bit >= 0 && bit < usable_bits(); bit = next_bit(&b, bit + 1)) {
-      if (s_index[bit] >= 0 || L.cands == MAX_ITEMS) {
-        fits = false;
-        break;
-      }
-      s_index[bit] = (i8)L.cands;
-      L.bit[L.cands] = bit;
-      L.row_cands[i] |= 1ull << L.cands;
-      if (cb_test(g_ref_elims, bit)) L.ref_elims |= 1ull << L.cands;
-      if (cb_test(g_ref_assigns, bit)) L.ref_assigns |= 1ull << L.cands;
-      L.cands++;
-    }
+// The reference's part; false when it is beyond this file.
+bool read_reference(Logic& L) {
+  const TruthPerms& t = L.t;
+  for (int j = 0; j < t.cands; j++) {
+    if (cb_test(g_ref_elims, t.bit[j])) L.ref_elims |= 1ull << j;
+    if (cb_test(g_ref_assigns, t.bit[j])) L.ref_assigns |= 1ull << j;
   }
   // A reference assignment outside the truths would break every perm.
-  for (int q = 0; q < CANDBITS_QWORDS && fits; q++) fits = !(g_ref_assigns.q[q] & ~truths.q[q]);
-  // What each candidate fills; the candidates outside the truths.
-  static i8 s_outside[MAX_CANDS];
-  std::memset(s_outside, -1, sizeof s_outside);
-  for (int l = 0; l < nlinks && fits; l++) {
-    const CandBits& b = g_set_bits[link_sets[l]];
-    for (int bit = next_bit(&b, 0); bit >= 0 && bit < usable_bits(); bit = next_bit(&b, bit + 1)) {
-      if (s_index[bit] >= 0) {
-        L.fills[s_index[bit]] |= 1ull << l;
-        continue;
+  for (int q = 0; q < CANDBITS_QWORDS; q++)
+    if (g_ref_assigns.q[q] & ~t.truths.q[q]) return false;
+  const int limit = g_bit_count > MAX_CANDS ? MAX_CANDS : g_bit_count;
+  for (int q = 0; q < CANDBITS_QWORDS; q++)
+    for (u64 w = t.linked.q[q] & ~t.truths.q[q]; w; w &= w - 1) {
+      const int bit = q * 64 + __builtin_ctzll(w);
+      if (bit >= limit) continue;
+      // Its link partners among the truths: the truth candidates of its
+      // houses that are links. Without one it is never eliminated (there is
+      // a perm), and only matters if the reference eliminates it.
+      u64 partners = 0;
+      const int cand = g_bit_cand[bit];
+      for (int k = 0; k < 4; k++) {
+        const int h = g_cand_sets4[cand][k];
+        if (g_set_role[h] & ROLE_LINK) partners |= truth_cands_of(t, h);
       }
-      if (s_outside[bit] < 0) {
-        if (L.outside == MAX_ITEMS) {
-          fits = false;
-          break;
-        }
-        s_outside[bit] = (i8)L.outside;
-        L.outside_bit[L.outside++] = bit;
-      }
+      const bool ref_elim = cb_test(g_ref_elims, bit);
+      if (!partners && !ref_elim) continue;
+      if (L.outside == TruthPerms::MAX_ITEMS) return false;
+      const int c = L.outside++;
+      L.outside_bit[c] = bit;
+      L.partners[c] = partners;
+      if (partners) L.has_partners |= 1ull << c;
+      if (!ref_elim) continue;
+      u64 in = 0;
+      for (int l = 0; l < t.links; l++)
+        if (cb_test(g_set_bits[t.link_set[l]], bit)) in |= 1ull << l;
+      L.open_fills[L.open_elims++] = in;
     }
-  }
-  if (!fits) return false;
-  for (int c = 0; c < L.outside; c++) {
-    const int bit = L.outside_bit[c];
-    const CandBits p = link_partners_of(bit);
-    if (!empty(p)) L.has_partners |= 1ull << c;
-    for (int j = 0; j < L.cands; j++)
-      if (cb_test(p, L.bit[j])) L.partners[c] |= 1ull << j;
-    if (!cb_test(g_ref_elims, bit)) continue;
-    u64 in = 0;
-    for (int l = 0; l < nlinks; l++)
-      if (cb_test(g_set_bits[link_sets[l]], bit)) in |= 1ull << l;
-    L.open_fills[L.open_elims++] = in;
-  }
   return true;
 }
 
@@ -223,16 +137,33 @@ bool build(const i16* sets, int count, int mode, Logic& L, CandBits& truths, Can
 int walk_verdict(int path, const i16* sets, int count, int mode) {
   if (path < 0 || path >= MAX_PATHa || count <= 0 || !plain_run(mode)) return WALK_RUN;
   PathRecord& p = g_paths[path];
-  Logic L;
-  CandBits truths, links;
-  if (!build(sets, count, mode, L, truths, links)) return WALK_RUN;
-  // The truths outside the links: the run ends before any perm.
-  if (L.uncovered) {
-    g_dlx_path = &p;
-    return WALK_KEEP;
+  // The run's rows, as verify_sets takes them from the list.
+  i16 rows[MAX_RUN_ROWS];
+  int nrows = 0;
+  bool any_truth = false;
+  for (int k = 0; k < count; k++) {
+    const int s = sets[k] & 0x1ff;
+    if (!valid_set(s)) continue;
+    const u8 role = g_set_role[s];
+    if (role & ROLE_SKIP) continue;
+    if (!(role & (ROLE_TRUTH | ROLE_LINK_ROW))) continue;
+    if (nrows == MAX_RUN_ROWS) return WALK_RUN;
+    any_truth |= (role & ROLE_TRUTH) != 0;
+    rows[nrows++] = (i16)(role & ROLE_TRUTH ? s | RUN_ROW_TRUTH : s);
   }
+  Logic L;
+  if (!any_truth || !read_truth_perms(rows, nrows, L.t)) return WALK_RUN;
+  const TruthPerms& t = L.t;
+  // The truths outside the links: the run ends before any perm.
+  if (mode & VERIFY_REQUIRE_COVER)
+    for (int q = 0; q < CANDBITS_QWORDS; q++)
+      if (t.truths.q[q] & ~t.linked.q[q]) {
+        g_dlx_path = &p;
+        return WALK_KEEP;
+      }
+  if (!read_reference(L)) return WALK_RUN;
   Perms perms(L);
-  perms.row(0, 0, 0);
+  each_truth_perm(t, perms);
   if (perms.over || perms.total == 0) return WALK_RUN;
   if (perms.conflict) {
     // The run stops at the first perm that breaks the reference, having
@@ -251,13 +182,13 @@ int walk_verdict(int path, const i16* sets, int count, int mode) {
   cb_zero(g_perm_union);
   cb_zero(g_perm_inter);
   for (u64 e = perms.eliminated; e; e &= e - 1) cb_set(g_link_elims, L.outside_bit[__builtin_ctzll(e)]);
-  for (int j = 0; j < L.cands; j++) {
-    if ((perms.seen >> j) & 1) cb_set(g_perm_union, L.bit[j]);
-    if ((perms.every >> j) & 1) cb_set(g_perm_inter, L.bit[j]);
+  for (int j = 0; j < t.cands; j++) {
+    if ((perms.seen >> j) & 1) cb_set(g_perm_union, t.bit[j]);
+    if ((perms.every >> j) & 1) cb_set(g_perm_inter, t.bit[j]);
   }
   CandBits& elims = g_set_bits[SET_V2];
   for (int q = 0; q < CANDBITS_QWORDS; q++) {
-    g_perm_missed.q[q] = truths.q[q] & ~g_perm_union.q[q];
+    g_perm_missed.q[q] = t.truths.q[q] & ~g_perm_union.q[q];
     elims.q[q] = g_link_elims.q[q] | g_perm_missed.q[q];
   }
   int kills = popcount_bits(&elims), assigned = popcount_bits(&g_perm_inter);
