@@ -369,6 +369,77 @@ TEST_F(ExactCover, ASmallRunLeavesWhatTheMatrixRunWould) {
   EXPECT_GT(illegal, 0);
 }
 
+// So does an evaluation of a path, and a run after it takes nothing again.
+TEST_F(ExactCover, ASmallEvaluationLeavesWhatTheMatrixEvaluationWould) {
+  Lcg draw{9001};
+  int compared = 0, reordered = 0, illegal = 0;
+  for (int logic = 0; logic < 400; logic++) {
+    std::vector<int> truths, links;
+    if (!random_logic(draw, truths, links)) continue;
+    struct End {
+      i32 result;
+      PathRecord path;
+      std::vector<Key> ring, sorted_ring;
+      std::vector<int> elims, assigns;
+      std::vector<u8> marks, roles;
+      std::vector<u16> set_flags;
+      i32 perm_max, last_perms, last_count, cans, sets;
+      RunState after;
+    };
+    auto run = [&](int small) {
+      reset_paths();
+      path_of(truths, links);
+      headless_reset();
+      g_dlx_perm_max = 0;
+      g_dlx_last_perms = g_last_perm_count = -5;
+      cb_zero(g_ref_elims);
+      cb_zero(g_ref_assigns);
+      // A kept run of other rows first: the evaluation must end it.
+      verify(truths, {}, 0);
+      End e;
+      e.result = evaluate_path(0, 9 | small);
+      e.path = g_paths[0];
+      for (u32 i = g_perm_head; i != g_perm_tail; i = perm_next(i)) e.ring.push_back(key_of(g_perm_ring[i]));
+      e.sorted_ring = e.ring;
+      std::sort(e.sorted_ring.begin(), e.sorted_ring.end());
+      e.elims = sorted_elims();
+      e.assigns = sorted_assigns();
+      e.marks.assign(g_logic_marks, g_logic_marks + NCANDS);
+      e.roles.assign(g_set_role, g_set_role + NSETS);
+      e.set_flags.assign(g_set_flags, g_set_flags + NSETS);
+      e.perm_max = g_dlx_perm_max;
+      e.last_perms = g_dlx_last_perms;
+      e.last_count = g_last_perm_count;
+      e.cans = d_cans;
+      e.sets = d_sets;
+      e.after = run_state(verify(truths, {}, VERIFY_RECORD_REF | VERIFY_REPEAT));
+      return e;
+    };
+    const End matrix = run(0), small = run(VERIFY_SMALL_RUN);
+    SCOPED_TRACE(testing::Message() << "logic " << logic);
+    EXPECT_EQ(small.result, matrix.result);
+    EXPECT_EQ(std::memcmp(&small.path, &matrix.path, sizeof small.path), 0);
+    EXPECT_EQ(small.sorted_ring, matrix.sorted_ring);
+    EXPECT_EQ(small.elims, matrix.elims);
+    EXPECT_EQ(small.assigns, matrix.assigns);
+    EXPECT_EQ(small.marks, matrix.marks);
+    EXPECT_EQ(small.roles, matrix.roles);
+    EXPECT_EQ(small.set_flags, matrix.set_flags);
+    EXPECT_EQ(small.perm_max, matrix.perm_max);
+    EXPECT_EQ(small.last_perms, matrix.last_perms);
+    EXPECT_EQ(small.last_count, matrix.last_count);
+    EXPECT_EQ(small.cans, matrix.cans);
+    EXPECT_EQ(small.sets, matrix.sets);
+    EXPECT_EQ(small.after, matrix.after);
+    compared++;
+    reordered += small.ring != matrix.ring;
+    illegal += matrix.result == DLX_FAILED;
+  }
+  EXPECT_GT(compared, 300);
+  EXPECT_GT(reordered, 20);
+  EXPECT_GT(illegal, 0);
+}
+
 struct KnownCase {
   const char* name;
   std::vector<int> live;

@@ -527,6 +527,30 @@ static int clamp_list(int start, int count, int size) {
 
 static bool allowed_cover(int s) { return valid_set(s) && (g_set_flags[s] & SETF_COVER); }
 
+// A path's evaluation without a matrix where its logic is few plain rows:
+// small_run over its truths and allowed covers, SMALL_RUN_TOO_LARGE otherwise.
+static i32 small_evaluation(const i16* truths, int nb, const i16* covers, int nc, PathRecord& p) {
+  // As any run, it ends what a repeat could take again.
+  s_last_run.valid = false;
+  const bool urs_on = g_ur_count > 0 && (g_logic_opts & LOGIC_USE_URS);
+  if (urs_on || g_tl_state || (g_logic_opts & LOGIC_STRONG_LINKS) || vset_in_use()) return SMALL_RUN_TOO_LARGE;
+  i16 rows[MAX_RUN_ROWS];
+  int nrows = 0;
+  for (int k = 0; k < nb; k++) {
+    const int s = truths[k] & 0x1ff;
+    if (!valid_set(s)) continue;
+    if (nrows == MAX_RUN_ROWS) return SMALL_RUN_TOO_LARGE;
+    rows[nrows++] = (i16)(s | RUN_ROW_TRUTH);
+  }
+  for (int k = 0; k < nc; k++) {
+    const int s = covers[k] & 0x1ff;
+    if (!allowed_cover(s)) continue;
+    if (nrows == MAX_RUN_ROWS) return SMALL_RUN_TOO_LARGE;
+    rows[nrows++] = (i16)s;
+  }
+  return small_run(rows, nrows, &p);
+}
+
 i32 evaluate_path(int path, int flags) {
   if (path < 0 || path >= MAX_PATHa) return DLX_FAILED;
   PathRecord& p = g_paths[path];
@@ -559,8 +583,11 @@ i32 evaluate_path(int path, int flags) {
   }
   d_rows = nb + nc + 2;
   d_cols = sum + nc + 2;
-  DlxMatrix* m = dlx_new(d_rows, d_cols);
-  bool limit = m == nullptr;
+  const i32 small = (flags & VERIFY_SMALL_RUN) && !isolated ? small_evaluation(truths, nb, covers, nc, p)
+                                                             : SMALL_RUN_TOO_LARGE;
+  const bool matrix = small == SMALL_RUN_TOO_LARGE;
+  DlxMatrix* m = matrix ? dlx_new(d_rows, d_cols) : nullptr;
+  bool limit = matrix && m == nullptr;
   if (limit) log_text("DLX A limit\n", LOG_NOTICE);
   int declared = 0;
   for (int k = 0; k < nb && !limit; k++) {
@@ -574,7 +601,7 @@ i32 evaluate_path(int path, int flags) {
       }
       if (!joined) continue;
     }
-    if (dlx_add_set(m, s, DLX_KIND_TRUTH)) {
+    if (matrix && dlx_add_set(m, s, DLX_KIND_TRUTH)) {
       log_text("DLX A limit\n", LOG_NOTICE);
       limit = true;
       break;
@@ -589,7 +616,7 @@ i32 evaluate_path(int path, int flags) {
     int s = covers[k] & 0x1ff;
     if (!allowed_cover(s)) continue;
     cb_or(g_link_footprint, g_set_bits[s]);
-    if (dlx_add_set(m, s, DLX_KIND_LINK)) {
+    if (matrix && dlx_add_set(m, s, DLX_KIND_LINK)) {
       log_text("DLX A limit\n", LOG_NOTICE);
       limit = true;
       break;
@@ -598,7 +625,7 @@ i32 evaluate_path(int path, int flags) {
     p.eval_values[1]++;
     if (mark) mark_set_cands(s, 0x10);
   }
-  for (int k = 0; k < nc && !limit; k++) {
+  for (int k = 0; k < nc && !limit && matrix; k++) {
     int s = covers[k] & 0x1ff;
     if (!allowed_cover(s)) continue;
     if (add_link_slack(m, s)) {
@@ -613,8 +640,11 @@ i32 evaluate_path(int path, int flags) {
   }
   if (d_cans >= d_cols) log_text("d_cans>=d_cols", LOG_ERROR);
   if (d_sets >= d_rows) log_text("d_sets>=d_rows", LOG_ERROR);
-  i32 r = DLX_run(m, flags);
-  dlx_free(m);
+  i32 r = small;
+  if (matrix) {
+    r = DLX_run(m, flags);
+    dlx_free(m);
+  }
   // A stopped run proved nothing: the path stays unevaluated.
   if (r == DLX_RESULT_STOPPED) return s_stop_value;
   if (r == DLX_RESULT_LIMIT) {

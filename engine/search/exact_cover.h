@@ -37,7 +37,7 @@ enum : i32 {
   // perms are then still in the ring: they are taken again.
   VERIFY_REPEAT = 0x40,
   // Few rows may be run without a matrix; their perms reach the ring in
-  // another order.
+  // another order. A flag of evaluate_path as well.
   VERIFY_SMALL_RUN = 0x80,
   // Sets one run may list (a reduction's list holds at most NSETS), and the
   // mark of a truth row.

@@ -115,7 +115,7 @@ int record_path(int target, u32 flags, int extra, int elims, int assigns, int co
   if ((g_record_mode & RECORD_REFINE) && path_is_small(p)) {
     select_path(&p, 1);
     if (reduce_recorded_path(n) == DLX_FAILED) return 0;
-    if (evaluate_path(n, 9) == DLX_FAILED) return 0;
+    if (evaluate_path(n, 9 | VERIFY_SMALL_RUN) == DLX_FAILED) return 0;
     classify_path(n, 99, 2);
     if (g_finder_mode.load() == 0 && (p.class_bits & CLASS_UNCOVERED)) {
       drop_last_path();
