@@ -69,9 +69,12 @@ bool valid_set(int s) { return s >= 0 && s < NSETS; }
 // Live candidates of a set, in bit order.
 int live_cands(int s, int* out) {
   int n = 0;
-  for (int b = next_bit(&g_set_bits[s], 0); b >= 0 && b < g_bit_count && n < MAX_CANDS;
-       b = next_bit(&g_set_bits[s], b + 1))
-    out[n++] = g_bit_cand[b];
+  for (int q = 0; q < CANDBITS_QWORDS; q++)
+    for (u64 w = g_set_bits[s].q[q]; w; w &= w - 1) {
+      const int b = q * 64 + __builtin_ctzll(w);
+      if (b >= g_bit_count || n >= MAX_CANDS) return n;
+      out[n++] = g_bit_cand[b];
+    }
   return n;
 }
 
