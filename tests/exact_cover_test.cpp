@@ -98,6 +98,17 @@ class ExactCover : public ::testing::Test {
     for (int s : skipped) g_set_role[s] |= 0x20;
     return verify_sets(0, list.data(), (int)list.size(), flags);
   }
+  // The start of each run: path 0 of the logic, the counts a run sets, no
+  // reference.
+  static void fresh_run(const std::vector<int>& truths, const std::vector<int>& links, i32 max_before) {
+    reset_paths();
+    path_of(truths, links);
+    headless_reset();
+    g_dlx_perm_max = max_before;
+    g_dlx_last_perms = g_last_perm_count = -5;
+    cb_zero(g_ref_elims);
+    cb_zero(g_ref_assigns);
+  }
 };
 
 struct Oracle {
@@ -313,46 +324,65 @@ TEST_F(ExactCover, AReferenceRunOverTheFirstRunsRowsLeavesWhatItsOwnRunWould) {
   EXPECT_GT(changed, 10);
 }
 
-// A run of few rows without a matrix leaves what the matrix run leaves, its
-// perms in another order; a repeat of it takes them again.
-TEST_F(ExactCover, ASmallRunLeavesWhatTheMatrixRunWould) {
-  Lcg draw{777};
+// Runs each random logic through the matrix and without it (run(truths,
+// links, largest perm count before, flag) gives what it left) and has same()
+// compare them; some perms must come in another order, some logics be illegal.
+template <class Run, class Same>
+void small_against_matrix(u64 seed, Run run, Same same) {
+  Lcg draw{seed};
   int compared = 0, reordered = 0, illegal = 0;
   for (int logic = 0; logic < 400; logic++) {
     std::vector<int> truths, links;
     if (!random_logic(draw, truths, links)) continue;
     const i32 max_before = (i32)draw(3) * 4;
-    struct End {
-      RunState run;
-      std::vector<Key> ring;
-      i32 perm_max, last_perms, last_count;
-      u32 path_flags;
-      std::vector<u8> marks;
-      RunState repeat;
-    };
-    auto run = [&](int small) {
-      reset_paths();
-      path_of(truths, links);
-      headless_reset();
-      g_dlx_perm_max = max_before;
-      g_dlx_last_perms = g_last_perm_count = -5;
-      cb_zero(g_ref_elims);
-      cb_zero(g_ref_assigns);
-      End e;
-      e.run = run_state(verify(truths, links, DLX_RUN_AK_CAP | small));
-      e.ring = e.run.ring;
-      std::sort(e.run.ring.begin(), e.run.ring.end());
-      e.perm_max = g_dlx_perm_max;
-      e.last_perms = g_dlx_last_perms;
-      e.last_count = g_last_perm_count;
-      e.path_flags = g_paths[0].flags;
-      e.marks.assign(g_logic_marks, g_logic_marks + NCANDS);
-      e.repeat = run_state(verify(truths, links, VERIFY_RECORD_REF | VERIFY_REPEAT));
-      std::sort(e.repeat.ring.begin(), e.repeat.ring.end());
-      return e;
-    };
-    const End matrix = run(0), small = run(VERIFY_SMALL_RUN);
+    const auto matrix = run(truths, links, max_before, 0);
+    const auto small = run(truths, links, max_before, VERIFY_SMALL_RUN);
     SCOPED_TRACE(testing::Message() << "logic " << logic);
+    same(small, matrix);
+    compared++;
+    reordered += small.ring != matrix.ring;
+    illegal += matrix.result == DLX_FAILED;
+  }
+  EXPECT_GT(compared, 300);
+  EXPECT_GT(reordered, 20);
+  EXPECT_GT(illegal, 0);
+}
+
+std::vector<Key> ring_in_order() {
+  std::vector<Key> ring;
+  for (u32 i = g_perm_head; i != g_perm_tail; i = perm_next(i)) ring.push_back(key_of(g_perm_ring[i]));
+  return ring;
+}
+
+// A run of few rows without a matrix leaves what the matrix run leaves, its
+// perms in another order; a repeat of it takes them again.
+TEST_F(ExactCover, ASmallRunLeavesWhatTheMatrixRunWould) {
+  struct End {
+    i32 result;
+    RunState run;
+    std::vector<Key> ring;
+    i32 perm_max, last_perms, last_count;
+    u32 path_flags;
+    std::vector<u8> marks;
+    RunState repeat;
+  };
+  auto run = [](const std::vector<int>& truths, const std::vector<int>& links, i32 max_before, int small) {
+    fresh_run(truths, links, max_before);
+    End e;
+    e.run = run_state(verify(truths, links, DLX_RUN_AK_CAP | small));
+    e.result = e.run.result;
+    e.ring = e.run.ring;
+    std::sort(e.run.ring.begin(), e.run.ring.end());
+    e.perm_max = g_dlx_perm_max;
+    e.last_perms = g_dlx_last_perms;
+    e.last_count = g_last_perm_count;
+    e.path_flags = g_paths[0].flags;
+    e.marks.assign(g_logic_marks, g_logic_marks + NCANDS);
+    e.repeat = run_state(verify(truths, links, VERIFY_RECORD_REF | VERIFY_REPEAT));
+    std::sort(e.repeat.ring.begin(), e.repeat.ring.end());
+    return e;
+  };
+  small_against_matrix(777, run, [](const End& small, const End& matrix) {
     EXPECT_EQ(small.run, matrix.run);
     EXPECT_EQ(small.perm_max, matrix.perm_max);
     EXPECT_EQ(small.last_perms, matrix.last_perms);
@@ -360,63 +390,45 @@ TEST_F(ExactCover, ASmallRunLeavesWhatTheMatrixRunWould) {
     EXPECT_EQ(small.path_flags, matrix.path_flags);
     EXPECT_EQ(small.marks, matrix.marks);
     EXPECT_EQ(small.repeat, matrix.repeat);
-    compared++;
-    reordered += small.ring != matrix.ring;
-    illegal += matrix.run.result == DLX_FAILED;
-  }
-  EXPECT_GT(compared, 300);
-  EXPECT_GT(reordered, 20);
-  EXPECT_GT(illegal, 0);
+  });
 }
 
 // So does an evaluation of a path, and a run after it takes nothing again.
 TEST_F(ExactCover, ASmallEvaluationLeavesWhatTheMatrixEvaluationWould) {
-  Lcg draw{9001};
-  int compared = 0, reordered = 0, illegal = 0;
-  for (int logic = 0; logic < 400; logic++) {
-    std::vector<int> truths, links;
-    if (!random_logic(draw, truths, links)) continue;
-    struct End {
-      i32 result;
-      PathRecord path;
-      std::vector<Key> ring, sorted_ring;
-      std::vector<int> elims, assigns;
-      std::vector<u8> marks, roles;
-      std::vector<u16> set_flags;
-      i32 perm_max, last_perms, last_count, cans, sets;
-      RunState after;
-    };
-    auto run = [&](int small) {
-      reset_paths();
-      path_of(truths, links);
-      headless_reset();
-      g_dlx_perm_max = 0;
-      g_dlx_last_perms = g_last_perm_count = -5;
-      cb_zero(g_ref_elims);
-      cb_zero(g_ref_assigns);
-      // A kept run of other rows first: the evaluation must end it.
-      verify(truths, {}, 0);
-      End e;
-      e.result = evaluate_path(0, 9 | small);
-      e.path = g_paths[0];
-      for (u32 i = g_perm_head; i != g_perm_tail; i = perm_next(i)) e.ring.push_back(key_of(g_perm_ring[i]));
-      e.sorted_ring = e.ring;
-      std::sort(e.sorted_ring.begin(), e.sorted_ring.end());
-      e.elims = sorted_elims();
-      e.assigns = sorted_assigns();
-      e.marks.assign(g_logic_marks, g_logic_marks + NCANDS);
-      e.roles.assign(g_set_role, g_set_role + NSETS);
-      e.set_flags.assign(g_set_flags, g_set_flags + NSETS);
-      e.perm_max = g_dlx_perm_max;
-      e.last_perms = g_dlx_last_perms;
-      e.last_count = g_last_perm_count;
-      e.cans = d_cans;
-      e.sets = d_sets;
-      e.after = run_state(verify(truths, {}, VERIFY_RECORD_REF | VERIFY_REPEAT));
-      return e;
-    };
-    const End matrix = run(0), small = run(VERIFY_SMALL_RUN);
-    SCOPED_TRACE(testing::Message() << "logic " << logic);
+  struct End {
+    i32 result;
+    PathRecord path;
+    std::vector<Key> ring, sorted_ring;
+    std::vector<int> elims, assigns;
+    std::vector<u8> marks, roles;
+    std::vector<u16> set_flags;
+    i32 perm_max, last_perms, last_count, cans, sets;
+    RunState after;
+  };
+  auto run = [](const std::vector<int>& truths, const std::vector<int>& links, i32 max_before, int small) {
+    fresh_run(truths, links, max_before);
+    // A kept run of other rows first: the evaluation must end it.
+    verify(truths, {}, 0);
+    End e;
+    e.result = evaluate_path(0, 9 | small);
+    e.path = g_paths[0];
+    e.ring = ring_in_order();
+    e.sorted_ring = e.ring;
+    std::sort(e.sorted_ring.begin(), e.sorted_ring.end());
+    e.elims = sorted_elims();
+    e.assigns = sorted_assigns();
+    e.marks.assign(g_logic_marks, g_logic_marks + NCANDS);
+    e.roles.assign(g_set_role, g_set_role + NSETS);
+    e.set_flags.assign(g_set_flags, g_set_flags + NSETS);
+    e.perm_max = g_dlx_perm_max;
+    e.last_perms = g_dlx_last_perms;
+    e.last_count = g_last_perm_count;
+    e.cans = d_cans;
+    e.sets = d_sets;
+    e.after = run_state(verify(truths, {}, VERIFY_RECORD_REF | VERIFY_REPEAT));
+    return e;
+  };
+  small_against_matrix(9001, run, [](const End& small, const End& matrix) {
     EXPECT_EQ(small.result, matrix.result);
     EXPECT_EQ(std::memcmp(&small.path, &matrix.path, sizeof small.path), 0);
     EXPECT_EQ(small.sorted_ring, matrix.sorted_ring);
@@ -431,13 +443,7 @@ TEST_F(ExactCover, ASmallEvaluationLeavesWhatTheMatrixEvaluationWould) {
     EXPECT_EQ(small.cans, matrix.cans);
     EXPECT_EQ(small.sets, matrix.sets);
     EXPECT_EQ(small.after, matrix.after);
-    compared++;
-    reordered += small.ring != matrix.ring;
-    illegal += matrix.result == DLX_FAILED;
-  }
-  EXPECT_GT(compared, 300);
-  EXPECT_GT(reordered, 20);
-  EXPECT_GT(illegal, 0);
+  });
 }
 
 struct KnownCase {

@@ -265,12 +265,23 @@ RandomLogic random_logic(std::mt19937& rng) {
   return l;
 }
 
+// The perms' summary a run leaves: its eliminations as the second virtual
+// set, those by links, the perms' union and intersection, the truth
+// candidates no perm holds.
+struct PermSummary {
+  CandBits v2, link_elims, uni, inter, missed;
+};
+
+PermSummary perm_summary() {
+  return {g_set_bits[SET_V2], g_link_elims, g_perm_union, g_perm_inter, g_perm_missed};
+}
+
 // What a walk's test leaves that outlasts it.
 struct TestEffects {
   int verdict;
   i32 perm_max, last_perms, last_count, perm_count, elims, assigns, mark9;
   u32 flags;
-  CandBits v2, link_elims, uni, inter, missed;
+  PermSummary summary;
   bool operator==(const TestEffects& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
@@ -288,13 +299,7 @@ TestEffects effects(int verdict, bool ran_through) {
   e.mark9 = p.mark9_count;
   e.flags = p.flags;
   // What the perms' summary holds counts only where the run got that far.
-  if (ran_through) {
-    e.v2 = g_set_bits[SET_V2];
-    e.link_elims = g_link_elims;
-    e.uni = g_perm_union;
-    e.inter = g_perm_inter;
-    e.missed = g_perm_missed;
-  }
+  if (ran_through) e.summary = perm_summary();
   return e;
 }
 
@@ -383,7 +388,7 @@ struct ReductionEnd {
   std::vector<u8> roles, marks;
   std::vector<u16> set_flags;
   std::vector<i16> elim_list, assign_list;
-  CandBits v2, link_elims, uni, inter, missed;
+  PermSummary summary;
 };
 
 ReductionEnd reduction_end(i32 rank) {
@@ -401,11 +406,7 @@ ReductionEnd reduction_end(i32 rank) {
   e.set_flags.assign(g_set_flags, g_set_flags + NSETS);
   e.elim_list.assign(g_elim_list, g_elim_list + std::min<int>(g_kill, MAX_ELIM_LIST));
   e.assign_list.assign(g_assign_list, g_assign_list + std::min<int>(g_assign_count, MAX_ASSIGN_LIST) + 1);
-  e.v2 = g_set_bits[SET_V2];
-  e.link_elims = g_link_elims;
-  e.uni = g_perm_union;
-  e.inter = g_perm_inter;
-  e.missed = g_perm_missed;
+  e.summary = perm_summary();
   return e;
 }
 
@@ -429,11 +430,7 @@ void expect_same_end(const ReductionEnd& a, const ReductionEnd& b) {
   EXPECT_EQ(a.path.mark9_count, b.path.mark9_count);
   EXPECT_EQ(a.path.cover_count, b.path.cover_count);
   EXPECT_EQ(std::memcmp(a.path.eval_values, b.path.eval_values, sizeof a.path.eval_values), 0);
-  EXPECT_EQ(std::memcmp(&a.v2, &b.v2, sizeof a.v2), 0);
-  EXPECT_EQ(std::memcmp(&a.link_elims, &b.link_elims, sizeof a.v2), 0);
-  EXPECT_EQ(std::memcmp(&a.uni, &b.uni, sizeof a.v2), 0);
-  EXPECT_EQ(std::memcmp(&a.inter, &b.inter, sizeof a.v2), 0);
-  EXPECT_EQ(std::memcmp(&a.missed, &b.missed, sizeof a.v2), 0);
+  EXPECT_EQ(std::memcmp(&a.summary, &b.summary, sizeof a.summary), 0);
 }
 
 TEST_F(Reduction, ARecordedPathReducesAsAnyOther) {
