@@ -190,17 +190,24 @@ TEST_F(Reduction, CoverThatKeepsEliminationsButAddsAnAssignmentStays) {
   EXPECT_EQ(g_set_role[row_set(0, 0)] & ROLE_LINK, ROLE_LINK);
 }
 
+// A grid of random candidates, thick in two neighbouring digits; its live
+// candidates.
+std::vector<int> thick_in_two_digits(std::mt19937& rng) {
+  std::vector<int> live;
+  int d0 = (int)(rng() % 9);
+  for (int k = 0; k < NCANDS; k++) {
+    int per = k % 9 == d0 || k % 9 == (d0 + 1) % 9 ? 45 : 4;
+    if ((int)(rng() % 100) < per) live.push_back(k);
+  }
+  grid_of(live);
+  return live;
+}
+
 TEST_F(Reduction, ReducedLogicProvesTheSameSets) {
   std::mt19937 rng(2107);
   int proved = 0, reduced = 0;
   for (int round = 0; round < 250; round++) {
-    std::vector<int> live;
-    int d0 = (int)(rng() % 9);
-    for (int k = 0; k < NCANDS; k++) {
-      int per = k % 9 == d0 || k % 9 == (d0 + 1) % 9 ? 45 : 4;
-      if ((int)(rng() % 100) < per) live.push_back(k);
-    }
-    grid_of(live);
+    thick_in_two_digits(rng);
     std::vector<int> truths;
     for (int tries = 0; tries < 300 && truths.size() < 2 + rng() % 3; tries++) {
       int s = (int)(rng() % NHOUSES);
@@ -245,12 +252,7 @@ struct RandomLogic {
 
 RandomLogic random_logic(std::mt19937& rng) {
   RandomLogic l;
-  int d0 = (int)(rng() % 9);
-  for (int k = 0; k < NCANDS; k++) {
-    int per = k % 9 == d0 || k % 9 == (d0 + 1) % 9 ? 45 : 4;
-    if ((int)(rng() % 100) < per) l.live.push_back(k);
-  }
-  grid_of(l.live);
+  l.live = thick_in_two_digits(rng);
   const bool overlap_ok = rng() % 4 == 0;
   const size_t want = 2 + rng() % 4;
   for (int tries = 0; tries < 300 && l.truths.size() < want; tries++) {

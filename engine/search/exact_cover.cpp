@@ -109,6 +109,20 @@ static bool vset_in_use() {
   return (g_vset_rank & 0xf) && g_vset_count && (g_logic_opts & LOGIC_USE_VSET);
 }
 
+bool run_row_of(i16 listed, i16& row) {
+  const int s = listed & 0x1ff;
+  if (!valid_set(s)) return false;
+  const u8 role = g_set_role[s];
+  if ((role & ROLE_SKIP) || !(role & (ROLE_TRUTH | ROLE_LINK_ROW))) return false;
+  row = (i16)(role & ROLE_TRUTH ? s | RUN_ROW_TRUTH : s);
+  return true;
+}
+
+bool plain_run_options() {
+  const bool urs_on = g_ur_count > 0 && (g_logic_opts & LOGIC_USE_URS);
+  return !urs_on && !g_tl_state && !(g_logic_opts & LOGIC_STRONG_LINKS) && !vset_in_use();
+}
+
 void dlx_begin(int flag) {
   g_perm_head = g_perm_prev_head = g_perm_tail = g_perm_wrap = 0;
   if (flag & 1) std::memset(g_set_role, 0, sizeof g_set_role);
@@ -437,21 +451,18 @@ i32 verify_sets(int path, const i16* sets, int count, int flags) {
   int nrows = 0;
   bool too_many = false;
   for (int k = 0; k < count; k++) {
-    int s = sets[k] & 0x1ff;
-    if (!valid_set(s)) continue;
-    u8 role = g_set_role[s];
-    if (role & ROLE_SKIP) continue;
-    if (role & ROLE_TRUTH) {
+    i16 row;
+    if (!run_row_of(sets[k], row)) continue;
+    const int s = row & 0x1ff;
+    if (row & RUN_ROW_TRUTH) {
       cb_or(g_truth_footprint, g_set_bits[s]);
       sum += g_set_size[s];
-    } else if (role & ROLE_LINK_ROW) {
+    } else {
       cb_or(g_link_footprint, g_set_bits[s]);
       links++;
-    } else {
-      continue;
     }
     if (nrows == MAX_RUN_ROWS) too_many = true;
-    else rows[nrows++] = (i16)(role & ROLE_TRUTH ? s | RUN_ROW_TRUTH : s);
+    else rows[nrows++] = row;
   }
   if ((flags & VERIFY_REQUIRE_COVER) && !cb_inside(g_truth_footprint, g_link_footprint))
     return VERIFY_NOT_COVERED;
@@ -483,8 +494,8 @@ i32 verify_sets(int path, const i16* sets, int count, int flags) {
     r = repeat_run();
   } else {
     s_last_run.valid = false;
-    const bool urs_on = g_ur_count > 0 && (g_logic_opts & LOGIC_USE_URS);
-    r = (flags & VERIFY_SMALL_RUN) && repeatable && !urs_on ? small_run(rows, nrows, &p) : SMALL_RUN_TOO_LARGE;
+    r = (flags & VERIFY_SMALL_RUN) && repeatable && plain_run_options() ? small_run(rows, nrows, &p)
+                                                                         : SMALL_RUN_TOO_LARGE;
     if (r == SMALL_RUN_TOO_LARGE) r = matrix_run(rows, nrows, flags, p);
     if (r == DLX_FAILED) return DLX_FAILED;
     if (r == 0 && repeatable) keep_run(rows, nrows);
@@ -532,8 +543,7 @@ static bool allowed_cover(int s) { return valid_set(s) && (g_set_flags[s] & SETF
 static i32 small_evaluation(const i16* truths, int nb, const i16* covers, int nc, PathRecord& p) {
   // As any run, it ends what a repeat could take again.
   s_last_run.valid = false;
-  const bool urs_on = g_ur_count > 0 && (g_logic_opts & LOGIC_USE_URS);
-  if (urs_on || g_tl_state || (g_logic_opts & LOGIC_STRONG_LINKS) || vset_in_use()) return SMALL_RUN_TOO_LARGE;
+  if (!plain_run_options()) return SMALL_RUN_TOO_LARGE;
   i16 rows[MAX_RUN_ROWS];
   int nrows = 0;
   for (int k = 0; k < nb; k++) {

@@ -105,6 +105,14 @@ extern i16 g_als_sol_items[MAX_ASOLLEN];
 extern i16* g_als_sol_start[MAX_ALS_SOLS];
 extern u8 g_als_sol_len[MAX_ALS_SOLS];
 
+// How verify_sets takes a listed set into its matrix: false for a set it
+// skips, else its row (a truth's marked RUN_ROW_TRUTH).
+bool run_row_of(i16 listed, i16& row);
+
+// No option makes a run more than the enumeration of its rows: no
+// assumption marks, strong links, unique rectangles or virtual set in use.
+bool plain_run_options();
+
 void dlx_begin(int flag);
 int dlx_add_set(DlxMatrix* m, int set, int kind);
 int add_link_slack(DlxMatrix* m, int set);

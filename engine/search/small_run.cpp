@@ -7,16 +7,13 @@
 
 namespace {
 
-// Most perms pushed here.
-enum : int { MAX_SMALL_PERMS = 1024 };
-
 struct Push {
   const TruthPerms& t;
   int count = 0;
   u64 last = 0;
 
   bool operator()(u64 chosen, u64) {
-    if (++count > MAX_SMALL_PERMS) return false;
+    if (++count > TruthPerms::MAX_PERMS) return false;
     CandBits& slot = g_perm_ring[g_perm_tail];
     cb_zero(slot);
     for (u64 m = chosen; m; m &= m - 1) cb_set(slot, t.bit[__builtin_ctzll(m)]);

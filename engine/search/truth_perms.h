@@ -8,7 +8,8 @@
 #include "engine/search/cand_bits.h"
 
 struct TruthPerms {
-  enum : int { MAX_ROWS = 16, MAX_ITEMS = 64 };
+  // Most rows and items read, most perms a reader lists.
+  enum : int { MAX_ROWS = 16, MAX_ITEMS = 64, MAX_PERMS = 1024 };
   int rows = 0, cands = 0, links = 0;
   u64 row_cands[MAX_ROWS];
   // Each candidate's bit and the links it lies in.

@@ -4,9 +4,7 @@
 
 #include "engine/core/cand_bitset.h"
 #include "engine/core/grid.h"
-#include "engine/core/option_bits.h"
 #include "engine/core/path_store.h"
-#include "engine/core/ur_records.h"
 #include "engine/host.h"
 #include "engine/search/cand_bits.h"
 #include "engine/search/exact_cover.h"
@@ -15,9 +13,6 @@
 #include "engine/search/truth_perms.h"
 
 namespace {
-
-// Most perms enumerated here.
-enum : int { MAX_WALK_PERMS = 1024 };
 
 // The reference's part in the run: its candidates among the truths, and
 // the candidates of the links outside them.
@@ -52,7 +47,7 @@ struct Perms {
   explicit Perms(const Logic& l) : L(l), eliminated(l.has_partners) {}
 
   bool operator()(u64 chosen, u64 filled) {
-    if (++total > MAX_WALK_PERMS) {
+    if (++total > TruthPerms::MAX_PERMS) {
       over = true;
       return false;
     }
@@ -71,17 +66,10 @@ struct Perms {
   }
 };
 
-bool valid_set(int s) { return s >= 0 && s < NSETS; }
-
-// Options under which a run does more than enumerate its rows.
+// A walk's run that only enumerates its rows.
 bool plain_run(int mode) {
   if ((mode & ~(int)VERIFY_REQUIRE_COVER) != VERIFY_CHECK_REF) return false;
-  if (g_tl_state || g_stop_request.load()) return false;
-  const u32 logic = g_logic_opts.load();
-  if (logic & LOGIC_STRONG_LINKS) return false;
-  if (g_ur_count > 0 && (logic & LOGIC_USE_URS)) return false;
-  if ((g_vset_rank.load() & 0xf) && g_vset_count && (logic & LOGIC_USE_VSET)) return false;
-  return true;
+  return !g_stop_request.load() && plain_run_options();
 }
 
 // The truth candidates of house h.
@@ -142,14 +130,11 @@ int walk_verdict(int path, const i16* sets, int count, int mode) {
   int nrows = 0;
   bool any_truth = false;
   for (int k = 0; k < count; k++) {
-    const int s = sets[k] & 0x1ff;
-    if (!valid_set(s)) continue;
-    const u8 role = g_set_role[s];
-    if (role & ROLE_SKIP) continue;
-    if (!(role & (ROLE_TRUTH | ROLE_LINK_ROW))) continue;
+    i16 row;
+    if (!run_row_of(sets[k], row)) continue;
     if (nrows == MAX_RUN_ROWS) return WALK_RUN;
-    any_truth |= (role & ROLE_TRUTH) != 0;
-    rows[nrows++] = (i16)(role & ROLE_TRUTH ? s | RUN_ROW_TRUTH : s);
+    any_truth |= (row & RUN_ROW_TRUTH) != 0;
+    rows[nrows++] = row;
   }
   Logic L;
   if (!any_truth || !read_truth_perms(rows, nrows, L.t)) return WALK_RUN;
