@@ -158,12 +158,16 @@ static inline char* put_lit(char* p, const char (&t)[N]) {
 static std::atomic<const char*> s_status_label{nullptr};
 static std::atomic<i32> s_status_values[PROGRESS_VALUES];
 
+// Only the engine thread posts, once per finder call: plain stores and a
+// fence do what locked additions would.
 void post_finder_status(const char* label, const i32 (&values)[PROGRESS_VALUES]) {
-  g_finder_status_seq.fetch_add(1);
+  const u32 seq = g_finder_status_seq.load(std::memory_order_relaxed);
+  g_finder_status_seq.store(seq + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
   s_status_label.store(label, std::memory_order_relaxed);
   for (int i = 0; i < PROGRESS_VALUES; i++) s_status_values[i].store(values[i], std::memory_order_relaxed);
-  g_finder_status_seq.fetch_add(1, std::memory_order_release);
-  g_finder_status_count.fetch_add(1);
+  g_finder_status_seq.store(seq + 2, std::memory_order_release);
+  g_finder_status_count.store(g_finder_status_count.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void write_status(const char* label) {

@@ -32,8 +32,9 @@ static void fperm_report(FpermWork& W, u32 flags) {
   W.steps = 0;
 }
 
-// The clock is read at the first set and then every this many.
-enum : u32 { FPERM_CLOCK_EVERY = 16 };
+// The clock is read at the first set and then every this many: a read
+// costs as much as a set.
+enum : u32 { FPERM_CLOCK_EVERY = 256 };
 
 static inline bool mask_test(const u64* m, int s) { return (m[s >> 6] >> (s & 63)) & 1; }
 
@@ -302,6 +303,14 @@ static void small_sets(const u8* outside, int most, u64* small) {
   // Sets with no member inside the common kills miss the uncovered ones.
   if (test_uncovered)
     for (int q = 0; q < 6; q++) take[q] &= ~masks.full[q];
+  // One node list, neither trimmed nor taken over, is walked in set order
+  // straight from its mask.
+  W.list_is_mask[M + 1] = nlink == 1 && !g_finder_no_complex_links && !g_fperm_als_stage;
+  if (W.list_is_mask[M + 1]) {
+    const u64* nodes = g_fast_node_mask[newc[0]];
+    for (int q = 0; q < 6; q++) W.list_mask[M + 1][q] = nodes[q] & take[q];
+    return;
+  }
   for (int c = 0; c < nlink; c++) {
     const u64* nodes = g_fast_node_mask[newc[c]];
     for (int q = 0; q < 6; q++) {
@@ -509,42 +518,22 @@ static int take_over_list(FpermWork& W, int M) {
   const bool last_own_list = M + 1 == s_size - 1 && !g_fperm_als_stage;
   const bool one_perm = end - start == 1;
   const bool quick_close = last_own_list && one_perm;
-  // The ALS stage: a level whose own list runs out takes over the previous
-  // level's list, once per entry to the level.
-  bool taken_over = false;
-  for (int i = 0;; i++) {
-    if (i >= len) {
-      if (!g_fperm_als_stage || M == 0 || taken_over) break;
-      taken_over = true;
-      len = take_over_list(W, M);
-      list = W.list_at[M];
-      i = -1;
-      continue;
-    }
-    if (fperm_stop()) {
-      s_abort = true;
-      return;
-    }
-    int s = list[i];
-    // Each member open in some perm is a new candidate; each pair of such a
-    // perm and member a perm of the next level. Refused: too many new
-    // candidates, or more pairs than the budget.
-    if (!mask_test(may_take, s)) continue;
+  // Each member open in some perm is a new candidate; each pair of such a
+  // perm and member a perm of the next level. Refused: too many new
+  // candidates, or more pairs than the budget. False when the level ends.
+  const auto visit = [&](int s) __attribute__((always_inline)) -> bool {
     const u32* S = g_fast_set_bits[s];
     const int nnew = outside_of[s];
-    if (last) {
-      if (!last_level_set(W, M, s, start, end, nnew, common)) return;
-      continue;
-    }
+    if (last) return last_level_set(W, M, s, start, end, nnew, common);
     const int limit = W.budget[M] < FPERM_PAIRS ? W.budget[M] : FPERM_PAIRS;
     // The pairs are counted before the members are listed, which a set over
     // the budget does not need.
     const int npairs = one_perm ? nnew : set_pairs(W, M, s, start, end, common);
-    if (npairs > limit) continue;
+    if (npairs > limit) return true;
     int* newc = W.newc[M];
     // The members outside the common kills, in order; written without
     // branches, each member in the next free place.
-    const auto list_new = [&] {
+    const auto list_new = [&]() __attribute__((always_inline)) {
       const i32* members = g_fast_set_members[s];
       for (int k = 0, c = 0, size = g_fast_set_sizes[s]; k < size; k++) {
         const int m = members[k];
@@ -554,7 +543,7 @@ static int take_over_list(FpermWork& W, int M) {
     };
     if (!quick_close) list_new();
     W.steps++;
-    if (npairs == 0) continue;
+    if (npairs == 0) return true;
     if (npairs > W.growth) W.growth = npairs;
     if (M > 0) {
       int floor = g_finder_perm_min;
@@ -564,12 +553,12 @@ static int take_over_list(FpermWork& W, int M) {
     }
     if (W.clock_count++ % FPERM_CLOCK_EVERY == 0 && g_finder_clock() - W.start_tick > FPERM_TIME_CAP) {
       s_abort = true;
-      return;
+      return false;
     }
     if (end + npairs > FPERM_TABLE_SIZE) {
       W.max_perms = true;
       s_abort = true;
-      return;
+      return false;
     }
     if (end + npairs - 1 > W.max_index) W.max_index = end + npairs - 1;
     if (quick_close) {
@@ -582,7 +571,7 @@ static int take_over_list(FpermWork& W, int M) {
         for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1)
           seen = row_and(seen, row_load(peers_of(32 * w + __builtin_ctz(b))));
       const WordRow nc = row_or(row_load(common.w), seen);
-      if (!last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint)) continue;
+      if (!last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint)) return true;
       list_new();
     }
     // The common kills start full; there is at least one new perm.
@@ -606,7 +595,7 @@ static int take_over_list(FpermWork& W, int M) {
     row_store(ncommon.w, nc);
     if (last_own_list && !quick_close &&
         !last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint))
-      continue;
+      return true;
     const bool walk = last_own_list && !g_finder_no_complex_links;
     FastBits& nu = W.used[M + 1];
     SetMasks& nmasks = W.masks[M + 1];
@@ -644,7 +633,37 @@ static int take_over_list(FpermWork& W, int M) {
     next_level_list(W, M, newc, nnew, end, end + npairs, ncommon, walk);
     if (!walk && !s_abort) self(W, M + 1, end, end + npairs);
     mark_in_path(s, false);
-    if (s_abort) return;
+    return !s_abort;
+  };
+  if (W.list_is_mask[M]) {
+    for (int q = 0; q < 6; q++)
+      for (u64 b = W.list_mask[M][q] & may_take[q]; b; b &= b - 1) {
+        if (fperm_stop()) {
+          s_abort = true;
+          return;
+        }
+        if (!visit(64 * q + __builtin_ctzll(b))) return;
+      }
+    return;
+  }
+  // The ALS stage: a level whose own list runs out takes over the previous
+  // level's list, once per entry to the level.
+  bool taken_over = false;
+  for (int i = 0;; i++) {
+    if (i >= len) {
+      if (!g_fperm_als_stage || M == 0 || taken_over) break;
+      taken_over = true;
+      len = take_over_list(W, M);
+      list = W.list_at[M];
+      i = -1;
+      continue;
+    }
+    if (fperm_stop()) {
+      s_abort = true;
+      return;
+    }
+    const int s = list[i];
+    if (mask_test(may_take, s) && !visit(s)) return;
   }
 }
 
@@ -767,9 +786,15 @@ bool fperm_search(FpermWork& W, int size) {
   masks.full[FPERM_SET_BYTES / 64] |= ~0ull << (FPERM_SET_BYTES % 64);
   small_sets(outside, W.new_cands, masks.small);
   find_allowed_truths(W);
-  // Level 0's list: the target's node list, written out from its mask.
-  W.list_at[0] = W.list[0];
-  W.list_len[0] = write_node_list(s_target, W.list[0]);
+  // Level 0's list: the target's node list, walked from its mask unless
+  // the ALS stage may take it over.
+  W.list_is_mask[0] = !g_fperm_als_stage;
+  if (W.list_is_mask[0]) {
+    std::memcpy(W.list_mask[0], g_fast_node_mask[s_target], sizeof W.list_mask[0]);
+  } else {
+    W.list_at[0] = W.list[0];
+    W.list_len[0] = write_node_list(s_target, W.list[0]);
+  }
   const bool engine = &W == &s_engine_work;
   if (popcnt)
     (engine ? fperm_level_engine_popcnt : fperm_level_popcnt)(W, 0, 0, 1);

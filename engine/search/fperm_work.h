@@ -62,6 +62,9 @@ struct FpermSearch {
   int list_len[FINDER_MAX_LEVELS];
   // Where each level's list lies: its own row, or a list it took over.
   const i16* list_at[FINDER_MAX_LEVELS];
+  // Or a level's list as a set mask, walked in set order.
+  bool list_is_mask[FINDER_MAX_LEVELS];
+  u64 list_mask[FINDER_MAX_LEVELS][6];
   int budget[FINDER_MAX_LEVELS + 1];
   FastBits used[FINDER_MAX_LEVELS + 1];
   // Per level: what every perm of the level kills. A member outside it is
