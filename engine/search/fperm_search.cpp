@@ -459,17 +459,26 @@ static int take_over_list(FpermWork& W, int M) {
       const i32* sets = touched[n++] = g_fast_sets4[64 * q + __builtin_ctzll(b)];
       for (int k = 0; k < 4; k++) gone |= ++lost[sets[k]] == outside_of[sets[k]];
     }
+  const auto clear_lost = [&] {
+    for (int i = 0; i < n; i++) {
+      const i32* sets = touched[i];
+      lost[sets[0]] = lost[sets[1]] = lost[sets[2]] = lost[sets[3]] = 0;
+    }
+  };
+  if (!gone) {
+    clear_lost();
+    if (!any_zero) return false;
+  }
   u64 zero[6];
   for (int q = 0; q < 6; q++) zero[q] = masks.zero[q];
-  for (int i = 0; i < n; i++) {
-    const i32* sets = touched[i];
-    for (int k = 0; k < 4 && gone; k++) {
-      const int t = sets[k];
-      zero[t >> 6] |= (u64)(lost[t] == outside_of[t]) << (t & 63);
-    }
-    lost[sets[0]] = lost[sets[1]] = lost[sets[2]] = lost[sets[3]] = 0;
+  if (gone) {
+    for (int i = 0; i < n; i++)
+      for (int k = 0; k < 4; k++) {
+        const int t = touched[i][k];
+        zero[t >> 6] |= (u64)(lost[t] == outside_of[t]) << (t & 63);
+      }
+    clear_lost();
   }
-  if (!gone && !any_zero) return false;
   const u64* reach = disjoint ? fast_set_reach(s) : nullptr;
   int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
   if (nlink > nnew) nlink = nnew;
@@ -518,6 +527,12 @@ static int take_over_list(FpermWork& W, int M) {
   const bool last_own_list = M + 1 == s_size - 1 && !g_fperm_als_stage;
   const bool one_perm = end - start == 1;
   const bool quick_close = last_own_list && one_perm;
+  // Above the root a level's budget falls to the pairs of a truth it takes,
+  // down to a floor.
+  const int mode = g_finder_mode.load();
+  const bool adapt = M > 0 && (mode != 0 || g_finder_no_complex_search);
+  int floor = g_finder_perm_min;
+  if (mode != 0 && !g_finder_no_complex_search) floor = floor * 2 > 20 ? 20 : floor * 2;
   // Each member open in some perm is a new candidate; each pair of such a
   // perm and member a perm of the next level. Refused: too many new
   // candidates, or more pairs than the budget. False when the level ends.
@@ -545,12 +560,7 @@ static int take_over_list(FpermWork& W, int M) {
     W.steps++;
     if (npairs == 0) return true;
     if (npairs > W.growth) W.growth = npairs;
-    if (M > 0) {
-      int floor = g_finder_perm_min;
-      bool adapt = g_finder_mode.load() != 0 || g_finder_no_complex_search;
-      if (g_finder_mode.load() != 0 && !g_finder_no_complex_search) floor = floor * 2 > 20 ? 20 : floor * 2;
-      if (adapt && npairs < W.budget[M] && npairs >= floor) W.budget[M] = npairs;
-    }
+    if (adapt && npairs < W.budget[M] && npairs >= floor) W.budget[M] = npairs;
     if (W.clock_count++ % FPERM_CLOCK_EVERY == 0 && g_finder_clock() - W.start_tick > FPERM_TIME_CAP) {
       s_abort = true;
       return false;
