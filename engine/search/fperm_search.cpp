@@ -693,16 +693,54 @@ __attribute__((target("popcnt"))) static void fperm_level_engine_popcnt(FpermWor
   fperm_level(s_engine_work, M, start, end, fperm_level_engine_popcnt);
 }
 
+// The target's root level, made again only when the fast structures have
+// changed since; with masks, its zero and full masks as well (a set is zero
+// with members and none outside, full with none inside).
+static const FpermRoot& root_level(FpermWork& W, bool masks) {
+  FpermRoot& R = W.roots[s_target];
+  if (R.epoch != g_fast_epoch) {
+    root_outside(W, R.outside);
+    R.epoch = g_fast_epoch;
+    R.small_cap = -1;
+    R.masks_made = false;
+  }
+  if (R.small_cap != W.new_cands) {
+    small_sets(R.outside, W.new_cands, R.small);
+    R.small_cap = W.new_cands;
+  }
+  if (masks && !R.masks_made) {
+    alignas(16) u8 sizes[FPERM_SET_BYTES] = {};
+    std::memcpy(sizes, g_fast_set_sizes, NHOUSES);
+    const __m128i none = _mm_setzero_si128();
+    set_mask(
+        [&](int i) {
+          const __m128i o = _mm_load_si128((const __m128i*)R.outside + i);
+          const __m128i n = _mm_load_si128((const __m128i*)sizes + i);
+          return _mm_andnot_si128(_mm_cmpeq_epi8(n, none), _mm_cmpeq_epi8(o, none));
+        },
+        R.zero);
+    set_mask(
+        [&](int i) {
+          const __m128i o = _mm_load_si128((const __m128i*)R.outside + i);
+          const __m128i n = _mm_load_si128((const __m128i*)sizes + i);
+          return _mm_cmpeq_epi8(o, n);
+        },
+        R.full);
+    R.full[FPERM_SET_BYTES / 64] |= ~0ull << (FPERM_SET_BYTES % 64);
+    R.masks_made = true;
+  }
+  return R;
+}
+
 // A call of one truth: the root level is the last and has one perm, so a
 // set's members outside the root's kills (the target's peers) are its new
 // candidates and its pairs. They are counted for all sets at once, each
 // peer taking one from its four sets; then only the node list's sets of few
 // enough new candidates that may be truths are walked, in set order.
 [[gnu::always_inline]] static inline void fperm_one_level(FpermWork& W) {
-  alignas(16) u8 outside[FPERM_SET_BYTES];
-  root_outside(W, outside);
-  u64 small[6];
-  small_sets(outside, W.new_cands, small);
+  const FpermRoot& root = root_level(W, false);
+  const u8* outside = root.outside;
+  const u64* small = root.small;
   const u64* nodes = g_fast_node_mask[s_target];
   const int limit = W.budget[0] < FPERM_PAIRS ? W.budget[0] : FPERM_PAIRS;
   for (int q = 0; q < 6; q++)
@@ -770,31 +808,16 @@ bool fperm_search(FpermWork& W, int size) {
   // The stopwatch of the time cap: a call of one truth places no level.
   W.start_tick = g_finder_clock();
   W.clock_count = 0;
-  // The root level's counts and masks: a set is zero with members and none
-  // outside, full with none inside.
-  u8* outside = W.outside[0];
-  root_outside(W, outside);
-  alignas(16) u8 sizes[FPERM_SET_BYTES] = {};
-  std::memcpy(sizes, g_fast_set_sizes, NHOUSES);
+  // The root level's counts and masks.
+  const FpermRoot& root = root_level(W, true);
+#pragma GCC unroll 21
+  for (int k = 0; k < FPERM_SET_BYTES / 16; k++)
+    _mm_store_si128((__m128i*)W.outside[0] + k, _mm_load_si128((const __m128i*)root.outside + k));
   SetMasks& masks = W.masks[0];
   std::memset(masks.meets, 0, sizeof masks.meets);
-  const __m128i none = _mm_setzero_si128();
-  set_mask(
-      [&](int i) {
-        const __m128i o = _mm_load_si128((const __m128i*)outside + i);
-        const __m128i n = _mm_load_si128((const __m128i*)sizes + i);
-        return _mm_andnot_si128(_mm_cmpeq_epi8(n, none), _mm_cmpeq_epi8(o, none));
-      },
-      masks.zero);
-  set_mask(
-      [&](int i) {
-        const __m128i o = _mm_load_si128((const __m128i*)outside + i);
-        const __m128i n = _mm_load_si128((const __m128i*)sizes + i);
-        return _mm_cmpeq_epi8(o, n);
-      },
-      masks.full);
-  masks.full[FPERM_SET_BYTES / 64] |= ~0ull << (FPERM_SET_BYTES % 64);
-  small_sets(outside, W.new_cands, masks.small);
+  std::memcpy(masks.small, root.small, sizeof masks.small);
+  std::memcpy(masks.zero, root.zero, sizeof masks.zero);
+  std::memcpy(masks.full, root.full, sizeof masks.full);
   find_allowed_truths(W);
   // Level 0's list: the target's node list, walked from its mask unless
   // the ALS stage may take it over.

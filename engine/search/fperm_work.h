@@ -22,6 +22,17 @@ struct SetMasks {
   u64 full[6];
 };
 
+// A target's root level, kept while the fast structures hold still: the
+// sets' members outside the target's peers, and the set masks made from
+// them (small for the new-candidate cap it was made for).
+struct FpermRoot {
+  u32 epoch;
+  i32 small_cap;
+  bool masks_made;
+  alignas(16) u8 outside[FPERM_SET_BYTES];
+  u64 small[6], zero[6], full[6];
+};
+
 // Levels a path that a sweep worker hands over may have.
 enum : int { SWEEP_MAX_LEVELS = 52 };
 
@@ -93,6 +104,8 @@ struct FpermSearch {
   SetMasks masks[FINDER_MAX_LEVELS + 1];
   // Per set: members of a last level's new common kills, zero between uses.
   u8 lost[FPERM_SET_BYTES];
+  // Per target: its root level, which every size of a sweep starts from.
+  FpermRoot roots[MAX_FAST_CANDS];
   int ext[FPERM_LIST_SIZE];
   u64 start_tick;
   u32 clock_count;
