@@ -527,6 +527,7 @@ static int take_over_list(FpermWork& W, int M) {
   const bool last_own_list = M + 1 == s_size - 1 && !g_fperm_als_stage;
   const bool one_perm = end - start == 1;
   const bool quick_close = last_own_list && one_perm;
+  const bool few_below_last = last_own_list && !one_perm && end - start <= FPERM_COUNTS_KEPT;
   // Above the root a level's budget falls to the pairs of a truth it takes,
   // down to a floor.
   const int mode = g_finder_mode.load();
@@ -542,8 +543,25 @@ static int take_over_list(FpermWork& W, int M) {
     if (last) return last_level_set(W, M, s, start, end, nnew, common);
     const int limit = W.budget[M] < FPERM_PAIRS ? W.budget[M] : FPERM_PAIRS;
     // The pairs are counted before the members are listed, which a set over
-    // the budget does not need.
-    const int npairs = one_perm ? nnew : set_pairs(W, M, s, start, end, common);
+    // the budget does not need. Below the last level, with few perms, what
+    // the new perms would all kill is found in the same pass, and the perms
+    // are made only when the last level may close after them.
+    int npairs = nnew;
+    WordRow close_nc;
+    if (few_below_last) {
+      close_nc = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
+      npairs = 0;
+      const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
+      for (int p = start; p < end; p++) {
+        const u32* K = W.kills[p].w;
+        const WordRow kp = row_load(K);
+        for (int w = lo; w <= hi; w++)
+          for (u32 b = S[w] & ~K[w]; b; b &= b - 1, npairs++)
+            close_nc = row_and(close_nc, row_or(kp, row_load(peers_of(32 * w + __builtin_ctz(b)))));
+      }
+    } else if (!one_perm) {
+      npairs = set_pairs(W, M, s, start, end, common);
+    }
     if (npairs > limit) return true;
     int* newc = W.newc[M];
     // The members outside the common kills, in order; written without
@@ -556,7 +574,7 @@ static int take_over_list(FpermWork& W, int M) {
         c += !((common.w[m >> 5] >> (m & 31)) & 1);
       }
     };
-    if (!quick_close) list_new();
+    if (!last_own_list) list_new();
     W.steps++;
     if (npairs == 0) return true;
     if (npairs > W.growth) W.growth = npairs;
@@ -574,14 +592,19 @@ static int take_over_list(FpermWork& W, int M) {
     if (quick_close) {
       // One perm below the last level: each new perm is it and one new
       // candidate, so what they all kill is its kills and what every new
-      // candidate sees. Most such truths cannot close the last level; only
-      // those that may have their perms made.
+      // candidate sees.
       WordRow seen = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
       for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
         for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1)
           seen = row_and(seen, row_load(peers_of(32 * w + __builtin_ctz(b))));
-      const WordRow nc = row_or(row_load(common.w), seen);
-      if (!last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint)) return true;
+      close_nc = row_or(row_load(common.w), seen);
+    }
+    // Most truths below the last level cannot close it; only those that may
+    // have their perms made.
+    if (quick_close || few_below_last) {
+      if (!last_level_may_close(W, s, nnew, close_nc, common, outside_of, masks, any_zero, disjoint)) return true;
+      list_new();
+    } else if (last_own_list) {
       list_new();
     }
     // The common kills start full; there is at least one new perm.
@@ -603,7 +626,7 @@ static int take_over_list(FpermWork& W, int M) {
       }
     }
     row_store(ncommon.w, nc);
-    if (last_own_list && !quick_close &&
+    if (last_own_list && !quick_close && !few_below_last &&
         !last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint))
       return true;
     const bool walk = last_own_list && !g_finder_no_complex_links;
