@@ -447,6 +447,27 @@ static int take_over_list(FpermWork& W, int M) {
   row_store(added.w, added_row);
   u64 longs[FAST_WORDS / 2];
   std::memcpy(longs, added.w, sizeof longs);
+  // One or two added candidates (most often): a set of theirs loses all its
+  // members outside the common kills only when it had one of them outside,
+  // or holds both and had two. Only then are the sets counted below.
+  int nadded = 0;
+  for (int q = 0; q < FAST_WORDS / 2; q++) nadded += __builtin_popcountll(longs[q]);
+  if (nadded <= 2 && !any_zero) {
+    int c[2] = {0, 0}, f = 0;
+    for (int q = 0; q < FAST_WORDS / 2 && f < nadded; q++)
+      for (u64 b = longs[q]; b; b &= b - 1) c[f++] = 64 * q + __builtin_ctzll(b);
+    const i32* a = g_fast_sets4[c[0]];
+    bool may_lose = (outside_of[a[0]] == 1) | (outside_of[a[1]] == 1) | (outside_of[a[2]] == 1) |
+                    (outside_of[a[3]] == 1);
+    if (nadded == 2) {
+      // A candidate's four sets are of four kinds, always in the same order:
+      // two candidates share a set only in the same place.
+      const i32* b = g_fast_sets4[c[1]];
+      for (int k = 0; k < 4; k++)
+        may_lose |= (outside_of[b[k]] == 1) | ((a[k] == b[k]) & (outside_of[a[k]] == 2));
+    }
+    if (!may_lose) return false;
+  }
   // Each added candidate was outside the common kills in its four sets, so
   // a set's count of added members reaches its outside count only when it
   // loses them all. That is rare: the sets are marked only when it happens.
