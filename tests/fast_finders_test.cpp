@@ -303,6 +303,25 @@ TEST_F(FastFinders, PermutationsProveTheTwoColumnLogic) {
   EXPECT_EQ(std::string(finder_status_text()).substr(0, 5), "FPERM");
 }
 
+TEST_F(FastFinders, PermutationsEmptyASetThroughBothItsOpenPlaces) {
+  // r1c1 digit 1 leaves column 5 only r5c5, which sees both places of box 6
+  // (column and box truths only). No set but box 6 has only those two places
+  // open, and none is empty from the start. With one new candidate a truth,
+  // box 6 cannot be the first.
+  g_finder_truth_exclude = EXCLUDE_CELL | EXCLUDE_ROW_DIGIT;
+  g_finder_new_cands_step = 1;
+  live({rcd(1, 1, 1), rcd(1, 5, 1), rcd(1, 5, 2), rcd(2, 6, 1), rcd(5, 5, 1), rcd(5, 7, 1), rcd(5, 8, 1),
+        rcd(5, 7, 2), rcd(5, 8, 2), rcd(8, 7, 1), rcd(9, 8, 1)});
+  int t = g_fast_index[rcd(1, 1, 1)];
+  EXPECT_EQ(search_fperm(t, 1, 1), 0);
+  EXPECT_EQ(search_fperm(t, 2, 1), 2);
+  ASSERT_EQ(recorded().size(), 1u);
+  // Row 5 then holds its digit in box 6: r5c5 goes too, r1c5 is 1, and r2c6
+  // and r1c5's 2 go with it.
+  EXPECT_EQ(recorded()[0].elims, (std::vector<int>{rcd(1, 1, 1), rcd(1, 5, 2), rcd(2, 6, 1), rcd(5, 5, 1)}));
+  EXPECT_EQ(recorded()[0].text, "r1c1 <> 1 =  1c5{r1,-,r5} : 1b6{a45,-,-}");
+}
+
 TEST_F(FastFinders, ARejectedPathKeepsTheBudget) {
   two_columns();
   int t = g_fast_index[rcd(1, 1, 1)];
