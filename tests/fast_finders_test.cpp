@@ -100,6 +100,14 @@ class FastFinders : public ::testing::Test {
     for (int x : cands) g_fast_masks[x / 9] |= (u16)(1 << (x % 9));
     compress_candidates(COMPRESS_NODES);
   }
+  // r1c1 digit 1 leaves column 5 only r5c5, which sees both places of box 6
+  // (column and box truths only). No set but box 6 has only those two places
+  // open, and none is empty from the start.
+  static void column_and_box() {
+    g_finder_truth_exclude = EXCLUDE_CELL | EXCLUDE_ROW_DIGIT;
+    live({rcd(1, 1, 1), rcd(1, 5, 1), rcd(1, 5, 2), rcd(2, 6, 1), rcd(5, 5, 1), rcd(5, 7, 1), rcd(5, 8, 1),
+          rcd(5, 7, 2), rcd(5, 8, 2), rcd(8, 7, 1), rcd(9, 8, 1)});
+  }
   // r1c1 digit 1 against two columns of digit 1 that cross rows 1 and 5:
   // two truths prove it false, one does not (cell and box truths left out).
   static void two_columns() {
@@ -304,14 +312,9 @@ TEST_F(FastFinders, PermutationsProveTheTwoColumnLogic) {
 }
 
 TEST_F(FastFinders, PermutationsEmptyASetThroughBothItsOpenPlaces) {
-  // r1c1 digit 1 leaves column 5 only r5c5, which sees both places of box 6
-  // (column and box truths only). No set but box 6 has only those two places
-  // open, and none is empty from the start. With one new candidate a truth,
-  // box 6 cannot be the first.
-  g_finder_truth_exclude = EXCLUDE_CELL | EXCLUDE_ROW_DIGIT;
+  // With one new candidate a truth, box 6 cannot be the first.
+  column_and_box();
   g_finder_new_cands_step = 1;
-  live({rcd(1, 1, 1), rcd(1, 5, 1), rcd(1, 5, 2), rcd(2, 6, 1), rcd(5, 5, 1), rcd(5, 7, 1), rcd(5, 8, 1),
-        rcd(5, 7, 2), rcd(5, 8, 2), rcd(8, 7, 1), rcd(9, 8, 1)});
   int t = g_fast_index[rcd(1, 1, 1)];
   EXPECT_EQ(search_fperm(t, 1, 1), 0);
   EXPECT_EQ(search_fperm(t, 2, 1), 2);
@@ -320,6 +323,33 @@ TEST_F(FastFinders, PermutationsEmptyASetThroughBothItsOpenPlaces) {
   // and r1c5's 2 go with it.
   EXPECT_EQ(recorded()[0].elims, (std::vector<int>{rcd(1, 1, 1), rcd(1, 5, 2), rcd(2, 6, 1), rcd(5, 5, 1)}));
   EXPECT_EQ(recorded()[0].text, "r1c1 <> 1 =  1c5{r1,-,r5} : 1b6{a45,-,-}");
+}
+
+TEST_F(FastFinders, ARootLevelKeptForOneCapIsMadeAgainForAnother) {
+  // Box 6, with two places open, is a first truth under a cap of two new
+  // candidates and not under one: a search under one cap after one under the
+  // other finds and counts what a first search does.
+  struct Outcome {
+    int found;
+    u64 steps;
+    size_t paths;
+    bool operator==(const Outcome&) const = default;
+  };
+  const auto search = [](int step) {
+    g_finder_new_cands_step = step;
+    clear_recorded();
+    const u64 steps = g_finder_steps;
+    const int found = search_fperm(g_fast_index[rcd(1, 1, 1)], 2, 5);
+    return Outcome{found, g_finder_steps - steps, recorded().size()};
+  };
+  for (int first : {1, 2}) {
+    const int second = 3 - first;
+    column_and_box();
+    const Outcome alone = search(second);
+    column_and_box();
+    search(first);
+    EXPECT_EQ(search(second), alone) << first;
+  }
 }
 
 TEST_F(FastFinders, ARejectedPathKeepsTheBudget) {
