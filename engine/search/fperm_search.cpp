@@ -430,6 +430,9 @@ static int take_over_list(FpermWork& W, int M) {
   return n;
 }
 
+// Added candidates the last level's closing test compares pairwise.
+enum : int { FEW_ADDED = 4 };
+
 // Whether the last level, listed from the node lists of set s's new
 // candidates (its nnew members outside common), holds a set with no member outside what every perm of the
 // last level kills (ncommon): only such a set ends a path there, the others
@@ -447,26 +450,30 @@ static int take_over_list(FpermWork& W, int M) {
   row_store(added.w, added_row);
   u64 longs[FAST_WORDS / 2];
   std::memcpy(longs, added.w, sizeof longs);
-  // One or two added candidates (most often): a set of theirs loses all its
-  // members outside the common kills only when it had one of them outside,
-  // or holds both and had two. Only then are the sets counted below.
+  // Up to four added candidates (most often): a set of theirs holds as many
+  // of them as share it in the same place of their four sets (a candidate's
+  // four sets are of four kinds, always in that order), and loses all its
+  // members outside the common kills when that is its count outside. Only
+  // then are the sets counted below.
   int nadded = 0;
   for (int q = 0; q < FAST_WORDS / 2; q++) nadded += __builtin_popcountll(longs[q]);
-  if (nadded <= 2 && !any_zero) {
-    int c[2] = {0, 0}, f = 0;
+  if (nadded <= FEW_ADDED && !any_zero) {
+    __m128i sets[FEW_ADDED], outs[FEW_ADDED];
+    int f = 0;
     for (int q = 0; q < FAST_WORDS / 2 && f < nadded; q++)
-      for (u64 b = longs[q]; b; b &= b - 1) c[f++] = 64 * q + __builtin_ctzll(b);
-    const i32* a = g_fast_sets4[c[0]];
-    bool may_lose = (outside_of[a[0]] == 1) | (outside_of[a[1]] == 1) | (outside_of[a[2]] == 1) |
-                    (outside_of[a[3]] == 1);
-    if (nadded == 2) {
-      // A candidate's four sets are of four kinds, always in the same order:
-      // two candidates share a set only in the same place.
-      const i32* b = g_fast_sets4[c[1]];
-      for (int k = 0; k < 4; k++)
-        may_lose |= (outside_of[b[k]] == 1) | ((a[k] == b[k]) & (outside_of[a[k]] == 2));
+      for (u64 b = longs[q]; b; b &= b - 1, f++) {
+        const i32* a = g_fast_sets4[64 * q + __builtin_ctzll(b)];
+        sets[f] = _mm_loadu_si128((const __m128i*)a);
+        outs[f] = _mm_setr_epi32(outside_of[a[0]], outside_of[a[1]], outside_of[a[2]], outside_of[a[3]]);
+      }
+    __m128i lose = _mm_setzero_si128();
+    for (int i = 0; i < f; i++) {
+      // Each equal lane counts one, the candidate's own included.
+      __m128i held = _mm_setzero_si128();
+      for (int j = 0; j < f; j++) held = _mm_sub_epi32(held, _mm_cmpeq_epi32(sets[i], sets[j]));
+      lose = _mm_or_si128(lose, _mm_cmpeq_epi32(held, outs[i]));
     }
-    if (!may_lose) return false;
+    if (!_mm_movemask_epi8(lose)) return false;
   }
   // Each added candidate was outside the common kills in its four sets, so
   // a set's count of added members reaches its outside count only when it
