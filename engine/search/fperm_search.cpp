@@ -556,6 +556,8 @@ enum : int { FEW_ADDED = 4 };
   const bool one_perm = end - start == 1;
   const bool quick_close = last_own_list && one_perm;
   const bool few_below_last = last_own_list && !one_perm && end - start <= FPERM_COUNTS_KEPT;
+  // Below the last level the closing test comes before the new perms.
+  const bool close_first = quick_close || few_below_last;
   // Above the root a level's budget falls to the pairs of a truth it takes,
   // down to a floor.
   const int mode = g_finder_mode.load();
@@ -602,7 +604,7 @@ enum : int { FEW_ADDED = 4 };
         c += !((common.w[m >> 5] >> (m & 31)) & 1);
       }
     };
-    if (!last_own_list) list_new();
+    if (!close_first) list_new();
     W.steps++;
     if (npairs == 0) return true;
     if (npairs > W.growth) W.growth = npairs;
@@ -629,10 +631,8 @@ enum : int { FEW_ADDED = 4 };
     }
     // Most truths below the last level cannot close it; only those that may
     // have their perms made.
-    if (quick_close || few_below_last) {
+    if (close_first) {
       if (!last_level_may_close(W, s, nnew, close_nc, common, outside_of, masks, any_zero, disjoint)) return true;
-      list_new();
-    } else if (last_own_list) {
       list_new();
     }
     // The common kills start full; there is at least one new perm.
@@ -654,7 +654,7 @@ enum : int { FEW_ADDED = 4 };
       }
     }
     row_store(ncommon.w, nc);
-    if (last_own_list && !quick_close && !few_below_last &&
+    if (last_own_list && !close_first &&
         !last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint))
       return true;
     const bool walk = last_own_list && !g_finder_no_complex_links;

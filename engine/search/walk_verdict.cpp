@@ -150,16 +150,12 @@ int walk_verdict(int path, const i16* sets, int count, int mode) {
   Perms perms(L);
   each_truth_perm(t, perms);
   if (perms.over || perms.total == 0) return WALK_RUN;
-  if (perms.conflict) {
-    // The run stops at the first perm that breaks the reference, having
-    // counted fewer clean ones than there are.
-    if (perms.clean > g_dlx_perm_max) return WALK_RUN;
-    g_dlx_path = &p;
-    dlx_forget_last_run();
-    return WALK_KEEP;
-  }
+  // A run stops at the first perm that breaks the reference, having counted
+  // fewer clean ones than there are.
+  if (perms.conflict && perms.clean > g_dlx_perm_max) return WALK_RUN;
   g_dlx_path = &p;
   dlx_forget_last_run();
+  if (perms.conflict) return WALK_KEEP;
   if (perms.total > g_dlx_perm_max) g_dlx_perm_max = perms.total;
   d_perms = g_dlx_last_perms = g_last_perm_count = p.perm_count = perms.total;
   // The perms' summary as the run leaves it.
