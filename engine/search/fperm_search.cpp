@@ -487,26 +487,19 @@ enum : int { FEW_ADDED = 4 };
       const i32* sets = touched[n++] = g_fast_sets4[64 * q + __builtin_ctzll(b)];
       for (int k = 0; k < 4; k++) gone |= ++lost[sets[k]] == outside_of[sets[k]];
     }
-  const auto clear_lost = [&] {
-    for (int i = 0; i < n; i++) {
-      const i32* sets = touched[i];
-      lost[sets[0]] = lost[sets[1]] = lost[sets[2]] = lost[sets[3]] = 0;
-    }
-  };
-  if (!gone) {
-    clear_lost();
-    if (!any_zero) return false;
-  }
   u64 zero[6];
   for (int q = 0; q < 6; q++) zero[q] = masks.zero[q];
-  if (gone) {
+  if (gone)
     for (int i = 0; i < n; i++)
       for (int k = 0; k < 4; k++) {
         const int t = touched[i][k];
         zero[t >> 6] |= (u64)(lost[t] == outside_of[t]) << (t & 63);
       }
-    clear_lost();
+  for (int i = 0; i < n; i++) {
+    const i32* sets = touched[i];
+    lost[sets[0]] = lost[sets[1]] = lost[sets[2]] = lost[sets[3]] = 0;
   }
+  if (!gone && !any_zero) return false;
   const u64* reach = disjoint ? fast_set_reach(s) : nullptr;
   int nlink = g_finder_new_cands_link ? g_finder_new_cands_link : 1;
   if (nlink > nnew) nlink = nnew;
