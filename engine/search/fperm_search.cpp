@@ -127,6 +127,13 @@ template <class Compare>
   mask[5] = (u32)_mm_movemask_epi8(compare(20));
 }
 
+// One level's outside counts copied to another, sixteen sets at a time.
+[[gnu::always_inline]] static inline void copy_outside(u8* __restrict to, const u8* __restrict from) {
+#pragma GCC unroll 21
+  for (int k = 0; k < FPERM_SET_BYTES / 16; k++)
+    _mm_store_si128((__m128i*)to + k, _mm_load_si128((const __m128i*)from + k));
+}
+
 // The sets with at most most members outside the common kills.
 static void small_sets(const u8* outside, int most, u64* small) {
   const __m128i lim = _mm_set1_epi8((char)(u8)(most > 255 ? 255 : most));
@@ -668,9 +675,7 @@ enum : int { FEW_ADDED = 4 };
     }
     // The next level's common kills hold this level's.
     u8* noutside = W.outside[M + 1];
-#pragma GCC unroll 21
-    for (int k = 0; k < FPERM_SET_BYTES / 16; k++)
-      _mm_store_si128((__m128i*)noutside + k, _mm_load_si128((const __m128i*)outside_of + k));
+    copy_outside(noutside, outside_of);
     FastBits added;
     row_store(added.w, row_andnot(nc, row_load(common.w)));
     outside_less(W, noutside, nmasks, added.w);
@@ -854,9 +859,7 @@ bool fperm_search(FpermWork& W, int size) {
   W.clock_count = 0;
   // The root level's counts and masks.
   const FpermRoot& root = root_level(W, true);
-#pragma GCC unroll 21
-  for (int k = 0; k < FPERM_SET_BYTES / 16; k++)
-    _mm_store_si128((__m128i*)W.outside[0] + k, _mm_load_si128((const __m128i*)root.outside + k));
+  copy_outside(W.outside[0], root.outside);
   SetMasks& masks = W.masks[0];
   std::memset(masks.meets, 0, sizeof masks.meets);
   std::memcpy(masks.small, root.small, sizeof masks.small);
