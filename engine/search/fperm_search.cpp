@@ -1,5 +1,5 @@
-// FPERM: per level the perms of the truths placed so far, kept while some
-// member of the next truth stays open, and the final evaluation of a path.
+// FPERM's search: per level the perms of the truths placed so far, kept
+// while some member of the next truth stays open.
 #include <emmintrin.h>
 
 #include <cstring>
@@ -7,91 +7,21 @@
 #include "engine/core/log.h"
 #include "engine/core/stopwatch.h"
 #include "engine/core/word_row.h"
+#include "engine/search/fperm_counts.h"
 #include "engine/search/fperm_work.h"
 #include "engine/search/perms.h"
 
 // The kills of the search levels' perms (their candidates are not kept: the
-// final evaluation enumerates them again) and the ring of the final
-// evaluation. Zeroed storage: pages are only made resident as perms are
-// written.
+// final evaluation enumerates them again). Zeroed storage: pages are only
+// made resident as perms are written.
 static FastBits s_level_kills[FPERM_TABLE_SIZE];
-static FastBits s_ring_cands[FPERM_TABLE_SIZE];
-static FastBits s_ring_kills[FPERM_TABLE_SIZE];
 
 static FpermWork s_engine_work;
 thread_local constinit FpermWork* t_fw = &s_engine_work;
 
-// A path of s_size levels is complete: the engine thread reports it, a
-// sweep worker hands it over.
-static void fperm_report(FpermWork& W, u32 flags) {
-  if (t_target) {
-    sweep_hand_over(W, flags);
-    return;
-  }
-  report_found(W, s_size, flags);
-  W.steps = 0;
-}
-
 // The clock is read at the first set and then every this many: a read
 // costs as much as a set.
 enum : u32 { FPERM_CLOCK_EVERY = 256 };
-
-static inline bool mask_test(const u64* m, int s) { return (m[s >> 6] >> (s & 63)) & 1; }
-
-static_assert(sizeof(FastBits) == 40, "a WordRow covers a FastBits");
-
-// Levels of more perms than this keep their open counts.
-enum : int { FPERM_COUNTS_KEPT = 4 };
-
-// A new level of perms in [start, end) at M.
-static void new_level_counts(FpermWork& W, int M, int start, int end) {
-  if (end - start <= FPERM_COUNTS_KEPT) return;
-  if (++W.open_stamp_last == 0) {
-    std::memset(W.open_stamp, 0, sizeof W.open_stamp);
-    W.open_stamp_last = 1;
-  }
-  W.open_level_stamp[M] = W.open_stamp_last;
-}
-
-// The perms in [start, end) of level M, a level that keeps its counts, that
-// leave member m open.
-[[gnu::always_inline]] static inline int open_perms(FpermWork& W, int M, int m, int start, int end) {
-  if (W.open_stamp[M][m] == W.open_level_stamp[M]) return W.open_perms[M][m];
-  const int w = m >> 5;
-  const u32 bit = 1u << (m & 31);
-  // Four counts at a time: the perms are independent.
-  int c0 = 0, c1 = 0, c2 = 0, c3 = 0, p = start;
-  for (; p + 4 <= end; p += 4) {
-    c0 += !(W.kills[p].w[w] & bit);
-    c1 += !(W.kills[p + 1].w[w] & bit);
-    c2 += !(W.kills[p + 2].w[w] & bit);
-    c3 += !(W.kills[p + 3].w[w] & bit);
-  }
-  for (; p < end; p++) c0 += !(W.kills[p].w[w] & bit);
-  const int c = c0 + c1 + c2 + c3;
-  W.open_perms[M][m] = (i16)c;
-  W.open_stamp[M][m] = W.open_level_stamp[M];
-  return c;
-}
-
-// The pairs of perm and member of set s open in it, over the level's perms
-// in [start, end) (each perm kills the level's common kills): with few perms
-// each perm's open members counted by the word, with many member by member
-// from the kept counts.
-[[gnu::always_inline]] static inline int set_pairs(FpermWork& W, int M, int s, int start, int end,
-                                                 const FastBits& common) {
-  const u32* S = g_fast_set_bits[s];
-  const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
-  int npairs = 0;
-  if (end - start <= FPERM_COUNTS_KEPT) {
-    for (int p = start; p < end; p++)
-      for (int w = lo; w <= hi; w++) npairs += __builtin_popcount(S[w] & ~W.kills[p].w[w]);
-    return npairs;
-  }
-  for (int w = lo; w <= hi; w++)
-    for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1) npairs += open_perms(W, M, 32 * w + __builtin_ctz(b), start, end);
-  return npairs;
-}
 
 static inline bool fperm_truth_allowed(FpermWork& W, int s) { return mask_test(W.allowed, s); }
 
@@ -109,100 +39,6 @@ static void find_allowed_truths(FpermWork& W) {
   std::memset(W.allowed, 0, sizeof W.allowed);
   for (int k = 0; k < NHOUSES; k++)
     if (truth_allowed(k)) W.allowed[k >> 6] |= 1ull << (k & 63);
-}
-
-static void fperm_final(FpermWork& W);
-
-// A set mask from a comparison of 16 sets' bytes at a time: bit s is byte s
-// of the comparison at s / 16.
-template <class Compare>
-[[gnu::always_inline]] static inline void set_mask(Compare compare, u64* mask) {
-  static_assert(FPERM_SET_BYTES == 21 * 16, "five full words and one of sixteen bits");
-#pragma GCC unroll 5
-  for (int q = 0; q < 5; q++)
-    mask[q] = (u64)(u32)_mm_movemask_epi8(compare(4 * q)) |
-              (u64)(u32)_mm_movemask_epi8(compare(4 * q + 1)) << 16 |
-              (u64)(u32)_mm_movemask_epi8(compare(4 * q + 2)) << 32 |
-              (u64)(u32)_mm_movemask_epi8(compare(4 * q + 3)) << 48;
-  mask[5] = (u32)_mm_movemask_epi8(compare(20));
-}
-
-// One level's outside counts copied to another, sixteen sets at a time.
-[[gnu::always_inline]] static inline void copy_outside(u8* __restrict to, const u8* __restrict from) {
-#pragma GCC unroll 21
-  for (int k = 0; k < FPERM_SET_BYTES / 16; k++)
-    _mm_store_si128((__m128i*)to + k, _mm_load_si128((const __m128i*)from + k));
-}
-
-// The sets with at most most members outside the common kills.
-static void small_sets(const u8* outside, int most, u64* small) {
-  const __m128i lim = _mm_set1_epi8((char)(u8)(most > 255 ? 255 : most));
-  set_mask(
-      [&](int i) {
-        const __m128i o = _mm_load_si128((const __m128i*)outside + i);
-        return _mm_cmpeq_epi8(_mm_min_epu8(o, lim), o);
-      },
-      small);
-}
-
-// Each set's members outside the root's kills, the target's peers: each
-// peer takes one from its four sets.
-[[gnu::always_inline]] static inline void root_outside(const FpermWork& W, u8* outside) {
-  std::memcpy(outside, g_fast_set_sizes, NHOUSES);
-  std::memset(outside + NHOUSES, 0, (size_t)FPERM_SET_BYTES - NHOUSES);
-  u64 longs[FAST_WORDS / 2];
-  std::memcpy(longs, W.common[0].w, sizeof longs);
-  for (int q = 0; q < FAST_WORDS / 2; q++)
-    for (u64 b = longs[q]; b; b &= b - 1) {
-      const i32* sets = g_fast_sets4[64 * q + __builtin_ctzll(b)];
-      outside[sets[0]]--;
-      outside[sets[1]]--;
-      outside[sets[2]]--;
-      outside[sets[3]]--;
-    }
-}
-
-// The candidates in bits join what every perm kills: their sets' outside
-// counts drop by one each; a set whose count falls to W.new_cands becomes
-// small, one whose count falls to zero is zero, and a set with a count
-// dropped is no longer full.
-[[gnu::always_inline]] static inline void outside_less(FpermWork& W, u8* __restrict outside, SetMasks& __restrict m,
-                                                     const u32* __restrict bits) {
-  const int small = W.new_cands;
-  // Read as five long words (those past the words in use are zero): fewer
-  // empty words to branch over.
-  u64 longs[FAST_WORDS / 2];
-  std::memcpy(longs, bits, sizeof longs);
-#pragma GCC unroll 5
-  for (int q = 0; q < FAST_WORDS / 2; q++)
-    for (u64 b = longs[q]; b; b &= b - 1) {
-      const i32* sets = g_fast_sets4[64 * q + __builtin_ctzll(b)];
-      const int s0 = sets[0], s1 = sets[1], s2 = sets[2], s3 = sets[3];
-      const int n0 = --outside[s0], n1 = --outside[s1], n2 = --outside[s2], n3 = --outside[s3];
-      // Without branches: which set becomes small is not predictable.
-      m.small[s0 >> 6] |= (u64)(n0 == small) << (s0 & 63);
-      m.small[s1 >> 6] |= (u64)(n1 == small) << (s1 & 63);
-      m.small[s2 >> 6] |= (u64)(n2 == small) << (s2 & 63);
-      m.small[s3 >> 6] |= (u64)(n3 == small) << (s3 & 63);
-      m.zero[s0 >> 6] |= (u64)(n0 == 0) << (s0 & 63);
-      m.zero[s1 >> 6] |= (u64)(n1 == 0) << (s1 & 63);
-      m.zero[s2 >> 6] |= (u64)(n2 == 0) << (s2 & 63);
-      m.zero[s3 >> 6] |= (u64)(n3 == 0) << (s3 & 63);
-      m.full[s0 >> 6] &= ~(1ull << (s0 & 63));
-      m.full[s1 >> 6] &= ~(1ull << (s1 & 63));
-      m.full[s2 >> 6] &= ~(1ull << (s2 & 63));
-      m.full[s3 >> 6] &= ~(1ull << (s3 & 63));
-    }
-}
-
-// Whether a set of level M with outside members open in some perm needs at
-// most limit pairs. Each member is open in one perm at least and in every
-// perm at most: the exact sum only where those bounds straddle the limit.
-[[gnu::always_inline]] static inline bool pairs_within(FpermWork& W, int M, int s, int start, int end, int outside,
-                                                    const FastBits& common, int limit) {
-  if (outside > limit) return false;
-  if (outside * (end - start) <= limit) return true;
-  return set_pairs(W, M, s, start, end, common) <= limit;
 }
 
 // A set of the last level M, listed with outside of its members open in
@@ -342,90 +178,6 @@ static void small_sets(const u8* outside, int most, u64* small) {
   W.list_at[M + 1] = list;
 }
 
-// The truth list enumerated again without assuming x: the perms' common
-// kills are the eliminations, their common candidates the assignments.
-static void fperm_final(FpermWork& W) {
-  int L = s_size;
-  // What report_path splits the truths' members by: each level's new
-  // candidates and their peers.
-  for (int M = 0; M + 1 < L; M++) {
-    fz(W.rep_open[M]);
-    fz(W.rep_link[M + 1]);
-    for (int c = 0; c < W.nnew[M]; c++) {
-      fb_set(W.rep_open[M].w, W.newc[M][c]);
-      const u32* pc = peers_of(W.newc[M][c]);
-      for (int w = 0; w < FAST_WORDS; w++) W.rep_link[M + 1].w[w] |= pc[w];
-    }
-  }
-  fz(W.rep_open[L - 1]);
-  u64 head = 0, tail = 1, count = 1;
-  fz(W.ring_cands[0]);
-  fz(W.ring_kills[0]);
-  bool overflow = false;
-  for (int i = 0; i < L && !overflow; i++) {
-    int s = W.truths[i];
-    u64 made = 0;
-    for (u64 p = head; p < tail && !overflow; p++) {
-      const FastBits& pc = W.ring_cands[p % FPERM_TABLE_SIZE];
-      const FastBits& pk = W.ring_kills[p % FPERM_TABLE_SIZE];
-      for (int k = 0; k < g_fast_set_sizes[s]; k++) {
-        int m = g_fast_set_members[s][k];
-        if (fb_test(pk.w, m)) continue;
-        if (made >= FPERM_FINAL_MAX || (tail - head) + made >= FPERM_TABLE_SIZE) {
-          overflow = true;
-          break;
-        }
-        u64 q = (tail + made) % FPERM_TABLE_SIZE;
-        FastBits& nc = W.ring_cands[q];
-        FastBits& nk = W.ring_kills[q];
-        const u32* pm = peers_of(m);
-        for (int w = 0; w < FAST_WORDS; w++) {
-          nc.w[w] = pc.w[w];
-          nk.w[w] = pk.w[w] | pm[w];
-        }
-        fb_set(nc.w, m);
-        made++;
-      }
-    }
-    head = tail;
-    tail += made;
-    count = made;
-  }
-  u32 flags;
-  if (overflow || count == 0) {
-    W.kill = 1;
-    W.elims[0] = (i16)s_cand;
-    W.assigns = 0;
-    W.report_elims = 1;
-    W.report_assigns = 0;
-    flags = overflow ? REPORT_OVERFLOW : REPORT_OWN_RESULT;
-  } else {
-    FastBits elim, asgn;
-    fcopy(elim, W.ring_kills[head % FPERM_TABLE_SIZE].w);
-    fcopy(asgn, W.ring_cands[head % FPERM_TABLE_SIZE].w);
-    for (u64 p = head + 1; p < tail; p++)
-      for (int w = 0; w < g_fast_words; w++) {
-        elim.w[w] &= W.ring_kills[p % FPERM_TABLE_SIZE].w[w];
-        asgn.w[w] &= W.ring_cands[p % FPERM_TABLE_SIZE].w[w];
-      }
-    W.kill = 0;
-    for (int i = fast_next_bit(elim.w, 0); i >= 0 && W.kill < MAX_ELIM_LIST; i = fast_next_bit(elim.w, i + 1))
-      W.elims[W.kill++] = g_fast_cand[i];
-    W.assigns = 0;
-    for (int i = fast_next_bit(asgn.w, 0); i >= 0 && W.assigns < MAX_ASSIGN_LIST;
-         i = fast_next_bit(asgn.w, i + 1))
-      W.assign_list[++W.assigns] = g_fast_cand[i];
-    W.report_elims = W.kill;
-    W.report_assigns = W.assigns;
-    bool small = count < FPERM_SMALL_FINAL || (count < FPERM_MEDIUM_FINAL && W.kill > 1);
-    flags = small ? REPORT_OWN_RESULT : REPORT_OWN_RESULT | REPORT_LARGE;
-  }
-  W.final_perms = (i32)count;
-  if ((i32)count > W.max_final) W.max_final = (i32)count;
-  W.rover = overflow;
-  fperm_report(W, flags);
-}
-
 // Level M's list becomes level M - 1's; returns its length.
 static int take_over_list(FpermWork& W, int M) {
   const i16* from = W.list_at[M - 1];
@@ -529,171 +281,241 @@ enum : int { FEW_ADDED = 4 };
   return false;
 }
 
+// What the truths of one level share: the level and its perms in
+// [start, end), what they use and all kill, the sets' counts outside the
+// common kills, and how the level is searched.
+struct LevelScope {
+  int M, start, end;
+  const FastBits& used;
+  const FastBits& common;
+  const u8* outside_of;
+  const SetMasks& masks;
+  // Truths disjoint from the truths below (all but the fish stage).
+  bool disjoint;
+  // Some set has members and none outside the common kills.
+  bool any_zero;
+  // The last level: its sets close a path or are counted.
+  bool last;
+  // The level below the last, which lists the last level's sets itself (the
+  // ALS stage may take over another list).
+  bool last_own_list;
+  bool one_perm;
+  // Below the last level with one perm, or with few: the closing test comes
+  // before the new perms.
+  bool quick_close, few_below_last, close_first;
+  // Above the root a level's budget falls to the pairs of a truth it takes,
+  // down to floor.
+  bool adapt;
+  int floor;
+};
+
+// The pairs of perm and member of truth s open in it, each a perm of the
+// next level. Below the last level with few perms, close_nc gets what the
+// new perms would all kill, in the same pass.
+[[gnu::always_inline]] static inline int truth_pairs(FpermWork& W, const LevelScope& L, int s, WordRow& close_nc) {
+  if (L.few_below_last) {
+    const u32* S = g_fast_set_bits[s];
+    close_nc = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
+    int npairs = 0;
+    const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
+    for (int p = L.start; p < L.end; p++) {
+      const u32* K = W.kills[p].w;
+      const WordRow kp = row_load(K);
+      for (int w = lo; w <= hi; w++)
+        for (u32 b = S[w] & ~K[w]; b; b &= b - 1, npairs++)
+          close_nc = row_and(close_nc, row_or(kp, row_load(peers_of(32 * w + __builtin_ctz(b)))));
+    }
+    return npairs;
+  }
+  if (!L.one_perm) return set_pairs(W, L.M, s, L.start, L.end, L.common);
+  return L.outside_of[s];
+}
+
+// The members of s outside the common kills, in order; written without
+// branches, each member in the next free place.
+[[gnu::always_inline]] static inline void list_new_cands(const LevelScope& L, int s, int* newc) {
+  const i32* members = g_fast_set_members[s];
+  for (int k = 0, c = 0, size = g_fast_set_sizes[s]; k < size; k++) {
+    const int m = members[k];
+    newc[c] = m;
+    c += !((L.common.w[m >> 5] >> (m & 31)) & 1);
+  }
+}
+
+// One perm below the last level: each new perm is it and one new candidate
+// of s, so what they all kill is its kills and what every new candidate sees.
+[[gnu::always_inline]] static inline WordRow one_perm_close_kills(const LevelScope& L, int s) {
+  const u32* S = g_fast_set_bits[s];
+  WordRow seen = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
+  for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
+    for (u32 b = S[w] & ~L.common.w[w]; b; b &= b - 1)
+      seen = row_and(seen, row_load(peers_of(32 * w + __builtin_ctz(b))));
+  return row_or(row_load(L.common.w), seen);
+}
+
+// The next level's perms from [end, ...): each perm of this level that
+// leaves a new candidate open, with it placed. Returns what they all kill;
+// there is at least one.
+[[gnu::always_inline]] static inline WordRow make_new_perms(FpermWork& W, const LevelScope& L, const int* newc,
+                                                          int nnew) {
+  WordRow nc = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
+  int q = L.end;
+  for (int c = 0; c < nnew; c++) {
+    const int m = newc[c];
+    const int mw = m >> 5;
+    const u32 mbit = 1u << (m & 31);
+    const WordRow pm = row_load(peers_of(m));
+    for (int p = L.start; p < L.end; p++) {
+      const FastBits& ok = W.kills[p];
+      if (ok.w[mw] & mbit) continue;
+      const WordRow nk = row_or(row_load(ok.w), pm);
+      row_store(W.kills[q].w, nk);
+      nc = row_and(nc, nk);
+      q++;
+    }
+  }
+  return nc;
+}
+
+// Truth s taken at level M with its new perms made: the next level's used
+// candidates, set masks and outside counts, its list, and its search (self),
+// with s marked in the path meanwhile.
+[[gnu::always_inline]] static inline void enter_next_level(FpermWork& W, const LevelScope& L, int s, const int* newc,
+                                                         int nnew, int npairs, const WordRow& nc,
+                                                         void (*self)(FpermWork&, int, int, int)) {
+  const int M = L.M;
+  const FastBits& ncommon = W.common[M + 1];
+  const bool walk = L.last_own_list && !g_finder_no_complex_links;
+  FastBits& nu = W.used[M + 1];
+  SetMasks& nmasks = W.masks[M + 1];
+  for (int q = 0; q < 6; q++) {
+    nmasks.meets[q] = L.masks.meets[q];
+    nmasks.small[q] = L.masks.small[q];
+    nmasks.zero[q] = L.masks.zero[q];
+    nmasks.full[q] = L.masks.full[q];
+  }
+  if (L.disjoint) {
+    row_store(nu.w, row_or(row_load(L.used.w), row_load(g_fast_set_bits[s])));
+    const u64* reach = fast_set_reach(s);
+    for (int q = 0; q < 6; q++) nmasks.meets[q] |= reach[q];
+  } else {
+    nu = L.used;
+  }
+  // The next level's common kills hold this level's.
+  u8* noutside = W.outside[M + 1];
+  copy_outside(noutside, L.outside_of);
+  FastBits added;
+  row_store(added.w, row_andnot(nc, row_load(L.common.w)));
+  outside_less(W, noutside, nmasks, added.w);
+  W.truths[M] = (i16)s;
+  W.pending[M] = nnew;
+  W.link_cand[M] = (i16)newc[0];
+  W.link_aux[M] = nnew > 1 ? (i16)newc[1] : -1;
+  W.link_aux2[M] = -1;
+  W.nnew[M] = nnew;
+  new_level_counts(W, M + 1, L.end, L.end + npairs);
+  // The last level is tried while its list is made, unless the list is
+  // trimmed or taken over.
+  mark_in_path(s, true);
+  next_level_list(W, M, newc, nnew, L.end, L.end + npairs, ncommon, walk);
+  if (!walk && !s_abort) self(W, M + 1, L.end, L.end + npairs);
+  mark_in_path(s, false);
+}
+
+// Set s tried as level M's truth. False when the level ends.
+[[gnu::always_inline]] static inline bool level_truth(FpermWork& W, const LevelScope& L, int s,
+                                                    void (*self)(FpermWork&, int, int, int)) {
+  const int M = L.M;
+  const int nnew = L.outside_of[s];
+  // Step 1. The last level: the set closes a path or is counted.
+  if (L.last) return last_level_set(W, M, s, L.start, L.end, nnew, L.common);
+
+  // Step 2. Count the pairs before listing the members, which a set over
+  // the budget does not need. Each member open in some perm is a new
+  // candidate; each pair of such a perm and member a perm of the next level.
+  const int limit = W.budget[M] < FPERM_PAIRS ? W.budget[M] : FPERM_PAIRS;
+  WordRow close_nc;
+  const int npairs = truth_pairs(W, L, s, close_nc);
+  if (npairs > limit) return true;
+  int* newc = W.newc[M];
+  if (!L.close_first) list_new_cands(L, s, newc);
+  W.steps++;
+  if (npairs == 0) return true;
+
+  // Step 3. Adapt the level's budget.
+  if (npairs > W.growth) W.growth = npairs;
+  if (L.adapt && npairs < W.budget[M] && npairs >= L.floor) W.budget[M] = npairs;
+
+  // Step 4. The time cap and the room for the new perms.
+  if (W.clock_count++ % FPERM_CLOCK_EVERY == 0 && g_finder_clock() - W.start_tick > FPERM_TIME_CAP) {
+    s_abort = true;
+    return false;
+  }
+  if (L.end + npairs > FPERM_TABLE_SIZE) {
+    W.max_perms = true;
+    s_abort = true;
+    return false;
+  }
+  if (L.end + npairs - 1 > W.max_index) W.max_index = L.end + npairs - 1;
+
+  // Step 5. Below the last level most truths cannot close it: the closing
+  // test first, and only those that may close have their perms made.
+  if (L.quick_close) close_nc = one_perm_close_kills(L, s);
+  if (L.close_first) {
+    if (!last_level_may_close(W, s, nnew, close_nc, L.common, L.outside_of, L.masks, L.any_zero, L.disjoint))
+      return true;
+    list_new_cands(L, s, newc);
+  }
+
+  // Step 6. The new perms and their common kills.
+  const WordRow nc = make_new_perms(W, L, newc, nnew);
+  row_store(W.common[M + 1].w, nc);
+
+  // Step 7. The closing test from the made perms, where it did not come first.
+  if (L.last_own_list && !L.close_first &&
+      !last_level_may_close(W, s, nnew, nc, L.common, L.outside_of, L.masks, L.any_zero, L.disjoint))
+    return true;
+
+  // Step 8. The next level.
+  enter_next_level(W, L, s, newc, nnew, npairs, nc, self);
+  return !s_abort;
+}
+
 // Level M: the perms of levels below lie in [start, end); the level
-// below is self.
+// below is self. It walks its list (a set mask, or a written list the ALS
+// stage may take over from the level below) and tries each set it may take.
 [[gnu::always_inline]] static inline void fperm_level(FpermWork& W, int M, int start, int end,
                                                     void (*self)(FpermWork&, int, int, int)) {
-  const i16* list = W.list_at[M];
-  int len = W.list_len[M];
-  bool last = M == s_size - 1;
-  const FastBits& used = W.used[M];
-  const FastBits& common = W.common[M];
-  const bool disjoint = !g_fperm_fish_stage;
-  const u8* outside_of = W.outside[M];
   const SetMasks& masks = W.masks[M];
-  const bool any_zero =
-      (masks.zero[0] | masks.zero[1] | masks.zero[2] | masks.zero[3] | masks.zero[4] | masks.zero[5]) != 0;
+  const int mode = g_finder_mode.load();
+  LevelScope L{.M = M,
+               .start = start,
+               .end = end,
+               .used = W.used[M],
+               .common = W.common[M],
+               .outside_of = W.outside[M],
+               .masks = masks,
+               .disjoint = !g_fperm_fish_stage,
+               .any_zero = (masks.zero[0] | masks.zero[1] | masks.zero[2] | masks.zero[3] | masks.zero[4] |
+                            masks.zero[5]) != 0,
+               .last = M == s_size - 1,
+               .last_own_list = M + 1 == s_size - 1 && !g_fperm_als_stage,
+               .one_perm = end - start == 1,
+               .quick_close = false,
+               .few_below_last = false,
+               .close_first = false,
+               .adapt = M > 0 && (mode != 0 || g_finder_no_complex_search),
+               .floor = g_finder_perm_min};
+  L.quick_close = L.last_own_list && L.one_perm;
+  L.few_below_last = L.last_own_list && !L.one_perm && end - start <= FPERM_COUNTS_KEPT;
+  L.close_first = L.quick_close || L.few_below_last;
+  if (mode != 0 && !g_finder_no_complex_search) L.floor = L.floor * 2 > 20 ? 20 : L.floor * 2;
   // The sets this level may take: few enough new candidates, none meeting
   // the used candidates, allowed, and not the target's nor in the path. The
   // path holds still here: deeper levels unmark what they mark.
   u64 may_take[6];
   for (int q = 0; q < 6; q++)
     may_take[q] = masks.small[q] & ~masks.meets[q] & W.allowed[q] & ~(s_in_path[q] | W.target_sets[q]);
-  // The last level closes a path only at a set all of whose members every
-  // perm kills: without one among the sets it would list (its own list;
-  // the ALS stage may take over another), it is not searched.
-  const bool last_own_list = M + 1 == s_size - 1 && !g_fperm_als_stage;
-  const bool one_perm = end - start == 1;
-  const bool quick_close = last_own_list && one_perm;
-  const bool few_below_last = last_own_list && !one_perm && end - start <= FPERM_COUNTS_KEPT;
-  // Below the last level the closing test comes before the new perms.
-  const bool close_first = quick_close || few_below_last;
-  // Above the root a level's budget falls to the pairs of a truth it takes,
-  // down to a floor.
-  const int mode = g_finder_mode.load();
-  const bool adapt = M > 0 && (mode != 0 || g_finder_no_complex_search);
-  int floor = g_finder_perm_min;
-  if (mode != 0 && !g_finder_no_complex_search) floor = floor * 2 > 20 ? 20 : floor * 2;
-  // Each member open in some perm is a new candidate; each pair of such a
-  // perm and member a perm of the next level. Refused: too many new
-  // candidates, or more pairs than the budget. False when the level ends.
-  const auto visit = [&](int s) __attribute__((always_inline)) -> bool {
-    const u32* S = g_fast_set_bits[s];
-    const int nnew = outside_of[s];
-    if (last) return last_level_set(W, M, s, start, end, nnew, common);
-    const int limit = W.budget[M] < FPERM_PAIRS ? W.budget[M] : FPERM_PAIRS;
-    // The pairs are counted before the members are listed, which a set over
-    // the budget does not need. Below the last level, with few perms, what
-    // the new perms would all kill is found in the same pass, and the perms
-    // are made only when the last level may close after them.
-    int npairs = nnew;
-    WordRow close_nc;
-    if (few_below_last) {
-      close_nc = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
-      npairs = 0;
-      const int lo = g_fast_set_word_lo[s], hi = g_fast_set_word_hi[s];
-      for (int p = start; p < end; p++) {
-        const u32* K = W.kills[p].w;
-        const WordRow kp = row_load(K);
-        for (int w = lo; w <= hi; w++)
-          for (u32 b = S[w] & ~K[w]; b; b &= b - 1, npairs++)
-            close_nc = row_and(close_nc, row_or(kp, row_load(peers_of(32 * w + __builtin_ctz(b)))));
-      }
-    } else if (!one_perm) {
-      npairs = set_pairs(W, M, s, start, end, common);
-    }
-    if (npairs > limit) return true;
-    int* newc = W.newc[M];
-    // The members outside the common kills, in order; written without
-    // branches, each member in the next free place.
-    const auto list_new = [&]() __attribute__((always_inline)) {
-      const i32* members = g_fast_set_members[s];
-      for (int k = 0, c = 0, size = g_fast_set_sizes[s]; k < size; k++) {
-        const int m = members[k];
-        newc[c] = m;
-        c += !((common.w[m >> 5] >> (m & 31)) & 1);
-      }
-    };
-    if (!close_first) list_new();
-    W.steps++;
-    if (npairs == 0) return true;
-    if (npairs > W.growth) W.growth = npairs;
-    if (adapt && npairs < W.budget[M] && npairs >= floor) W.budget[M] = npairs;
-    if (W.clock_count++ % FPERM_CLOCK_EVERY == 0 && g_finder_clock() - W.start_tick > FPERM_TIME_CAP) {
-      s_abort = true;
-      return false;
-    }
-    if (end + npairs > FPERM_TABLE_SIZE) {
-      W.max_perms = true;
-      s_abort = true;
-      return false;
-    }
-    if (end + npairs - 1 > W.max_index) W.max_index = end + npairs - 1;
-    if (quick_close) {
-      // One perm below the last level: each new perm is it and one new
-      // candidate, so what they all kill is its kills and what every new
-      // candidate sees.
-      WordRow seen = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
-      for (int w = g_fast_set_word_lo[s]; w <= g_fast_set_word_hi[s]; w++)
-        for (u32 b = S[w] & ~common.w[w]; b; b &= b - 1)
-          seen = row_and(seen, row_load(peers_of(32 * w + __builtin_ctz(b))));
-      close_nc = row_or(row_load(common.w), seen);
-    }
-    // Most truths below the last level cannot close it; only those that may
-    // have their perms made.
-    if (close_first) {
-      if (!last_level_may_close(W, s, nnew, close_nc, common, outside_of, masks, any_zero, disjoint)) return true;
-      list_new();
-    }
-    // The common kills start full; there is at least one new perm.
-    FastBits& ncommon = W.common[M + 1];
-    WordRow nc = {_mm_set1_epi32(-1), _mm_set1_epi32(-1), ~0ull};
-    int q = end;
-    for (int c = 0; c < nnew; c++) {
-      const int m = newc[c];
-      const int mw = m >> 5;
-      const u32 mbit = 1u << (m & 31);
-      const WordRow pm = row_load(peers_of(m));
-      for (int p = start; p < end; p++) {
-        const FastBits& ok = W.kills[p];
-        if (ok.w[mw] & mbit) continue;
-        const WordRow nk = row_or(row_load(ok.w), pm);
-        row_store(W.kills[q].w, nk);
-        nc = row_and(nc, nk);
-        q++;
-      }
-    }
-    row_store(ncommon.w, nc);
-    if (last_own_list && !close_first &&
-        !last_level_may_close(W, s, nnew, nc, common, outside_of, masks, any_zero, disjoint))
-      return true;
-    const bool walk = last_own_list && !g_finder_no_complex_links;
-    FastBits& nu = W.used[M + 1];
-    SetMasks& nmasks = W.masks[M + 1];
-    for (int q = 0; q < 6; q++) {
-      nmasks.meets[q] = masks.meets[q];
-      nmasks.small[q] = masks.small[q];
-      nmasks.zero[q] = masks.zero[q];
-      nmasks.full[q] = masks.full[q];
-    }
-    if (disjoint) {
-      row_store(nu.w, row_or(row_load(used.w), row_load(S)));
-      const u64* reach = fast_set_reach(s);
-      for (int q = 0; q < 6; q++) nmasks.meets[q] |= reach[q];
-    } else {
-      nu = used;
-    }
-    // The next level's common kills hold this level's.
-    u8* noutside = W.outside[M + 1];
-    copy_outside(noutside, outside_of);
-    FastBits added;
-    row_store(added.w, row_andnot(nc, row_load(common.w)));
-    outside_less(W, noutside, nmasks, added.w);
-    W.truths[M] = (i16)s;
-    W.pending[M] = nnew;
-    W.link_cand[M] = (i16)newc[0];
-    W.link_aux[M] = nnew > 1 ? (i16)newc[1] : -1;
-    W.link_aux2[M] = -1;
-    W.nnew[M] = nnew;
-    new_level_counts(W, M + 1, end, end + npairs);
-    // The last level is tried while its list is made, unless the list is
-    // trimmed or taken over.
-    mark_in_path(s, true);
-    next_level_list(W, M, newc, nnew, end, end + npairs, ncommon, walk);
-    if (!walk && !s_abort) self(W, M + 1, end, end + npairs);
-    mark_in_path(s, false);
-    return !s_abort;
-  };
   if (W.list_is_mask[M]) {
     for (int q = 0; q < 6; q++)
       for (u64 b = W.list_mask[M][q] & may_take[q]; b; b &= b - 1) {
@@ -701,12 +523,14 @@ enum : int { FEW_ADDED = 4 };
           s_abort = true;
           return;
         }
-        if (!visit(64 * q + __builtin_ctzll(b))) return;
+        if (!level_truth(W, L, 64 * q + __builtin_ctzll(b), self)) return;
       }
     return;
   }
   // The ALS stage: a level whose own list runs out takes over the previous
   // level's list, once per entry to the level.
+  const i16* list = W.list_at[M];
+  int len = W.list_len[M];
   bool taken_over = false;
   for (int i = 0;; i++) {
     if (i >= len) {
@@ -722,7 +546,7 @@ enum : int { FEW_ADDED = 4 };
       return;
     }
     const int s = list[i];
-    if (mask_test(may_take, s) && !visit(s)) return;
+    if (mask_test(may_take, s) && !level_truth(W, L, s, self)) return;
   }
 }
 
@@ -829,8 +653,7 @@ int fperm_new_cands() {
 bool fperm_search(FpermWork& W, int size) {
   if (!W.kills) {
     W.kills = s_level_kills;
-    W.ring_cands = s_ring_cands;
-    W.ring_kills = s_ring_kills;
+    fperm_attach_ring(W);
   }
   W.max_perms = false;
   W.steps = 0;
@@ -882,7 +705,6 @@ bool fperm_search(FpermWork& W, int size) {
     (engine ? fperm_level_engine_plain : fperm_level_plain)(W, 0, 0, 1);
   return !W.max_perms;
 }
-
 
 int search_fperm(int target, int size, int budget) {
   if (!begin_call(target, size, budget)) return 0;

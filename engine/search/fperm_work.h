@@ -188,5 +188,10 @@ void report_found(const T& P, int levels, u32 flags) {
 bool fperm_search(FpermWork& W, int size);
 // The working cap on a truth's new candidates.
 int fperm_new_cands();
+// A complete path of s_size levels evaluated again without the target, its
+// result reported on the engine thread or handed over by a worker.
+void fperm_final(FpermWork& W);
+// The final evaluation's ring, for a working state that has none yet.
+void fperm_attach_ring(FpermWork& W);
 // A worker hands a complete path over to the engine thread.
 void sweep_hand_over(FpermWork& W, u32 flags);
