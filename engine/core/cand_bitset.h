@@ -36,6 +36,9 @@ inline void cb_clear(CandBits& b, int bit) { b.w[bit >> 5] &= ~(1u << (bit & 31)
 inline void cb_zero(CandBits& b) {
   for (u64& q : b.q) q = 0;
 }
+inline void cb_or(CandBits& a, const CandBits& b) {
+  for (int q = 0; q < CANDBITS_QWORDS; q++) a.q[q] |= b.q[q];
+}
 inline bool cb_any_and(const CandBits& a, const CandBits& b) {
   for (int q = 0; q < CANDBITS_QWORDS; q++)
     if (a.q[q] & b.q[q]) return true;

@@ -314,6 +314,20 @@ void draw_set_span(int r0, int c0, int d0, int r1, int c1, int d1, int size, u32
   if (x0 == x1 && y0 == y1 && z0 == z1) draw_cuboid(x0, y0, z0, x1, y1, z1, v, colour, cf);
 }
 
+// One span around the box that holds members m[0..n).
+static void draw_members_span(const int* m, int n, int size, u32 colour, int flags, int family) {
+  int r0 = 9, c0 = 9, d0 = 9, r1 = -1, c1 = -1, d1 = -1;
+  for (int i = 0; i < n; i++) {
+    r0 = std::min(r0, cand_row(m[i]));
+    c0 = std::min(c0, cand_col(m[i]));
+    d0 = std::min(d0, cand_digit(m[i]));
+    r1 = std::max(r1, cand_row(m[i]));
+    c1 = std::max(c1, cand_col(m[i]));
+    d1 = std::max(d1, cand_digit(m[i]));
+  }
+  draw_set_span(r0, c0, d0, r1, c1, d1, size, colour, flags, family);
+}
+
 void draw_set_around(int cand, int set, u32 colour, int flags) {
   if (cand < 0 || cand >= NCANDS || set < 0 || set >= NSETS) return;
   int r = cand_row(cand), c = cand_col(cand), d = cand_digit(cand);
@@ -393,16 +407,7 @@ static void draw_set_shape(int set, const int* m, int n, int size, u32 colour, i
                     flags | (i > 0 ? 0x200 : 0), fam);
     return;
   }
-  int r0 = 9, c0 = 9, d0 = 9, r1 = -1, c1 = -1, d1 = -1;
-  for (int i = 0; i < n; i++) {
-    r0 = std::min(r0, cand_row(m[i]));
-    c0 = std::min(c0, cand_col(m[i]));
-    d0 = std::min(d0, cand_digit(m[i]));
-    r1 = std::max(r1, cand_row(m[i]));
-    c1 = std::max(c1, cand_col(m[i]));
-    d1 = std::max(d1, cand_digit(m[i]));
-  }
-  draw_set_span(r0, c0, d0, r1, c1, d1, size, colour, flags, fam);
+  draw_members_span(m, n, size, colour, flags, fam);
 }
 
 static bool vset_takes_part() {
@@ -760,16 +765,7 @@ void highlight_set(int set, int size, int cube_size, int dark) {
   } else if (cell && !t) {
     draw_cell_post(cand_row(m[0]), cand_col(m[0]), flags, colour);
   } else {
-    int r0 = 9, c0 = 9, d0 = 9, r1 = -1, c1 = -1, d1 = -1;
-    for (int i = 0; i < n; i++) {
-      r0 = std::min(r0, cand_row(m[i]));
-      c0 = std::min(c0, cand_col(m[i]));
-      d0 = std::min(d0, cand_digit(m[i]));
-      r1 = std::max(r1, cand_row(m[i]));
-      c1 = std::max(c1, cand_col(m[i]));
-      d1 = std::max(d1, cand_digit(m[i]));
-    }
-    draw_set_span(r0, c0, d0, r1, c1, d1, size + (t ? 1 : 3), colour, flags, fm);
+    draw_members_span(m, n, size + (t ? 1 : 3), colour, flags, fm);
   }
   if (t)
     for (int i = 0; i < n; i++) {

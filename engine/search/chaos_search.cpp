@@ -145,13 +145,19 @@ const char* chaos_start_name(int start) {
   return cand_tag(start - 1, CAND_TAG_BIT);
 }
 
-int set_search(int start_set, u32 opts) {
-  u32 flags = g_chaos_flags;
+// A search's start: no result, an empty ring and perm search, the marked
+// candidates read again unless kept.
+static void begin_search(u32 opts) {
   reset_result();
   empty_ring();
   if (!(opts & CHAOS_OPT_KEEP_MARKED)) marked_cands_bits();
   reset_perm_search(0);
   cb_zero(g_perm_footprint);
+}
+
+int set_search(int start_set, u32 opts) {
+  u32 flags = g_chaos_flags;
+  begin_search(opts);
   perm_push_with_cand(-1, 0);
   s_search_start = read_tick();
 
@@ -234,11 +240,7 @@ int set_search(int start_set, u32 opts) {
 
 int cand_search(int bit, int caller, u32 opts) {
   u32 flags = g_chaos_flags;
-  reset_result();
-  empty_ring();
-  if (!(opts & CHAOS_OPT_KEEP_MARKED)) marked_cands_bits();
-  reset_perm_search(0);
-  cb_zero(g_perm_footprint);
+  begin_search(opts);
   s_search_start = read_tick();
   if (bit < 0 || bit >= g_bit_count) return CAND_NO_SET;
   g_chaos_first_elim = g_chaos_first_assign = bit;

@@ -43,15 +43,8 @@ u8 g_als_sol_len[MAX_ALS_SOLS];
 
 // The stop request's value as the last stopped run read it.
 static i32 s_stop_value;
+i32 dlx_stop_value() { return s_stop_value; }
 
-static void cb_or(CandBits& a, const CandBits& b) {
-  for (int q = 0; q < CANDBITS_QWORDS; q++) a.q[q] |= b.q[q];
-}
-static bool cb_meets(const CandBits& a, const CandBits& b) {
-  for (int q = 0; q < CANDBITS_QWORDS; q++)
-    if (a.q[q] & b.q[q]) return true;
-  return false;
-}
 static bool cb_inside(const CandBits& a, const CandBits& b) {
   for (int q = 0; q < CANDBITS_QWORDS; q++)
     if (a.q[q] & ~b.q[q]) return false;
@@ -62,7 +55,7 @@ static bool valid_set(int s) { return s >= 0 && s < NSETS; }
 
 // Live candidates of a set: a house's live members in member order, the two
 // virtual sets' candidates in bit order. out holds MAX_CANDS.
-static int set_live_cands(int s, i16* out) {
+int dlx_set_live_cands(int s, i16* out) {
   int n = 0;
   if (s < NHOUSES) {
     const SetRecord& r = g_sets[s];
@@ -85,7 +78,7 @@ static int cand_bit_of(int cand) {
 }
 
 // Marks the nine candidates of a house (the live members of a virtual set).
-static void mark_set_cands(int s, u8 bits) {
+void dlx_mark_set_cands(int s, u8 bits) {
   if (s < NHOUSES) {
     for (int k = 0; k < 9; k++) {
       int c = g_sets[s].cands[k];
@@ -94,11 +87,11 @@ static void mark_set_cands(int s, u8 bits) {
     return;
   }
   i16 cands[MAX_CANDS];
-  int n = set_live_cands(s, cands);
+  int n = dlx_set_live_cands(s, cands);
   for (int k = 0; k < n; k++) g_logic_marks[cands[k]] |= bits;
 }
 
-static void raise_stamp() {
+void dlx_raise_stamp() {
   if (++g_dlx_stamp <= 0) {
     std::memset(g_dlx_cand_stamp, 0, sizeof g_dlx_cand_stamp);
     g_dlx_stamp = 1;
@@ -151,7 +144,7 @@ int dlx_add_set(DlxMatrix* m, int s, int kind) {
   }
   if (s < DLX_MAX_SET_ROWS) g_dlx_set_row[s] = (i16)row;
   i16 cands[MAX_CANDS];
-  int n = set_live_cands(s, cands);
+  int n = dlx_set_live_cands(s, cands);
   for (int k = 0; k < n; k++) {
     int c = cands[k];
     int bit = cand_bit_of(c);
@@ -343,7 +336,7 @@ i32 DLX_run(DlxMatrix* m, int run_flags) {
     }
     g_perm_tail = perm_next(g_perm_tail);
     if (g_dlx_check_ref &&
-        (cb_meets(g_sol_bits, g_ref_elims) || !cb_inside(g_ref_assigns, g_sol_bits)))
+        (cb_any_and(g_sol_bits, g_ref_elims) || !cb_inside(g_ref_assigns, g_sol_bits)))
       return DLX_RESULT_CONFLICT;
     d_perms++;
     if (d_perms > g_dlx_perm_max) g_dlx_perm_max = d_perms;
@@ -442,7 +435,7 @@ i32 verify_sets(int path, const i16* sets, int count, int flags) {
   g_dlx_path = &p;
   if (count == 0) return VERIFY_EMPTY;
   dlx_begin(0);
-  raise_stamp();
+  dlx_raise_stamp();
   if (flags & VERIFY_CHECK_REF) g_dlx_check_ref = 1;
   int sum = 0, links = 0;
   // The matrix's rows, truths marked; a list of more rows than there are
@@ -531,185 +524,6 @@ i32 verify_sets(int path, const i16* sets, int count, int flags) {
   return (i32)res;
 }
 
-static int clamp_list(int start, int count, int size) {
-  if (start < 0 || start >= size || count <= 0) return 0;
-  return count > size - start ? size - start : count;
-}
-
-static bool allowed_cover(int s) { return valid_set(s) && (g_set_flags[s] & SETF_COVER); }
-
-// A path's evaluation without a matrix where its logic is few plain rows:
-// small_run over its truths and allowed covers, SMALL_RUN_TOO_LARGE otherwise.
-static i32 small_evaluation(const i16* truths, int nb, const i16* covers, int nc, PathRecord& p) {
-  // As any run, it ends what a repeat could take again.
-  s_last_run.valid = false;
-  if (!plain_run_options()) return SMALL_RUN_TOO_LARGE;
-  i16 rows[MAX_RUN_ROWS];
-  int nrows = 0;
-  for (int k = 0; k < nb; k++) {
-    const int s = truths[k] & 0x1ff;
-    if (!valid_set(s)) continue;
-    if (nrows == MAX_RUN_ROWS) return SMALL_RUN_TOO_LARGE;
-    rows[nrows++] = (i16)(s | RUN_ROW_TRUTH);
-  }
-  for (int k = 0; k < nc; k++) {
-    const int s = covers[k] & 0x1ff;
-    if (!allowed_cover(s)) continue;
-    if (nrows == MAX_RUN_ROWS) return SMALL_RUN_TOO_LARGE;
-    rows[nrows++] = (i16)s;
-  }
-  return small_run(rows, nrows, &p);
-}
-
-i32 evaluate_path(int path, int flags) {
-  if (path < 0 || path >= MAX_PATHa) return DLX_FAILED;
-  PathRecord& p = g_paths[path];
-  g_dlx_path = &p;
-  int nb = clamp_list(p.base_list, p.base_count, BASE_LISTS_SIZE);
-  int nc = clamp_list(p.cover_list, p.cover_count, COVER_LISTS_SIZE);
-  const i16* truths = nb ? &g_base_lists[p.base_list] : nullptr;
-  const i16* covers = nc ? &g_cover_lists[p.cover_list] : nullptr;
-  const int mark = (flags & 1) && (g_view_opts & VIEW_MARK_LOGIC) ? 1 : 0;
-  dlx_begin(1);
-  if (nb == 0) {
-    p.flags |= PATH_EVALUATED;
-    return (i32)p.flags;
-  }
-  raise_stamp();
-  p.eval_values[1] = 0;
-  const bool urs_on = g_ur_count > 0 && (g_logic_opts & LOGIC_USE_URS);
-  const bool isolated = nb > 7 && nb - nc >= 6 && !urs_on;
-  if (isolated) {
-    cb_zero(g_cover_union);
-    for (int k = 0; k < nc; k++) {
-      int s = covers[k] & 0x1ff;
-      if (allowed_cover(s)) cb_or(g_cover_union, g_set_bits[s]);
-    }
-  }
-  int sum = 0;
-  for (int k = 0; k < nb; k++) {
-    int s = truths[k] & 0x1ff;
-    if (valid_set(s)) sum += g_set_size[s];
-  }
-  d_rows = nb + nc + 2;
-  d_cols = sum + nc + 2;
-  const i32 small = (flags & VERIFY_SMALL_RUN) && !isolated ? small_evaluation(truths, nb, covers, nc, p)
-                                                             : SMALL_RUN_TOO_LARGE;
-  const bool matrix = small == SMALL_RUN_TOO_LARGE;
-  DlxMatrix* m = matrix ? dlx_new(d_rows, d_cols) : nullptr;
-  bool limit = matrix && m == nullptr;
-  if (limit) log_text("DLX A limit\n", LOG_NOTICE);
-  int declared = 0;
-  for (int k = 0; k < nb && !limit; k++) {
-    int s = truths[k] & 0x1ff;
-    if (!valid_set(s)) continue;
-    if (isolated) {
-      bool joined = cb_meets(g_set_bits[s], g_cover_union);
-      for (int j = 0; j < nb && !joined; j++) {
-        int o = truths[j] & 0x1ff;
-        if (j != k && valid_set(o)) joined = cb_meets(g_set_bits[s], g_set_bits[o]);
-      }
-      if (!joined) continue;
-    }
-    if (matrix && dlx_add_set(m, s, DLX_KIND_TRUTH)) {
-      log_text("DLX A limit\n", LOG_NOTICE);
-      limit = true;
-      break;
-    }
-    cb_or(g_truth_footprint, g_set_bits[s]);
-    if (mark) mark_set_cands(s, 0x20);
-    g_set_role[s] |= ROLE_TRUTH;
-    declared++;
-  }
-  if (!limit && isolated && declared <= 1) limit = true;
-  for (int k = 0; k < nc && !limit; k++) {
-    int s = covers[k] & 0x1ff;
-    if (!allowed_cover(s)) continue;
-    cb_or(g_link_footprint, g_set_bits[s]);
-    if (matrix && dlx_add_set(m, s, DLX_KIND_LINK)) {
-      log_text("DLX A limit\n", LOG_NOTICE);
-      limit = true;
-      break;
-    }
-    g_set_role[s] |= (u8)(ROLE_LINK_ROW | (u8)ROLE_LINK);
-    p.eval_values[1]++;
-    if (mark) mark_set_cands(s, 0x10);
-  }
-  for (int k = 0; k < nc && !limit && matrix; k++) {
-    int s = covers[k] & 0x1ff;
-    if (!allowed_cover(s)) continue;
-    if (add_link_slack(m, s)) {
-      log_text("DLX A limit\n", LOG_NOTICE);
-      limit = true;
-    }
-  }
-  if (limit) {
-    if (m) dlx_free(m);
-    p.flags |= PATH_DLX_LIMIT | PATH_EVALUATED;
-    return DLX_FAILED;
-  }
-  if (d_cans >= d_cols) log_text("d_cans>=d_cols", LOG_ERROR);
-  if (d_sets >= d_rows) log_text("d_sets>=d_rows", LOG_ERROR);
-  i32 r = small;
-  if (matrix) {
-    r = DLX_run(m, flags);
-    dlx_free(m);
-  }
-  // A stopped run proved nothing: the path stays unevaluated.
-  if (r == DLX_RESULT_STOPPED) return s_stop_value;
-  if (r == DLX_RESULT_LIMIT) {
-    log_text("DLX A limit\n", LOG_NOTICE);
-    p.flags |= PATH_DLX_LIMIT | PATH_EVALUATED;
-    return DLX_FAILED;
-  }
-  p.eval_values[2] = (i16)popcount_bits(&g_truth_footprint);
-  if (r < 0) {
-    log_text("Bad Assumption\n", LOG_NOTICE);
-    p.flags |= PATH_BAD_ASSUMPTION;
-    return DLX_FAILED;
-  }
-  if (r == DLX_RESULT_NO_PERM) {
-    log_text("Illegal logic\n", LOG_NOTICE);
-    std::snprintf(g_path_names[path], PATH_NAME_SIZE, "%s", "Illegal Logic");
-    std::snprintf(g_logic_name, PATH_NAME_SIZE, "%s", "Illegal Logic");
-    p.flags |= PATH_ILLEGAL;
-    return DLX_FAILED;
-  }
-  g_ur_effect = 0;
-  int kept = urs_on ? g_ur_kept_count : 0;
-  i32 kill_with = 0, assign_with = 0;
-  if (kept) {
-    // The verdict as it would be with the breaking solutions as perms.
-    u32 tail = g_perm_tail;
-    for (int k = 0; k < kept && perm_next(g_perm_tail) != g_perm_head; k++) {
-      g_perm_ring[g_perm_tail] = g_ur_kept[k];
-      g_perm_tail = perm_next(g_perm_tail);
-    }
-    perms_result(path, PERMS_COUNT_ONLY);
-    kill_with = g_kill;
-    assign_with = g_assign_count;
-    g_perm_tail = tail;
-  }
-  perms_result(path, mark);
-  if (kept) {
-    if (g_kill != kill_with) g_ur_effect |= UR_EFFECT_ELIMS;
-    if (g_assign_count != assign_with) g_ur_effect |= UR_EFFECT_ASSIGNS;
-  }
-  if (flags) {
-    p.eval_values[0] = perm_set_hits(covers, nc);
-    if ((flags & 1) && !(flags & 8)) perm_vset_test(SET_V1);
-  }
-  p.flags |= PATH_EVALUATED;
-  return 0;
-}
-
-i32 reevaluate_path(int n, int clear_stop) {
-  if (clear_stop) g_stop_request = 0;
-  reset_path_result(n);
-  for (u16& f : g_set_flags) f &= (u16)~SETF_ALWAYS_FILLED;
-  return evaluate_path(n, clear_stop);
-}
-
 int count_set_covers(const i16* truths, int truth_count, const i16* covers, int cover_count,
                      int extra) {
   g_cover_sol_count = 0;
@@ -741,7 +555,7 @@ int count_set_covers(const i16* truths, int truth_count, const i16* covers, int 
     int s = truths[k] & 0x1ff;
     if (!valid_set(s)) continue;
     i16 cands[MAX_CANDS];
-    int n = set_live_cands(s, cands);
+    int n = dlx_set_live_cands(s, cands);
     for (int i = 0; i < n && !failed; i++) {
       int c = cands[i];
       if (row + 1 >= rows) {
@@ -832,7 +646,7 @@ int dlx_als_covers(const CandBits* mask, const i16* sets, int set_count, const i
       item = (i16)(a | ALS_ITEM_FLAG);
     }
     // A set reaching outside the mask would cover candidates that are no rows.
-    if (!cb_inside(*bits, *mask) || !cb_meets(*bits, *mask)) continue;
+    if (!cb_inside(*bits, *mask) || !cb_any_and(*bits, *mask)) continue;
     if (dlx_decl_col(m, ncols + 1, 1)) continue;
     g_dlx_col_item[ncols] = item;
     ncols++;

@@ -119,6 +119,22 @@ int add_link_slack(DlxMatrix* m, int set);
 i32 DLX_run(DlxMatrix* m, int run_flags);
 // Drops the last run kept for a repeat, as any other run would.
 void dlx_forget_last_run();
+// The stop request's value as the last stopped run read it.
+i32 dlx_stop_value();
+// A new stamp for the candidates a matrix takes as columns.
+void dlx_raise_stamp();
+// Live candidates of a set: a house's live members in member order, the two
+// virtual sets' candidates in bit order. out holds MAX_CANDS.
+int dlx_set_live_cands(int s, i16* out);
+// How many entries of a path's list from start fit in a store of size.
+inline int clamp_list(int start, int count, int size) {
+  if (start < 0 || start >= size || count <= 0) return 0;
+  return count > size - start ? size - start : count;
+}
+// A listed cover that an evaluation takes as a link.
+inline bool allowed_cover(int s) { return s >= 0 && s < NSETS && (g_set_flags[s] & SETF_COVER); }
+// Marks the nine candidates of a house (the live members of a virtual set).
+void dlx_mark_set_cands(int s, u8 bits);
 i32 verify_sets(int path, const i16* sets, int count, int flags);
 i32 evaluate_path(int path, int flags);
 // Evaluates path n afresh: stale results and the filled-link marks of the
