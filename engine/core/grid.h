@@ -13,6 +13,10 @@ enum : int {
   MAXLINK = 36,
 };
 
+// A mask over the sets, one bit a set in 64-bit words: set s is bit s % 64
+// of word s / 64 (the last word holds sets 320-325).
+enum : int { SET_MASK_WORDS = (NSETS + 63) / 64 };
+
 // Grid byte: value in bits 0-1 (1 placed, 2 live, 0 removed) and flags.
 enum : u8 {
   GRID_PLACED = 1,

@@ -53,7 +53,7 @@ u32 g_fast_peers[NCANDS][FAST_WORDS];
 i16 g_fast_nodes[FAST_NODES_SIZE];
 i32 g_fast_node_start[MAX_FAST_CANDS];
 i16 g_fast_node_len[MAX_FAST_CANDS];
-u64 g_fast_node_mask[MAX_FAST_CANDS][6];
+u64 g_fast_node_mask[MAX_FAST_CANDS][SET_MASK_WORDS];
 u32 g_fast_epoch = 1;
 i32 g_fast_node_count;
 u8 g_box_line_twin[81];
@@ -185,11 +185,11 @@ static void mark_box_line_twins() {
   }
 }
 
-u64 g_fast_reach[NHOUSES][6];
+u64 g_fast_reach[NHOUSES][SET_MASK_WORDS];
 u32 g_fast_reach_epoch[NHOUSES];
 
 // Each candidate's four sets as a mask of 324 sets, filled once.
-static u64 s_cand_set_mask[NCANDS][6];
+static u64 s_cand_set_mask[NCANDS][SET_MASK_WORDS];
 static const bool s_cand_set_mask_filled = [] {
   for (int x = 0; x < NCANDS; x++)
     for (int k = 0; k < 4; k++) {
@@ -250,7 +250,7 @@ const i16* fast_node_list(int j) {
     g_fast_node_len[j] = 0;
     u64* mask = g_fast_node_mask[j];
     if (full) {
-      for (int q = 0; q < 6; q++) mask[q] = 0;
+      for (int q = 0; q < SET_MASK_WORDS; q++) mask[q] = 0;
       continue;
     }
     const int x = g_fast_cand[j];
@@ -265,10 +265,10 @@ const i16* fast_node_list(int j) {
                                          _mm_or_si128(_mm_loadu_si128(r2 + h), _mm_loadu_si128(r3 + h)));
       t[h] = _mm_and_si128(_mm_andnot_si128(_mm_loadu_si128(mine + h), reach), a[h]);
     }
-    u64 bits[6];
+    u64 bits[SET_MASK_WORDS];
     std::memcpy(bits, t, sizeof bits);
     int n = 0;
-    for (int q = 0; q < 6; q++) n += count64(bits[q]);
+    for (int q = 0; q < SET_MASK_WORDS; q++) n += count64(bits[q]);
     if (count + n <= FAST_NODES_MAX) {
       std::memcpy(mask, bits, sizeof bits);
       count += n;
@@ -276,8 +276,8 @@ const i16* fast_node_list(int j) {
       continue;
     }
     // The list fills: the sets that fit are kept, word by word.
-    for (int q = 0; q < 6; q++) mask[q] = 0;
-    for (int q = 0; q < 6 && !full; q++) {
+    for (int q = 0; q < SET_MASK_WORDS; q++) mask[q] = 0;
+    for (int q = 0; q < SET_MASK_WORDS && !full; q++) {
       u64 cut = bits[q];
       int k = count64(cut);
       if (count + k > FAST_NODES_MAX) {
@@ -317,7 +317,7 @@ void build_nodes() {
   else std::memset(g_box_line_twin, 0, sizeof g_box_line_twin);
   // The sets a node may be, as a 324-bit mask; each candidate then only
   // walks the sets its peers lie in.
-  u64 allowed[6] = {};
+  u64 allowed[SET_MASK_WORDS] = {};
   for (int k = 0; k < NHOUSES; k++) {
     int size = g_fast_set_sizes[k];
     if (!size || !((sizes >> size) & 1)) continue;

@@ -104,13 +104,13 @@ extern i32 g_fast_node_start[MAX_FAST_CANDS];
 extern i16 g_fast_node_len[MAX_FAST_CANDS];
 extern i32 g_fast_node_count;
 // Each candidate's node list as a mask of sets (the list is in set order).
-extern u64 g_fast_node_mask[MAX_FAST_CANDS][6];
+extern u64 g_fast_node_mask[MAX_FAST_CANDS][SET_MASK_WORDS];
 // Candidate j's node list, g_fast_node_len[j] sets.
 const i16* fast_node_list(int j);
 // Writes candidate j's node list from its mask into out; returns its length.
 inline int write_node_list(int j, i16* out) {
   int n = 0;
-  for (int q = 0; q < 6; q++)
+  for (int q = 0; q < SET_MASK_WORDS; q++)
     for (u64 bits = g_fast_node_mask[j][q]; bits; bits &= bits - 1) out[n++] = (i16)(64 * q + __builtin_ctzll(bits));
   return n;
 }
@@ -134,7 +134,7 @@ int compress_candidates(int flags);
 void build_nodes();
 // The sets the members of set s lie in, as a mask of 324 sets; kept until
 // the members change.
-extern u64 g_fast_reach[NHOUSES][6];
+extern u64 g_fast_reach[NHOUSES][SET_MASK_WORDS];
 extern u32 g_fast_reach_epoch[NHOUSES];
 void make_set_reach(int s);
 inline const u64* fast_set_reach(int s) {

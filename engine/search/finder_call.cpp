@@ -44,7 +44,7 @@ thread_local constinit bool s_abort;
 thread_local constinit bool s_exhausted_status;
 FastBits s_rep_link[FINDER_MAX_LEVELS];
 FastBits s_rep_open[FINDER_MAX_LEVELS];
-thread_local constinit u64 s_in_path[6];
+thread_local constinit u64 s_in_path[SET_MASK_WORDS];
 
 // Size, family and digit filters of a truth.
 bool truth_allowed(int s) {

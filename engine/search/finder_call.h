@@ -39,7 +39,7 @@ extern thread_local constinit bool s_exhausted_status;
 // Per level: what report_path splits each truth's members by.
 extern FastBits s_rep_link[FINDER_MAX_LEVELS];
 extern FastBits s_rep_open[FINDER_MAX_LEVELS];
-extern thread_local constinit u64 s_in_path[6];
+extern thread_local constinit u64 s_in_path[SET_MASK_WORDS];
 
 inline bool set_in_path(int s) { return (s_in_path[s >> 6] >> (s & 63)) & 1; }
 inline void mark_in_path(int s, bool on) {

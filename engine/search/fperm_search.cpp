@@ -83,8 +83,8 @@ static void find_allowed_truths(FpermWork& W) {
   // meets the common kills.
   const u8* outside_of = W.outside[M + 1];
   const SetMasks& masks = W.masks[M + 1];
-  u64 seen[6] = {}, take[6];
-  for (int q = 0; q < 6; q++) take[q] = masks.small[q] & ~masks.meets[q];
+  u64 seen[SET_MASK_WORDS] = {}, take[SET_MASK_WORDS];
+  for (int q = 0; q < SET_MASK_WORDS; q++) take[q] = masks.small[q] & ~masks.meets[q];
   int len = 0;
   i16* list = W.list[M + 1];
   if (walk) {
@@ -94,7 +94,7 @@ static void find_allowed_truths(FpermWork& W) {
     }
     // Sets refused as truths are left out; a single node list needs no
     // record of the sets seen.
-    for (int q = 0; q < 6; q++) take[q] &= W.allowed[q] & ~(s_in_path[q] | W.target_sets[q]);
+    for (int q = 0; q < SET_MASK_WORDS; q++) take[q] &= W.allowed[q] & ~(s_in_path[q] | W.target_sets[q]);
     const int limit = W.budget[M + 1] < FPERM_PAIRS ? W.budget[M + 1] : FPERM_PAIRS;
     const int perms = end - start;
     if (nlink == 1 && W.new_cands * perms <= limit) {
@@ -102,7 +102,7 @@ static void find_allowed_truths(FpermWork& W) {
       // sets are counted by the word, and only those with none outside are
       // tried one by one, in order (the call may end at one of them).
       const u64* nodes = g_fast_node_mask[newc[0]];
-      for (int q = 0; q < 6; q++) {
+      for (int q = 0; q < SET_MASK_WORDS; q++) {
         const u64 sets = nodes[q] & take[q] & ~(test_uncovered ? masks.full[q] : 0);
         u64 counted = sets & ~masks.zero[q];
         for (u64 tried = sets & masks.zero[q]; tried; tried &= tried - 1) {
@@ -118,7 +118,7 @@ static void find_allowed_truths(FpermWork& W) {
     }
     for (int c = 0; c < nlink; c++) {
       const u64* nodes = g_fast_node_mask[newc[c]];
-      for (int q = 0; q < 6; q++) {
+      for (int q = 0; q < SET_MASK_WORDS; q++) {
         u64 bits = nodes[q] & take[q];
         if (nlink > 1) {
           bits &= ~seen[q];
@@ -145,18 +145,18 @@ static void find_allowed_truths(FpermWork& W) {
   }
   // Sets with no member inside the common kills miss the uncovered ones.
   if (test_uncovered)
-    for (int q = 0; q < 6; q++) take[q] &= ~masks.full[q];
+    for (int q = 0; q < SET_MASK_WORDS; q++) take[q] &= ~masks.full[q];
   // One node list, neither trimmed nor taken over, is walked in set order
   // straight from its mask.
   W.list_is_mask[M + 1] = nlink == 1 && !g_finder_no_complex_links && !g_fperm_als_stage;
   if (W.list_is_mask[M + 1]) {
     const u64* nodes = g_fast_node_mask[newc[0]];
-    for (int q = 0; q < 6; q++) W.list_mask[M + 1][q] = nodes[q] & take[q];
+    for (int q = 0; q < SET_MASK_WORDS; q++) W.list_mask[M + 1][q] = nodes[q] & take[q];
     return;
   }
   for (int c = 0; c < nlink; c++) {
     const u64* nodes = g_fast_node_mask[newc[c]];
-    for (int q = 0; q < 6; q++) {
+    for (int q = 0; q < SET_MASK_WORDS; q++) {
       u64 bits = nodes[q] & ~seen[q] & take[q];
       seen[q] |= nodes[q];
       for (; bits; bits &= bits - 1) list[len++] = (i16)(64 * q + __builtin_ctzll(bits));
@@ -246,8 +246,8 @@ enum : int { FEW_ADDED = 4 };
       const i32* sets = touched[n++] = g_fast_sets4[64 * q + __builtin_ctzll(b)];
       for (int k = 0; k < 4; k++) gone |= ++lost[sets[k]] == outside_of[sets[k]];
     }
-  u64 zero[6];
-  for (int q = 0; q < 6; q++) zero[q] = masks.zero[q];
+  u64 zero[SET_MASK_WORDS];
+  for (int q = 0; q < SET_MASK_WORDS; q++) zero[q] = masks.zero[q];
   if (gone)
     for (int i = 0; i < n; i++)
       for (int k = 0; k < 4; k++) {
@@ -269,7 +269,7 @@ enum : int { FEW_ADDED = 4 };
     const int m = g_fast_set_members[s][k];
     if (!fb_test(common.w, m)) newc[c++] = m;
   }
-  for (int q = 0; q < 6; q++) {
+  for (int q = 0; q < SET_MASK_WORDS; q++) {
     if (!zero[q]) continue;
     u64 listed = 0;
     for (int c = 0; c < nlink; c++) listed |= g_fast_node_mask[newc[c]][q];
@@ -388,7 +388,7 @@ struct LevelScope {
   const bool walk = L.last_own_list && !g_finder_no_complex_links;
   FastBits& nu = W.used[M + 1];
   SetMasks& nmasks = W.masks[M + 1];
-  for (int q = 0; q < 6; q++) {
+  for (int q = 0; q < SET_MASK_WORDS; q++) {
     nmasks.meets[q] = L.masks.meets[q];
     nmasks.small[q] = L.masks.small[q];
     nmasks.zero[q] = L.masks.zero[q];
@@ -397,7 +397,7 @@ struct LevelScope {
   if (L.disjoint) {
     row_store(nu.w, row_or(row_load(L.used.w), row_load(g_fast_set_bits[s])));
     const u64* reach = fast_set_reach(s);
-    for (int q = 0; q < 6; q++) nmasks.meets[q] |= reach[q];
+    for (int q = 0; q < SET_MASK_WORDS; q++) nmasks.meets[q] |= reach[q];
   } else {
     nu = L.used;
   }
@@ -513,11 +513,11 @@ struct LevelScope {
   // The sets this level may take: few enough new candidates, none meeting
   // the used candidates, allowed, and not the target's nor in the path. The
   // path holds still here: deeper levels unmark what they mark.
-  u64 may_take[6];
-  for (int q = 0; q < 6; q++)
+  u64 may_take[SET_MASK_WORDS];
+  for (int q = 0; q < SET_MASK_WORDS; q++)
     may_take[q] = masks.small[q] & ~masks.meets[q] & W.allowed[q] & ~(s_in_path[q] | W.target_sets[q]);
   if (W.list_is_mask[M]) {
-    for (int q = 0; q < 6; q++)
+    for (int q = 0; q < SET_MASK_WORDS; q++)
       for (u64 b = W.list_mask[M][q] & may_take[q]; b; b &= b - 1) {
         if (fperm_stop()) {
           s_abort = true;
@@ -616,7 +616,7 @@ static const FpermRoot& root_level(FpermWork& W, bool masks) {
   const u64* small = root.small;
   const u64* nodes = g_fast_node_mask[s_target];
   const int limit = W.budget[0] < FPERM_PAIRS ? W.budget[0] : FPERM_PAIRS;
-  for (int q = 0; q < 6; q++)
+  for (int q = 0; q < SET_MASK_WORDS; q++)
     for (u64 bits = nodes[q] & small[q] & W.allowed[q] & ~W.target_sets[q]; bits; bits &= bits - 1) {
       if (fperm_stop()) {
         s_abort = true;

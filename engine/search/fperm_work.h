@@ -15,11 +15,11 @@
 
 enum : int { FPERM_SET_BYTES = 336 };
 struct SetMasks {
-  u64 meets[6];
-  u64 small[6];
+  u64 meets[SET_MASK_WORDS];
+  u64 small[SET_MASK_WORDS];
   // Sets with no member outside the common kills, and with none inside.
-  u64 zero[6];
-  u64 full[6];
+  u64 zero[SET_MASK_WORDS];
+  u64 full[SET_MASK_WORDS];
 };
 
 // A target's root level, kept while the fast structures hold still: the
@@ -30,7 +30,7 @@ struct FpermRoot {
   i32 small_cap;
   bool masks_made;
   alignas(16) u8 outside[FPERM_SET_BYTES];
-  u64 small[6], zero[6], full[6];
+  u64 small[SET_MASK_WORDS], zero[SET_MASK_WORDS], full[SET_MASK_WORDS];
 };
 
 // Levels a path that a sweep worker hands over may have.
@@ -75,7 +75,7 @@ struct FpermSearch {
   const i16* list_at[FINDER_MAX_LEVELS];
   // Or a level's list as a set mask, walked in set order.
   bool list_is_mask[FINDER_MAX_LEVELS];
-  u64 list_mask[FINDER_MAX_LEVELS][6];
+  u64 list_mask[FINDER_MAX_LEVELS][SET_MASK_WORDS];
   int budget[FINDER_MAX_LEVELS + 1];
   FastBits used[FINDER_MAX_LEVELS + 1];
   // Per level: what every perm of the level kills. A member outside it is
@@ -89,11 +89,11 @@ struct FpermSearch {
   u32 open_stamp_last;
   // Truth filters of the call: the sets allowed, and what they were made
   // from.
-  u64 allowed[6];
+  u64 allowed[SET_MASK_WORDS];
   u32 allowed_epoch;
   int allowed_sizes, allowed_exclude, allowed_digit;
   // The target's sets.
-  u64 target_sets[6];
+  u64 target_sets[SET_MASK_WORDS];
   // Per level: the new candidates of its truth.
   int newc[FINDER_MAX_LEVELS][9];
   int nnew[FINDER_MAX_LEVELS];

@@ -24,7 +24,7 @@ static FastBits s_pend_cands[FINDER_MAX_LEVELS + 1];
 static int s_allow[FINDER_MAX_LEVELS + 1];
 static int s_entry_cand[FINDER_MAX_LEVELS + 1][2];
 i32 g_prank_kinds[PRANK_KINDS];
-static u64 s_tried[FINDER_MAX_LEVELS][6];
+static u64 s_tried[FINDER_MAX_LEVELS][SET_MASK_WORDS];
 
 // Eliminations of a truth while a pair {a, b} is pending: in either case of
 // the pair, a candidate that sees the true pair member or every open member
