@@ -17,6 +17,8 @@ enum : int {
 // of word s / 64 (the last word holds sets 320-325).
 enum : int { SET_MASK_WORDS = (NSETS + 63) / 64 };
 
+inline bool valid_set(int s) { return s >= 0 && s < NSETS; }
+
 // Grid byte: value in bits 0-1 (1 placed, 2 live, 0 removed) and flags.
 enum : u8 {
   GRID_PLACED = 1,

@@ -5,7 +5,6 @@
 #include "engine/core/grid.h"
 #include "engine/core/path_store.h"
 
-static inline bool valid_set(int set) { return set >= 0 && set < NSETS; }
 static inline bool valid_path(int n) { return n >= 0 && n < g_path_count; }
 
 // A record's SetBits offset, or -1 when it does not point inside the store.

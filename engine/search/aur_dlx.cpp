@@ -30,12 +30,6 @@ static bool reaches_outside(int s, const CandBits* footprint) {
   return false;
 }
 
-static bool meets(const CandBits& a, const CandBits& b) {
-  for (int q = 0; q < CANDBITS_QWORDS; q++)
-    if (a.q[q] & b.q[q]) return true;
-  return false;
-}
-
 static void fill_sol_bits(const i32* sol, i32 len) {
   cb_zero(g_sol_bits);
   for (i32 i = 0; i < len; i++) {
@@ -179,7 +173,7 @@ i32 DLXAUR(const i16* sets, int count, i32* size, const u8* family_counts, int m
     i32 fsize = popcount_bits(&in);
     u64 sig = 0;
     for (int k = 0; k < nb; k++)
-      if (meets(g_sol_bits, g_set_bits[bit_sets[k]])) sig |= 1ull << k;
+      if (cb_any_and(g_sol_bits, g_set_bits[bit_sets[k]])) sig |= 1ull << k;
     if (first < 0)
       first = fsize;
     else if (fsize != first)

@@ -31,11 +31,6 @@ CandBits s_pieces[PBC8_MAX_COVERS];
 PbcEntry s_stack[PBC_STACK_SIZE];
 i16 s_group[PBC8_MAX_COVERS + 1];
 
-bool meets(const CandBits& a, const CandBits& b) {
-  for (int q = 0; q < CANDBITS_QWORDS; q++)
-    if (a.q[q] & b.q[q]) return true;
-  return false;
-}
 bool is_empty(const CandBits& a) {
   for (int q = 0; q < CANDBITS_QWORDS; q++)
     if (a.q[q]) return false;
@@ -130,7 +125,7 @@ int pbc_search(const i16* covers, int n, int size, int max) {
       if (!count_coverage<W>(n, chosen, covered, cov)) {
         CandBits t = !is_empty(cov.one) ? cov.one : !is_empty(cov.two) ? cov.two : cov.more;
         for (int j = 0; j < n; j++) {
-          if (cover_group_has(chosen, j) || !meets(s_pieces[j], t)) continue;
+          if (cover_group_has(chosen, j) || !cb_any_and(s_pieces[j], t)) continue;
           for (int q = 0; q < CANDBITS_QWORDS; q++) t.q[q] &= s_pieces[j].q[q];
           if (sp >= PBC_STACK_SIZE) {
             log_fmt(LOG_ERROR, "PBC%d: stack full\n", 2 * W);

@@ -59,12 +59,6 @@ const i64 WEIGHT_PLAIN = 3;
 const i64 WEIGHT_MARKED = 5;
 const i64 COST_NONE = INT64_MAX;
 
-bool meets(const CandBits& a, const CandBits& b) {
-  for (int q = 0; q < CANDBITS_QWORDS; q++)
-    if (a.q[q] & b.q[q]) return true;
-  return false;
-}
-
 int popcount_q(const CandBits& a) {
   int n = 0;
   for (int q = 0; q < CANDBITS_QWORDS; q++) n += bit_count64(a.q[q]);
@@ -166,11 +160,11 @@ i32 choose_next_set(int skip, int mode) {
     if (g_set_search_flags[s] & SETS_ALWAYS) {
       cost = 1;
     } else {
-      if (!meets(g_set_bits[s], g_perm_footprint)) continue;
+      if (!cb_any_and(g_set_bits[s], g_perm_footprint)) continue;
       if (ring_empty) {
         cost = 0;
       } else {
-        i64 w = (mode & CHOOSE_MARKED) && meets(g_set_bits[s], g_chaos_marked) ? WEIGHT_MARKED
+        i64 w = (mode & CHOOSE_MARKED) && cb_any_and(g_set_bits[s], g_chaos_marked) ? WEIGHT_MARKED
                                                                                  : WEIGHT_PLAIN;
         cost = extension_cost(s, w, best);
         if (best != COST_NONE && cost > best) continue;

@@ -51,8 +51,6 @@ static bool cb_inside(const CandBits& a, const CandBits& b) {
   return true;
 }
 
-static bool valid_set(int s) { return s >= 0 && s < NSETS; }
-
 // Live candidates of a set: a house's live members in member order, the two
 // virtual sets' candidates in bit order. out holds MAX_CANDS.
 int dlx_set_live_cands(int s, i16* out) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-bool valid_set(int s) { return s >= 0 && s < NSETS; }
-
 int list_len(i32 start, int count, int size) {
   if (start < 0 || start >= size || count <= 0) return 0;
   return count < size - start ? count : size - start;

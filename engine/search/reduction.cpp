@@ -64,8 +64,6 @@ u8* setbits_at(i32 off) {
                                                                        : nullptr;
 }
 
-bool valid_set(int s) { return s >= 0 && s < NSETS; }
-
 // Live candidates of a set, in bit order.
 int live_cands(int s, int* out) {
   int n = 0;
