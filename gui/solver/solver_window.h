@@ -245,7 +245,8 @@ void discard_kept_solver_window();
 // costs what a later one does. Nothing shows; the settings, the engine and
 // the solver state stay as they were.
 void build_solver_window_ahead(wxWindow* parent);
-// Posts kind 105, 107 or 108 with payload to target.
+// Posts kind 'i' (refresh), 'k' (run state) or 'l' (link status) with
+// payload to target; other kinds post nothing.
 void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* text);
 
 // Window state the other modules and the tests read.
