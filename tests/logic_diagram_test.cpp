@@ -122,10 +122,13 @@ TEST_F(Diagram, SharedCandidatesAreLetteredInCandidateOrder) {
   EXPECT_FALSE(diag_is_letter(' '));
 }
 
-TEST_F(Diagram, LettersRunPastZAndStopAtTilde) {
+// Every shared candidate gets a mark of its own: 'A'-'Z', 'a'-'z', then the
+// codes after 'z' up to the byte's last, which the rest share.
+TEST_F(Diagram, LettersRunPastZThroughTheCodesThatFollow) {
   std::memset(g_diag_letters, 0, sizeof g_diag_letters);
-  for (int i = 1; i <= 60; i++) g_diag_letters[i] = 2;
-  g_diag_letters[61] = 1;
+  const int shared = 200;
+  for (int i = 1; i <= shared; i++) g_diag_letters[i] = 2;
+  g_diag_letters[shared + 1] = 1;
   diagram_marks_from_counts();
   EXPECT_EQ(g_diag_letters[1], 'A');
   EXPECT_EQ(g_diag_letters[26], 'Z');
@@ -133,9 +136,16 @@ TEST_F(Diagram, LettersRunPastZAndStopAtTilde) {
   EXPECT_EQ(g_diag_letters[52], 'z');
   EXPECT_EQ(g_diag_letters[53], '{');
   EXPECT_EQ(g_diag_letters[56], '~');
-  EXPECT_EQ(g_diag_letters[60], '~');
-  EXPECT_EQ(g_diag_letters[61], '*');
-  EXPECT_EQ(g_diag_letters[62], ' ');
+  EXPECT_EQ(g_diag_letters[57], 0x7f);
+  EXPECT_EQ(g_diag_letters[60], 0x82);
+  EXPECT_EQ(g_diag_letters[185], 0xff);
+  EXPECT_EQ(g_diag_letters[shared], 0xff);
+  for (int i = 53; i <= 185; i++) {
+    EXPECT_EQ(g_diag_letters[i], 'z' + i - 52) << i;
+    EXPECT_TRUE(diag_is_letter(g_diag_letters[i])) << i;
+  }
+  EXPECT_EQ(g_diag_letters[shared + 1], '*');
+  EXPECT_EQ(g_diag_letters[shared + 2], ' ');
 }
 
 TEST_F(Diagram, CellKeepsThreeSlotsButCountsEveryUse) {

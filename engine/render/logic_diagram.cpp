@@ -53,7 +53,8 @@ static int s_base_count;
 static const int MARK_X0 = DIAG_PANEL_X - 12, MARK_X1 = DIAG_PANEL_X + 39;
 static const int MARK_Y0 = DIAG_PANEL_Y + 1, MARK_Y1 = DIAG_PANEL_Y + 29;
 static const int CELLS_X = DIAG_PANEL_X + 40, CELLS_Y = DIAG_PANEL_Y + 30;
-static const u8 LAST_LETTER = '~';
+// Marks go on past 'z' through the codes that follow it; the byte ends the run.
+static const u8 LAST_LETTER = 0xff;
 
 // ALS number of a set in the classified logic (the virtual sets have none).
 static int als_of(int set) { return set >= 0 && set < NHOUSES ? g_als_set_number[set] : 0; }
@@ -256,7 +257,9 @@ int diagram_add_row(int set, int row, int total_rows) {
   return 0;
 }
 
-// Marks from the use counts: ' ', '*', then letters in candidate order.
+// Marks from the use counts: ' ', '*', then letters in candidate order:
+// 'A'-'Z', 'a'-'z', then the codes after 'z' (the bitmap fonts of the
+// diagram hold all 256 glyphs).
 void diagram_marks_from_counts() {
   u8 next = 'A';
   g_diag_letters[0] = ' ';
