@@ -123,27 +123,27 @@ TEST_F(Diagram, SharedCandidatesAreLetteredInCandidateOrder) {
 }
 
 // Every shared candidate gets a mark of its own: 'A'-'Z', 'a'-'z', then the
-// codes after 'z' up to the byte's last, which the rest share.
+// codes after 'z' that the diagram's fonts draw (DEL, the C1 controls, the
+// no-break space and the soft hyphen are blank there), up to the byte's
+// last, which the rest share.
 TEST_F(Diagram, LettersRunPastZThroughTheCodesThatFollow) {
   std::memset(g_diag_letters, 0, sizeof g_diag_letters);
   const int shared = 200;
   for (int i = 1; i <= shared; i++) g_diag_letters[i] = 2;
   g_diag_letters[shared + 1] = 1;
   diagram_marks_from_counts();
-  EXPECT_EQ(g_diag_letters[1], 'A');
-  EXPECT_EQ(g_diag_letters[26], 'Z');
-  EXPECT_EQ(g_diag_letters[27], 'a');
-  EXPECT_EQ(g_diag_letters[52], 'z');
-  EXPECT_EQ(g_diag_letters[53], '{');
-  EXPECT_EQ(g_diag_letters[56], '~');
-  EXPECT_EQ(g_diag_letters[57], 0x7f);
-  EXPECT_EQ(g_diag_letters[60], 0x82);
-  EXPECT_EQ(g_diag_letters[185], 0xff);
-  EXPECT_EQ(g_diag_letters[shared], 0xff);
-  for (int i = 53; i <= 185; i++) {
-    EXPECT_EQ(g_diag_letters[i], 'z' + i - 52) << i;
+  std::string want;
+  for (int c = 'A'; c <= 'Z'; c++) want += (char)c;
+  for (int c = 'a'; c <= 0xff; c++)
+    if (c < 0x7f || (c > 0xa0 && c != 0xad)) want += (char)c;
+  ASSERT_EQ(want.size(), 150u);
+  for (int i = 1; i <= 150; i++) {
+    EXPECT_EQ(g_diag_letters[i], (u8)want[i - 1]) << i;
     EXPECT_TRUE(diag_is_letter(g_diag_letters[i])) << i;
   }
+  EXPECT_EQ(g_diag_letters[56], '~');
+  EXPECT_EQ(g_diag_letters[57], 0xa1);
+  for (int i = 151; i <= shared; i++) EXPECT_EQ(g_diag_letters[i], 0xff) << i;
   EXPECT_EQ(g_diag_letters[shared + 1], '*');
   EXPECT_EQ(g_diag_letters[shared + 2], ' ');
 }
