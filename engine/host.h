@@ -51,7 +51,9 @@ void enable_region_image_item();
 void refresh_tool_windows();
 void solver_window_notify();
 void load_case_dialog(int arg);
-void fill_puzzle_list(int mode);
+// Refills the puzzle list; returns the number of puzzles listed (0 when
+// mode 9 leaves it alone while the explorer is open).
+int fill_puzzle_list(int mode);
 void leave_cover_group_if_active(int bits);
 void relayout_board();
 

@@ -138,7 +138,10 @@ void enable_region_image_item() { record("enable_region_image_item", {}); }
 void refresh_tool_windows() { record("refresh_tool_windows", {}); }
 void solver_window_notify() { record("solver_window_notify", {}); }
 void load_case_dialog(int arg) { record("load_case_dialog", {arg}); }
-void fill_puzzle_list(int mode) { record("fill_puzzle_list", {mode}); }
+int fill_puzzle_list(int mode) {
+  record("fill_puzzle_list", {mode});
+  return g_puzzle_count;
+}
 void leave_cover_group_if_active(int bits) {
   record("leave_cover_group_if_active", {bits});
   if (g_logic_opts & LOGIC_COVER_GROUPS) {

@@ -316,6 +316,44 @@ TEST_F(Classifier, RingOrAlcNameFollowsTheSelectorStates) {
   }
 }
 
+// A name keeps one catalogue entry whichever branch reaches it: the last
+// digit is the catalogue's "Last Digit" (4) from the overlap test as from the
+// single's, and an X-cycle over truths of several families is "X-Cycles"
+// (35) as over truths of one.
+TEST_F(Classifier, OneNameOneCatalogueEntry) {
+  auto catalogue_name = [](u32 id) -> std::string {
+    for (int i = 0; i < METHOD_COUNT; i++)
+      if (g_method_table[i].id == id && g_method_table[i].level == 7) return g_method_table[i].name;
+    return "";
+  };
+  // Digit 7 placed in eight boxes; r5c5 its last place.
+  std::vector<Cell> last = {{5, 5, {7}}};
+  grid_of(last);
+  const int placed[8][2] = {{1, 1}, {2, 4}, {3, 7}, {4, 2}, {6, 8}, {7, 3}, {8, 6}, {9, 9}};
+  for (const auto& rc : placed) g_grid[cand(rc[0], rc[1], 7)] = 1;
+  rebuild_model();
+  ensure_als();
+  EXPECT_EQ(classify({"R57", "C57", "N55", "B57"}, {}), 1);
+  EXPECT_STREQ(g_logic_name, "Single, Last Digit");
+  EXPECT_EQ(g_method_id, 4);
+  std::memset(g_set_flags, 0, sizeof g_set_flags);
+  EXPECT_EQ(classify({"N55"}, {"R57"}), 1);
+  EXPECT_STREQ(g_logic_name, "Single, Last Digit");
+  EXPECT_EQ(g_method_id, 4);
+  EXPECT_EQ(catalogue_name(4), "Last Digit");
+
+  // Digit 1: r1c1-r1c5 (row) = r1c5-r4c5 (column link) - r4c5-r6c6 (box) =
+  // r6c6-r6c2 (row link) - r6c2-r2c2 (column) = r2c2-r1c1 (box link); the
+  // column link removes r9c5.
+  std::memset(g_set_flags, 0, sizeof g_set_flags);
+  grid_of({{1, 1, {1, 4}}, {1, 5, {1, 4}}, {4, 5, {1, 4}}, {6, 6, {1, 4}}, {6, 2, {1, 4}}, {2, 2, {1, 4}},
+           {9, 5, {1, 4}}});
+  EXPECT_EQ(classify({"R11", "B51", "C21"}, {"C51", "R61", "B11"}), 1);
+  EXPECT_STREQ(g_logic_name, "X-Cycle (loop)");
+  EXPECT_EQ(g_method_id, 35);
+  EXPECT_EQ(catalogue_name(35), "X-Cycles");
+}
+
 TEST_F(Classifier, EarlyNamesAndUnnamedReturns) {
   grid_of(fixture("claiming").cells);
   // A path without eliminations: "----" and no classification.

@@ -447,6 +447,28 @@ TEST_F(DiagramExport, DiagramStyles) {
   }
 }
 
+// A mark past '~' (the 57th shared candidate on) is no character of the
+// text: it is written as a mark that is no letter, and the text stays ASCII.
+TEST_F(DiagramExport, MarksPastTildeStayPlainText) {
+  g_diag_letters[cand(0, 0, 0) + 1] = 0x80;
+  g_diag_letters[cand(4, 4, 0) + 1] = 0xff;
+  auto ascii = [](const char* text) {
+    for (const char* p = text; *p; p++)
+      if ((unsigned char)*p > 0x7e) return false;
+    return true;
+  };
+  copy_set_matrix();
+  EXPECT_TRUE(ascii(g_clip_buf)) << g_clip_buf;
+  EXPECT_NE(std::strstr(g_clip_buf, "1R1 #&# #B# \n"), nullptr) << g_clip_buf;
+  EXPECT_NE(std::strstr(g_clip_buf, "1R5 #C# #&# \n"), nullptr) << g_clip_buf;
+  const char* first_code[3] = {"1R1: 1r1c1*=1r1c5B", "1R1: 111*=115B", "1R1: * =B"};
+  for (int style = 0; style < 3; style++) {
+    copy_logic_diagram(style);
+    EXPECT_TRUE(ascii(g_clip_buf)) << "style " << style << "\n" << g_clip_buf;
+    EXPECT_NE(std::strstr(g_clip_buf, first_code[style]), nullptr) << "style " << style << "\n" << g_clip_buf;
+  }
+}
+
 // Under each link its marked candidates, one below the other; an
 // assignment reads '+' wherever it is listed.
 TEST_F(DiagramExport, EliminationRowListsEachLinksMarkedCandidates) {

@@ -201,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDefs{736, 2, 2001, "Defs: shs_perm_max 2001 out of range, set to 2000\n"},
                       BadDefs{738, 2, -1, "Defs: shs_perm_min -1 out of range, set to 3\n"},
                       BadDefs{726, 2, 4, "Defs: truth type 4 out of range, set to 0\n"},
-                      BadDefs{2, 2, 0x1010, "Defs: layout options 0x1010 has unknown bits, set to 0x10\n"},
-                      BadDefs{2, 2, -1, "Defs: layout options 0xffff has unknown bits, set to 0x10\n"}),
+                      BadDefs{2, 2, 0x1010, "Defs: layout options 0x1010 has unknown bits, set to 0x10\n"}),
     [](const ::testing::TestParamInfo<BadDefs>& i) {
       const BadDefs& d = i.param;
       return "At" + std::to_string(d.offset) + "_" +
@@ -235,6 +234,29 @@ TEST_F(DefsFile, EveryKnownLayoutBitIsKept) {
   ASSERT_EQ(load_defs(), 1);
   EXPECT_EQ(log(), "");
   EXPECT_EQ(g_layout_opts.load(), 0xEFBDu);
+}
+
+// The unknown layout bit is dropped alone: the user's other choices stay.
+TEST_F(DefsFile, UnknownLayoutBitIsClearedAndTheOthersKept) {
+  struct Case {
+    u16 stored, loaded;
+    const char* log;
+  } cases[] = {
+      {0x1184, 0x0184, "Defs: layout options 0x1184 has unknown bits, set to 0x184\n"},
+      // Load drops 0x40 and 0x02 on its own, after the check.
+      {0xffff, 0xefbd, "Defs: layout options 0xffff has unknown bits, set to 0xefff\n"},
+      {0x1000, 0x0000, "Defs: layout options 0x1000 has unknown bits, set to 0x0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    headless_reset();
+    std::vector<u8> in = default_bytes();
+    put_u16(&in[2], c.stored);
+    write_bytes(defs(), in);
+    ASSERT_EQ(load_defs(), 1);
+    EXPECT_EQ(log(), c.log);
+    EXPECT_EQ(g_layout_opts.load(), (u32)c.loaded);
+  }
 }
 
 TEST_F(DefsFile, ShippedDefaultsLoadCleanly) {

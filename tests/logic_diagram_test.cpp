@@ -122,20 +122,30 @@ TEST_F(Diagram, SharedCandidatesAreLetteredInCandidateOrder) {
   EXPECT_FALSE(diag_is_letter(' '));
 }
 
-TEST_F(Diagram, LettersRunPastZAndStopAtTilde) {
+// Every shared candidate gets a mark of its own: 'A'-'Z', 'a'-'z', then the
+// codes after 'z' that the diagram's fonts draw (DEL, the C1 controls, the
+// no-break space and the soft hyphen are blank there), up to the byte's
+// last, which the rest share.
+TEST_F(Diagram, LettersRunPastZThroughTheCodesThatFollow) {
   std::memset(g_diag_letters, 0, sizeof g_diag_letters);
-  for (int i = 1; i <= 60; i++) g_diag_letters[i] = 2;
-  g_diag_letters[61] = 1;
+  const int shared = 200;
+  for (int i = 1; i <= shared; i++) g_diag_letters[i] = 2;
+  g_diag_letters[shared + 1] = 1;
   diagram_marks_from_counts();
-  EXPECT_EQ(g_diag_letters[1], 'A');
-  EXPECT_EQ(g_diag_letters[26], 'Z');
-  EXPECT_EQ(g_diag_letters[27], 'a');
-  EXPECT_EQ(g_diag_letters[52], 'z');
-  EXPECT_EQ(g_diag_letters[53], '{');
+  std::string want;
+  for (int c = 'A'; c <= 'Z'; c++) want += (char)c;
+  for (int c = 'a'; c <= 0xff; c++)
+    if (c < 0x7f || (c > 0xa0 && c != 0xad)) want += (char)c;
+  ASSERT_EQ(want.size(), 150u);
+  for (int i = 1; i <= 150; i++) {
+    EXPECT_EQ(g_diag_letters[i], (u8)want[i - 1]) << i;
+    EXPECT_TRUE(diag_is_letter(g_diag_letters[i])) << i;
+  }
   EXPECT_EQ(g_diag_letters[56], '~');
-  EXPECT_EQ(g_diag_letters[60], '~');
-  EXPECT_EQ(g_diag_letters[61], '*');
-  EXPECT_EQ(g_diag_letters[62], ' ');
+  EXPECT_EQ(g_diag_letters[57], 0xa1);
+  for (int i = 151; i <= shared; i++) EXPECT_EQ(g_diag_letters[i], 0xff) << i;
+  EXPECT_EQ(g_diag_letters[shared + 1], '*');
+  EXPECT_EQ(g_diag_letters[shared + 2], ' ');
 }
 
 TEST_F(Diagram, CellKeepsThreeSlotsButCountsEveryUse) {

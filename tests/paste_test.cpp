@@ -77,6 +77,29 @@ TEST_F(PuzzlePaste, RefusalsRestoreTheGridByteForByte) {
   }
 }
 
+// A puzzle with one or more cells past its 81st on its line is a puzzle the
+// loader refuses by its count, not a pencil-mark grid.
+TEST_F(PuzzlePaste, CellsPastTheEightyFirstGiveBadPuzzle) {
+  const std::string p = kPuzzle;
+  for (std::string text : {p + "5", dotted(kPuzzle) + ".", p + "00", p.substr(0, 40) + "\n" + p.substr(40) + "7"}) {
+    SCOPED_TRACE(text);
+    headless_reset();
+    g_grid[5] |= GRID_USER;
+    g_solution_count = 7;
+    auto before = grid_bytes();
+    set_paste_text(text);
+    EXPECT_EQ(paste_grid_puzzle(), 0);
+    EXPECT_EQ(headless_log_text(), "Input 1 puzzle \nBad Puzzle\n");
+    EXPECT_EQ(grid_bytes(), before);
+    EXPECT_EQ(g_solution_count, 7);
+  }
+  // The 82nd cell on a line of its own leaves the puzzle whole.
+  headless_reset();
+  set_paste_text(p + "\n5");
+  EXPECT_EQ(paste_grid_puzzle(), 1);
+  EXPECT_EQ(placed_line(), p);
+}
+
 TEST_F(PuzzlePaste, NothingRecognisedLeavesEverything) {
   auto before = grid_bytes();
   set_paste_text("hello there, this is no sudoku at all but it is long enough to be read as one "

@@ -88,6 +88,36 @@ class StepSolver : public ::testing::Test {
 
 const char* const kSolvedGrid = kSolution;
 
+// A naked triple of a column whose digit 1 lies in one box (r3c2, r4c2,
+// r5c2): its box link removes 1 from r4c3 and r6c1-r6c3 too, and ", Locked"
+// says so. Every such step of the solve is sound.
+TEST_F(StepSolver, NakedSubsetsWithAnExtraLinkAreLockedAndSound) {
+  const char* givens = "023700006800060590900000700000040970307096002000000000500470000000002000080000000";
+  load(givens);
+  ASSERT_EQ(g_solution_count, 1);
+  const std::string sol = solution_text();
+  g_finder_mode = 0;
+  headless_reset();
+  solve_driver(1);
+  ASSERT_EQ(g_solve_end, SOLVE_END_SOLUTION);
+  expect_solved_steps(sol, givens);
+  int locked = 0;
+  bool found = false;
+  for (int s = 0; s + 1 < g_step_top; s++) {
+    const StepPanel& sp = g_step_panels[s];
+    if (!std::strstr(sp.title, "Naked Triple , ") || !std::strstr(sp.title, ", Locked")) continue;
+    locked++;
+    if (std::strcmp(sp.title, "path[3] Naked Triple , Column, Locked. ") != 0) continue;
+    // The box's removals outside column 2 (r4c3#1, r6c1#1, r6c3#1).
+    const int outside[3] = {rcd(4, 3, 1), rcd(6, 1, 1), rcd(6, 3, 1)};
+    bool all = true;
+    for (int x : outside) all = all && (g_step_grids[s][x] & 3) && !(g_step_grids[s + 1][x] & 3);
+    if (all) found = true;
+  }
+  EXPECT_GT(locked, 0);
+  EXPECT_TRUE(found);
+}
+
 TEST_F(StepSolver, AFullGridReturnsAtOnceAndSavesNothing) {
   load(kSolvedGrid);
   int top = g_step_top;

@@ -381,11 +381,15 @@ const char* column_name(int col) {
 int diagram_rows() { return g_diag_row_count < 0 ? 0 : g_diag_row_count > DIAG_MAX ? DIAG_MAX : g_diag_row_count; }
 int diagram_cols() { return g_diag_col_count < 0 ? 0 : g_diag_col_count > DIAG_MAX ? DIAG_MAX : g_diag_col_count; }
 
+// A diagram mark past '~' has no character of its own in the clipboard's
+// text (it would not be UTF-8): it is written as a mark that is no letter.
+static char text_mark(int mark) { return mark > '~' ? '&' : (char)mark; }
+
 // Mark of a cell slot: '#' when empty, else the candidate's diagram mark.
 char slot_mark(const DiagramCell& cell, int k) {
   int v = cell.slot[k];
   if (v <= 0 || v > NCANDS) return '#';
-  return (char)g_diag_letters[v];
+  return text_mark(g_diag_letters[v]);
 }
 
 // Puts the finished text into the clipboard buffer, or refuses it whole.
@@ -484,7 +488,7 @@ void copy_logic_diagram(int style) {
         int v = cell.slot[k];
         if (v <= 0 || v > NCANDS || g_diag_letters[v] == ' ') continue;
         at = s_canvas[top + k] + j * width;
-        cand_code(at, v - 1, g_diag_letters[v], style);
+        cand_code(at, v - 1, text_mark(g_diag_letters[v]), style);
         listed[v - 1] = true;
         if (k + 1 > height) height = k + 1;
       }

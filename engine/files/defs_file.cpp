@@ -153,10 +153,12 @@ void check_defs(DefsRecord& d) {
   bound(d.shs_new_cands_link, 1, 5, def.shs_new_cands_link, "shs_new_cands_link");
   bound(d.shs_perm_max, 1, 2000, def.shs_perm_max, "shs_perm_max");
   bound(d.shs_perm_min, 1, 50, def.shs_perm_min, "shs_perm_min");
+  // Only the unknown bit goes: the user's other layout choices stay.
   if (d.g_layout_opts & ~LAYOUT_KNOWN) {
+    u16 kept = (u16)(d.g_layout_opts & LAYOUT_KNOWN);
     log_fmt(LOG_NOTICE, "Defs: layout options 0x%x has unknown bits, set to 0x%x\n",
-            d.g_layout_opts, def.g_layout_opts);
-    d.g_layout_opts = def.g_layout_opts;
+            d.g_layout_opts, kept);
+    d.g_layout_opts = kept;
   }
   u16 radio = d.shs_truth_select & 0xf;
   if (radio > 3) {

@@ -397,6 +397,15 @@ bool puzzle_layout(const char* text, int from, int to) {
   return true;
 }
 
+// The end of the line of the 81st cell, when a puzzle's layout runs on past
+// that cell within its line (an 82nd cell); 0 otherwise.
+int puzzle_overrun(const char* text, int from, int to) {
+  int line_end = to;
+  while (text[line_end] && text[line_end] != '\n') line_end++;
+  if (line_end == to || !puzzle_layout(text, from, line_end)) return 0;
+  return line_end;
+}
+
 }  // namespace
 
 int paste_puzzle(int store) { return paste_puzzle_text(g_paste_buf, store); }
@@ -462,10 +471,19 @@ int paste_grid_puzzle() {
       // An 82nd cell after the 81st: the text goes on past this block.
       length = (int)std::strlen(s_block);
       bool layout = puzzle_layout(s_block, s, k.end);
+      int overrun = k.more ? puzzle_overrun(s_block, s, k.end) : 0;
       if (layout && puzzle_like(k.digits, k.zeros, k.mask)) {
         s_block[k.end] = 0;
         store_puzzle(&npuzzles, s_block + s, k.mask);
         length = k.end;
+        puzzle = true;
+      } else if (overrun && puzzle_like(k.digits, k.zeros + k.dots, k.mask)) {
+        // A puzzle ('0' or '.' for its open cells) with cells past its 81st
+        // on the same line: the loader refuses it by its cell count and the
+        // grid stays as it was.
+        s_block[overrun] = 0;
+        store_puzzle(&npuzzles, s_block + s, k.mask);
+        length = overrun;
         puzzle = true;
       } else {
         // A layer may hold '?' cells: counted again with them.

@@ -53,7 +53,20 @@ static int s_base_count;
 static const int MARK_X0 = DIAG_PANEL_X - 12, MARK_X1 = DIAG_PANEL_X + 39;
 static const int MARK_Y0 = DIAG_PANEL_Y + 1, MARK_Y1 = DIAG_PANEL_Y + 29;
 static const int CELLS_X = DIAG_PANEL_X + 40, CELLS_Y = DIAG_PANEL_Y + 30;
-static const u8 LAST_LETTER = '~';
+// Marks go on past 'z' through the codes that follow it; the byte ends the run.
+static const u8 LAST_LETTER = 0xff;
+// Codes after '~' whose glyph in the diagram's fonts is blank (DEL, the
+// C1 controls, no-break space, soft hyphen): a mark must be seen.
+static const u8 FIRST_BLANK = 0x7f, LAST_BLANK = 0xa0, SOFT_HYPHEN = 0xad;
+
+static u8 next_mark(u8 m) {
+  if (m == 'Z') return 'a';
+  if (m >= LAST_LETTER) return m;
+  m++;
+  if (m >= FIRST_BLANK && m <= LAST_BLANK) m = LAST_BLANK + 1;
+  if (m == SOFT_HYPHEN) m++;
+  return m;
+}
 
 // ALS number of a set in the classified logic (the virtual sets have none).
 static int als_of(int set) { return set >= 0 && set < NHOUSES ? g_als_set_number[set] : 0; }
@@ -256,7 +269,9 @@ int diagram_add_row(int set, int row, int total_rows) {
   return 0;
 }
 
-// Marks from the use counts: ' ', '*', then letters in candidate order.
+// Marks from the use counts: ' ', '*', then letters in candidate order:
+// 'A'-'Z', 'a'-'z', then the codes after 'z' that have a glyph (the
+// diagram's bitmap fonts hold 256).
 void diagram_marks_from_counts() {
   u8 next = 'A';
   g_diag_letters[0] = ' ';
@@ -268,10 +283,7 @@ void diagram_marks_from_counts() {
       g_diag_letters[i] = '*';
     } else {
       g_diag_letters[i] = next;
-      if (next == 'Z')
-        next = 'a';
-      else if (next < LAST_LETTER)
-        next++;
+      next = next_mark(next);
     }
   }
 }

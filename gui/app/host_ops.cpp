@@ -16,6 +16,7 @@
 #include "gui/app/panel.h"
 #include "gui/app/resources.h"
 #include "gui/commands/control_state.h"
+#include "gui/commands/dispatcher.h"
 #include "gui/explorer/explorer.h"
 
 static i32 g_cursor_hold = 0;
@@ -77,9 +78,11 @@ static void set_puzzle_list_text(int n) {
 
 // The puzzle list: one line per record of the open file and a last line for a
 // new case. The explorer's refresh joins with the explorer.
-void fill_puzzle_list(int mode) {
-  run_on_gui([mode]() {
-    if (!g_puzzle_combo) return;
+int fill_puzzle_list(int mode) {
+  return run_on_gui([mode]() -> int {
+    if (!g_puzzle_combo) return 0;
+    // The explorer owns the case list while it is open.
+    if (mode == 9 && g_pfe_state != PFE_CLOSED) return 0;
     int n;
     if (mode == 1 || mode == 9) {
       n = g_puzzle_count;
@@ -108,6 +111,7 @@ void fill_puzzle_list(int mode) {
     g_puzzle_combo->Show();
     set_puzzle_list_text(n);
     pfe_refresh_case_list(mode);
+    return n;
   });
 }
 

@@ -7,8 +7,6 @@
 #include "gui/explorer/explorer.h"
 
 enum : int { MENU_OFFSET = 5, TITLE_PATH_MAX = 499 };
-// Traces per row and per fill, off in normal use.
-static const bool PFE_TRACE_ROWS = false;
 
 BEGIN_EVENT_TABLE(YList, wxListBox)
 EVT_MOUSEWHEEL(YList::OnMouseWheel)
@@ -17,15 +15,15 @@ EVT_RIGHT_DOWN(YList::lmouse_on_select)
 END_EVENT_TABLE()
 
 static void set_first(wxListBox* list, int n) {
-  if (PFE_TRACE_ROWS) std::puts("pop5.cpp set_first scrol 9");
+  std::puts("pop5.cpp set_first scrol 9");
   if (n >= 0 && n < (int)list->GetCount()) list->SetFirstItem(n);
-  if (PFE_TRACE_ROWS) std::puts("pop5.cpp set_first scrol 10");
+  std::puts("pop5.cpp set_first scrol 10");
 }
 
 static void set_first2(wxListBox* list, int n) {
-  if (PFE_TRACE_ROWS) std::puts("pop5.cpp set_first2 scrol 11");
+  std::puts("pop5.cpp set_first2 scrol 11");
   if (n >= 0 && n < (int)list->GetCount()) list->SetFirstItem(n);
-  if (PFE_TRACE_ROWS) std::puts("pop5.cpp set_first2 scrol 12");
+  std::puts("pop5.cpp set_first2 scrol 12");
 }
 
 static wxArrayString to_array(const std::vector<std::string>& lines) {
@@ -60,12 +58,11 @@ void load_case_window(int sel, int refresh) {
   xlist->Set(items);
   if (sel < 0 || sel >= n) sel = n > 0 ? 0 : -1;
   csel_number = sel;
-  if (PFE_TRACE_ROWS)
-    std::printf("load_case_window: Set selection to csel_number=%d, count=%d\n", sel, (int)xlist->GetCount());
+  std::printf("load_case_window: Set selection to csel_number=%d, count=%d\n", sel, (int)xlist->GetCount());
   if (sel >= 0 && sel < (int)xlist->GetCount()) {
     xlist->SetSelection(sel);
     set_first(xlist, sel);
-  } else if (PFE_TRACE_ROWS) {
+  } else {
     std::printf("load_case_window: Skip SetSelection, bad csel_number=%d\n", sel);
   }
   xlist->Thaw();
@@ -77,7 +74,7 @@ void load_case_window(int sel, int refresh) {
       if (sel >= 0 && sel < (int)other->GetCount()) {
         other->SetSelection(sel);
         set_first(other, sel);
-      } else if (PFE_TRACE_ROWS) {
+      } else {
         std::printf("load_case_window: skip olist SetSelection, bad csel_number=%d\n", sel);
       }
     } else {
@@ -223,11 +220,16 @@ void YList::lmouse_on_select(wxMouseEvent& event) {
   }
   const int n = (int)rows.size(), first = rows[0], count = g_pfe_pane_case_count[p];
   if (n == 1) csel_number = first;
-  // The menu opens only over a row.
-  if (HitTest(event.GetPosition()) == wxNOT_FOUND) {
+  std::puts("pop5.cpp lmouse_on_select scrol 6");
+  // The menu opens only over a row; the list's own hit test knows its rows.
+  std::puts("pop5.cpp lmouse_on_select scrol 7");
+  const bool over_row = HitTest(event.GetPosition()) != wxNOT_FOUND;
+  std::puts("pop5.cpp lmouse_on_select scrol 8");
+  if (!over_row) {
     event.Skip();
     return;
   }
+  std::printf("=======> pop5: 1114 %s \n", g_pfe_reselect_path);
   const char plural = n == 1 ? ' ' : 's';
   const bool full = g_interface_level != 0;
   wxMenu menu(wxString::Format("Edit %d Puzzle%c", n, plural));

@@ -25,6 +25,7 @@
 #include "gui/app/resources.h"
 #include "gui/commands/clipboard_transfer.h"
 #include "gui/commands/control_state.h"
+#include "gui/commands/dispatcher.h"
 #include <wx/clipbrd.h>
 
 IMPLEMENT_APP_NO_MAIN(MyApp)
@@ -639,6 +640,35 @@ TEST(Startup, FramePositionGoesToTheSettingsRecord) {
   read_saved_frame_position(&x, &y);
   EXPECT_EQ(x, -3);
   EXPECT_EQ(y, 700);
+}
+
+// The puzzle list answers with the number of puzzles it lists; mode 9 leaves
+// it alone while the explorer is open and then answers 0.
+TEST(PuzzleList, FillReturnsItsCountAndModeNineWaitsForTheExplorer) {
+  const i32 count = g_puzzle_count, cur = g_cur_case, pfe = g_pfe_state;
+  char* names[5];
+  for (int i = 0; i < 5; i++) names[i] = g_case_names[i];
+  static char a[] = "first", b[] = "second", c[] = "third", d[] = "fourth", e[] = "fifth";
+  char* mine[5] = {a, b, c, d, e};
+  for (int i = 0; i < 5; i++) g_case_names[i] = mine[i];
+  g_cur_case = 0;
+  g_pfe_state = PFE_CLOSED;
+  g_puzzle_count = 3;
+  EXPECT_EQ(fill_puzzle_list(1), 3);
+  EXPECT_EQ(g_puzzle_combo->GetCount(), 4u);  // and the new-case line
+  g_puzzle_count = 5;
+  g_pfe_state = 1;
+  EXPECT_EQ(fill_puzzle_list(9), 0);
+  EXPECT_EQ(g_puzzle_combo->GetCount(), 4u);
+  g_pfe_state = PFE_CLOSED;
+  EXPECT_EQ(fill_puzzle_list(9), 5);
+  EXPECT_EQ(g_puzzle_combo->GetCount(), 6u);
+  EXPECT_EQ(std::string(g_puzzle_combo->GetString(4).utf8_str()), "5   fifth");
+  g_puzzle_count = count;
+  g_cur_case = cur;
+  g_pfe_state = pfe;
+  for (int i = 0; i < 5; i++) g_case_names[i] = names[i];
+  fill_puzzle_list(1);
 }
 
 TEST(FrameServices, TitleFormats) {

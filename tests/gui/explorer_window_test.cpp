@@ -4,6 +4,9 @@
 
 #include <wx/wx.h>
 
+#include <string>
+
+#include "engine/engine.h"
 #include "gui/explorer/explorer.h"
 #include "tests/gui/gui_pump.h"
 
@@ -22,6 +25,53 @@ TEST(ExplorerWindow, ExitButtonsShowTheirWholeLabelsSideBySide) {
   EXPECT_EQ(r.y, 495);
   EXPECT_LE(k.x, 450);
   EXPECT_LE(r.GetRight(), frame->GetClientSize().x);
+  frame->Destroy();
+  pump(50);
+}
+
+// Filling the case list leaves its trace lines on standard output: the row
+// it selects and its scroll, or why it selects none.
+TEST(ExplorerWindow, CaseListFillWritesItsTraceLines) {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "case list", wxDefaultPosition, wxSize(300, 300));
+  YList* list = new YList(frame, wxID_ANY, wxPoint(0, 0), wxSize(280, 280), wxLB_EXTENDED);
+  YList* const saved_list = xlist;
+  const i32 saved_pane[3] = {g_pfe_pane_state[0], g_pfe_pane_state[1], g_pfe_pane_state[2]};
+  const i32 saved_count = g_puzzle_count, saved_case = g_cur_case;
+  char* const saved_names[3] = {g_case_names[0], g_case_names[1], g_case_names[2]};
+  static char a[] = "one", b[] = "two", c[] = "three";
+  g_case_names[0] = a;
+  g_case_names[1] = b;
+  g_case_names[2] = c;
+  xlist = list;
+  g_pfe_pane_state[0] = 1;
+  g_pfe_pane_state[2] = 0;
+  g_pfe_same_file = 0;
+  g_cur_case = 0;
+
+  g_puzzle_count = 3;
+  testing::internal::CaptureStdout();
+  load_case_window(1, 1);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "load_case_window: Set selection to csel_number=1, count=4\n"
+            "pop5.cpp set_first scrol 9\n"
+            "pop5.cpp set_first scrol 10\n");
+
+  g_puzzle_count = 0;
+  testing::internal::CaptureStdout();
+  load_case_window(0, 1);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "load_case_window: Set selection to csel_number=-1, count=1\n"
+            "load_case_window: Skip SetSelection, bad csel_number=-1\n");
+
+  xlist = saved_list;
+  for (int i = 0; i < 3; i++) {
+    g_pfe_pane_state[i] = saved_pane[i];
+    g_case_names[i] = saved_names[i];
+  }
+  g_puzzle_count = saved_count;
+  g_cur_case = saved_case;
   frame->Destroy();
   pump(50);
 }
