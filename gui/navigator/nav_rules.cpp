@@ -100,9 +100,10 @@ int nav_field_max_length(int id) {
     // A signed 32-bit setting, and an unsigned one.
     case NAV_ID_MAX_PERMS: return 11;
     case NAV_ID_RETRACE_MAX_PERMS: return 10;
-    // A digit or three digits: row, column, digit.
+    // Three digits (row, column, digit) and one more, so that a value past
+    // the limit can be typed and is clamped to it.
     case NAV_ID_CAND_1:
-    case NAV_ID_CAND_N: return 3;
+    case NAV_ID_CAND_N: return 4;
     case NAV_ID_START_SET:
     case NAV_ID_END_SET: return SET_NAME_SCAN;
     default: return 0;
