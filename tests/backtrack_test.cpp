@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/child_run.h"
 #include "headless/headless_host.h"
 #include "tests/test_data.h"
 
@@ -455,6 +457,17 @@ TEST(RandomGrid, PlaceFillsForcedCellsOfItsRowAndColumn) {
   EXPECT_EQ(g_cell_digits[1], 0);
   EXPECT_EQ(g_gen_masks[1], 0);
   EXPECT_EQ(g_gen_placed, 3);
+}
+
+
+// A pipe given as the puzzle list is refused at once with the reason.
+TEST_F(BacktrackFile, PipeIsRefusedWithoutWaiting) {
+  path_ = dir_ + "/puzzles.txt";
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  EXPECT_TRUE(ends_well_in_child([&] {
+    return bt_check_file(path_.c_str()) == -1 &&
+           headless_log_text() == "Can't open puzzle\n" + path_ + ": not a regular file\n";
+  }));
 }
 
 }  // namespace

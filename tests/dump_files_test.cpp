@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
 
 #include "engine/core/dump_files.h"
 #include "tests/file_fixture.h"
@@ -36,6 +39,37 @@ TEST_F(DumpFiles, CreationFailureIsLoggedOnceAndLaterWritesDoNothing) {
   EXPECT_EQ(dump_text("abc", 1), -1);
   EXPECT_EQ(log(), "Can't open dumpfile\nxdump.txt: Is a directory\n");
   EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
+}
+
+// A name that holds a link or a pipe is left as it is and refused, as the
+// other writes refuse theirs: nothing is written through the link, and the
+// pipe is not waited on.
+TEST_F(DumpFiles, LinkOrPipeInPlaceOfADumpFileIsRefusedAndLeftAlone) {
+  const std::string victim = home + "/victim";
+  struct Case {
+    const char* name;
+    bool pipe;
+  };
+  const Case cases[] = {{"xdump.txt", false}, {"xdump.txt", true}, {"solver.txt", false}, {"solver.txt", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.pipe ? " pipe" : " link"));
+    const std::string at = home + "/" + c.name;
+    unlink(at.c_str());
+    write_bytes(victim, {'v'});
+    if (c.pipe) ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+    else ASSERT_EQ(symlink(victim.c_str(), at.c_str()), 0);
+    g_dump_fd = g_solver_dump_fd = 0;
+    headless_reset();
+    const bool xdump = std::strcmp(c.name, "xdump.txt") == 0;
+    EXPECT_EQ(xdump ? dump_text("abc", 1) : dump_solver_text("abc"), -1);
+    EXPECT_EQ(log(), std::string(xdump ? "Can't open dumpfile\n" : "Can't open solver file\n") + c.name +
+                         ": not a regular file\n");
+    struct stat st;
+    ASSERT_EQ(lstat(at.c_str(), &st), 0);
+    EXPECT_TRUE(c.pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_bytes(victim), std::vector<u8>{'v'});
+    g_dump_fd = g_solver_dump_fd = 0;
+  }
 }
 
 TEST_F(DumpFiles, FailedAppendIsLogged) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/child_run.h"
 
 namespace {
 
@@ -144,21 +145,6 @@ TEST_F(ExplorerDisk, TreeListsRegularPuzzleFilesOnly) {
   EXPECT_EQ(scan(), want);
 }
 
-// Runs f in a child process; true when it ended by itself, with status 0,
-// within a minute (a blocked open never ends).
-static bool ends_well_in_child(const std::function<bool()>& f) {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(f() ? 0 : 1);
-  for (int i = 0; i < 6000; i++) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    usleep(10000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return false;
-}
-
 // A pipe named as a puzzle file (picked in the file dialog, or put in place
 // of a listed file) is refused at once, without waiting for a writer.
 TEST_F(ExplorerDisk, PuzzleFileReadsRefuseAPipeWithoutWaiting) {
@@ -263,6 +249,55 @@ TEST(ExplorerNames, RenameCutsTheStemThenAddsTheExtension) {
     EXPECT_EQ(ok, !c.want.empty()) << c.answer;
     if (ok) EXPECT_EQ(std::string(out), c.want) << c.answer;
   }
+}
+
+// What a rename and a new file take of an answer: valid UTF-8 only, never a
+// blank name, never "." or ".." before the extension, one ".sud" however the
+// answer ends, and 200 characters (not bytes) before the ".sud".
+TEST(ExplorerNames, AnswersThatAreNoNamesAndTheExtension) {
+  std::string e_acute99;  // 99 two-byte characters
+  for (int i = 0; i < 99; i++) e_acute99 += "\xc3\xa9";
+  struct Case {
+    const char* label;
+    std::string answer;
+    bool file;
+    std::string rename;    // empty: refused
+    std::string new_file;  // empty: refused
+  };
+  const Case cases[] = {
+      {"invalid byte", "ab\xff", true, "", ""},
+      {"cut sequence", "ab\xc3", true, "", ""},
+      {"overlong form", "\xc0\xaf", false, "", ""},
+      {"blank", "   ", true, "", ""},
+      {"blank directory", "  ", false, "", ""},
+      {"dot", ".", true, "", ""},
+      {"dot dot", "..", true, "", ""},
+      {"own extension", "x.sud", true, "x.sud", "x.sud"},
+      {"directory keeps its dots", "x.sud", false, "x.sud", "x.sud"},
+      {"two-byte characters", e_acute99, true, e_acute99 + ".sud", e_acute99 + ".sud"},
+      {"spaces inside", " a b ", true, " a b .sud", " a b .sud"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    char out[PFE_ENTRY_NAME_MAX + 1];
+    const bool renamed = pfe_rename_name(c.answer.c_str(), c.file, out, sizeof out);
+    EXPECT_EQ(renamed, !c.rename.empty());
+    if (renamed) EXPECT_EQ(std::string(out), c.rename);
+    const bool made = pfe_new_file_name(c.answer.c_str(), out, sizeof out);
+    EXPECT_EQ(made, !c.new_file.empty());
+    if (made) EXPECT_EQ(std::string(out), c.new_file);
+  }
+  // New File counts characters: 200 pass, 201 do not.
+  std::string e_acute200, e_acute201;
+  for (int i = 0; i < 200; i++) e_acute200 += "\xc3\xa9";
+  e_acute201 = e_acute200 + "\xc3\xa9";
+  char out[PFE_ENTRY_NAME_MAX + 1];
+  EXPECT_FALSE(pfe_new_file_name(e_acute200.c_str(), out, sizeof out));  // 404 bytes: past the file systems'
+  EXPECT_TRUE(pfe_new_file_name(std::string(200, 'n').c_str(), out, sizeof out));
+  EXPECT_FALSE(pfe_new_file_name(std::string(201, 'n').c_str(), out, sizeof out));
+  EXPECT_FALSE(pfe_new_file_name(e_acute201.c_str(), out, sizeof out));
+  EXPECT_TRUE(pfe_name_ok((std::string(200, 'n') + ".sud").c_str()));
+  EXPECT_FALSE(pfe_name_ok("\xff.sud"));
 }
 
 TEST_F(ExplorerDisk, CopyOfADirectoryKeepsItsFilesAndLinksAsLinks) {

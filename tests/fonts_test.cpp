@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/child_run.h"
 #include "headless/headless_host.h"
 
 namespace {
@@ -132,6 +133,21 @@ TEST_F(PartialHome, ShortFileGivesBlankFullWidthGlyphs) {
   set_draw_target(buf.data(), 100, 40);
   EXPECT_EQ(draw_glyph('7', 0, 0, 0, COLOUR_TRANSPARENT, 2), 16);
   for (u8 b : buf) ASSERT_EQ(b, 0xFF);
+}
+
+
+// A pipe in place of a font file is refused at once, named with the reason;
+// the other fonts load.
+TEST_F(PartialHome, PipeInPlaceOfAFontIsRefusedWithoutWaiting) {
+  for (const FontEntry& f : font_table)
+    if (std::string(f.file) != "helv22b.sfo") copy_font(f.file);
+  ASSERT_EQ(mkfifo((std::string(dir) + "/gfonts/helv22b.sfo").c_str(), 0600), 0);
+  ASSERT_EQ(chdir(dir), 0);
+  EXPECT_TRUE(ends_well_in_child([] {
+    return loadfont() == 0 &&
+           headless_log_text() == "loadfont:can't open file\n./gfonts/helv22b.sfo: not a regular file\n" &&
+           g_font_glyphs[6] != nullptr;
+  }));
 }
 
 }  // namespace

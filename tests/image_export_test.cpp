@@ -5,12 +5,17 @@
 #include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 
 #include "tests/file_fixture.h"
 
 namespace {
 
 std::vector<std::string> g_kept;
+// The BMPs the export made, read as it removes them.
+std::vector<std::vector<u8>> g_kept_bytes;
 
 class ImageExport : public FileTest {
  protected:
@@ -29,8 +34,10 @@ class ImageExport : public FileTest {
     g_movie_mode = 0;
     g_view_writeback = 0;
     g_kept.clear();
+    g_kept_bytes.clear();
     g_image_unlink = [](const char* p) {
       g_kept.push_back(p);
+      g_kept_bytes.push_back(read_bytes(p));
       return 0;
     };
   }
@@ -90,7 +97,8 @@ TEST_F(ImageExport, TenByTenBmpIsBottomUpAndPngMatchesTheSource) {
   auto px = make_image(10, 10);
   u32 board = g_board_colour;
   ASSERT_EQ(export_image("pic", px.data(), 10, 10, 10), 1);
-  auto b = read_bytes(dir + "/pic.bmp");
+  ASSERT_EQ(g_kept_bytes.size(), 1u);
+  auto b = g_kept_bytes[0];
   ASSERT_EQ(b.size(), 374u);
   EXPECT_EQ(b[0], 'B');
   EXPECT_EQ(b[1], 'M');
@@ -121,7 +129,9 @@ TEST_F(ImageExport, TenByTenBmpIsBottomUpAndPngMatchesTheSource) {
     EXPECT_EQ(rgb[i + 2], px[i]);
   }
   EXPECT_EQ(dump(), "[img]http://ROOT/pic.png[/img]\n");
-  EXPECT_EQ(g_kept, (std::vector<std::string>{dir + "/pic.bmp"}));
+  // The BMP never had a name of its own, and is gone.
+  EXPECT_FALSE(file_exists(dir + "/pic.bmp"));
+  EXPECT_FALSE(file_exists(g_kept[0]));
   EXPECT_EQ(g_board_colour, board);
   EXPECT_EQ(g_view_writeback, 0);
 }
@@ -130,7 +140,8 @@ TEST_F(ImageExport, ThreeByThreeThumbIsTheMeanUnsharpened) {
   g_layout_opts.fetch_or(LAYOUT_THUMBNAILS);
   auto px = make_image(3, 3);
   ASSERT_EQ(export_image("t3", px.data(), 3, 3, 3), 1);
-  auto t = read_bytes(dir + "/t3t.bmp");
+  ASSERT_EQ(g_kept_bytes.size(), 2u);
+  auto t = g_kept_bytes[1];
   ASSERT_EQ(t.size(), 58u);
   for (int ch = 0; ch < 3; ch++) {
     int sum = 0;
@@ -149,7 +160,7 @@ TEST_F(ImageExport, NarrowImageHasNoThumbnailAndEqualThumbsAreSquare) {
   g_defs.interface_opts |= INTERFACE_EQUAL_THUMBS;
   auto big = make_image(300, 90);
   ASSERT_EQ(export_image("eq", big.data(), 300, 90, 300), 1);
-  auto t = read_bytes(dir + "/eqt.bmp");
+  auto t = g_kept_bytes.back();
   EXPECT_EQ(t.size(), 84726u);
   EXPECT_EQ(le32(t, 18), 168u);
   // The corner is background: "Bright White" as B, G, R.
@@ -206,8 +217,9 @@ TEST_F(ImageExport, ConversionFailuresLeaveNoPng) {
   EXPECT_FALSE(file_exists(dir + "/bad.png"));
   auto px = make_image(4, 4);
   ASSERT_EQ(export_image("ok", px.data(), 4, 4, 4), 1);
-  auto b = read_bytes(dir + "/ok.bmp");
+  auto b = g_kept_bytes.back();
   ASSERT_GT(b.size(), 60u);
+  write_bytes(dir + "/ok.bmp", b);
   write_bytes(dir + "/short.bmp", std::vector<u8>(b.begin(), b.end() - 5));  // short pixel data
   EXPECT_EQ(bmp_to_png((dir + "/short.bmp").c_str(), (dir + "/short.png").c_str()), 0);
   EXPECT_FALSE(file_exists(dir + "/short.png"));
@@ -233,12 +245,12 @@ TEST_F(ImageExport, PictureWithoutItsPngIsAFailureThatSaysSo) {
   EXPECT_FALSE(file_exists(dir + "/m.png"));
   EXPECT_EQ(g_view_writeback, 0);
   g_io_rename = [](const char* a, const char* b) { return ::rename(a, b); };
-  // A BMP that cannot be made names itself.
+  // A BMP name is none of the export's: whatever holds it is left alone.
   headless_reset();
   ASSERT_EQ(mkdir((dir + "/n.bmp").c_str(), 0700), 0);
-  EXPECT_EQ(export_image("n", px.data(), 4, 4, 4), 0);
-  EXPECT_EQ(headless_log_text(), "Not a regular file, left unchanged: " + dir +
-                                     "/n.bmp\nCan't open output, check image directory setting\n");
+  EXPECT_EQ(export_image("n", px.data(), 4, 4, 4), 1);
+  EXPECT_EQ(headless_log_text(), "");
+  EXPECT_TRUE(pfe_is_dir((dir + "/n.bmp").c_str()));
 }
 
 TEST_F(ImageExport, DumpLineNamesAndPaths) {
@@ -299,12 +311,12 @@ class AlarmGuard {
 };
 
 // Something that is not a writable regular file under the name of a file the
-// export writes (the picture's BMP or PNG or the thumbnail's): the export
-// asks nothing, writes nothing and leaves it as it was; a pipe does not stop
-// it, a link is not followed.
+// export writes (the picture's PNG or the thumbnail's): the export asks
+// nothing, writes nothing and leaves it as it was; a pipe does not stop it, a
+// link is not followed.
 TEST_F(ImageExport, OutputNameHeldByOtherThanAWritableFileIsLeftAlone) {
   enum Kind { PIPE, LINK_TO_READ_ONLY, LINK_TO_WRITABLE, DIRECTORY, READ_ONLY };
-  const char* const files[] = {"p.bmp", "p.png", "pt.bmp", "pt.png"};
+  const char* const files[] = {"p.png", "pt.png"};
   const Kind kinds[] = {PIPE, LINK_TO_READ_ONLY, LINK_TO_WRITABLE, DIRECTORY, READ_ONLY};
   g_layout_opts.fetch_or(LAYOUT_THUMBNAILS);
   auto px = make_image(9, 9);
@@ -351,7 +363,8 @@ TEST_F(ImageExport, OutputNameHeldByOtherThanAWritableFileIsLeftAlone) {
 }
 
 // Every file of the picture that exists is asked about before anything is
-// written, the BMPs too: a refusal leaves the user's files as they were.
+// written: a refusal leaves the user's files as they were. A file under a
+// BMP's name is none of the picture's: nothing asks about it or touches it.
 TEST_F(ImageExport, EachExistingFileOfThePictureIsAskedAbout) {
   g_layout_opts.fetch_or(LAYOUT_THUMBNAILS);
   auto px = make_image(9, 9);
@@ -361,11 +374,11 @@ TEST_F(ImageExport, EachExistingFileOfThePictureIsAskedAbout) {
     int refuse_at;  // the question answered Cancel, -1 none
   };
   const Case cases[] = {
-      {{"q.bmp"}, 0},
-      {{"qt.bmp"}, 0},
+      {{"q.png"}, 0},
       {{"qt.png"}, 0},
-      {{"q.png", "q.bmp", "qt.png", "qt.bmp"}, 2},
+      {{"q.png", "q.bmp", "qt.png", "qt.bmp"}, 1},
       {{"q.bmp", "qt.png"}, -1},
+      {{"q.bmp", "qt.bmp"}, -1},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -374,15 +387,17 @@ TEST_F(ImageExport, EachExistingFileOfThePictureIsAskedAbout) {
     ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
     std::snprintf(g_image_dir, IMAGE_DIR_SIZE, "%s", d.c_str());
     std::vector<std::string> want_asked;
-    // The questions come in the order PNG, BMP, thumbnail PNG, thumbnail BMP.
+    // The questions come in the order PNG, thumbnail PNG.
     for (const char* f : {"q.png", "q.bmp", "qt.png", "qt.bmp"})
       for (const char* e : c.existing)
         if (std::strcmp(f, e) == 0) {
           write_bytes(d + "/" + f, theirs);
-          if (c.refuse_at < 0 || (int)want_asked.size() <= c.refuse_at) want_asked.push_back(d + "/" + f);
+          const bool png = std::strstr(f, ".png") != nullptr;
+          if (png && (c.refuse_at < 0 || (int)want_asked.size() <= c.refuse_at)) want_asked.push_back(d + "/" + f);
         }
     headless_reset();
     g_kept.clear();
+    std::vector<std::string> left(c.existing.begin(), c.existing.end());
     if (c.refuse_at >= 0) {
       // The question refused; those before it are answered OK.
       static int s_asked, s_refuse;
@@ -394,20 +409,52 @@ TEST_F(ImageExport, EachExistingFileOfThePictureIsAskedAbout) {
       });
       EXPECT_EQ(export_image("q", px.data(), 9, 9, 9), 0);
       EXPECT_EQ(asked_paths(), want_asked);
-      std::vector<std::string> left(c.existing.begin(), c.existing.end());
-      std::sort(left.begin(), left.end());
-      EXPECT_EQ(names_in(d), left);
       for (const char* e : c.existing) EXPECT_EQ(read_bytes(d + "/" + e), theirs) << e;
     } else {
       EXPECT_EQ(export_image("q", px.data(), 9, 9, 9), 1);
       EXPECT_EQ(asked_paths(), want_asked);
-      // Both BMPs were replaced by the picture's own (kept here by the test).
-      EXPECT_EQ(read_bytes(d + "/q.bmp").size(), 54u + 28 * 9);
-      EXPECT_EQ(read_bytes(d + "/qt.bmp").size(), 54u + 12 * 3);
-      EXPECT_TRUE(file_exists(d + "/q.png"));
+      for (const char* f : {"q.png", "qt.png"})
+        if (std::find(left.begin(), left.end(), std::string(f)) == left.end()) left.push_back(f);
+      for (const char* e : c.existing)
+        if (std::strstr(e, ".bmp")) {
+          EXPECT_EQ(read_bytes(d + "/" + e), theirs) << e;
+        }
       EXPECT_NE(read_bytes(d + "/qt.png"), theirs);
     }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names_in(d), left);
   }
+}
+
+// An export stopped after its BMP was written (killed before the PNG takes
+// its name) leaves nothing under the picture's names: the next export of
+// that name asks nothing, and it clears what the stopped one left.
+TEST_F(ImageExport, StoppedExportLeavesNoPictureBehind) {
+  g_layout_opts.fetch_or(LAYOUT_THUMBNAILS);
+  auto px = make_image(9, 9);
+  const std::string d = dir + "/k";
+  ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+  std::snprintf(g_image_dir, IMAGE_DIR_SIZE, "%s", d.c_str());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    g_image_unlink = unlink;
+    // The process ends where the first PNG would take its name.
+    g_io_rename = [](const char* from, const char* to) -> int {
+      size_t n = std::strlen(to);
+      if (n > 4 && std::strcmp(to + n - 4, ".png") == 0) _exit(0);
+      return ::rename(from, to);
+    };
+    export_image("k", px.data(), 9, 9, 9);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (const std::string& name : names_in(d)) EXPECT_TRUE(own_temp_name(name.c_str())) << name;
+  headless_reset();
+  EXPECT_EQ(export_image("k", px.data(), 9, 9, 9), 1);
+  EXPECT_EQ(headless_call_count("confirm_overwrite"), 0);
+  EXPECT_EQ(names_in(d), (std::vector<std::string>{"k.png", "kt.png"}));
 }
 
 // The name is one file name in the image folder: a name that would reach
@@ -435,6 +482,31 @@ TEST_F(ImageExport, NameThatLeavesTheImageFolderIsRefused) {
   EXPECT_TRUE(file_exists(dir + "/a..b.png"));
 }
 
+// A name goes into the file names and into one line of the dump file: one
+// that would split the line, is no valid UTF-8, is blank or brings its own
+// forum tags is refused before anything is asked or written.
+TEST_F(ImageExport, NameThatIsNoOneLineOfTextIsRefused) {
+  auto px = make_image(4, 4);
+  const char* const bad[] = {"two\nlines", "tab\there", "bell\a", "del\x7f", "c1\xc2\x85",
+                             "bad\xff",    "cut\xc3",   "cut\xe2\x82", "long\xc0\xaf",
+                             "sur\xed\xa0\x80", "[url=x]y", "a]b", "   "};
+  for (const char* name : bad) {
+    SCOPED_TRACE(name);
+    headless_reset();
+    EXPECT_EQ(export_image(name, px.data(), 4, 4, 4), 0);
+    EXPECT_EQ(headless_log_text(),
+              "Image name must be one line of UTF-8 text without control characters or '[', ']'\n");
+    ASSERT_EQ(headless_log().size(), 1u);
+    EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
+    EXPECT_EQ(headless_call_count("confirm_overwrite"), 0);
+  }
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{});
+  EXPECT_FALSE(file_exists(home + "/xdump.txt"));
+  // Text of any script is a name.
+  ASSERT_EQ(export_image("\xc3\xa9t\xc3\xa9 \xe2\x82\xac", px.data(), 4, 4, 4), 1);
+  EXPECT_EQ(dump(), "[img]http://ROOT/\xc3\xa9t\xc3\xa9 \xe2\x82\xac.png[/img]\n");
+}
+
 // Every thumbnail pixel but those of the first and last rows is sharpened,
 // the first and last columns too. A 9 x 9 picture of uniform 3 x 3 blocks
 // gives a 3 x 3 thumbnail (rows of 12 bytes, 3 of them padding): its middle
@@ -451,7 +523,7 @@ TEST_F(ImageExport, ThumbnailSharpensTheFirstAndLastColumns) {
       std::memset(&px[((size_t)y * 9 + x + 6) * 3], 40, 3);
     }
   ASSERT_EQ(export_image("edge", px.data(), 9, 9, 9), 1);
-  auto t = read_bytes(dir + "/edget.bmp");
+  auto t = g_kept_bytes.back();
   ASSERT_EQ(t.size(), 54u + 3 * 12);
   const std::vector<u8> plain = {100, 100, 100, 100, 100, 100, 100, 100, 100, 0, 0, 0};
   const std::vector<u8> middle = {253, 253, 253, 100, 100, 100, 12, 12, 12, 0, 0, 0};

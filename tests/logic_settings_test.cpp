@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/kept_words.h"
+#include "tests/child_run.h"
 
 namespace {
 
@@ -286,6 +287,17 @@ TEST_F(LogicSettings, MissingDirectoryFailsCleanly) {
   EXPECT_EQ(save_logic_settings(nowhere.c_str()), 0);
   EXPECT_EQ(headless_log_text(), "Can't create temporary file for " + nowhere +
                                      ": No such file or directory\ncan't save settings file\n");
+}
+
+
+// A pipe named xlogic.set, read at start-up before any window shows, is
+// refused at once with its message; the default selectors are used.
+TEST_F(LogicSettings, PipeInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_TRUE(ends_well_in_child([&] {
+    return load_logic_settings(path.c_str()) == -1 && table(0, 1) == 65 &&
+           headless_log_text() == "xlogic.set: can't read (not a regular file), default logic used\n";
+  }));
 }
 
 }  // namespace

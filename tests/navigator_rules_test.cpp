@@ -3,7 +3,9 @@
 // the game-result dialog's texts.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "engine/host.h"
@@ -128,6 +130,37 @@ TEST(NavigatorFields, LoadedValuesShowAsTheyAre) {
   EXPECT_EQ(shown(NAV_ID_MAX_SETS), "100");
   EXPECT_EQ(shown(NAV_ID_RETRACE_TIME), "777");
   EXPECT_EQ(g_chaos_retrace_max_perms.load(), 3500000u);
+}
+
+// A field takes no more characters than its longest text, yet never fewer:
+// whatever a setting holds, loaded or typed, shows whole in its field (the
+// toolkit cuts a text past the field's length).
+TEST(NavigatorFields, LengthHoldsTheLongestShownText) {
+  SavedChaos keep;
+  g_chaos_time = (i16)-1;
+  g_chaos_max_sets = (i16)-1;
+  g_chaos_max_perms = INT32_MIN;
+  g_chaos_retrace_time = 0xFFFF;
+  g_chaos_retrace_max_sets = 0xFFFF;
+  g_chaos_retrace_max_perms = 0xFFFFFFFFu;
+  g_chaos_cand_1 = 728;
+  g_chaos_cand_n = 728;
+  const int fields[] = {NAV_ID_TIME,          NAV_ID_MAX_SETS,         NAV_ID_MAX_PERMS,
+                        NAV_ID_RETRACE_TIME,  NAV_ID_RETRACE_MAX_SETS, NAV_ID_RETRACE_MAX_PERMS,
+                        NAV_ID_CAND_1,        NAV_ID_CAND_N};
+  // The longest texts shown, and the lengths (a candidate field takes one
+  // digit past its limit, so that a value over it is typed and clamped).
+  const int longest[] = {5, 5, 11, 5, 5, 10, 3, 3};
+  const int want[] = {5, 5, 11, 5, 5, 10, 4, 4};
+  for (size_t i = 0; i < std::size(fields); i++) {
+    SCOPED_TRACE(fields[i]);
+    EXPECT_EQ(nav_field_max_length(fields[i]), want[i]);
+    EXPECT_EQ((int)shown(fields[i]).size(), longest[i]);
+  }
+  // A set name: the characters its reader looks at.
+  EXPECT_EQ(nav_field_max_length(NAV_ID_START_SET), 20);
+  EXPECT_EQ(nav_field_max_length(NAV_ID_END_SET), 20);
+  EXPECT_EQ(nav_field_max_length(NAV_ID_SOLVE), 0);
 }
 
 TEST(NavigatorSetNames, AcceptedNamesAndRefusals) {

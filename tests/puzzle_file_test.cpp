@@ -635,6 +635,37 @@ TEST_F(PuzzleFile, RenameUrlAndDefaultCase) {
   EXPECT_EQ(get_i32(&read_bytes(path())[4]), 1);
 }
 
+// The head edits write into a file only when the index would read it whole:
+// a file cut short, or whose count is out of range, is left as it was.
+TEST_F(PuzzleFile, HeadEditsRefuseADamagedFile) {
+  struct Case {
+    const char* label;
+    long keep;  // bytes kept of a two-record file
+    int count;  // header count written over it
+  };
+  const Case cases[] = {
+      {"first record cut", 663, 2},
+      {"second record cut", 128 + 2000 + 1000, 2},
+      {"count past the limit", 128 + 2 * 2000, 2001},
+      {"negative count", 128 + 2 * 2000, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    make_file(2);
+    std::vector<u8> b = read_bytes(path());
+    b.resize((size_t)c.keep);
+    put_i32(&b[0], c.count);
+    write_bytes(path(), b);
+    const std::string damaged = "Puzzle file damaged or truncated, left unchanged: " + path() + "\n";
+    headless_reset();
+    char url[100] = "http://example.org/x";
+    access_puzzle_url(url, nullptr, 0, 1);
+    rename_puzzle("New name", path().c_str(), 0);
+    EXPECT_EQ(log(), damaged + damaged);
+    EXPECT_EQ(read_bytes(path()), b);
+  }
+}
+
 TEST_F(PuzzleFile, ReportFileLimitLine) {
   report_file_limit();
   ASSERT_EQ(headless_log().size(), 1u);

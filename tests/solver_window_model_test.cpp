@@ -238,6 +238,16 @@ TEST(SolverSettings, FieldClamps) {
   for (const auto& c : cases) EXPECT_EQ(clamp_field(c.id, parse_field(c.text)), c.want) << c.id << " " << c.text;
 }
 
+// A solver field takes the digits of its largest value.
+TEST(SolverFields, LengthIsTheDigitsOfTheLargestValue) {
+  const struct {
+    int id, length;
+  } cases[] = {{FIELD_MIN_TRUTHS, 2}, {FIELD_MAX_TRUTHS, 2}, {FIELD_PERM_MIN, 2}, {FIELD_PERM_MAX, 4},
+               {FIELD_STEP_CANDS, 1}, {FIELD_LINK_CANDS, 1}, {FIELD_DEFER, 2},    {FIELD_PATH_LIMIT, 2},
+               {12345, 0}};
+  for (const auto& c : cases) EXPECT_EQ(field_max_length(c.id), c.length) << c.id;
+}
+
 TEST(SolverSettings, DefsValuesAreClampedLikeTypedOnes) {
   DefsRecord d;
   defs_set_defaults(d);

@@ -162,6 +162,9 @@ TEST_F(ViewHandover, RegionOutsideTheFrameIsKeptInside) {
   g_pan_y = -5000;
   blit_view();
   EXPECT_EQ(headless_call_count("gui_callback"), 2);
+  // The later painters' tests take the pan as it rests.
+  g_pan_x = 0;
+  g_pan_y = 0;
 }
 
 TEST_F(ViewHandover, ViewWaitsForTheImageLock) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/log.h"
@@ -11,12 +12,23 @@
 i32 g_dump_fd;
 i32 g_solver_dump_fd;
 
+// The old file is removed and a new one made in its place. Only a regular
+// file is removed: a link, pipe or directory of that name is left alone and
+// refused, and the new file is made exclusively, never through a link that
+// appeared in between.
 static int open_fresh(i32& fd, const char* name, const char* fail_msg) {
   if (fd == 0) {
-    unlink(name);
-    fd = open(name, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      int err = errno;
+    struct stat st;
+    int err = 0;
+    if (lstat(name, &st) == 0 && !S_ISREG(st.st_mode))
+      err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (unlink(name) != 0 && errno != ENOENT)
+      err = errno;
+    if (err == 0) {
+      fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
+      if (fd < 0) err = errno;
+    }
+    if (err) {
       fd = -1;
       log_text(fail_msg, LOG_ERROR);
       log_file_reason(name, err);

@@ -29,7 +29,8 @@ void log_file_reason(const char* path, int err) {
   int len = (int)strlen(path);
   const char* cut = len > shown_max ? "..." : "";
   struct stat st;
-  const bool odd = err == EINVAL && stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  // A link counts as what it is: the writes that refuse one leave it alone.
+  const bool odd = err == EINVAL && lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
   log_fmt(LOG_FILE_ERROR, "%s%s: %s\n", cut, len > shown_max ? path + len - shown_max : path,
           odd ? "not a regular file" : strerror(err));
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/name_text.h"
 #include "engine/files/file_io.h"
 #include "engine/host.h"
 
@@ -125,35 +126,50 @@ bool pfe_scan_tree(const char* root, std::vector<PfeEntry>* out) {
   return true;
 }
 
-// One path component without control characters, at most max bytes.
+static const char SUD_EXT[] = ".sud";
+static const size_t SUD_EXT_LEN = sizeof SUD_EXT - 1;
+
+static bool ends_with_sud(const std::string& name) {
+  return name.size() > SUD_EXT_LEN && name.compare(name.size() - SUD_EXT_LEN, SUD_EXT_LEN, SUD_EXT) == 0;
+}
+
+// One path component of valid UTF-8 without control characters, not blank,
+// at most max bytes.
 static bool component_ok(const char* name, size_t max) {
   if (!name || !*name) return false;
   if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
-  size_t n = 0;
-  for (const char* p = name; *p; p++, n++) {
-    unsigned char c = (unsigned char)*p;
-    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
-  }
-  return n <= max;
+  if (std::strpbrk(name, "/\\") || !name_text_ok(name)) return false;
+  return std::strlen(name) <= max;
 }
 
-bool pfe_name_ok(const char* name) { return component_ok(name, PFE_NAME_MAX); }
+bool pfe_name_ok(const char* name) {
+  if (!component_ok(name, PFE_ENTRY_NAME_MAX)) return false;
+  // The characters a user may give; a file's ".sud" comes on top.
+  std::string stem = name;
+  if (ends_with_sud(stem)) stem.resize(stem.size() - SUD_EXT_LEN);
+  return utf8_chars(stem.c_str(), stem.size()) <= PFE_NAME_MAX;
+}
 
 bool pfe_rename_name(const char* answer, bool file, char* out, size_t size) {
-  if (!answer) return false;
-  const char* ext = file ? ".sud" : "";
+  if (!answer || !name_text_ok(answer)) return false;
+  const char* ext = file ? SUD_EXT : "";
   const size_t ext_len = std::strlen(ext);
+  // A file's answer that already ends in ".sud" keeps one.
+  std::string given = answer;
+  if (file && ends_with_sud(given)) given.resize(given.size() - SUD_EXT_LEN);
   // Whole characters only: a byte that continues a UTF-8 sequence is never
   // where the cut falls.
   size_t bytes = 0;
-  for (int chars = 0; answer[bytes] && chars < PFE_NAME_MAX; chars++) {
+  for (int chars = 0; bytes < given.size() && chars < PFE_NAME_MAX; chars++) {
     size_t next = bytes + 1;
-    while ((answer[next] & 0xC0) == 0x80) next++;
+    while (next < given.size() && (given[next] & 0xC0) == 0x80) next++;
     if (next + ext_len > PFE_ENTRY_NAME_MAX) break;
     bytes = next;
   }
   if (bytes == 0) return false;
-  std::string name(answer, bytes);
+  std::string name(given, 0, bytes);
+  // The name without its extension is a name of its own: "." is none.
+  if (!component_ok(name.c_str(), PFE_ENTRY_NAME_MAX)) return false;
   name += ext;
   if (name.size() + 1 > size || !component_ok(name.c_str(), PFE_ENTRY_NAME_MAX)) return false;
   std::memcpy(out, name.c_str(), name.size() + 1);
@@ -164,8 +180,10 @@ static bool cut_name(const char* answer, const char* suffix, char* out, size_t s
   if (!answer) return false;
   const char* dot = std::strchr(answer, '.');
   size_t n = dot ? (size_t)(dot - answer) : std::strlen(answer);
-  if (n == 0 || n > PFE_NAME_MAX) return false;
+  // The limit is one of characters, the extension not counted.
+  if (n == 0 || utf8_chars(answer, n) > PFE_NAME_MAX) return false;
   std::string name(answer, n);
+  if (!component_ok(name.c_str(), PFE_ENTRY_NAME_MAX)) return false;
   name += suffix;
   if (name.size() + 1 > size || !pfe_name_ok(name.c_str())) return false;
   std::memcpy(out, name.c_str(), name.size() + 1);

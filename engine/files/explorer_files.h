@@ -19,8 +19,8 @@ enum : int {
   PFE_OPEN_PATH_MAX = 797,
   // Relative paths the scan keeps.
   PFE_REL_PATH_MAX = 799,
-  // Longest name a user may give an entry (bytes); a rename keeps this many
-  // characters of the answer.
+  // Longest name a user may give an entry, in characters (a file's ".sud"
+  // not counted); a rename keeps this many characters of the answer.
   PFE_NAME_MAX = 200,
   // Longest entry name in bytes the file systems take.
   PFE_ENTRY_NAME_MAX = 255,
@@ -59,13 +59,16 @@ char* puzzle_display_name(char* rel);
 // left out. False when the root cannot be opened (the root alone is listed).
 bool pfe_scan_tree(const char* root, std::vector<PfeEntry>* out);
 
-// A name the user typed for an entry: one path component, not empty, not "."
-// or "..", no '/' or '\\' or control character, at most PFE_NAME_MAX bytes.
+// A name the user typed for an entry: one path component of valid UTF-8, not
+// blank, not "." or "..", no '/' or '\\' or control character, at most
+// PFE_NAME_MAX characters (a file's ".sud" not counted) and
+// PFE_ENTRY_NAME_MAX bytes.
 bool pfe_name_ok(const char* name);
 // The new name of a renamed entry: the answer's first PFE_NAME_MAX
 // characters (fewer when the name would pass PFE_ENTRY_NAME_MAX bytes; a
-// UTF-8 character is never split), then ".sud" for a file. False when that is
-// no valid name or does not fit size.
+// UTF-8 character is never split), then ".sud" for a file (an answer that
+// ends in ".sud" keeps its own). False when the answer or the name before the
+// extension is no valid name, or it does not fit size.
 bool pfe_rename_name(const char* answer, bool file, char* out, size_t size);
 // The name of a new puzzle file: the answer cut at its first '.', with
 // ".sud" appended; false when that leaves no valid name.

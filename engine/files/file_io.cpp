@@ -80,21 +80,6 @@ long file_length(int fd) {
   return (long)st.st_size;
 }
 
-int open_regular(const char* path, int flags) {
-  int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  const bool seen = fstat(fd, &st) == 0;
-  if (!seen || !S_ISREG(st.st_mode)) {
-    int err = !seen ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
 long read_file(const char* path, u8* buf, long cap, bool* larger) {
   if (larger) *larger = false;
   int fd = open_regular(path, O_RDONLY);
@@ -457,6 +442,14 @@ int ReplaceWriter::commit() {
   }
   temp_.clear();
   discard();
+  return REPLACE_OK;
+}
+
+int ReplaceWriter::close_temp() {
+  if (fd_ < 0) return REPLACE_FAILED;
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(errno);
   return REPLACE_OK;
 }
 

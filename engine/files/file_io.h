@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/types.h>
 
+#include "engine/core/regular_file.h"
 #include "engine/core/types.h"
 
 // Longest joined path a file operation accepts.
@@ -29,10 +30,6 @@ long read_at(int fd, void* buf, size_t n, long off);
 // Writes all n bytes at off; false on any error or short write.
 bool write_at(int fd, const void* buf, size_t n, long off);
 long file_length(int fd);
-// Opens path (flags as for open, O_CLOEXEC added) only when it is a regular
-// file, without waiting on a pipe that has no writer; -1 with errno set
-// otherwise (EISDIR for a directory, EINVAL for any other kind).
-int open_regular(const char* path, int flags);
 // Reads a file's first cap bytes into buf; its length (at most cap), or -1
 // with errno set when it cannot be opened. *larger, when given, tells whether
 // the file holds more than cap bytes.
@@ -118,6 +115,11 @@ class ReplaceWriter {
   int fail(int err);
   // Flushes and closes the temporary and renames it over the target.
   int commit();
+  // Closes the temporary without giving it the target's name: it stays,
+  // locked, under temp_name() until the writer is dropped, which removes it.
+  // For a file that is only a step towards the target (a picture's BMP).
+  int close_temp();
+  const char* temp_name() const { return temp_.c_str(); }
 
  private:
   void discard();

@@ -15,6 +15,7 @@
 #include "engine/core/dump_files.h"
 #include "engine/core/engine_lock.h"
 #include "engine/core/log.h"
+#include "engine/core/name_text.h"
 #include "engine/files/file_io.h"
 #include "engine/host.h"
 #include "engine/render/logic_diagram.h"
@@ -278,9 +279,15 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
     log_fmt(LOG_ERROR, "Image name must be a file name without '/', '.' or '..': %s\n", name);
     return 0;
   }
-  char bmp[IMAGE_PATH_MAX], png[IMAGE_PATH_MAX], tbmp[IMAGE_PATH_MAX], tpng[IMAGE_PATH_MAX];
-  if (!image_path(bmp, g_image_dir, name, ".bmp") || !image_path(png, g_image_dir, name, ".png") ||
-      !image_path(tbmp, g_image_dir, name, "t.bmp") || !image_path(tpng, g_image_dir, name, "t.png")) {
+  // The name goes into file names and into one line of the dump file, where
+  // the forum reads brackets as its own tags.
+  if (!name_text_ok(name) || std::strpbrk(name, "[]")) {
+    log_text("Image name must be one line of UTF-8 text without control characters or '[', ']'\n",
+             LOG_ERROR);
+    return 0;
+  }
+  char png[IMAGE_PATH_MAX], tpng[IMAGE_PATH_MAX];
+  if (!image_path(png, g_image_dir, name, ".png") || !image_path(tpng, g_image_dir, name, "t.png")) {
     log_text("export_image: image path too long\n", LOG_ERROR);
     return 0;
   }
@@ -288,11 +295,14 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
   const int tw = width / 3, th = height / 3;
   // Narrower or lower than a block has no thumbnail pixel.
   const bool thumb_written = thumbs && tw > 0 && th > 0;
-  // Every file the export writes, asked about first: nothing is written
-  // until each is known to be replaceable and the user agreed.
-  const char* outputs[] = {png, bmp, tpng, tbmp};
-  const int output_count = thumb_written ? 4 : 2;
-  bool there[4] = {};
+  // Every file the export leaves, asked about first: nothing is written
+  // until each is known to be replaceable and the user agreed. The BMPs are
+  // steps towards the PNGs: they live under temporary names beside them and
+  // never take a name of their own, so a stopped export leaves no picture
+  // that looks finished.
+  const char* outputs[] = {png, tpng};
+  const int output_count = thumb_written ? 2 : 1;
+  bool there[2] = {};
   for (int i = 0; i < output_count; i++)
     if (!replaceable_file(outputs[i], &there[i])) {
       log_text("Can't open output, check image directory setting\n", LOG_ERROR);
@@ -301,7 +311,7 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
   for (int i = 0; i < output_count; i++)
     if (g_movie_mode == 0 && there[i] && !confirm_overwrite(outputs[i])) return 0;
   ReplaceWriter out, tout;
-  if (out.open(bmp, false) != REPLACE_OK || (thumb_written && tout.open(tbmp, false) != REPLACE_OK)) {
+  if (out.open(png, false) != REPLACE_OK || (thumb_written && tout.open(tpng, false) != REPLACE_OK)) {
     log_text("Can't open output, check image directory setting\n", LOG_ERROR);
     return 0;
   }
@@ -338,19 +348,19 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
   }
   // Each writer logs its own failure with the file and the reason.
   if (!ok && written) out.fail(errno);
-  else if (ok && out.commit() != REPLACE_OK) ok = false;
-  const bool bmp_placed = ok;
+  else if (ok && out.close_temp() != REPLACE_OK) ok = false;
+  const bool bmp_made = ok;
   if (ok && thumb_written) {
     errno = 0;
     if (!write_thumb(tfd, thumb, tw, th, trow, (g_defs.interface_opts & INTERFACE_EQUAL_THUMBS) != 0,
                      background)) {
       ok = false;
       tout.fail(errno);
-    } else if (tout.commit() != REPLACE_OK) {
+    } else if (tout.close_temp() != REPLACE_OK) {
       ok = false;
     }
   }
-  const bool tbmp_placed = ok && thumb_written;
+  const bool tbmp_made = ok && thumb_written;
   // A buffer that could not be had was logged already.
   if (!ok && written) log_text("Can't write image file\n", LOG_ERROR);
   g_redraw_request = 0;
@@ -358,8 +368,8 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
   std::free(rows);
   rabcode(4);
   if (ok) {
-    int converted = bmp_to_png(bmp, png);
-    int tconverted = thumb_written ? bmp_to_png(tbmp, tpng) : 0;
+    int converted = bmp_to_png(out.temp_name(), png);
+    int tconverted = thumb_written ? bmp_to_png(tout.temp_name(), tpng) : 0;
     // A picture without its PNG is not saved.
     if (!converted || (thumb_written && !tconverted)) {
       log_fmt(LOG_ERROR, "Can't write image %s\n", !converted ? png : tpng);
@@ -384,9 +394,10 @@ int export_image(const char* name, const u8* pixels, int width, int height, int 
     }
     if (n > 0 && n < (int)sizeof line) dump_text(line, 1);
   }
-  // The BMPs that were renamed into place; a failed write left none.
-  if (bmp_placed) g_image_unlink(bmp);
-  if (tbmp_placed) g_image_unlink(tbmp);
+  // The BMPs that were made; a failed write left none. Their writers remove
+  // whatever is left of them.
+  if (bmp_made) g_image_unlink(out.temp_name());
+  if (tbmp_made) g_image_unlink(tout.temp_name());
   image_palette_off(saved);
   return ok ? 1 : 0;
 }

@@ -30,7 +30,8 @@ extern char g_image_host[64];
 // The directory the images are written to, kept in the defs record.
 extern char g_image_dir[IMAGE_DIR_SIZE];
 
-// Removes the BMP files after their conversion; tests replace it to keep them.
+// Removes the BMP files (under their temporary names) after their conversion;
+// tests replace it to read them first.
 extern int (*g_image_unlink)(const char* path);
 
 // Writes pixels (B, G, R, rows top down, stride_px pixels a row) as the image

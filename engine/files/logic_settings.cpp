@@ -65,13 +65,14 @@ static int read_all(int fd, u8* buf, int size, bool* failed) {
 }
 
 int load_logic_settings(const char* path) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Read at start-up before any window: a pipe of that name must not wait.
+  int fd = open_regular(path, O_RDONLY);
   if (fd < 0) {
     int err = errno;
     fill_default_selectors();
     if (err == ENOENT) return 0;
     log_fmt(LOG_FILE_ERROR, LOGIC_SETTINGS_NAME ": can't read (%s), default logic used\n",
-            strerror(err));
+            err == EINVAL ? "not a regular file" : strerror(err));
     return -1;
   }
   u8 buf[LOGIC_SETTINGS_SIZE];

@@ -640,9 +640,15 @@ static int open_record(const char* path, int index, u8* head, std::optional<Targ
   if (fd == -1) report_open_failure("Can't open puzzle file\n", LOG_FILE_ERROR, path, errno);
   if (fd < 0) return -1;
   u8 header[PUZZLE_HEADER_SIZE];
-  int count = read_at(fd, header, sizeof header, 0) == PUZZLE_HEADER_SIZE
-                  ? get_i32(header + H_COUNT)
-                  : 0;
+  const bool have_header = read_at(fd, header, sizeof header, 0) == PUZZLE_HEADER_SIZE;
+  int count = have_header ? get_i32(header + H_COUNT) : 0;
+  // A write lands only in a file the index would read whole.
+  if (write && (!have_header || count < 0 || count > MAX_PUZZLES ||
+                file_length(fd) < puzzle_extent(count))) {
+    report_damaged(path);
+    close(fd);
+    return -1;
+  }
   const char* fail = nullptr;
   if (count <= 0)
     fail = "Empty puzzle file\n";

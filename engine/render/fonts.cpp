@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 #include "engine/host.h"
 
 const FontEntry font_table[NFONTS] = {
@@ -49,9 +52,12 @@ int loadfont() {
     total += bytes;
     char path[FONT_FILE_NAME_SIZE + 16];
     std::snprintf(path, sizeof path, "./gfonts/%.*s", FONT_FILE_NAME_SIZE - 1, f.file);
-    int fd = open(path, O_RDONLY);
+    int fd = open_regular(path, O_RDONLY);
     if (fd < 0) {
+      const int err = errno;
       log_text("loadfont:can't open file\n", LOG_ERROR);
+      // A missing font says enough; anything else names the file and why.
+      if (err != ENOENT) log_file_reason(path, err);
       continue;
     }
     if (lseek(fd, FONT_FILE_HEADER, SEEK_SET) == FONT_FILE_HEADER) {

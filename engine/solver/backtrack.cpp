@@ -1,9 +1,14 @@
 #include "engine/solver/backtrack.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 #include "engine/core/stopwatch.h"
 #include "engine/host.h"
 #include "engine/solver/count_kernel.h"
@@ -296,9 +301,13 @@ enum : int { BT_LINE_BUF = 128, BT_REPORT_EVERY = 10000 };
 
 int bt_check_file(const char* path) {
   g_stop_request = 0;
-  FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  const int fd = path ? open_regular(path, O_RDONLY) : -1;
+  const int err = errno;
+  FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (!f) {
+    if (fd >= 0) close(fd);
     log_text("Can't open puzzle\n", LOG_NOTICE);
+    if (path && fd < 0 && err != ENOENT) log_file_reason(path, err);
     return -1;
   }
   char line[BT_LINE_BUF];

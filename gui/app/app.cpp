@@ -258,7 +258,11 @@ bool MyApp::OnInit() {
   {
     wxLogNull quiet;
     wxIcon icon;
-    if (icon.LoadFile("iconx.ico", wxBITMAP_TYPE_ICO)) frame->SetIcon(icon);
+    wxImage img;
+    if (load_image_file(img, "iconx.ico", wxBITMAP_TYPE_ICO)) {
+      icon.CopyFromBitmap(wxBitmap(img));
+      frame->SetIcon(icon);
+    }
   }
   // The board's layout words before the engine starts: it derives its board
   // geometry from them without waiting for the frame's first relayout.

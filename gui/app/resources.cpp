@@ -1,6 +1,13 @@
 #include "gui/app/resources.h"
 
+#include <fcntl.h>
 #include <wx/image.h>
+#include <wx/wfstream.h>
+
+#include <cerrno>
+
+#include "engine/core/log.h"
+#include "engine/core/regular_file.h"
 
 // The event types are made here, in this order, before any window exists.
 const wxEventType EVT_ENGINE_MESSAGE = wxNewEventType();
@@ -115,6 +122,16 @@ int g_bitmaps_loaded = 0;
 wxCursor g_board_cursor;
 wxFont g_main_font;
 
+bool load_image_file(wxImage& img, const char* path, wxBitmapType type) {
+  const int fd = open_regular(path, O_RDONLY);
+  if (fd < 0) {
+    if (errno != ENOENT) log_file_reason(path, errno);
+    return false;
+  }
+  wxFileInputStream in(fd);  // closes fd
+  return in.IsOk() && img.LoadFile(in, type) && img.IsOk();
+}
+
 void load_toolbar_bitmaps() {
   if (g_bitmaps_loaded) return;
   // A missing file leaves an invalid bitmap without a mask (the toolkit logs
@@ -123,7 +140,9 @@ void load_toolbar_bitmaps() {
   for (int i = 0; i < BITMAP_COUNT; i++) {
     wxBitmap* bmp = new wxBitmap();
     wxMask* mask = nullptr;
-    if (bmp->LoadFile(bitmap_paths[i], wxBITMAP_TYPE_BMP) && bmp->IsOk()) {
+    wxImage img;
+    if (load_image_file(img, bitmap_paths[i], wxBITMAP_TYPE_BMP)) *bmp = wxBitmap(img);
+    if (bmp->IsOk()) {
       mask = new wxMask(*bmp, key);
       bmp->SetMask(mask);
     }

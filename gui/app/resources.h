@@ -49,3 +49,7 @@ extern const char* const startup_error_texts[STARTUP_ERROR_COUNT];
 // Loads the 116 bitmaps with their transparent colour and builds the board
 // cursor from bitmap 7; later calls do nothing.
 void load_toolbar_bitmaps();
+// Reads a picture file into img, only when it is a regular file (a pipe of
+// that name is never waited on); false when it cannot be read, logged with
+// the reason when the file is there but refused.
+bool load_image_file(wxImage& img, const char* path, wxBitmapType type);

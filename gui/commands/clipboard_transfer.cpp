@@ -178,6 +178,7 @@ void save_grid_image(wxWindow* window, int flags) {
   block_key_input(1);
   wxTextEntryDialog dialog(window, "Image name:", "Save Image", wxString::FromUTF8(name.c_str()),
                            wxOK | wxCANCEL);
+  dialog.SetMaxLength(IMAGE_NAME_MAX);
   if (dialog.ShowModal() == wxID_OK) {
     const wxString value = dialog.GetValue();
     wxScopedCharBuffer utf8 = value.utf8_str();
@@ -199,9 +200,10 @@ void load_case_dialog(int arg) {
   run_on_gui([]() {
     block_key_input(1);
     wxTextEntryDialog dialog(nullptr, "Load Case Number:", "Load Case Number", "0", wxOK | wxCANCEL);
+    dialog.SetMaxLength(CASE_NUMBER_DIGITS);
     if (dialog.ShowModal() == wxID_OK) {
       long n = std::strtol(dialog.GetValue().utf8_str().data(), nullptr, 10);
-      int k = n >= 1 && n <= 1000000 ? (int)(n - 1) : 0;
+      int k = n >= 1 && n <= CASE_NUMBER_LAST ? (int)(n - 1) : 0;
       if (k >= g_puzzle_count) k = 0;
       case_num = k;
       g_cur_case = k;

@@ -10,6 +10,8 @@ class wxWindow;
 
 // Longest pasted text in UTF-8 bytes; a longer one is refused.
 enum : int { PASTE_TEXT_MAX = 2998, IMAGE_NAME_MAX = 199 };
+// Case numbers the "Load Case Number" dialog takes: 1 to CASE_NUMBER_LAST.
+enum : int { CASE_NUMBER_LAST = 1000000, CASE_NUMBER_DIGITS = 7 };
 // A save waits at most this long for the engine lock.
 enum : int { IMAGE_LOCK_TRIES = 50, IMAGE_LOCK_WAIT_MS = 4 };
 // save_grid_image flags: the image type in bits 0-3 (the last region again,

@@ -17,6 +17,8 @@
 char g_msg_buf[MSG_BUF_SIZE];
 char g_picked_path[PICKED_PATH_SIZE];
 static wxString g_entry_message, g_entry_caption, g_entry_value;
+// Characters the entry takes: what the answer keeps of them.
+static unsigned long g_entry_max = CASE_NAME_CUT;
 
 static const char* const g_resave_error_texts[3] = {
     "Can't resave this puzzle, please save as a new puzzle.",
@@ -30,6 +32,7 @@ enum : int { ALIAS_SAVE = 17921, ALIAS_APPEND = 17923, ALIAS_AFTER = 17919, ALIA
 static bool ask_with_dialog(wxWindow* parent, std::string* answer) {
   wxTextEntryDialog dialog(parent, g_entry_message, g_entry_caption, g_entry_value,
                            wxOK | wxCANCEL, wxDefaultPosition);
+  dialog.SetMaxLength(g_entry_max);
   if (dialog.ShowModal() != wxID_OK) return false;
   *answer = std::string(dialog.GetValue().utf8_str());
   return true;
@@ -89,6 +92,7 @@ static void save_through_dialog(wxWindow* parent, int id, int index, const char*
   g_entry_caption = wxString::FromUTF8(caption);
   if (id == 229) g_entry_value = wxString::FromUTF8(g_puzzle_url);
   else g_entry_value = wxString::FromUTF8(g_pfe_kind == 2 ? g_logic_name : g_case_name);
+  g_entry_max = id == 229 ? URL_CUT : CASE_NAME_CUT;
   u32 saved_layout = 0;
   if (sample) {
     if (!with_engine([id] {
@@ -131,6 +135,7 @@ static void insert_through_dialog(wxWindow* parent, bool after) {
   g_entry_message = wxString::FromUTF8(g_msg_buf);
   g_entry_caption = caption;
   g_entry_value = wxString::FromUTF8(g_case_name);
+  g_entry_max = CASE_NAME_CUT;
   std::string answer;
   if (!ask_text(parent, &answer)) return;
   const int sel = csel_number;

@@ -1,10 +1,13 @@
 #include "gui/commands/frame_services.h"
 
+#include <gtk/gtk.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <wx/clipbrd.h>
 #include <wx/dirdlg.h>
 #include <wx/numdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/textdlg.h>
 #include <wx/wx.h>
 
 #include <cstdio>
@@ -24,7 +27,9 @@ extern char** environ;
 i32 g_exit_confirmed = 0;
 const char* g_opener_program = "xdg-open";
 
-enum : int { IMAGE_INDEX_MAX = 9999, ABOUT_MAX = 1000 };
+enum : int { IMAGE_INDEX_MAX = 9999, IMAGE_INDEX_DIGITS = 4, ABOUT_MAX = 1000 };
+// The help search takes a keyword, not a text.
+enum : int { HELP_WORD_MAX = 64 };
 
 static const char ABANDON_TEXT[] = "\nAbandon Changes?             \n";
 static const char ABANDON_CAPTION[] = "Exit Quelt...";
@@ -111,7 +116,9 @@ void VekFrame::OnHelp(wxCommandEvent& event) {
     case 7: anchor = "Tutorial"; break;
     case 9: anchor = "sudoku"; break;
     case 8: {
-      wxString word = wxGetTextFromUser("Search for?", "Search help for keyword", "", this);
+      wxTextEntryDialog dialog(this, "Search for?", "Search help for keyword", "", wxOK | wxCANCEL | wxCENTRE);
+      dialog.SetMaxLength(HELP_WORD_MAX);
+      const wxString word = dialog.ShowModal() == wxID_OK ? dialog.GetValue() : wxString();
       if (!word.empty()) open_help_page("contents.htm", "");
       return;
     }
@@ -146,11 +153,22 @@ void VekFrame::OnSetImageDirectory(wxCommandEvent& event) {
   pick_image_directory(this, "Select Image File Directory");
 }
 
+// The number dialog with its field held to the digits of the largest index
+// (the toolkit's spin field is an entry of its own).
+class ImageIndexDialog : public wxNumberEntryDialog {
+ public:
+  explicit ImageIndexDialog(wxWindow* parent)
+      : wxNumberEntryDialog(parent, "Enter Image File Index.\n", "[0 to 9999]", "Image File Index",
+                            g_defs.g_image_index, 0, IMAGE_INDEX_MAX) {
+    if (m_spinctrl && m_spinctrl->GetHandle())
+      gtk_entry_set_max_length(GTK_ENTRY(m_spinctrl->GetHandle()), IMAGE_INDEX_DIGITS);
+  }
+};
+
 void VekFrame::OnSetImageIndex(wxCommandEvent& event) {
   (void)event;
-  long k = wxGetNumberFromUser("Enter Image File Index.\n", "[0 to 9999]", "Image File Index",
-                               g_defs.g_image_index, 0, IMAGE_INDEX_MAX, this);
-  if (k != -1) g_defs.g_image_index = (u16)k;
+  ImageIndexDialog dialog(this);
+  if (dialog.ShowModal() == wxID_OK) g_defs.g_image_index = (u16)dialog.GetValue();
 }
 
 void VekFrame::OnAbout(wxCommandEvent& event) {

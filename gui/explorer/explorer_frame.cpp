@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "gui/app/resources.h"
 #include "gui/app/app.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
@@ -234,8 +235,12 @@ void D_POP5::VwXinit() {
 
   g_pfe_keep_enabled = 0;
   g_pfe_ready = 1;
-  wxIcon icon;
-  if (wxFileExists("bitmaps/explore2.ico") && icon.LoadFile("bitmaps/explore2.ico", wxBITMAP_TYPE_ICO)) SetIcon(icon);
+  wxImage icon_image;
+  if (load_image_file(icon_image, "bitmaps/explore2.ico", wxBITMAP_TYPE_ICO)) {
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(icon_image));
+    SetIcon(icon);
+  }
   m_keepButton->Enable(false);
   SetBackgroundColour(frame_colour_rgb());
   g_pfe_open_3d_2d = 0;

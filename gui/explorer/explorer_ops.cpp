@@ -19,6 +19,8 @@ static bool ask_text_dialog(wxWindow* parent, const wxString& message, const wxS
                             std::string* answer) {
   block_key_input(1);
   wxTextEntryDialog dialog(parent, message, caption, value, wxOK | wxCANCEL);
+  // A name and its ".sud": the answers keep no more.
+  dialog.SetMaxLength(PFE_NAME_MAX + 4);
   const bool ok = dialog.ShowModal() == wxID_OK;
   block_key_input(0);
   if (ok) *answer = std::string(dialog.GetValue().utf8_str());
@@ -252,7 +254,9 @@ void paste_file(int ask_name) {
                         &answer) ||
         answer.empty())
       return;
-    name = sud ? answer + ".sud" : answer;
+    // An answer that ends in ".sud" keeps its own.
+    const bool has_ext = answer.size() > 4 && answer.compare(answer.size() - 4, 4, ".sud") == 0;
+    name = sud && !has_ext ? answer + ".sud" : answer;
   }
   if (!pfe_name_ok(name.c_str())) {
     log_text("Paste: bad name\n", 3);

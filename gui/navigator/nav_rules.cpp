@@ -90,6 +90,26 @@ bool nav_field_complete(int id, const char* text) {
   return false;
 }
 
+int nav_field_max_length(int id) {
+  switch (id) {
+    // 16-bit settings shown unsigned.
+    case NAV_ID_TIME:
+    case NAV_ID_MAX_SETS:
+    case NAV_ID_RETRACE_TIME:
+    case NAV_ID_RETRACE_MAX_SETS: return 5;
+    // A signed 32-bit setting, and an unsigned one.
+    case NAV_ID_MAX_PERMS: return 11;
+    case NAV_ID_RETRACE_MAX_PERMS: return 10;
+    // Three digits (row, column, digit) and one more, so that a value past
+    // the limit can be typed and is clamped to it.
+    case NAV_ID_CAND_1:
+    case NAV_ID_CAND_N: return 4;
+    case NAV_ID_START_SET:
+    case NAV_ID_END_SET: return SET_NAME_SCAN;
+    default: return 0;
+  }
+}
+
 void nav_field_text(int id, char* out, size_t size) {
   if (size == 0) return;
   out[0] = 0;

@@ -78,6 +78,10 @@ i32 nav_apply_field(int id, const char* text);
 bool nav_field_complete(int id, const char* text);
 // The text a field shows for its setting ("" for "no candidate").
 void nav_field_text(int id, char* out, size_t size);
+// Characters field id takes (the numeric fields and the set-name fields):
+// the longest text its setting shows, or the part of a set name the reader
+// looks at. 0 for other ids.
+int nav_field_max_length(int id);
 
 // Takes a set name for the Start (2012) or End (2013) field: a name of set
 // 0-325 is stored, anything else leaves the setting. Returns the setting in

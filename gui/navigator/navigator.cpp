@@ -219,6 +219,7 @@ void D_POP6::VwXinit() {
         break;
       case FIELD: {
         wxTextCtrl* f = new wxTextCtrl(this, row.id, text, at, size, wxTE_PROCESS_ENTER);
+        f->SetMaxLength(nav_field_max_length(row.id));
         fit_to_widest(f, row.id);
         f->Bind(wxEVT_KILL_FOCUS, &D_POP6::OnFieldCommit, this);
         f->Bind(wxEVT_TEXT_ENTER, &D_POP6::OnFieldCommit, this);
@@ -228,6 +229,7 @@ void D_POP6::VwXinit() {
       }
       case SETFIELD: {
         PTextCtrl* f = new PTextCtrl(this, row.id, text, at, size);
+        f->SetMaxLength(nav_field_max_length(row.id));
         fit_to_widest(f, row.id);
         (row.id == NAV_ID_START_SET ? g_nav_start_field : g_nav_end_field) = f;
         made = f;

@@ -5,6 +5,7 @@
 #include <wx/wx.h>
 
 #include "engine/engine.h"
+#include "gui/app/resources.h"
 #include "gui/solver/solver_window.h"
 
 void ensure_ico_handler();
@@ -72,7 +73,7 @@ void PTree::LoadIcons() {
     wxBitmap& bmp = s_tree_icons[k];
     if (!bmp.IsOk()) {
       wxImage img;
-      if (img.LoadFile(tree_icon_files[k], wxBITMAP_TYPE_ICO) && img.IsOk())
+      if (load_image_file(img, tree_icon_files[k], wxBITMAP_TYPE_ICO))
         bmp = wxBitmap(img.Scale(TREE_ICON_SIZE, TREE_ICON_SIZE));
       else
         bmp = wxBitmap(TREE_ICON_SIZE, TREE_ICON_SIZE);

@@ -219,6 +219,12 @@ int clamp_field(int id, int value) {
   return value;
 }
 
+int field_max_length(int id) {
+  for (const auto& f : field_ranges)
+    if (f.id == id) return std::snprintf(nullptr, 0, "%d", f.hi);
+  return 0;
+}
+
 void clamp_solver_defs(DefsRecord& d) {
   d.shs_min_truths = (u8)clamp_field(FIELD_MIN_TRUTHS, d.shs_min_truths);
   d.shs_max_truths = (u8)clamp_field(FIELD_MAX_TRUTHS, d.shs_max_truths);

@@ -108,6 +108,9 @@ enum : int {
 int parse_field(const char* text);
 // The value the field keeps; ids that are not fields return value.
 int clamp_field(int id, int value);
+// Characters field id takes: the digits of its largest value; 0 for ids
+// that are not fields.
+int field_max_length(int id);
 // Clamps every solver field of the defs record into its field's range.
 struct DefsRecord;
 void clamp_solver_defs(DefsRecord& d);

@@ -1,5 +1,6 @@
 // The solver window's construction and layout: the event tables, the controls
 // and the parts built after the first paint, sizing and the interface level.
+#include "gui/app/resources.h"
 #include "gui/solver/solver_window.h"
 
 #include <gtk/gtk.h>
@@ -194,6 +195,7 @@ void tip(wxWindow* w, const char* t, const char* h) {
 
 static STextCtrl* field(wxWindow* p, int id, int x, int y, int w, const char* t, const char* h) {
   STextCtrl* f = new STextCtrl(p, id, "xs", wxPoint(x, y), wxSize(w, 20), 0);
+  f->SetMaxLength(field_max_length(id));
   tip(f, t, h);
   return f;
 }
@@ -325,6 +327,7 @@ void D_POP::CreateControls() {
   }
   label(this, "Score:", 6, 7, 50, 18, 1);
   m_score = new wxTextCtrl(this, wxID_ANY, "SCORE :", wxPoint(20, 24), wxSize(150, 20), wxTE_WORDWRAP);
+  m_score->SetMaxLength(sizeof(StepDocument::score));
   g_shs_found_label = label(this, "Found:", 30, 46, 100, 18, 1);
   g_shs_found_label->SetForegroundColour(wxColour(96, 96, 96));
   g_shs_time_label = label(this, "Time:", 30, 61, 100, 18, 1);
@@ -337,7 +340,7 @@ void D_POP::CreateControls() {
     // Read once a run: the faces do not change.
     if (!g_shs_bitmaps[i].IsOk()) {
       wxImage img;
-      if (img.LoadFile(g_smile_icon_names[i], wxBITMAP_TYPE_ICO) && img.IsOk())
+      if (load_image_file(img, g_smile_icon_names[i], wxBITMAP_TYPE_ICO))
         g_shs_bitmaps[i] = wxBitmap(img.Scale(16, 16, wxIMAGE_QUALITY_NORMAL));
       else
         g_shs_bitmaps[i] = wxBitmap(16, 16);
@@ -497,7 +500,9 @@ void D_POP::CreateControls() {
     static bool tried = false;
     if (!tried) {
       tried = true;
-      if (!icon.LoadFile("bitmaps/shs.ico", wxBITMAP_TYPE_ICO)) icon = wxIcon();
+      wxImage img;
+      if (load_image_file(img, "bitmaps/shs.ico", wxBITMAP_TYPE_ICO)) icon.CopyFromBitmap(wxBitmap(img));
+      else icon = wxIcon();
     }
     if (icon.IsOk()) SetIcon(icon);
   }

@@ -114,10 +114,10 @@ session() {
   menu_key "$w" Down Right Down Down Down Return
   save_named again
 
-  # A pipe under the next picture's BMP name, then a name that leaves the
+  # A pipe under the next picture's PNG name, then a name that leaves the
   # image folder: neither is written, each is logged in red, and the program
   # answers the next command.
-  mkfifo "$home/img/pipe.bmp"
+  mkfifo "$home/img/pipe.png"
   import -window root "$home/log3.png"
   menu_key "$w" Down Right Return
   save_named pipe refused
@@ -134,10 +134,10 @@ session() {
   # Movie mode's line in the log, then the log holding still.
   wait_shot 10 "$home/logx.png" "$home/log0.png" "$logs" gt 0
   wait_still 10 "$home/log0.png" "$logs"
-  mkdir "$home/img/Samp000.bmp"
+  mkdir "$home/img/Samp000.png"
   keys "$w" period
   log_shot "$home/log1.png" 'rgb(255,0,0)' "$(log_colour_count "$home/log0.png" 'rgb(255,0,0)')"
-  rmdir "$home/img/Samp000.bmp"
+  rmdir "$home/img/Samp000.png"
   keys "$w" period
   log_shot "$home/log2.png" 'rgb(0,100,0)' "$(log_colour_count "$home/log1.png" 'rgb(0,100,0)')"
   keys "$w" period
@@ -234,7 +234,7 @@ read -r r4 g4 < <(awk '$1 == "log" && $2 == 4 {print $3, $4}' "$r")
 read -r r5 g5 < <(awk '$1 == "log" && $2 == 5 {print $3, $4}' "$r")
 [ "$r4" -gt "$r3" ] && [ "$r5" -gt "$r4" ] ||
   fail "the pipe and the name ../up logged red $r3 -> $r4 -> $r5"
-[ -p "$home/img/pipe.bmp" ] && [ ! -e "$home/img/pipe.png" ] || fail "the pipe was replaced or a picture written"
+[ -p "$home/img/pipe.png" ] && [ ! -e "$home/img/pipe.bmp" ] || fail "the pipe was replaced or a picture written"
 [ ! -e "$home/up.png" ] && [ ! -e "$home/up.bmp" ] || fail "a picture was written outside the image folder"
 grep -q "^help box" "$r" || fail "no message box when the help opener failed"
 for k in solution columns rows; do
