@@ -632,6 +632,8 @@ TEST_F(FindThenSolve, ASolveFromTheLineAfterAFindReplacesTheFindsStart) {
   solve_driver(1);
   expect_own_steps(0);
   EXPECT_TRUE(g_step_panels[0].kind & STEP_KIND_SINGLES) << g_step_panels[0].title;
+  // The display is back at the step the solve began with.
+  EXPECT_EQ(g_step_shown, 0);
 }
 
 // A step shown after a solve is named by its own caption: the start shows

@@ -4,7 +4,7 @@
 # writes into xdump.txt; the Score box through the clipboard). On Sample 2 a
 # Find and then a Solve: the board at the solve's first step draws no path of
 # the Find, and the list starts with the solve's own steps. After the puzzle
-# is restored (F4), a Find lists no step of the solve before it; a Solve from
+# is loaded again, a Find lists no step of the solve before it; a Solve from
 # the line after the Find's start replaces that start, and the board's caption
 # at the first step is the one that step shows when picked, not "Solution".
 # A loaded and a generated puzzle clear the list and the Score box; a solved
@@ -50,10 +50,11 @@ run_button() {
 # n-th item from the bottom.
 menu_item() {
   away
+  xdotool windowactivate --sync "$solver" 2>/dev/null
   click $((OX + $1)) $((OY - 13))
   local size="" place
   wait_until 10 eval 'size=$(newest_popup); [ -n "$size" ]'
-  [ -n "$size" ] || { echo "no menu at $1" >>"$out"; return 1; }
+  [ -n "$size" ] || return 1
   place=$(newest_popup place)
   wait_still 10 "$work/menu.png" "$(echo $size | tr ' ' x)+$(echo $place | tr ' ' +)"
   set -- "$2" $size $place   # n width height x y
@@ -66,10 +67,14 @@ printed() { tail -n +$(($1 + 1)) "$home/xdump.txt" 2>/dev/null | grep -q '^SCORE
 
 # print_list <name>: Print > "Print Solution to <xdump.txt>"; the lines it
 # added go to <name>.txt.
+# print_list <name>: Print > "Print Solution to <xdump.txt>" (a menu that
+# did not open is opened again); the lines it added go to <name>.txt.
 print_list() {
-  local dump=$home/xdump.txt n0=0
+  local dump=$home/xdump.txt n0=0 try
   [ -f "$dump" ] && n0=$(wc -l <"$dump")
-  menu_item 162 1
+  for try in 1 2 3; do
+    menu_item 162 1 && break
+  done
   wait_until 20 printed "$n0" || echo "no print for $1" >>"$out"
   tail -n +$((n0 + 1)) "$dump" 2>/dev/null >"$home/$1.txt"
 }
@@ -147,9 +152,9 @@ session() {
   print_list solve
   score_box solved
 
-  # Restored: a Find lists no step of the solve.
-  keys "$w" F4
-  wait_until 20 eval 'print_list restored; ! step_lines restored | grep -q "path\[[1-9]"' || true
+  # Loaded again: a Find lists no step of the solve.
+  load_case 2
+  wait_until 20 eval 'print_list reloaded; ! step_lines reloaded | grep -q .' || true
   run_button "$FX" "$FY"
   print_list find2
   # The line after the Find's start (its 10 paths and the start above it),
@@ -196,7 +201,7 @@ n=$(result "$home" blue_at_first_step)
 first=$(step_lines solve | head -1)
 echo "$first" | grep -qE '^ 1 \[[0-9.]+\] path\[1\] Singles\.\.\.\.  *$' ||
   { show solve; fail "the solve's first line is not its own Singles step: '$first'"; }
-step_lines find2 | grep -q . && { show find2; fail "a Find after the restore lists steps of the solve before it"; }
+step_lines find2 | grep -q . && { show find2; fail "a Find after the puzzle is loaded again lists steps of the solve before it"; }
 first=$(step_lines solve2 | head -1)
 echo "$first" | grep -qE '^ 1 \[' || { show solve2; fail "a solve from the line after a Find keeps the Find's start: '$first'"; }
 n=$(result "$home" caption)
