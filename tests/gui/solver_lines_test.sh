@@ -6,7 +6,7 @@
 # the Find, and the list starts with the solve's own steps. After the puzzle
 # is loaded again, a Find lists no step of the solve before it; a Solve from
 # the line after the Find's start replaces that start, and the board's caption
-# at the first step is the one that step shows when picked, not "Solution".
+# at the first step is the one that step shows when picked.
 # A loaded and a generated puzzle clear the list and the Score box; a solved
 # one shows its three score values as the printed SCORE line gives them.
 # Usage: solver_lines_test.sh <quelt executable> <build directory>
@@ -201,7 +201,9 @@ n=$(result "$home" blue_at_first_step)
 first=$(step_lines solve | head -1)
 echo "$first" | grep -qE '^ 1 \[[0-9.]+\] path\[1\] Singles\.\.\.\.  *$' ||
   { show solve; fail "the solve's first line is not its own Singles step: '$first'"; }
-step_lines find2 | grep -q . && { show find2; fail "a Find after the puzzle is loaded again lists steps of the solve before it"; }
+# The Find's own line is its start: no logic yet.
+step_lines find2 | grep -vqE '^ 1 \[[0-9.]+\] path\[0\] ----\.  *$' &&
+  { show find2; fail "a Find after the puzzle is loaded again lists steps of the solve before it"; }
 first=$(step_lines solve2 | head -1)
 echo "$first" | grep -qE '^ 1 \[' || { show solve2; fail "a solve from the line after a Find keeps the Find's start: '$first'"; }
 n=$(result "$home" caption)
