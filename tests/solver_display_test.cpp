@@ -156,10 +156,12 @@ TEST_F(SolverDisplay, FindAndSolveShowTheSameTexts) {
        "Filter Mode=None\nEditing Mode=Truths\nSolutions=1\nAssigned=17\nCandidates=301\n"
        "Eliminations=11\nAssignments=1\nAURs found=--\nCover Group=--\nVirtual Cand.=0\n=\n",
        "", 11888177390847602610u},
+      // The solve's first step is its singles: no logic, and none of the
+      // Find's paths drawn.
       {REQA_SOLVE,
        "Filter Mode=None\nEditing Mode=Truths\nSolutions=1\nAssigned=17\nCandidates=301\n"
-       "Eliminations=3\nAssignments=0\nAURs found=--\nCover Group=--\nVirtual Cand.=0\n=\n",
-       "", 12418471985352699688u},
+       "Eliminations=0\nAssignments=0\nAURs found=--\nCover Group=--\nVirtual Cand.=0\n=\n",
+       "", 10238973428014806836u},
   };
   for (const auto& c : cases) {
     headless_reset();

@@ -135,6 +135,47 @@ TEST_F(StepList, AnUnfinishedSolveIsNotRated) {
   }
 }
 
+// The Score box shows the three values its help text names, in its order:
+// truths used (singles left out), the largest step, the average of the
+// three largest; "not rated" for an unfinished solve; nothing while no step
+// is rated (a new puzzle, a Find's start).
+TEST_F(StepList, TheScoreBoxShowsTheThreeValuesItsHelpNames) {
+  struct Case {
+    const char* what;
+    int last, size;
+    i16 singles_kind, last_kind;
+    const char* box;
+  } cases[] = {
+      {"solved", 3, 3, 0, STEP_KIND_SOLUTION, "9 / 3 / 3.00"},
+      {"singles left out", 3, 3, STEP_KIND_SINGLES, STEP_KIND_SOLUTION, "6 / 3 / 3.00"},
+      {"unfinished", 3, 3, 0, STEP_KIND_UNFINISHED, "not rated"},
+      {"start only", 0, 0, 0, 0, ""},
+      {"a Find's start", 1, 0, 0, 0, ""},
+      {"solved by singles", 1, 1, STEP_KIND_SINGLES, STEP_KIND_SOLUTION, "0 / 0 / 0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    steps(0, c.last, c.size);
+    g_step_panels[0].kind = c.singles_kind;
+    g_step_panels[c.last].kind = c.last_kind;
+    build_step_document(0, 0, 1, false, doc);
+    EXPECT_STREQ(doc.score_box, c.box);
+  }
+}
+
+// A step without paths (the solved grid) shows none in the path counter.
+TEST_F(StepList, APathCounterWithoutPathsCountsNone) {
+  steps(1, 2);
+  g_cur_path = 0;
+  g_path_count = 0;
+  build_step_document(1, 0, 1, false, doc);
+  EXPECT_STREQ(doc.path_counter, "0 of 0");
+  paths(3);
+  g_cur_path = 1;
+  build_step_document(1, 0, 1, false, doc);
+  EXPECT_STREQ(doc.path_counter, "2 of 3");
+}
+
 TEST_F(StepList, PathListShows99PathsAndPicksMapBack) {
   steps(0, 1);
   paths(150);

@@ -594,4 +594,135 @@ TEST_F(StepSolver, AMarkOnTheStartGridOutlivesASolveBySingles) {
   EXPECT_GT(checked, 0);
 }
 
+// A Find, then a Solve, as the solver window runs them: the Find's paths and
+// its start step leave nothing in the solve's steps.
+class FindThenSolve : public StepSolver {
+ protected:
+  // Singles first, then two pointing steps: its Find lists several paths.
+  static constexpr const char* kPuzzle =
+      "000000012050400000000000030700600400001000000000080000920000800000510700000003000";
+  static bool empty_sets(int step) {
+    for (u8 b : g_step_setbits[step])
+      if (b) return false;
+    return true;
+  }
+  static bool same_values(int a, int b) {
+    for (int k = 0; k < NCANDS; k++)
+      if ((g_step_grids[a][k] & 3) != (g_step_grids[b][k] & 3)) return false;
+    return true;
+  }
+  // The Find, with its first path shown as the board shows it: saved into
+  // the step it belongs to.
+  static void find() {
+    solve_driver(0);
+    ASSERT_EQ(g_solve_end, SOLVE_END_FOUND);
+    ASSERT_GT(g_path_count, 1);
+    ASSERT_GT(g_paths[0].base_count, 0);
+    g_cur_path = 0;
+    step_save(0);
+  }
+  // The solve's own steps: no step but the last two (the final one, saved
+  // twice) on the grid of the step after it; singles and the solution with
+  // no sets; each caption of its own kind.
+  static void expect_own_steps(int first) {
+    ASSERT_EQ(g_solve_end, SOLVE_END_SOLUTION);
+    const int last = g_step_top - 1;
+    for (int k = first; k <= last; k++) {
+      const StepPanel& sp = g_step_panels[k];
+      if (k + 1 < last) EXPECT_FALSE(same_values(k, k + 1)) << "step " << k << " " << sp.title;
+      if (sp.kind & (STEP_KIND_SINGLES | STEP_KIND_SOLUTION)) EXPECT_TRUE(empty_sets(k)) << "step " << k << " " << sp.title;
+      if (sp.kind & STEP_KIND_SINGLES) {
+        EXPECT_STREQ(sp.title, "path[1] Singles.... ") << k;
+        EXPECT_STREQ(sp.description, "") << k;
+      }
+      EXPECT_STRNE(sp.title, "path[0] ----. ") << k;
+    }
+  }
+};
+
+TEST_F(FindThenSolve, TheSinglesStepAfterAFindCarriesNoPathOfTheFind) {
+  g_finder_mode = 0;
+  load(kPuzzle);
+  find();
+  solve_driver(1);
+  expect_own_steps(0);
+  EXPECT_TRUE(g_step_panels[0].kind & STEP_KIND_SINGLES);
+}
+
+// Picking the list's last line after a Find shows the Find's grid as the
+// step after its start; a Solve from there replaces the start, which
+// applied nothing.
+TEST_F(FindThenSolve, ASolveFromTheLineAfterAFindReplacesTheFindsStart) {
+  g_finder_mode = 0;
+  load(kPuzzle);
+  find();
+  ASSERT_EQ(g_step_top, 1);
+  step_goto(0);
+  g_step_shown += 1;
+  solve_driver(1);
+  expect_own_steps(0);
+  EXPECT_TRUE(g_step_panels[0].kind & STEP_KIND_SINGLES) << g_step_panels[0].title;
+  // The display is back at the step the solve began with.
+  EXPECT_EQ(g_step_shown, 0);
+}
+
+// A step shown after a solve is named by its own caption: the start shows
+// its singles, not the "Solution" shown last; a step without a caption
+// names nothing.
+TEST_F(FindThenSolve, ALoadedStepIsNamedByItsOwnCaption) {
+  g_finder_mode = 0;
+  load(kPuzzle);
+  solve_driver(1);
+  ASSERT_EQ(g_solve_end, SOLVE_END_SOLUTION);
+  EXPECT_EQ(g_step_shown, 0);
+  EXPECT_STREQ(g_logic_name, "Singles...");
+  const int last = g_step_top - 1;
+  step_goto(last);
+  EXPECT_STREQ(g_logic_name, "Solution");
+  step_goto(1);
+  std::string caption = g_step_panels[1].title;
+  EXPECT_EQ("path[" + std::to_string(g_step_panels[1].truths) + "] " + g_logic_name + ". ", caption);
+  step_goto(last + 1);
+  EXPECT_STREQ(g_logic_name, "");
+}
+
+// A Find on a history set back to its start (a restored puzzle) lists its
+// own start, not the name and size of the step shown last.
+TEST_F(FindThenSolve, AFindAfterASolveListsItsOwnStart) {
+  g_finder_mode = 0;
+  load(kPuzzle);
+  solve_driver(1);
+  ASSERT_EQ(g_solve_end, SOLVE_END_SOLUTION);
+  step_goto(2);
+  ASSERT_STRNE(g_logic_name, "----");
+  step_goto(0);
+  step_set_top(0);
+  solve_driver(0);
+  ASSERT_EQ(g_solve_end, SOLVE_END_FOUND);
+  EXPECT_STREQ(g_step_panels[0].title, "path[0] ----. ");
+  EXPECT_TRUE(empty_sets(0));
+}
+
+// A new puzzle's start step: no logic, the counts of its own grid.
+TEST_F(FindThenSolve, ANewPuzzlesStartStepHoldsNoStepOfTheOldOne) {
+  g_finder_mode = 0;
+  load(kPuzzle);
+  solve_driver(1);
+  step_goto(2);
+  ASSERT_NE(g_step_panel.truths, 0);
+  int live = 0, placed = 0;
+  load(kPuzzle);
+  for (int k = 0; k < NCANDS; k++) {
+    live += (g_grid[k] & GRID_LIVE) != 0;
+    placed += (g_grid[k] & 3) == GRID_PLACED;
+  }
+  start_step_description();
+  EXPECT_STREQ(g_step_panel.title, "path[0] ----. ");
+  EXPECT_EQ(g_step_panel.truths, 0);
+  EXPECT_EQ(g_step_panel.kind, 0);
+  EXPECT_EQ(g_step_panel.live, live);
+  EXPECT_EQ(g_step_panel.placed, placed);
+  EXPECT_STREQ(g_step_panel.description, "");
+}
+
 }  // namespace

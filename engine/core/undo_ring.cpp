@@ -1,9 +1,11 @@
 #include "engine/core/undo_ring.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
+#include "engine/core/path_names.h"
 #include "engine/core/path_store.h"
 #include "engine/host.h"
 
@@ -228,6 +230,23 @@ static void forget_shown_logic() {
   g_assign_count = 0;
 }
 
+// A loaded step is named by its own caption ("path[n] <name>. ") until its
+// logic is evaluated again, not by the step shown before it; a step without
+// a caption names nothing.
+static void name_of_step(const StepPanel& sp) {
+  g_logic_name[0] = 0;
+  const size_t len = strnlen(sp.title, sizeof sp.title);
+  const char* end = sp.title + len;
+  const char* at = std::search(sp.title, end, "] ", "] " + 2);
+  if (at == end) return;
+  at += 2;
+  size_t n = (size_t)(end - at);
+  if (n >= 2 && at[n - 2] == '.' && at[n - 1] == ' ') n -= 2;
+  if (n > LOGIC_NAME_SIZE - 1) n = LOGIC_NAME_SIZE - 1;
+  std::memcpy(g_logic_name, at, n);
+  g_logic_name[n] = 0;
+}
+
 void step_load(int back) {
   if (back) {
     if (g_step_cur == 0) return;
@@ -237,6 +256,7 @@ void step_load(int back) {
   if (!step_index_ok(s)) return;
   forget_shown_logic();
   g_step_panel = g_step_panels[s];
+  name_of_step(g_step_panel);
   std::memcpy(g_grid, g_step_grids[s], NCANDS);
   single_path_from_step(s);
   std::memcpy(path_pair(0), g_step_setbits[s], 84);
@@ -259,6 +279,7 @@ void step_goto(int n) {
   single_path_from_step(t);
   std::memset(path_pair(0), 0, 84);
   std::memset(&g_step_panel, 0, sizeof g_step_panel);
+  name_of_step(g_step_panel);
   g_paths[0].base_count = 0;
   grid_to_path_mask(0);
   g_step_shown = g_step_cur;

@@ -536,6 +536,8 @@ static bool dispatch(int code) {
       leave_puzzle_record(BUFFER_GENERATED);
       clear_set_bits(3);
       reset_paths();
+      // A new puzzle: the tool windows drop the old one's steps.
+      refresh_tool_windows();
       g_request_a = REQA_GRID_EDITED;
       set_status_labels(0);
       return true;

@@ -358,6 +358,20 @@ void step_description(int path, int step) {
   describe_marks(sp.description);
 }
 
+void start_step_description() {
+  StepPanel& sp = g_step_panel;
+  std::memset(&sp, 0, sizeof sp);
+  int live = 0, placed = 0;
+  for (int k = 0; k < NCANDS; k++) {
+    live += (g_grid[k] & GRID_LIVE) != 0;
+    placed += (g_grid[k] & 3) == GRID_PLACED;
+  }
+  sp.live = (i16)live;
+  sp.placed = (i16)placed;
+  sp.path_count = (i16)g_path_count;
+  std::snprintf(sp.title, sizeof sp.title, "%s[%d] %s. ", FINDER_LABEL, 0, START_STEP_NAME);
+}
+
 // Marked eliminations become 0, assignments 1.
 static void apply_marks(const u8* marks) {
   for (int i = 0; i < g_bit_count && i < NCANDS; i++) {

@@ -83,6 +83,8 @@ double rate_puzzle(const char* solution);
 void format_rating(char* out, int size, const char* fmt, double rating);
 double top_n_average(const int histogram[RATING_BINS], int n);
 void step_description(int path, int step);
+// The step panel of a new puzzle's start: no logic, the grid's counts.
+void start_step_description();
 void load_path_display(int accumulated);
 int have_path_to_show();
 void apply_path_marks();

@@ -333,9 +333,29 @@ static int direct_find(bool auto_mode) {
   return result;
 }
 
+// A run's first step is its own: one empty path, and no name, text or sets
+// of a step or path shown before (a Find before a Solve, the last step of a
+// solve before a Find).
+static void clear_shown_step() {
+  g_path_count = 0;
+  g_cur_path = 0;
+  new_path(1);
+  PathRecord& p = g_paths[0];
+  p.chain_count = 0;
+  p.method = 0;
+  g_path_names[0][0] = 0;
+  std::memset(g_logic_marks, 0, sizeof g_logic_marks);
+  clear_kill_marks();
+  g_kill = 0;
+  g_assign_count = 0;
+  g_step_text[0] = 0;
+  std::snprintf(g_logic_name, sizeof g_logic_name, "%s", START_STEP_NAME);
+}
+
 // Keeps the start position as a step, so that recording never has to.
 static void save_find_start() {
   if (g_step_total != 0) return;
+  clear_shown_step();
   show_step(nullptr, 0, 0);
   step_goto(0);
   g_shs_list_mark = 0;
@@ -451,6 +471,22 @@ static void solved_step() {
   g_solve_end = SOLVE_END_SOLUTION;
 }
 
+static bool same_values(const u8* a, const u8* b) {
+  for (int k = 0; k < NCANDS; k++)
+    if ((a[k] & 3) != (b[k] & 3)) return false;
+  return true;
+}
+
+// The step a solve from `shown` starts at. A step before it that left the
+// grid as it was (the start a Find listed, a "No Path..." end) is no step
+// of the solution line: the solve's first step takes its place.
+int first_solve_step(int shown) {
+  int start = shown;
+  if (!g_solver_open) return start;
+  while (start > 0 && start - 1 <= g_step_top && same_values(g_step_grids[start - 1], g_grid)) start--;
+  return start;
+}
+
 static int run_solve() {
   int result = 0;
   bool staged = g_finder_mode.load() == 0;
@@ -465,14 +501,14 @@ static int run_solve() {
   g_stage_id = STAGE_IDLE;
   bool skip_singles = g_logic_opts.load() & LOGIC_SKIP_SINGLES;
   g_logic_opts.fetch_and(~(u32)LOGIC_SKIP_SINGLES);
-  int start = g_step_shown;
+  int start = first_solve_step(g_step_shown);
   step_set_top(start);
+  clear_shown_step();
+  step_description(g_cur_path, start);
   if (start == 0) step_save_if_enabled(0);
   static u8 start_grid[NCANDS];
   std::memcpy(start_grid, g_grid, NCANDS);
   g_solve_ticks = 0;
-  g_path_count = 0;
-  g_cur_path = 0;
   g_solve_step = 0;
   g_stop_request = 0;
   g_singles_pending = 0;

@@ -92,6 +92,11 @@ int truth_exclude_setting();
 // The eligible targets of a sweep in bit order; returns their number.
 int collect_targets(const int** out);
 void show_step(const char* text, u32 flags, int final_step);
+// The step a SOLVE from the shown step starts at: earlier when the steps
+// before it left the grid as it is.
+int first_solve_step(int shown);
+// The name of a start step, which holds no logic yet.
+inline constexpr const char START_STEP_NAME[] = "----";
 void grid_to_solver();
 // 0, or SOLVER_GRID_BAD with g_grid unchanged.
 int solver_to_grid();

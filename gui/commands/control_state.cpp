@@ -287,6 +287,8 @@ void refresh_solver_window() {
   with_engine([] {
     g_step_shown = 0;
     step_set_top(0);
+    // The new puzzle's start, not the old puzzle's last shown step.
+    start_step_description();
     step_save_if_enabled(0);
   });
   if (g_solver_open && g_solver_refresh_settings) g_solver_refresh_settings();

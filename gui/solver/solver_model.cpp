@@ -87,12 +87,16 @@ void build_step_document(int type, int print, int match, bool show_notation, Ste
   doc.apply = 0;
   const int cur = g_step_shown, last = std::min(g_step_total, (int)UNDO_SLOTS - 1);
   std::snprintf(doc.step_counter, sizeof doc.step_counter, "%d of %d", cur + 1, last + 1);
-  std::snprintf(doc.path_counter, sizeof doc.path_counter, "%d of %d", g_cur_path + 1, g_path_count);
+  // A step without paths shows none: "0 of 0".
+  std::snprintf(doc.path_counter, sizeof doc.path_counter, "%d of %d", std::min(g_cur_path + 1, g_path_count),
+                g_path_count);
   if (g_path_count < 1) doc.apply = -1;
 
   Writer w{doc, print != 0, {}};
+  bool solved = false;
   for (int k = 0; k <= last; k++) {
     const StepPanel& r = g_step_panels[k];
+    if (r.kind & STEP_SOLVED) solved = true;
     doc.perm_total += r.perm_count;
     const int size = r.truths;
     if (k < last && !(r.kind & STEP_LEFT_OUT)) {
@@ -151,6 +155,12 @@ void build_step_document(int type, int print, int match, bool show_notation, Ste
   if (last >= 0 && (g_step_panels[last].kind & STEP_KIND_UNFINISHED)) doc.average = RATING_NONE;
   if (type == 3) doc.face = face_for(doc.longest);
   format_rating(doc.score, (int)sizeof doc.score, "%3.2f", doc.average);
+  if (doc.average < 0)
+    std::snprintf(doc.score_box, sizeof doc.score_box, "%s", doc.score);
+  else if (doc.truth_total > 0 || solved)
+    std::snprintf(doc.score_box, sizeof doc.score_box, "%d / %d / %s", doc.truth_total, doc.longest, doc.score);
+  else
+    doc.score_box[0] = 0;
   if (print) {
     doc.dump.push_back({fmt("\nSCORE: Truths: total=%d, longest=%d, top 3 avg.=%s Perms: total=%ld avg.=%3.2f\n",
                             doc.truth_total, doc.longest, doc.score, doc.perm_total, (double)doc.perm_total / n),

@@ -57,7 +57,11 @@ struct StepDocument {
   int apply = 0;
   char step_counter[32] = {};
   char path_counter[32] = {};
-  char score[32] = {};
+  char score[32] = {};  // the top 3 average, "not rated" for an unfinished solve
+  // The Score box: truths used (singles left out), the largest step and the
+  // average of the three largest, as "%d / %d / %s"; "not rated" for an
+  // unfinished solve, empty while nothing is rated.
+  char score_box[48] = {};
   std::vector<DumpLine> dump;
 };
 

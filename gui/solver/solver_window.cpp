@@ -241,7 +241,9 @@ wxString first_list_line() {
   return wxString::FromUTF8(line);
 }
 wxString step_count_text() { return wxString::Format("*%d of %d", g_undo_depth.load(), g_undo_span.load()); }
-wxString path_count_text() { return wxString::Format("%d of %d", g_cur_path + 1, g_path_count); }
+wxString path_count_text() {
+  return wxString::Format("%d of %d", std::min(g_cur_path + 1, g_path_count), g_path_count);
+}
 
 D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
              long style, const wxString& name) {

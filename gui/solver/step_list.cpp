@@ -79,7 +79,7 @@ void D_POP::UpdateDisplay(int type, int print) {
     m_stepList->ShowPosition(pos);
   }
   m_stepList->Thaw();
-  m_score->SetValue(m_doc.score);
+  m_score->SetValue(m_doc.score_box);
   for (const DumpLine& d : m_doc.dump) dump_text(d.text.c_str(), d.newline);
 }
 

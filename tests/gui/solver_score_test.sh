@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The solver window's Score box in the real program under Xvfb: a puzzle
 # whose solve ends with "No Path..." scores "not rated" (not the 0.00 of a
-# puzzle of singles), and one that is solved shows its score as a number.
+# puzzle of singles), and one that is solved shows the three values its help
+# text names: truths used, the largest step, the average of the three largest.
 # The box is read through the clipboard (a click into it, Ctrl-A, Ctrl-C).
 # Usage: solver_score_test.sh <quelt executable> <build directory>
 set -uo pipefail
@@ -69,7 +70,7 @@ solve() {
   # The Score box, once it holds a score or "not rated".
   local score=""
   wait_until 10 eval 'score=$(copy_at $((FX - 74)) $((FY - 73)))
-    [ "$score" = "not rated" ] || echo "$score" | grep -qE "^[0-9]+\.[0-9][0-9]$"' || true
+    [ "$score" = "not rated" ] || echo "$score" | grep -qE "^[0-9]+ / [0-9]+ / [0-9]+\.[0-9][0-9]$"' || true
   echo "$1 $score" >>"$out"
 }
 
@@ -107,7 +108,7 @@ SCREEN=1800x1100x24 xsession 840 --session "$home" "$work" || fail "session fail
 check_run "$home"
 [ "$(result "$home" nopath)" = "not rated" ] ||
   fail "a solve that ends with No Path scores '$(result "$home" nopath)', not 'not rated'"
-result "$home" solved | grep -qE '^[0-9]+\.[0-9][0-9]$' ||
-  fail "a solved puzzle scores '$(result "$home" solved)', not a number"
+result "$home" solved | grep -qE '^[0-9]+ / [0-9]+ / [0-9]+\.[0-9][0-9]$' ||
+  fail "a solved puzzle scores '$(result "$home" solved)', not its truths, largest step and average"
 [ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
 echo "PASS"
