@@ -50,6 +50,14 @@ class StepList : public ::testing::Test {
       if (j < LISTED_PATHS) std::snprintf(g_path_desc[j], sizeof g_path_desc[j], "e%d", j);
     }
   }
+  // The list of the engine's state now, as the window builds it, with
+  // match standing for step_matches_path(1).
+  void build(int type, int print, int match, bool notation) {
+    SolverSnapshot snap;
+    take_solver_snapshot(snap);
+    snap.match = match;
+    build_step_document(snap, type, print, notation, doc);
+  }
   StepDocument doc;
 };
 
@@ -57,7 +65,7 @@ TEST_F(StepList, CountersAndLinesOfEachKindOfStep) {
   steps(2, 5);
   g_step_panels[1].state = 2;      // preferred: red caption
   g_step_panels[3].kind = 2;       // solved later step
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_STREQ(doc.step_counter, "3 of 6");
   EXPECT_EQ(doc.text,
             " 1 [20.200] T0 d0\n"
@@ -80,16 +88,16 @@ TEST_F(StepList, CountersAndLinesOfEachKindOfStep) {
 
 TEST_F(StepList, LastLineWhileSolvingAndTheCurrentStepPrompts) {
   steps(0, 2);
-  build_step_document(3, 0, 1, false, doc);
+  build(3, 0, 1, false);
   EXPECT_NE(doc.text.find(" 3 [22.198]  -- Solving\n"), std::string::npos);
   std::snprintf(g_step_panels[0].title, sizeof g_step_panels[0].title, "---- start");
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_EQ(doc.text.substr(0, doc.text.find('\n') + 1), " 1 [20.200] ---- start -- Find/Solve?\n");
   steps(0, 2);
   paths(2);
-  build_step_document(0, 0, 1, true, doc);
+  build(0, 0, 1, true);
   EXPECT_NE(doc.text.find("d0\n -- Find/Apply/Solve?\n"), std::string::npos);
-  build_step_document(0, 0, 0, true, doc);
+  build(0, 0, 0, true);
   EXPECT_NE(doc.text.find("d0\nn0\n"), std::string::npos);
 }
 
@@ -98,7 +106,7 @@ TEST_F(StepList, ScoreHistogramLeavesOutSinglesAndCapsSizes) {
   g_step_panels[0].truths = 40;  // counts 31
   g_step_panels[1].kind = 1;     // left out of the score
   g_step_panels[1].truths = 9;
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_EQ(doc.counted, 3);
   EXPECT_EQ(doc.truth_total, 31 + 2 + 2);
   EXPECT_EQ(doc.histogram[31], 1);
@@ -108,7 +116,7 @@ TEST_F(StepList, ScoreHistogramLeavesOutSinglesAndCapsSizes) {
   // The face of the current step: size 40 shows the last face.
   EXPECT_EQ(doc.face, 5);
   steps(0, 0);
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_STREQ(doc.score, "0.00");
   EXPECT_EQ(doc.apply, -1);
 }
@@ -125,7 +133,7 @@ TEST_F(StepList, AnUnfinishedSolveIsNotRated) {
     SCOPED_TRACE(c.score);
     steps(0, 3, 3);
     g_step_panels[3].kind = c.last_kind;
-    build_step_document(0, 1, 1, false, doc);
+    build(0, 1, 1, false);
     EXPECT_EQ(doc.counted, 3);
     EXPECT_STREQ(doc.score, c.score);
     bool line = false;
@@ -138,7 +146,7 @@ TEST_F(StepList, AnUnfinishedSolveIsNotRated) {
 TEST_F(StepList, PathListShows99PathsAndPicksMapBack) {
   steps(0, 1);
   paths(150);
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_EQ(doc.path_line_count, 99);
   EXPECT_EQ(doc.apply, 1);
   EXPECT_NE(doc.text.find("99) T1 P98 = e98\n"), std::string::npos);
@@ -156,14 +164,14 @@ TEST_F(StepList, PathListShows99PathsAndPicksMapBack) {
   EXPECT_EQ(p.index, 0);
   // With one path no list is shown.
   paths(1);
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_EQ(doc.path_line_count, 0);
 }
 
 TEST_F(StepList, PrintWritesScoreAndStepDumpLines) {
   steps(1, 3, 4);
   g_step_panels[2].truths = 0;
-  build_step_document(3, 1, 1, false, doc);
+  build(3, 1, 1, false);
   ASSERT_GE(doc.dump.size(), 3u);
   std::string all;
   for (const DumpLine& d : doc.dump) all += d.text;

@@ -152,7 +152,9 @@ void D_POP::OnLeftDown(wxMouseEvent& event) {
     if (g_logic_tree_current <= 1) PTree::CopySettings(g_logic_tree_current != 1, g_logic_tree_current);
   } else if (o == g_shs_restore_button) {
     if (g_logic_tree_current <= 1) PTree::CopySettings(g_logic_tree_current, TREE_DEFAULT);
-  } else if (g_bit_count != 0 && g_placed_count != NCELLS) {
+    // The grid's counts from a copy made under the engine lock: one made
+    // now, or the engine's latest while it is busy.
+  } else if (const auto grid = solver_snapshot_now(); grid->bit_count != 0 && grid->placed_count != NCELLS) {
     if (o == m_solveButton || o == m_findButton) {
       if (!m_solveButton->IsEnabled() && o == m_solveButton) {
         event.Skip();
