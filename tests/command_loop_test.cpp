@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/engine.h"
@@ -417,6 +418,19 @@ TEST_F(EngineLoop, PickOfAStepWithoutPathsEnds) {
     return done;
   }));
   ASSERT_TRUE(with_lock([] { new_path(1); }));
+}
+
+// The solver window sets the pick word and the list mark on the GUI thread
+// and reads them in its key handler, while the engine clears them as it
+// shows a path or resets the display: words both threads write are atomics.
+TEST_F(EngineLoop, ListPickWordIsSharedWithTheWindow) {
+  static_assert(std::is_same_v<decltype(g_list_pick_pending), std::atomic<i32>>);
+  static_assert(std::is_same_v<decltype(g_shs_list_mark), std::atomic<i32>>);
+  for (int i = 0; i < 20; i++) {
+    g_list_pick_pending = 1;  // as the window's key handler sees it, unlocked
+    g_redraw_request = 1;
+    ASSERT_TRUE(wait_for([] { return g_list_pick_pending.load() == 0; }));
+  }
 }
 
 // Logic drawn by hand on the shown path: a row truth whose candidates all

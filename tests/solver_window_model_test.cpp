@@ -187,6 +187,71 @@ TEST_F(StepList, PrintWritesScoreAndStepDumpLines) {
 
 // A window's list before its first update: built in memory that held
 // other bytes, it picks step 0 and reads no table past its end.
+// The window builds its list of a copy: what the engine writes after the
+// copy was made reaches neither the lines, the counters, the paths, the
+// score, the found count nor the first line.
+TEST_F(StepList, SnapshotKeepsTheStateOfItsMoment) {
+  steps(1, 3);
+  paths(3);
+  g_shs_found_count = 3;
+  std::snprintf(g_logic_name, LOGIC_NAME_SIZE, "Locked Pairs");
+  SolverSnapshot snap;
+  take_solver_snapshot(snap);
+  build_step_document(snap, 0, 0, false, doc);
+  const std::string text = doc.text;
+  const std::string score = doc.score;
+
+  // The engine goes on: longer line, other names, other counts.
+  steps(4, 7, 5);
+  for (int k = 0; k <= 7; k++) std::snprintf(g_step_panels[k].title, sizeof g_step_panels[k].title, "new%d", k);
+  paths(9);
+  for (int j = 0; j < 9; j++) std::snprintf(g_path_names[j], sizeof g_path_names[j], "later%d", j);
+  g_shs_found_count = 9;
+  std::snprintf(g_logic_name, LOGIC_NAME_SIZE, "---- later");
+
+  StepDocument again;
+  build_step_document(snap, 0, 0, false, again);
+  EXPECT_EQ(again.text, text);
+  EXPECT_EQ(std::string(again.score), score);
+  EXPECT_STREQ(again.step_counter, "2 of 4");
+  EXPECT_STREQ(again.path_counter, "1 of 3");
+  EXPECT_EQ(again.path_line_count, 3);
+  EXPECT_NE(text.find("2) T2 P1 = e1\n"), std::string::npos);
+  EXPECT_EQ(text.find("later"), std::string::npos);
+  EXPECT_EQ(snap.found_count, 3);
+  EXPECT_EQ(first_list_text(snap.logic_name), "[  0] 1. Locked Pairs  (Apply, All, Solve)\n");
+  EXPECT_EQ(snap.steps.size(), 4u);  // records up to the last step only
+  g_shs_found_count = 0;
+  g_logic_name[0] = 0;
+}
+
+TEST_F(StepList, SnapshotCopiesGridCountsAndTheMatchOfTheShownStep) {
+  steps(0, 1, 0);
+  g_bit_count = 123;
+  g_placed_count = 40;
+  SolverSnapshot snap;
+  take_solver_snapshot(snap);
+  EXPECT_EQ(snap.bit_count, 123);
+  EXPECT_EQ(snap.placed_count, 40);
+  EXPECT_EQ(snap.match, 1);  // a step without logic always matches
+  g_bit_count = 0;
+  g_placed_count = 0;
+}
+
+// The handing over: the latest copy published is the one read, by value.
+TEST(SolverSnapshotMailbox, LatestPublishedIsRead) {
+  auto a = std::make_shared<SolverSnapshot>();
+  a->step_total = 4;
+  publish_solver_snapshot(a);
+  auto b = std::make_shared<SolverSnapshot>();
+  b->step_total = 9;
+  publish_solver_snapshot(b);
+  EXPECT_EQ(latest_solver_snapshot()->step_total, 9);
+  b.reset();
+  EXPECT_EQ(latest_solver_snapshot()->step_total, 9);  // kept alive by the mailbox
+  publish_solver_snapshot(nullptr);
+}
+
 TEST(StepPick, ListNeverBuiltPicksTheFirstStep) {
   alignas(StepDocument) static unsigned char place[sizeof(StepDocument)];
   std::memset(place, 0x37, sizeof place);
