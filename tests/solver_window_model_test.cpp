@@ -191,6 +191,9 @@ TEST_F(StepList, PrintWritesScoreAndStepDumpLines) {
 // copy was made reaches neither the lines, the counters, the paths, the
 // score, the found count nor the first line.
 TEST_F(StepList, SnapshotKeepsTheStateOfItsMoment) {
+  const i32 found = g_shs_found_count;
+  char name[LOGIC_NAME_SIZE];
+  std::memcpy(name, g_logic_name, sizeof name);
   steps(1, 3);
   paths(3);
   g_shs_found_count = 3;
@@ -221,11 +224,12 @@ TEST_F(StepList, SnapshotKeepsTheStateOfItsMoment) {
   EXPECT_EQ(snap.found_count, 3);
   EXPECT_EQ(first_list_text(snap.logic_name), "[  0] 1. Locked Pairs  (Apply, All, Solve)\n");
   EXPECT_EQ(snap.steps.size(), 4u);  // records up to the last step only
-  g_shs_found_count = 0;
-  g_logic_name[0] = 0;
+  g_shs_found_count = found;
+  std::memcpy(g_logic_name, name, sizeof name);
 }
 
 TEST_F(StepList, SnapshotCopiesGridCountsAndTheMatchOfTheShownStep) {
+  const i32 bits = g_bit_count, placed = g_placed_count;
   steps(0, 1, 0);
   g_bit_count = 123;
   g_placed_count = 40;
@@ -234,8 +238,8 @@ TEST_F(StepList, SnapshotCopiesGridCountsAndTheMatchOfTheShownStep) {
   EXPECT_EQ(snap.bit_count, 123);
   EXPECT_EQ(snap.placed_count, 40);
   EXPECT_EQ(snap.match, 1);  // a step without logic always matches
-  g_bit_count = 0;
-  g_placed_count = 0;
+  g_bit_count = bits;
+  g_placed_count = placed;
 }
 
 // The handing over: the latest copy published is the one read, by value.
