@@ -6,11 +6,14 @@
 #include <ostream>
 #include <string>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/engine.h"
+#include "gui/solver/solver_model.h"
 #include "headless/headless_host.h"
 #include "tests/engine_start.h"
 #include "tests/test_puzzle.h"
@@ -417,6 +420,75 @@ TEST_F(EngineLoop, PickOfAStepWithoutPathsEnds) {
     return done;
   }));
   ASSERT_TRUE(with_lock([] { new_path(1); }));
+}
+
+// The solver window sets the pick word and the list mark on the GUI thread
+// and reads them in its key handler, while the engine clears them as it
+// shows a path or resets the display: words both threads write are atomics.
+TEST_F(EngineLoop, ListPickWordIsSharedWithTheWindow) {
+  static_assert(std::is_same_v<decltype(g_list_pick_pending), std::atomic<i32>>);
+  static_assert(std::is_same_v<decltype(g_shs_list_mark), std::atomic<i32>>);
+  for (int i = 0; i < 20; i++) {
+    g_list_pick_pending = 1;  // as the window's key handler sees it, unlocked
+    g_redraw_request = 1;
+    ASSERT_TRUE(wait_for([] { return g_list_pick_pending.load() == 0; }));
+  }
+}
+
+// The solver window's copies of the engine's state, made on the engine
+// thread at each step-list notice as the desktop's notice makes them.
+void copy_at_notice(const HostCall& c) {
+  if (c.name != "shs_notify" || c.args.empty() || c.args[0] != 'i') return;
+  auto s = std::make_shared<SolverSnapshot>();
+  take_solver_snapshot(*s);
+  publish_solver_snapshot(s);
+}
+
+// A SOLVE writes its step records while this thread, as the window does,
+// builds step lists of the copies handed over: whole lists of one moment
+// each, the last one of the solve's end, and nothing read of the engine's
+// (ThreadSanitizer sees every access of both threads here).
+TEST_F(EngineLoop, SolverWindowListsCopiesWhileASolveRuns) {
+  std::snprintf(g_paste_buf, PASTE_BUF_SIZE, "%s", kPuzzle);
+  u32 passes = g_pass_count;
+  g_request_a = REQA_PASTE_GRID | 0x20;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  ASSERT_TRUE(with_lock([] { g_solver_open = 1; }));
+  publish_solver_snapshot(nullptr);
+  headless_set_call_hook(copy_at_notice);
+  g_request_a = REQA_SOLVE;
+  int lists = 0;
+  std::shared_ptr<const SolverSnapshot> seen;
+  auto build_latest = [&] {
+    auto s = latest_solver_snapshot();
+    if (!s || s == seen) return;
+    seen = s;
+    StepDocument doc;
+    build_step_document(*s, 3, 0, false, doc);
+    lists++;
+    const int last = std::min(s->step_total, (int)s->steps.size() - 1);
+    EXPECT_EQ(doc.step_line_last, std::min(last, LIST_PICK_LINES - 1));
+    char counter[32];
+    std::snprintf(counter, sizeof counter, "%d of %d", s->step_shown + 1, last + 1);
+    EXPECT_STREQ(doc.step_counter, counter);
+  };
+  const int ends = headless_call_count("solver_window_notify");
+  ASSERT_TRUE(wait_for([&] {
+    build_latest();
+    return headless_call_count("solver_window_notify") > ends;
+  }));
+  headless_set_call_hook(nullptr);
+  build_latest();
+  int total = -1;
+  ASSERT_TRUE(with_lock([&] {
+    total = g_step_total;
+    g_solver_open = 0;
+  }));
+  EXPECT_GE(lists, 1);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->step_total, total);
+  publish_solver_snapshot(nullptr);
 }
 
 // Logic drawn by hand on the shown path: a row truth whose candidates all

@@ -27,6 +27,10 @@ class CubeScene : public BoardFixture {
     clear_frame(g_frame_rgb, g_frame_depth, 0x102030);
   }
   void TearDown() override {
+    // The houses a scene drew stay marked in the set records, which later
+    // board paints read.
+    for (SetRecord& r : g_sets) r.highlight = 0;
+    std::memset(g_house_done, 0, sizeof g_house_done);
     g_spinning = 0;
     g_view_flags = VFLAG_INITIAL;
     g_view_angle_x = g_view_angle_y = 0;

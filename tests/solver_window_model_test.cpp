@@ -50,6 +50,14 @@ class StepList : public ::testing::Test {
       if (j < LISTED_PATHS) std::snprintf(g_path_desc[j], sizeof g_path_desc[j], "e%d", j);
     }
   }
+  // The list of the engine's state now, as the window builds it, with
+  // match standing for step_matches_path(1).
+  void build(int type, int print, int match, bool notation) {
+    SolverSnapshot snap;
+    take_solver_snapshot(snap);
+    snap.match = match;
+    build_step_document(snap, type, print, notation, doc);
+  }
   StepDocument doc;
 };
 
@@ -57,7 +65,7 @@ TEST_F(StepList, CountersAndLinesOfEachKindOfStep) {
   steps(2, 5);
   g_step_panels[1].state = 2;      // preferred: red caption
   g_step_panels[3].kind = 2;       // solved later step
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_STREQ(doc.step_counter, "3 of 6");
   EXPECT_EQ(doc.text,
             " 1 [20.200] T0 d0\n"
@@ -80,16 +88,16 @@ TEST_F(StepList, CountersAndLinesOfEachKindOfStep) {
 
 TEST_F(StepList, LastLineWhileSolvingAndTheCurrentStepPrompts) {
   steps(0, 2);
-  build_step_document(3, 0, 1, false, doc);
+  build(3, 0, 1, false);
   EXPECT_NE(doc.text.find(" 3 [22.198]  -- Solving\n"), std::string::npos);
   std::snprintf(g_step_panels[0].title, sizeof g_step_panels[0].title, "---- start");
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_EQ(doc.text.substr(0, doc.text.find('\n') + 1), " 1 [20.200] ---- start -- Find/Solve?\n");
   steps(0, 2);
   paths(2);
-  build_step_document(0, 0, 1, true, doc);
+  build(0, 0, 1, true);
   EXPECT_NE(doc.text.find("d0\n -- Find/Apply/Solve?\n"), std::string::npos);
-  build_step_document(0, 0, 0, true, doc);
+  build(0, 0, 0, true);
   EXPECT_NE(doc.text.find("d0\nn0\n"), std::string::npos);
 }
 
@@ -98,7 +106,7 @@ TEST_F(StepList, ScoreHistogramLeavesOutSinglesAndCapsSizes) {
   g_step_panels[0].truths = 40;  // counts 31
   g_step_panels[1].kind = 1;     // left out of the score
   g_step_panels[1].truths = 9;
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_EQ(doc.counted, 3);
   EXPECT_EQ(doc.truth_total, 31 + 2 + 2);
   EXPECT_EQ(doc.histogram[31], 1);
@@ -108,7 +116,7 @@ TEST_F(StepList, ScoreHistogramLeavesOutSinglesAndCapsSizes) {
   // The face of the current step: size 40 shows the last face.
   EXPECT_EQ(doc.face, 5);
   steps(0, 0);
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_STREQ(doc.score, "0.00");
   EXPECT_EQ(doc.apply, -1);
 }
@@ -125,7 +133,7 @@ TEST_F(StepList, AnUnfinishedSolveIsNotRated) {
     SCOPED_TRACE(c.score);
     steps(0, 3, 3);
     g_step_panels[3].kind = c.last_kind;
-    build_step_document(0, 1, 1, false, doc);
+    build(0, 1, 1, false);
     EXPECT_EQ(doc.counted, 3);
     EXPECT_STREQ(doc.score, c.score);
     bool line = false;
@@ -179,7 +187,7 @@ TEST_F(StepList, APathCounterWithoutPathsCountsNone) {
 TEST_F(StepList, PathListShows99PathsAndPicksMapBack) {
   steps(0, 1);
   paths(150);
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_EQ(doc.path_line_count, 99);
   EXPECT_EQ(doc.apply, 1);
   EXPECT_NE(doc.text.find("99) T1 P98 = e98\n"), std::string::npos);
@@ -197,14 +205,14 @@ TEST_F(StepList, PathListShows99PathsAndPicksMapBack) {
   EXPECT_EQ(p.index, 0);
   // With one path no list is shown.
   paths(1);
-  build_step_document(0, 0, 1, false, doc);
+  build(0, 0, 1, false);
   EXPECT_EQ(doc.path_line_count, 0);
 }
 
 TEST_F(StepList, PrintWritesScoreAndStepDumpLines) {
   steps(1, 3, 4);
   g_step_panels[2].truths = 0;
-  build_step_document(3, 1, 1, false, doc);
+  build(3, 1, 1, false);
   ASSERT_GE(doc.dump.size(), 3u);
   std::string all;
   for (const DumpLine& d : doc.dump) all += d.text;
@@ -220,6 +228,75 @@ TEST_F(StepList, PrintWritesScoreAndStepDumpLines) {
 
 // A window's list before its first update: built in memory that held
 // other bytes, it picks step 0 and reads no table past its end.
+// The window builds its list of a copy: what the engine writes after the
+// copy was made reaches neither the lines, the counters, the paths, the
+// score, the found count nor the first line.
+TEST_F(StepList, SnapshotKeepsTheStateOfItsMoment) {
+  const i32 found = g_shs_found_count;
+  char name[LOGIC_NAME_SIZE];
+  std::memcpy(name, g_logic_name, sizeof name);
+  steps(1, 3);
+  paths(3);
+  g_shs_found_count = 3;
+  std::snprintf(g_logic_name, LOGIC_NAME_SIZE, "Locked Pairs");
+  SolverSnapshot snap;
+  take_solver_snapshot(snap);
+  build_step_document(snap, 0, 0, false, doc);
+  const std::string text = doc.text;
+  const std::string score = doc.score;
+
+  // The engine goes on: longer line, other names, other counts.
+  steps(4, 7, 5);
+  for (int k = 0; k <= 7; k++) std::snprintf(g_step_panels[k].title, sizeof g_step_panels[k].title, "new%d", k);
+  paths(9);
+  for (int j = 0; j < 9; j++) std::snprintf(g_path_names[j], sizeof g_path_names[j], "later%d", j);
+  g_shs_found_count = 9;
+  std::snprintf(g_logic_name, LOGIC_NAME_SIZE, "---- later");
+
+  StepDocument again;
+  build_step_document(snap, 0, 0, false, again);
+  EXPECT_EQ(again.text, text);
+  EXPECT_EQ(std::string(again.score), score);
+  EXPECT_STREQ(again.step_counter, "2 of 4");
+  EXPECT_STREQ(again.path_counter, "1 of 3");
+  EXPECT_EQ(again.path_line_count, 3);
+  EXPECT_NE(text.find("2) T2 P1 = e1\n"), std::string::npos);
+  EXPECT_EQ(text.find("later"), std::string::npos);
+  EXPECT_EQ(snap.found_count, 3);
+  EXPECT_EQ(first_list_text(snap.logic_name), "[  0] 1. Locked Pairs  (Apply, All, Solve)\n");
+  EXPECT_EQ(snap.steps.size(), 4u);  // records up to the last step only
+  g_shs_found_count = found;
+  std::memcpy(g_logic_name, name, sizeof name);
+}
+
+TEST_F(StepList, SnapshotCopiesGridCountsAndTheMatchOfTheShownStep) {
+  const i32 bits = g_bit_count, placed = g_placed_count;
+  steps(0, 1, 0);
+  g_bit_count = 123;
+  g_placed_count = 40;
+  SolverSnapshot snap;
+  take_solver_snapshot(snap);
+  EXPECT_EQ(snap.bit_count, 123);
+  EXPECT_EQ(snap.placed_count, 40);
+  EXPECT_EQ(snap.match, 1);  // a step without logic always matches
+  g_bit_count = bits;
+  g_placed_count = placed;
+}
+
+// The handing over: the latest copy published is the one read, by value.
+TEST(SolverSnapshotMailbox, LatestPublishedIsRead) {
+  auto a = std::make_shared<SolverSnapshot>();
+  a->step_total = 4;
+  publish_solver_snapshot(a);
+  auto b = std::make_shared<SolverSnapshot>();
+  b->step_total = 9;
+  publish_solver_snapshot(b);
+  EXPECT_EQ(latest_solver_snapshot()->step_total, 9);
+  b.reset();
+  EXPECT_EQ(latest_solver_snapshot()->step_total, 9);  // kept alive by the mailbox
+  publish_solver_snapshot(nullptr);
+}
+
 TEST(StepPick, ListNeverBuiltPicksTheFirstStep) {
   alignas(StepDocument) static unsigned char place[sizeof(StepDocument)];
   std::memset(place, 0x37, sizeof place);

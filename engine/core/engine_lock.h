@@ -32,12 +32,21 @@ void engine_idle_sleep_ms(int ms, u32 seen);
 // Rings the bell (any thread).
 void engine_wake();
 
+// True on the thread that holds the lock through an EngineTryLock: the code
+// it calls may read the engine's state.
+inline thread_local bool t_engine_try_held = false;
+
 // Try-lock for GUI-thread calls: owns() tells whether the call may go on.
 class EngineTryLock {
  public:
-  EngineTryLock() : held_(g_engine_lock.try_lock()) {}
+  EngineTryLock() : held_(g_engine_lock.try_lock()) {
+    if (held_) t_engine_try_held = true;
+  }
   ~EngineTryLock() {
-    if (held_) g_engine_lock.unlock();
+    if (held_) {
+      t_engine_try_held = false;
+      g_engine_lock.unlock();
+    }
   }
   EngineTryLock(const EngineTryLock&) = delete;
   EngineTryLock& operator=(const EngineTryLock&) = delete;

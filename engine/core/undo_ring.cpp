@@ -37,7 +37,7 @@ StepPanel g_step_panel;
 i32 g_step_cur;
 i32 g_step_top;
 i32 g_step_shown;
-i32 g_shs_list_mark = -1;
+std::atomic<i32> g_shs_list_mark{-1};
 i32 g_step_total;
 
 // The scratch pair step_copy_setbits fills; nothing else reads it.

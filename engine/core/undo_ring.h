@@ -77,10 +77,10 @@ extern StepPanel g_step_panel;
 extern i32 g_step_cur;
 extern i32 g_step_top;
 extern i32 g_step_shown;
-// The step last marked in the step list (-1: none).
-extern i32 g_shs_list_mark;
+// The step last marked in the step list (-1: none). Both threads write it.
+extern std::atomic<i32> g_shs_list_mark;
 // The desktop's name for it: the step last picked in the step list.
-inline i32& g_list_selected_step = g_shs_list_mark;
+inline std::atomic<i32>& g_list_selected_step = g_shs_list_mark;
 extern i32 g_step_total;
 
 void grid_slot_save(int n);

@@ -21,7 +21,7 @@
 #include "engine/solver/path_record.h"
 #include "engine/solver/puzzle_checks.h"
 
-i32 g_list_pick_pending;
+std::atomic<i32> g_list_pick_pending{0};
 i32 g_last_evaluated_path = -1;
 i32 g_last_selected_path = -1;
 i32 g_show_path_evals;

@@ -1,14 +1,16 @@
 // Which stored path is shown and with what logic: show_path re-evaluates a
 // path when it is new or marked for it, then hands it to the cube scene.
 #pragma once
+#include <atomic>
+
 #include "engine/core/types.h"
 
 // show_path flags.
 enum : int { SHOW_PATH_DRAW_ONLY = 0x2 };
 
 // Set by the solver window when the user picks a step or path line;
-// show_path clears it when a fresh display starts.
-extern i32 g_list_pick_pending;
+// show_path clears it when a fresh display starts. Both threads write it.
+extern std::atomic<i32> g_list_pick_pending;
 // The path evaluated and the path selected last by show_path (-1: none).
 extern i32 g_last_evaluated_path;
 extern i32 g_last_selected_path;

@@ -309,8 +309,8 @@ void MyApp::OnIdle(wxIdleEvent& event) {
   if (!g_main_frame || !g_main_frame->IsShown() || g_main_frame->IsBeingDeleted() || !panel ||
       !panel->m_view_ready || !g_engine_ready || !g_engine_idle)
     return;
-  built = true;
-  if (g_build_solver_ahead) g_build_solver_ahead(g_main_frame);
+  // A busy engine leaves it to a later idle.
+  built = !g_build_solver_ahead || g_build_solver_ahead(g_main_frame);
 }
 
 MyApp::~MyApp() {

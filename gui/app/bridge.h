@@ -39,10 +39,11 @@ void note_engine_input();
 void ring_engine_if_input();
 
 // Runs fn, a GUI-thread call into the engine, when the engine lock is free
-// (or the engine waits on the GUI); otherwise says the engine is busy.
+// (or the engine waits on the GUI, or this thread holds the lock already);
+// otherwise says the engine is busy.
 template <class F>
 bool with_engine(F fn) {
-  if (g_serving_engine_call) {
+  if (g_serving_engine_call || t_engine_try_held) {
     fn();
     return true;
   }

@@ -33,7 +33,7 @@ wxWindow* (*g_make_navigator)(wxWindow* parent) = nullptr;
 void (*g_solver_refresh_settings)() = nullptr;
 void (*g_solver_apply_interface_level)() = nullptr;
 void (*g_solver_discard_kept)() = nullptr;
-void (*g_build_solver_ahead)(wxWindow* parent) = build_solver_window_ahead;
+bool (*g_build_solver_ahead)(wxWindow* parent) = build_solver_window_ahead;
 void (*g_nav_update_controls)() = nullptr;
 
 enum : int { WORD_A = 0, WORD_B = 1 };

@@ -46,7 +46,7 @@ extern void (*g_solver_apply_interface_level)();
 // Lets go of the solver window kept hidden after a close, if any.
 extern void (*g_solver_discard_kept)();
 // Builds the solver window hidden for its first opening.
-extern void (*g_build_solver_ahead)(wxWindow* parent);
+extern bool (*g_build_solver_ahead)(wxWindow* parent);
 extern void (*g_nav_update_controls)();
 
 // What a command does with the mailbox: the word it stores (0 A, 1 B) and the

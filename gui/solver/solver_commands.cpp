@@ -138,6 +138,14 @@ void D_POP::OnKeyDown(wxKeyEvent& event) {
   SelectListLine((int)pos);
 }
 
+// Find, Solve and Apply act on a grid with live candidates that is not
+// solved, as a copy made under the engine lock counts it: one made now, or
+// the engine's latest while it is busy.
+static bool grid_has_work() {
+  const auto grid = solver_snapshot_now();
+  return grid->bit_count != 0 && grid->placed_count != NCELLS;
+}
+
 void D_POP::OnLeftDown(wxMouseEvent& event) {
   wxObject* o = event.GetEventObject();
   if (o == m_exitButton) {
@@ -152,7 +160,7 @@ void D_POP::OnLeftDown(wxMouseEvent& event) {
     if (g_logic_tree_current <= 1) PTree::CopySettings(g_logic_tree_current != 1, g_logic_tree_current);
   } else if (o == g_shs_restore_button) {
     if (g_logic_tree_current <= 1) PTree::CopySettings(g_logic_tree_current, TREE_DEFAULT);
-  } else if (g_bit_count != 0 && g_placed_count != NCELLS) {
+  } else if (grid_has_work()) {
     if (o == m_solveButton || o == m_findButton) {
       if (!m_solveButton->IsEnabled() && o == m_solveButton) {
         event.Skip();

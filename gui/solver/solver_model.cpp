@@ -5,14 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
+#include "engine/core/cand_bitset.h"
 #include "engine/core/log.h"
+#include "engine/core/path_names.h"
 #include "engine/core/path_store.h"
 #include "engine/core/undo_ring.h"
 #include "engine/files/defs_file.h"
 #include "engine/host.h"
+#include "engine/search/cand_bits.h"
 #include "engine/solver/method_catalogue.h"
 #include "engine/solver/path_record.h"
+#include "engine/solver/step_solver.h"
 
 // ---- Step list --------------------------------------------------------------
 
@@ -55,23 +60,59 @@ ListColour caption_colour(const StepPanel& r) { return r.state == STATE_PREFERRE
 
 }  // namespace
 
-static void write_paths(Writer& w) {
+void take_solver_snapshot(SolverSnapshot& s) {
+  s.step_shown = g_step_shown;
+  s.step_total = g_step_total;
+  const int last = std::min(g_step_total, (int)UNDO_SLOTS - 1);
+  s.steps.assign(g_step_panels, g_step_panels + std::max(last + 1, 0));
+  s.path_count = g_path_count;
+  s.cur_path = g_cur_path;
+  const int n = std::clamp(g_path_count, 0, (int)LIST_MAX_PATH_LINES);
+  s.paths.resize(n);
+  for (int j = 0; j < n; j++) {
+    s.paths[j].truths = g_path_truth_counts[j];
+    s.paths[j].name.assign(g_path_names[j], strnlen(g_path_names[j], PATH_NAME_SIZE));
+    if (j < LISTED_PATHS) s.paths[j].desc.assign(g_path_desc[j], strnlen(g_path_desc[j], PATH_DESC_SIZE));
+    else s.paths[j].desc.clear();
+  }
+  s.found_count = g_shs_found_count;
+  const int shown = std::clamp(g_step_shown, 0, (int)UNDO_SLOTS - 1);
+  s.match = g_step_panels[shown].truths == 0 ? 1 : step_matches_path(1);
+  s.bit_count = g_bit_count;
+  s.placed_count = g_placed_count;
+  s.logic_name.assign(g_logic_name, strnlen(g_logic_name, LOGIC_NAME_SIZE));
+}
+
+static std::mutex s_snapshot_lock;
+static std::shared_ptr<const SolverSnapshot> s_latest;
+
+void publish_solver_snapshot(std::shared_ptr<const SolverSnapshot> s) {
+  std::lock_guard<std::mutex> hold(s_snapshot_lock);
+  s_latest = std::move(s);
+}
+
+std::shared_ptr<const SolverSnapshot> latest_solver_snapshot() {
+  std::lock_guard<std::mutex> hold(s_snapshot_lock);
+  return s_latest;
+}
+
+static void write_paths(Writer& w, const SolverSnapshot& s) {
   StepDocument& doc = w.doc;
   doc.apply = 1;
   if (w.print) w.flush();
-  const int n = std::min(g_path_count, (int)LIST_MAX_PATH_LINES);
+  const int n = std::min((int)s.paths.size(), (int)LIST_MAX_PATH_LINES);
   for (int j = 0; j < n; j++) {
+    const SnapshotPath& p = s.paths[j];
     doc.path_line_starts[j] = w.pos();
     doc.path_line_count = j + 1;
-    w.put(fmt("%d) T%d %s = ", j + 1, g_path_truth_counts[j], g_path_names[j]),
-          j == g_cur_path ? LIST_BLUE : LIST_GREY);
-    w.put(fmt("%s\n", j < LISTED_PATHS ? g_path_desc[j] : ""), LIST_GREEN);
+    w.put(fmt("%d) T%d %s = ", j + 1, p.truths, p.name.c_str()), j == s.cur_path ? LIST_BLUE : LIST_GREY);
+    w.put(fmt("%s\n", p.desc.c_str()), LIST_GREEN);
     if (w.print) w.flush();
   }
   doc.path_region_end = w.pos() - 1;
 }
 
-void build_step_document(int type, int print, int match, bool show_notation, StepDocument& doc) {
+void build_step_document(const SolverSnapshot& s, int type, int print, bool show_notation, StepDocument& doc) {
   doc.pieces.clear();
   doc.text.clear();
   doc.dump.clear();
@@ -85,17 +126,18 @@ void build_step_document(int type, int print, int match, bool show_notation, Ste
   doc.perm_total = 0;
   doc.face = -1;
   doc.apply = 0;
-  const int cur = g_step_shown, last = std::min(g_step_total, (int)UNDO_SLOTS - 1);
+  const int cur = s.step_shown, last = std::min(s.step_total, (int)s.steps.size() - 1);
+  const int match = s.match;
   std::snprintf(doc.step_counter, sizeof doc.step_counter, "%d of %d", cur + 1, last + 1);
   // A step without paths shows none: "0 of 0".
-  std::snprintf(doc.path_counter, sizeof doc.path_counter, "%d of %d", std::min(g_cur_path + 1, g_path_count),
-                g_path_count);
-  if (g_path_count < 1) doc.apply = -1;
+  std::snprintf(doc.path_counter, sizeof doc.path_counter, "%d of %d", std::min(s.cur_path + 1, s.path_count),
+                s.path_count);
+  if (s.path_count < 1) doc.apply = -1;
 
   Writer w{doc, print != 0, {}};
   bool solved = false;
   for (int k = 0; k <= last; k++) {
-    const StepPanel& r = g_step_panels[k];
+    const StepPanel& r = s.steps[k];
     if (r.kind & STEP_SOLVED) solved = true;
     doc.perm_total += r.perm_count;
     const int size = r.truths;
@@ -132,11 +174,11 @@ void build_step_document(int type, int print, int match, bool show_notation, Ste
           if (m == 0) {
             w.put(fmt("%s\n", r.text), LIST_BLUE);
           } else {
-            w.put(g_path_count >= 2 ? " -- Find/Apply/Solve?\n" : " -- Find/Solve?\n", LIST_BLUE);
+            w.put(s.path_count >= 2 ? " -- Find/Apply/Solve?\n" : " -- Find/Solve?\n", LIST_BLUE);
             if (print) w.put(fmt("%s\n", r.description), LIST_BLUE);
           }
         }
-        if (g_path_count >= 2) write_paths(w);
+        if (s.path_count >= 2) write_paths(w, s);
       }
     } else if (k < last) {
       w.put(caption(r), caption_colour(r));
@@ -152,7 +194,7 @@ void build_step_document(int type, int print, int match, bool show_notation, Ste
   const int n = doc.counted ? doc.counted : 1;
   doc.average = top_n_average(doc.histogram, 3);
   // A solve that ended without the solution rates nothing.
-  if (last >= 0 && (g_step_panels[last].kind & STEP_KIND_UNFINISHED)) doc.average = RATING_NONE;
+  if (last >= 0 && (s.steps[last].kind & STEP_KIND_UNFINISHED)) doc.average = RATING_NONE;
   if (type == 3) doc.face = face_for(doc.longest);
   format_rating(doc.score, (int)sizeof doc.score, "%3.2f", doc.average);
   if (doc.average < 0)
@@ -166,11 +208,17 @@ void build_step_document(int type, int print, int match, bool show_notation, Ste
                             doc.truth_total, doc.longest, doc.score, doc.perm_total, (double)doc.perm_total / n),
                         1});
     for (int r = 0; r < last; r++) {
-      const StepPanel& p = g_step_panels[r];
+      const StepPanel& p = s.steps[r];
       if (p.truths == 0) continue;
       doc.dump.push_back({fmt("%2d pith[%2d] %s => (%s)\n", r + 1, p.truths, p.text, p.description), 0});
     }
   }
+}
+
+std::string first_list_text(const std::string& logic_name) {
+  const char* name = logic_name.c_str();
+  if (name[0] == 0 || std::strncmp(name, "----", 4) == 0) return fmt("[--] %d. %s\n", 1, name);
+  return fmt("[%3d] %d. %s  (Apply, All, Solve)\n", 0, 1, name);
 }
 
 std::string time_label(double ms) {

@@ -4,10 +4,12 @@
 // model. The window turns them into controls; the tests read them directly.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/types.h"
+#include "engine/core/undo_ring.h"
 
 // ---- Step list --------------------------------------------------------------
 
@@ -65,11 +67,45 @@ struct StepDocument {
   std::vector<DumpLine> dump;
 };
 
-// Builds the step list of the engine's step records, paths and counters for
-// update type `type` (0, 1, 2, 3, 4, 7, 8); with print the dump lines too.
-// match is step_matches_path(1) for the current step. show_notation is bit 5
-// of the solver options.
-void build_step_document(int type, int print, int match, bool show_notation, StepDocument& doc);
+// One found path as the list shows it.
+struct SnapshotPath {
+  int truths;
+  std::string name;
+  std::string desc;
+};
+
+// What the window shows of the engine, copied at one moment under the engine
+// lock: the window reads these copies and nothing else of the engine's, so
+// a notice handled late shows the state it was sent for, whole.
+struct SolverSnapshot {
+  std::vector<StepPanel> steps;  // records 0..the last step
+  int step_shown = 0;
+  int step_total = 0;
+  int path_count = 0;
+  int cur_path = 0;
+  std::vector<SnapshotPath> paths;  // the listed ones
+  int found_count = 0;
+  // step_matches_path(1) of the shown step.
+  int match = 1;
+  int bit_count = 0;
+  int placed_count = 0;
+  std::string logic_name;
+};
+
+// Copies the engine's state. The caller holds the engine lock, or runs while
+// the engine thread waits for it.
+void take_solver_snapshot(SolverSnapshot& s);
+// The copy last handed over, and the handing over: either thread, each a
+// moment under a small lock of their own.
+void publish_solver_snapshot(std::shared_ptr<const SolverSnapshot> s);
+std::shared_ptr<const SolverSnapshot> latest_solver_snapshot();
+
+// Builds the step list of a snapshot for update type `type` (0, 1, 2, 3, 4,
+// 7, 8); with print the dump lines too. show_notation is bit 5 of the solver
+// options.
+void build_step_document(const SolverSnapshot& s, int type, int print, bool show_notation, StepDocument& doc);
+// The list's line before any step, of the technique name.
+std::string first_list_text(const std::string& logic_name);
 
 // "Time: %.2fms" below a second, else "Time: %.3fs".
 std::string time_label(double ms);

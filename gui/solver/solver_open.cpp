@@ -27,6 +27,7 @@ void D_POP::BeginOpening() {
   g_escape_flags.fetch_and(~ESCAPE_SOLVER);
   m_constructing = true;
   if (!m_ahead) with_engine([] { undo_push(1, 1); });
+  m_snap = solver_snapshot_now();
   g_finder_mode_max = 3;
   int mode = (g_defs.shs_truth_select >> 4) & 0xF;
   if (g_interface_level == 0) mode = 0;
@@ -61,7 +62,7 @@ void D_POP::ShowStartState() {
     GetMenuBar()->Check(ID_SHS_FAVOR_SMALLER, g_shs_favor_smaller != 0);
   g_shs_ready = 1;
   g_shs_button_state = SHS_BUTTONS_IDLE;
-  SetSearchRunning(1, g_path_count != 0);
+  SetSearchRunning(1, m_snap->path_count != 0);
 }
 
 void D_POP::PlaceWindow() {
@@ -111,9 +112,9 @@ void D_POP::Reopen() {
   m_applyButton->Disable();
   m_stepList->SetBackgroundColour(wxColour(236, 240, 244));
   m_stepList->Clear();
-  m_stepList->AppendText(first_list_line());
+  m_stepList->AppendText(first_list_line(*m_snap));
   set_label(m_stepCount, step_count_text());
-  set_label(m_pathCount, path_count_text());
+  set_label(m_pathCount, path_count_text(*m_snap));
   g_shs_menu_bar->Check(ID_SHS_PRINT, false);
   if (g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
 
@@ -235,6 +236,8 @@ static void set_hooks() {
 }
 
 // What the construction sets besides its controls; an opening sets it anew.
+// Made and restored under the engine lock: the engine reads and writes the
+// settings record and the words among these.
 struct SolverState {
   DefsRecord defs = g_defs;
   i32 finder_mode = g_finder_mode, skip_unchecked = g_shs_skip_unchecked, defer = g_shs_defer_limit,
@@ -269,17 +272,25 @@ struct SolverState {
   }
 };
 
-void build_solver_window_ahead(wxWindow* parent) {
-  if (s_kept || g_shs_live_window || g_solver_open || !parent || parent->IsBeingDeleted()) return;
-  set_hooks();
-  const SolverState before;
-  g_shs_building_ahead = true;
-  D_POP* w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                       wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
-  g_shs_building_ahead = false;
-  w->BuildHiddenParts();
-  w->PutAway();
-  before.Restore();
+bool build_solver_window_ahead(wxWindow* parent) {
+  if (s_kept || g_shs_live_window || g_solver_open || !parent || parent->IsBeingDeleted()) return true;
+  D_POP* w = nullptr;
+  {
+    // The construction writes the settings and the solver's words, and the
+    // state is put back after it: the engine must not run in between, or
+    // its own writes there would be undone. A busy engine: a later idle.
+    EngineTryLock lock;
+    if (!lock.owns()) return false;
+    set_hooks();
+    const SolverState before;
+    g_shs_building_ahead = true;
+    w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                  wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
+    g_shs_building_ahead = false;
+    w->BuildHiddenParts();
+    w->PutAway();
+    before.Restore();
+  }
   // The toolkit's work of a first show that needs no mapping: the windows
   // of the controls made on the server, their styles and sizes.
   for (wxWindow* c : w->GetChildren())
@@ -299,6 +310,7 @@ void build_solver_window_ahead(wxWindow* parent) {
     cairo_surface_destroy(picture);
   }
   s_kept = w;
+  return true;
 }
 
 wxWindow* make_solver_window(wxWindow* parent) {

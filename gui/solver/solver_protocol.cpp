@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "gui/app/bridge.h"
 #include "gui/solver/solver_window_parts.h"
 
 // The engine posts to this handler, which lives for the rest of the run; it
@@ -44,7 +45,32 @@ void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* tex
   wxPostEvent(target, event);
 }
 
+// The engine thread holds the lock; the GUI thread may read the engine's
+// state while the engine waits for it or under its own try-lock.
+static bool engine_readable_here() { return !wxThread::IsMain() || g_serving_engine_call || t_engine_try_held; }
+
+static std::shared_ptr<const SolverSnapshot> fresh_snapshot() {
+  auto s = std::make_shared<SolverSnapshot>();
+  take_solver_snapshot(*s);
+  publish_solver_snapshot(s);
+  return s;
+}
+
+std::shared_ptr<const SolverSnapshot> solver_snapshot_now() {
+  if (engine_readable_here()) return fresh_snapshot();
+  {
+    EngineTryLock lock;
+    if (lock.owns()) return fresh_snapshot();
+  }
+  if (auto s = latest_solver_snapshot()) return s;
+  static const auto none = std::make_shared<const SolverSnapshot>();
+  return none;
+}
+
 int shs_notify(int kind, int value, int flag) {
+  // What the notice is about, copied before the engine goes on: the window
+  // may handle it much later.
+  if ((kind == 'i' || kind == 'k') && engine_readable_here()) fresh_snapshot();
   int payload;
   switch (kind) {
     case 'i': payload = value | (flag ? 0x40000000 : 0); break;
@@ -94,7 +120,7 @@ void D_POP::SetSearchRunning(int done, int apply) {
     m_findButton->SetBackgroundColour(wxColour(200, 224, 204));
     set_label(m_findButton, "Find in grid");
     char text[64];
-    if (g_step_shown != 0) std::snprintf(text, sizeof text, "Solve from step %d", g_step_shown);
+    if (m_snap->step_shown != 0) std::snprintf(text, sizeof text, "Solve from step %d", m_snap->step_shown);
     else std::snprintf(text, sizeof text, "Solve Puzzle ...");
     set_label(m_solveButton, text);
     m_solveButton->SetBackgroundColour(wxColour(204, 221, 238));
@@ -121,7 +147,7 @@ void D_POP::SetSearchRunning(int done, int apply) {
 
 void D_POP::UpdateSolveLabel(int step) {
   char text[64];
-  if (g_step_shown != 0) std::snprintf(text, sizeof text, "Solve From step %d", step + 1);
+  if (m_snap->step_shown != 0) std::snprintf(text, sizeof text, "Solve From step %d", step + 1);
   else std::snprintf(text, sizeof text, "Solve Puzzle ...");
   set_label(m_solveButton, text);
 }

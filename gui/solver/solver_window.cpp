@@ -232,17 +232,10 @@ const char* const option_tips[6][2] = {
     {"", "."},
 };
 
-wxString first_list_line() {
-  char line[2048];
-  if (g_logic_name[0] == 0 || std::strncmp(g_logic_name, "----", 4) == 0)
-    std::snprintf(line, sizeof line, "[--] %d. %s\n", 1, g_logic_name);
-  else
-    std::snprintf(line, sizeof line, "[%3d] %d. %s  (Apply, All, Solve)\n", 0, 1, g_logic_name);
-  return wxString::FromUTF8(line);
-}
+wxString first_list_line(const SolverSnapshot& s) { return wxString::FromUTF8(first_list_text(s.logic_name)); }
 wxString step_count_text() { return wxString::Format("*%d of %d", g_undo_depth.load(), g_undo_span.load()); }
-wxString path_count_text() {
-  return wxString::Format("%d of %d", std::min(g_cur_path + 1, g_path_count), g_path_count);
+wxString path_count_text(const SolverSnapshot& s) {
+  return wxString::Format("%d of %d", std::min(s.cur_path + 1, s.path_count), s.path_count);
 }
 
 D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -402,7 +395,7 @@ void D_POP::CreateControls() {
                              wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH);
   m_stepList->SetBackgroundColour(wxColour(236, 240, 244));
   m_stepList->Clear();
-  m_stepList->AppendText(first_list_line());
+  m_stepList->AppendText(first_list_line(*m_snap));
 
   m_exitButton = new wxButton(this, wxID_ANY, "", wxPoint(435, 770), wxSize(50, 24));
   m_exitButton->SetLabel("EXIT");
@@ -430,7 +423,7 @@ void D_POP::CreateControls() {
                                    "Select the previous solution path for this grid");
   m_nextPathButton = bitmap_button(ID_SHS_NEXT_PATH, 349, 751, 24, BMP_PATH_NEXT, BMP_PATH_NEXT_SELECTED,
                                    "Select the next solution path for this grid");
-  m_pathCount = label(this, path_count_text().utf8_str(), 380, 755, 60, 20, 1);
+  m_pathCount = label(this, path_count_text(*m_snap).utf8_str(), 380, 755, 60, 20, 1);
   wxWindow* pushed_on[7] = {m_findButton, m_applyButton, m_solveButton, g_shs_save_button, g_shs_restore_button,
                             m_stepList, m_exitButton};
   for (int i = 0; i < 7; i++) {

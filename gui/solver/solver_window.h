@@ -214,7 +214,9 @@ class D_POP : public wxFrame {
   wxStaticText* m_linkingText = nullptr;
   wxRadioButton* m_radios[8] = {};
   wxStaticText* m_solverLabels[4] = {};
-  // The last step list built, for picks.
+  // The engine's state the window shows, and the last step list built of
+  // it, for picks.
+  std::shared_ptr<const SolverSnapshot> m_snap = std::make_shared<SolverSnapshot>();
   StepDocument m_doc;
   bool m_manualBuilt = false;
   bool m_constructing = false;
@@ -243,8 +245,9 @@ wxWindow* make_solver_window(wxWindow* parent);
 void discard_kept_solver_window();
 // Builds the window hidden and keeps it for the first opening, which then
 // costs what a later one does. Nothing shows; the settings, the engine and
-// the solver state stay as they were.
-void build_solver_window_ahead(wxWindow* parent);
+// the solver state stay as they were. False when the engine was busy and
+// nothing was built: a later call tries again.
+bool build_solver_window_ahead(wxWindow* parent);
 // Posts kind 'i' (refresh), 'k' (run state) or 'l' (link status) with
 // payload to target; other kinds post nothing.
 void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* text);

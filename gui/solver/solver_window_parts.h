@@ -57,8 +57,13 @@ extern const char* const option_tips[6][2];
 // The "Favor" menu, which only the full interface shows.
 wxMenu* make_favor_menu();
 // The step list's line before any step, and the two counters.
-wxString first_list_line();
+wxString first_list_line(const SolverSnapshot& s);
 wxString step_count_text();
-wxString path_count_text();
+wxString path_count_text(const SolverSnapshot& s);
+// The engine's state for the window: copied now when this thread may read
+// it (the engine waits on the GUI, this thread holds the lock, or the lock
+// is free), and handed over as the latest copy; else the latest copy the
+// engine made.
+std::shared_ptr<const SolverSnapshot> solver_snapshot_now();
 // The handler the engine's notices go to, made once a run.
 void make_proxy();

@@ -25,11 +25,9 @@ static wxString list_text(const std::string& s) { return wxString(s.c_str(), wxC
 
 void D_POP::UpdateDisplay(int type, int print) {
   if (!g_solver_open) return;
-  const int match = g_step_panels[std::clamp(g_step_shown, 0, (int)UNDO_SLOTS - 1)].truths == 0
-                        ? 1
-                        : gui_step_matches_path(1);
-  build_step_document(type, print, match == ENGINE_BUSY ? 1 : match, (g_defs.shs_options & SHS_DUMP_SINGLES) != 0,
-                      m_doc);
+  m_snap = solver_snapshot_now();
+  const SolverSnapshot& s = *m_snap;
+  build_step_document(s, type, print, (g_defs.shs_options & SHS_DUMP_SINGLES) != 0, m_doc);
   m_stepCount->SetLabel(m_doc.step_counter);
   m_pathCount->SetLabel(m_doc.path_counter);
   if (type == 7) {
@@ -37,13 +35,13 @@ void D_POP::UpdateDisplay(int type, int print) {
     UpdateSolveLabel(0);
   } else if (type != 3) {
     g_list_insertion_saved = m_stepList->GetInsertionPoint();
-    UpdateSolveLabel(g_step_shown);
+    UpdateSolveLabel(s.step_shown);
   }
   m_stepList->Freeze();
   ShowSearchTime();
-  if (g_shs_found_count != g_shs_found_shown) {
-    g_shs_found_label->SetLabel(found_label(g_shs_found_count));
-    g_shs_found_shown = g_shs_found_count;
+  if (s.found_count != g_shs_found_shown) {
+    g_shs_found_label->SetLabel(found_label(s.found_count));
+    g_shs_found_shown = s.found_count;
   }
   // The whole text at once, then the styles over their ranges. The list is
   // emptied first: GTK keeps an equal text and its styles (the bold line of
@@ -73,7 +71,7 @@ void D_POP::UpdateDisplay(int type, int print) {
     for (int i = 0; i < SMILE_FACES; i++) g_smile_bitmaps[i]->Show(i == m_doc.face);
     g_smile_shown = m_doc.face;
   }
-  if (type != 3 && g_step_shown <= g_step_total) {
+  if (type != 3 && s.step_shown <= s.step_total) {
     const long pos = std::min(g_list_insertion_saved, m_stepList->GetLastPosition());
     m_stepList->SetInsertionPoint(pos);
     m_stepList->ShowPosition(pos);
@@ -95,32 +93,42 @@ void D_POP::PrintSolution() {
 }
 
 void D_POP::SelectListLine(int pos) {
-  const ListPick pick = pick_for_position(m_doc, pos, g_path_count);
+  // The picks map the list last shown: the lines of its snapshot. The pick
+  // and its pending word are set together under the lock, so the engine
+  // sees both or neither, and the copy shown next is made there too.
+  const ListPick pick = pick_for_position(m_doc, pos, m_snap->path_count);
   if (pick.kind == 1) {
     const int j = pick.index;
-    if (g_solver_busy || !with_engine([j] { g_cur_path = j; })) {
+    if (g_solver_busy || !with_engine([j] {
+          g_cur_path = j;
+          g_list_pick_pending = 1;
+          solver_snapshot_now();
+        })) {
       ShowBusy();
       return;
     }
-    g_list_pick_pending = 1;
     g_redraw_request = 1;
     UpdateDisplay(1, 0);
     return;
   }
-  const StepGoto go = plan_step_goto(pick.index, g_shs_list_mark, g_step_total);
-  if (!go.act) return;
-  const bool ok = with_engine([&go] {
+  if (!plan_step_goto(pick.index, g_shs_list_mark, m_snap->step_total).act) return;
+  StepGoto go{};
+  const bool ok = with_engine([&go, &pick] {
+    go = plan_step_goto(pick.index, g_shs_list_mark, g_step_total);
+    if (!go.act) return;
     step_goto(go.load);
     if (go.bump) g_step_shown += 1;
     step_copy_setbits();
+    g_shs_list_mark = go.target;
+    g_list_pick_pending = 1;
+    solver_snapshot_now();
   });
   if (!ok) {
     ShowBusy();
     return;
   }
-  g_shs_list_mark = go.target;
+  if (!go.act) return;
   g_stop_request = 1;
-  g_list_pick_pending = 1;
   g_request_b = REQB_REEVALUATE;
   UpdateDisplay(1, 0);
 }

@@ -8,8 +8,13 @@
 #include <wx/treectrl.h>
 #include <wx/wx.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
@@ -20,6 +25,7 @@
 #include "tests/gui/gui_pump.h"
 
 extern wxStaticText* g_shs_time_label;
+extern wxStaticText* g_shs_found_label;
 extern wxStaticBitmap* g_smile_bitmaps[];
 
 namespace {
@@ -335,6 +341,148 @@ TEST_F(SolverWindowTest, ReopenedWindowShowsWhatANewOneShows) {
     pump(50, true);
     g_interface_level = 3;
   }
+}
+
+// The engine's side of a test: another thread that holds the engine lock,
+// runs fn with it (as the engine does its work and its notices), then keeps
+// it, busy, until released.
+class EngineAtWork {
+ public:
+  template <class F>
+  explicit EngineAtWork(F fn)
+      : thread_([this, fn] {
+          std::lock_guard<std::mutex> hold(g_engine_lock);
+          fn();
+          ready_ = true;
+          while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }) {
+    while (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~EngineAtWork() {
+    release_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> ready_{false}, release_{false};
+  std::thread thread_;
+};
+
+// Steps 0..last with captions and descriptions tagged by tag, and paths
+// paths found.
+void engine_state(const char* tag, int shown, int last, int paths) {
+  g_step_shown = shown;
+  g_step_total = last;
+  for (int k = 0; k <= last; k++) {
+    StepPanel& r = g_step_panels[k];
+    r = StepPanel{};
+    std::snprintf(r.title, sizeof r.title, "%s T%d", tag, k);
+    std::snprintf(r.description, sizeof r.description, "%s d%d", tag, k);
+    r.truths = 3;
+    r.placed = (i16)(20 + k);
+    r.live = (i16)(200 - k);
+  }
+  g_path_count = paths;
+  g_cur_path = 0;
+  for (int j = 0; j < paths; j++) {
+    std::snprintf(g_path_names[j], sizeof g_path_names[j], "%s P%d", tag, j);
+    std::snprintf(g_path_desc[j], sizeof g_path_desc[j], "%s e%d", tag, j);
+    g_path_truth_counts[j] = 3;
+  }
+  g_shs_found_count = paths;
+}
+
+void clear_engine_state() {
+  std::memset(g_step_panels, 0, sizeof g_step_panels);
+  g_step_shown = g_step_total = 0;
+  g_path_count = 0;
+  g_cur_path = 0;
+  g_shs_found_count = 0;
+  g_bit_count = 0;
+  g_placed_count = 0;
+}
+
+std::string text_of(const wxString& s) { return std::string(s.utf8_str()); }
+
+// A notice the window handles after the engine went on changing its step
+// records, still at work: the window shows the state the notice was sent
+// for, whole (the lines, the counters, the found count), nothing later.
+TEST_F(SolverWindowTest, LateStepNoticeShowsTheStateItWasSentFor) {
+  open();
+  ASSERT_NE(g_shs_live_window, nullptr);
+  pump(300, true);
+  D_POP* w = g_shs_live_window;
+  {
+    EngineAtWork engine([] {
+      engine_state("old", 1, 3, 2);
+      shs_notify('i', 3, 0);
+      engine_state("new", 4, 6, 5);
+    });
+    pump(300, false);
+    const std::string list = text_of(w->m_stepList->GetValue());
+    EXPECT_NE(list.find(" 2 [21.199] old T1 old d1\n1) T3 old P0 = old e0\n2) T3 old P1 = old e1\n"),
+              std::string::npos)
+        << list;
+    EXPECT_NE(list.find(" 4 [23.197]  -- Solving\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find("new"), std::string::npos) << list;
+    EXPECT_EQ(text_of(w->m_stepCount->GetLabel()), "2 of 4");
+    EXPECT_EQ(text_of(w->m_pathCount->GetLabel()), "1 of 2");
+    EXPECT_EQ(text_of(g_shs_found_label->GetLabel()), "Found: 2 paths");
+  }
+  clear_engine_state();
+  close();
+}
+
+// A Find press while the engine is in the middle of recounting the grid (its
+// counts zeroed, the paste it takes up not yet counted) goes by the grid the
+// engine last handed over whole, and starts the search.
+TEST_F(SolverWindowTest, FindPressGoesByTheCountsTheEngineHandedOver) {
+  open();
+  ASSERT_NE(g_shs_live_window, nullptr);
+  pump(300, true);
+  D_POP* w = g_shs_live_window;
+  g_request_a = 0;
+  {
+    EngineAtWork engine([] {
+      engine_state("grid", 0, 0, 1);
+      g_bit_count = 180;
+      g_placed_count = 30;
+      shs_notify('i', 0, 0);
+      g_bit_count = 0;  // the recount begins
+      g_placed_count = 0;
+    });
+    pump(100, false);
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetEventObject(w->m_findButton);
+    w->OnLeftDown(press);
+    EXPECT_EQ(g_request_a.load(), (u32)REQA_FIND);
+    EXPECT_EQ(text_of(w->m_findButton->GetLabel()), "Stop ..");
+  }
+  g_request_a = 0;
+  w->SetSearchRunning(1, 0);
+  clear_engine_state();
+  close();
+}
+
+// The window built ahead at idle writes the settings record and the solver's
+// words and puts them back: never while the engine holds its lock, which
+// would lose the engine's own writes in between. It waits for a free engine.
+TEST_F(SolverWindowTest, WindowIsBuiltAheadOnlyWhileTheEngineIsFree) {
+  const size_t windows = wxTopLevelWindows.GetCount();
+  {
+    EngineAtWork engine([] {});
+    g_build_solver_ahead(g_main_frame);
+    pump(50, false);
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), windows);
+    EXPECT_EQ(g_shs_live_window, nullptr);
+  }
+  EXPECT_TRUE(g_build_solver_ahead(g_main_frame));
+  pump(50, false);
+  EXPECT_EQ(wxTopLevelWindows.GetCount(), windows + 1);
+  EXPECT_EQ(g_shs_live_window, nullptr);  // kept hidden, not open
+  EXPECT_EQ(g_solver_open.load(), 0);
+  discard_kept_solver_window();
+  pump(50, true);
 }
 
 }  // namespace
