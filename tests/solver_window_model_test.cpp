@@ -166,7 +166,7 @@ TEST_F(StepList, TheScoreBoxShowsTheThreeValuesItsHelpNames) {
     steps(0, c.last, c.size);
     g_step_panels[0].kind = c.singles_kind;
     g_step_panels[c.last].kind = c.last_kind;
-    build_step_document(0, 0, 1, false, doc);
+    build(0, 0, 1, false);
     EXPECT_STREQ(doc.score_box, c.box);
   }
 }
@@ -176,11 +176,11 @@ TEST_F(StepList, APathCounterWithoutPathsCountsNone) {
   steps(1, 2);
   g_cur_path = 0;
   g_path_count = 0;
-  build_step_document(1, 0, 1, false, doc);
+  build(1, 0, 1, false);
   EXPECT_STREQ(doc.path_counter, "0 of 0");
   paths(3);
   g_cur_path = 1;
-  build_step_document(1, 0, 1, false, doc);
+  build(1, 0, 1, false);
   EXPECT_STREQ(doc.path_counter, "2 of 3");
 }
 
