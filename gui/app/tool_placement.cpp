@@ -27,9 +27,25 @@ gboolean on_mapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
+// The X window went from outside (a window manager, xdotool windowclose),
+// and the toolkit tears the widgets down next: the window closes first, as
+// by its close box, so that nothing writes to them afterwards.
+gboolean on_outside_destroy(GtkWidget* widget, GdkEvent*, gpointer data) {
+  wxTopLevelWindow* w = static_cast<wxTopLevelWindow*>(data);
+  gtk_widget_unrealize(widget);
+  if (!w->IsBeingDeleted()) w->Close(true);
+  return TRUE;
+}
+
 }  // namespace
 
+void close_on_outside_destroy(wxTopLevelWindow* w) {
+  if (GtkWidget* widget = w->GetHandle())
+    g_signal_connect(widget, "destroy-event", G_CALLBACK(on_outside_destroy), w);
+}
+
 void show_tool_window(wxTopLevelWindow* w, bool on_screen) {
+  close_on_outside_destroy(w);
   if (GtkWidget* widget = w->GetHandle()) {
     Placement* p = new Placement{w, on_screen, 0};
     p->handler = g_signal_connect_data(widget, "map-event", G_CALLBACK(on_mapped), p, free_placement,
