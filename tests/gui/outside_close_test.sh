@@ -2,8 +2,8 @@
 # Tool windows destroyed from outside the program (xdotool windowclose, as a
 # window manager may do) in the real program under Xvfb. The navigator's X
 # window is destroyed and the next two puzzles are loaded (a load refreshes
-# the open tool windows); the explorer's is destroyed and one more puzzle is
-# loaded. Meanwhile the program writes no toolkit critical; it stays alive,
+# the open tool windows); the explorer's and then the solver window's are
+# destroyed, each followed by one more load. Meanwhile the program writes no toolkit critical; it stays alive,
 # opens each window anew from the menu and ends cleanly. (The toolkit's own
 # teardown of a destroyed window may write a line or two at the destroy
 # itself, which the program cannot stop.)
@@ -13,18 +13,21 @@ set -uo pipefail
 
 NAV="QUELT Chaotic Search Navigator"
 PFE="Puzzle File Explore"
+SLV="Dezoza Ridiz Logic Solver"
 # The QUELT menu is the seventh: the navigator is its first item, the
 # explorer its second.
 open_nav() { menu_key "$1" Right Right Right Right Right Right Down Return; }
 open_pfe() { menu_key "$1" Right Right Right Right Right Right Down Down Return; }
+open_slv() { open_solver_window "$1" >/dev/null; }
 
-# next_puzzle <n>: shift and a wheel notch over the board until the title
-# names puzzle n (a notch the busy engine cannot take is dropped).
+# next_puzzle <n> [button]: shift and a wheel notch (down, or button 4: up)
+# over the board until the title names puzzle n (a notch the busy engine
+# cannot take is dropped).
 next_puzzle() {
   local try
   for try in 1 2 3; do
     xdotool mousemove $((X + 530)) $((Y + 364))
-    xdotool keydown shift click 5 keyup shift
+    xdotool keydown shift click "${2:-5}" keyup shift
     wait_title "$w" "puzzle $1" 150 && return 0
   done
   return 1
@@ -75,6 +78,11 @@ session() {
   tail -n +$((mark + 1)) "$home/err.txt" >"$home/err_pfe.txt"
   kill -0 "$pid" 2>/dev/null && echo "alive pfe" >>"$out"
   reopen "$PFE" pfe
+  destroy "$SLV" slv
+  next_puzzle 3 4 && echo "loaded 3 again" >>"$out"
+  tail -n +$((mark + 1)) "$home/err.txt" >"$home/err_slv.txt"
+  kill -0 "$pid" 2>/dev/null && echo "alive slv" >>"$out"
+  reopen "$SLV" slv
   quit_quelt
   kill "$wm" 2>/dev/null
   echo "status $status" >>"$out"
@@ -85,7 +93,7 @@ setup "$1" "$2"
 xsession 600 --session "$home" "$work" || fail "session failed"
 check_run "$home"
 r=$home/result.txt
-for key in nav pfe; do
+for key in nav pfe slv; do
   grep -q "^destroyed $key" "$r" || fail "the $key window was not destroyed"
   if grep -aq "CRITICAL" "$home/err_$key.txt"; then
     echo "--- $(grep -ac CRITICAL "$home/err_$key.txt") criticals after the $key window was destroyed, the first:"
@@ -98,5 +106,6 @@ for key in nav pfe; do
 done
 grep -q "^loaded 3" "$r" || fail "puzzles 2 and 3 did not load"
 grep -q "^loaded 4" "$r" || fail "puzzle 4 did not load"
+grep -q "^loaded 3 again" "$r" || fail "puzzle 3 did not load again"
 [ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
 echo "PASS"
