@@ -27,9 +27,10 @@ gboolean on_mapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
-// The X window went from outside (a window manager, xdotool windowclose),
-// and the toolkit tears the widgets down next: the window closes first, as
-// by its close box, so that nothing writes to them afterwards.
+// The X window went from outside (a window manager, xdotool windowclose).
+// Left to the toolkit, the widgets would be torn down under the window's
+// objects, which a puzzle load still writes to; instead the window lets go
+// of its server side and closes as by its close box, widgets and all.
 gboolean on_outside_destroy(GtkWidget* widget, GdkEvent*, gpointer data) {
   wxTopLevelWindow* w = static_cast<wxTopLevelWindow*>(data);
   gtk_widget_unrealize(widget);
