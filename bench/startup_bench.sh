@@ -2,23 +2,40 @@
 # Whole-program benchmark: starts the desktop program under Xvfb in a fresh
 # home made from the build, reports the time until its window is mapped and
 # the time until the board region shows the grid, and the CPU it uses while
-# idle over 30 seconds, then closes it.
+# idle over 30 seconds, then closes it. The X server takes a display no other
+# server holds (it picks the number itself, -displayfd); a start that fails
+# says why: the server's or the program's own words.
 # Usage: bench/startup_bench.sh [build directory]   (default: build)
 set -uo pipefail
 build=${1:-build}
+# How long the program may take to show its window, in seconds.
+WINDOW_LIMIT=${STARTUP_WINDOW_LIMIT:-60}
 if [ "${2:-}" = --session ]; then
   home=$3
   t0=$(date +%s%N)
   "$home/quelt" >"$home/out.txt" 2>&1 &
   pid=$!
   win=""
-  for _ in $(seq 1 1000); do
+  end=$((SECONDS + WINDOW_LIMIT))
+  while [ "$SECONDS" -lt "$end" ]; do
     win=$(xdotool search --onlyvisible --name "Quelt Linux " 2>/dev/null | head -1)
     [ -n "$win" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.005
   done
   t1=$(date +%s%N)
-  [ -n "$win" ] || { echo "no window"; kill "$pid"; exit 1; }
+  if [ -z "$win" ]; then
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "no window: the program still ran after ${WINDOW_LIMIT} s on display $DISPLAY"
+      kill "$pid"
+    else
+      wait "$pid"
+      echo "no window: the program exited with status $? on display $DISPLAY"
+    fi
+    echo "--- the program's output"
+    tail -n 20 "$home/out.txt"
+    exit 1
+  fi
   echo "start_to_window_ms $(( (t1 - t0) / 1000000 ))"
   # First painted board: the area right of the status column (the default
   # 504-pixel board lies inside it) must hold the grid, a light field crossed
@@ -77,4 +94,22 @@ mkdir -p "$home"
 cp "$build/quelt" "$home/"
 for d in bitmaps gfonts hhelp library puzzle; do cp -r "$build/$d" "$home/$d"; done
 cp "$build/queltbak.dfs" "$build/iconx.ico" "$home/"
-ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build" --session "$home"
+# The server writes its display number once it listens on every socket of
+# that number; a number another server holds (its lock file, or its socket
+# in a namespace this one cannot see) is passed over.
+exec {numbers}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.txt")
+xvfb=$!
+display=""
+read -r -t 30 display <&"$numbers"
+if [ -z "$display" ]; then
+  if kill -0 "$xvfb" 2>/dev/null; then echo "no display: the X server named none within 30 s"; kill "$xvfb"
+  else echo "no display: the X server did not start"; fi
+  echo "--- the X server's output"
+  tail -n 20 "$work/xvfb.txt"
+  exit 1
+fi
+DISPLAY=:$display ASAN_OPTIONS=detect_leaks=0 bash "$0" "$build" --session "$home"
+status=$?
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+exit "$status"

@@ -292,7 +292,9 @@ TEST_F(ChaosSearch, RetracedKeptListStillYieldsItsTarget) {
     ASSERT_EQ(perms_from_set_list(g_chaos_kept, g_chaos_kept_count), 0);
     EXPECT_TRUE(chaos_yields_target(0));
     for (int b = 0; b < g_bit_count; b++) {
-      if (cb_test(g_perm_missed, b)) EXPECT_FALSE(true_in_solution(g_bit_cand[b]));
+      if (cb_test(g_perm_missed, b)) {
+        EXPECT_FALSE(true_in_solution(g_bit_cand[b]));
+      }
     }
   }
   EXPECT_GT(retraced, 0);
@@ -377,11 +379,14 @@ TEST_F(ChaosSearch, AScanLogsWhatItFound) {
     const int n = std::atoi(log.c_str() + at + std::strlen(c.prefix));
     const std::string line = log.substr(at, log.find('\n', at) - at);
     EXPECT_EQ(line, std::string(c.prefix) + std::to_string(n) + (c.mode == CHAOS_MODE_GRAPH ? " graphs" : " paths"));
-    if (c.found)
+    if (c.found) {
       EXPECT_GT(n, 0);
-    else
+    } else {
       EXPECT_EQ(n, 0);
-    if (c.mode == CHAOS_MODE_SCAN) EXPECT_EQ(n, g_chaos_result_count);
+    }
+    if (c.mode == CHAOS_MODE_SCAN) {
+      EXPECT_EQ(n, g_chaos_result_count);
+    }
   }
   g_chaos_max_perms = saved_perms;
 }

@@ -247,7 +247,9 @@ TEST(ExplorerNames, RenameCutsTheStemThenAddsTheExtension) {
     char out[PFE_ENTRY_NAME_MAX + 1];
     const bool ok = pfe_rename_name(c.answer.c_str(), c.file, out, sizeof out);
     EXPECT_EQ(ok, !c.want.empty()) << c.answer;
-    if (ok) EXPECT_EQ(std::string(out), c.want) << c.answer;
+    if (ok) {
+      EXPECT_EQ(std::string(out), c.want) << c.answer;
+    }
   }
 }
 
@@ -489,27 +491,33 @@ TEST_F(ExplorerDisk, ClipboardCleanupTouchesOnlyItsOwnEntries) {
   EXPECT_FALSE(pfe_make_clip_dir(p("plain").c_str()));
 }
 
-TEST(ExplorerUrls, HttpTestAndOpenableAddresses) {
+// The one URL test: it sets a record's URL flag and gates both "Goto URL"s.
+TEST(ExplorerUrls, WebAddressesOnly) {
   struct Case {
     const char* text;
-    bool http;
-    bool openable;
+    bool web;
   } cases[] = {
-      {"http://example.org/p", true, true},
-      {"https://example.org/p", false, true},
-      {"see http://a.b", true, false},
-      {"http", false, false},
-      {"http://nodot", false, true},
-      {"htp://a.b", false, false},
-      {"http://a.b/x y", true, false},
-      {"http://a.b/\x01", true, false},
-      {"file:///etc/passwd.x", false, false},
-      {"", false, false},
+      {"http://example.org/p", true},
+      {"https://example.org/p", true},
+      {"http://example.org/p?1", true},
+      {"https://example.org", true},
+      {"see http://a.b", false},
+      {"-http://a.b", false},
+      {"xhttps://a.b", false},
+      {"HTTP://A.B", false},
+      {"http", false},
+      {"http://", false},
+      {"https://", false},
+      {"http://nodot", false},
+      {"htp://a.b", false},
+      {"http://a.b/x y", false},
+      {"http://a.b/\x01", false},
+      {"http://a.b\ny", false},
+      {"http://a.b/\x7f", false},
+      {"file:///etc/passwd.x", false},
+      {"", false},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(is_http_url(c.text), c.http) << c.text;
-    EXPECT_EQ(pfe_url_openable(c.text), c.openable) << c.text;
-  }
+  for (const Case& c : cases) EXPECT_EQ(is_http_url(c.text), c.web) << c.text;
   EXPECT_FALSE(is_http_url(nullptr));
 }
 

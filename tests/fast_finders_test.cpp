@@ -707,11 +707,11 @@ TEST_P(FinderOracle, NoTrueCandidateIsEliminatedAndNoFalseOneAssigned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FinderOracle,
-                         ::testing::Values(OracleCase{"PSTEP", FINDER_PSTEP, 6, 500},
-                                           OracleCase{"PRANK", FINDER_PRANK, 6, 500},
+                         ::testing::Values(OracleCase{"PSTEP", FINDER_PSTEP, 6, 500, 0, 0},
+                                           OracleCase{"PRANK", FINDER_PRANK, 6, 500, 0, 0},
                                            OracleCase{"PRANK_THINNED", FINDER_PRANK, 6, 80, 0, 1},
-                                           OracleCase{"FPERM", FINDER_FPERM, 4, 500},
-                                           OracleCase{"FPERM_ALS", FINDER_FPERM, 4, 500, 1}),
+                                           OracleCase{"FPERM", FINDER_FPERM, 4, 500, 0, 0},
+                                           OracleCase{"FPERM_ALS", FINDER_FPERM, 4, 500, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The solver window copies the progress line on its own thread while the

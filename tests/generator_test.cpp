@@ -206,7 +206,9 @@ TEST_F(Generator, TemplateRunKeepsAClueInEveryTemplateCell) {
   EXPECT_TRUE(valid);
   EXPECT_EQ(g_gen_target_clues, n);
   for (int cell = 0; cell < 81; cell++) {
-    if (tmpl[cell] != '0') EXPECT_NE(r.grid[cell], '0') << cell;
+    if (tmpl[cell] != '0') {
+      EXPECT_NE(r.grid[cell], '0') << cell;
+    }
   }
   if (r.best >= 0) {
     expect_sound_result(r);

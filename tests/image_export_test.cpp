@@ -353,9 +353,15 @@ TEST_F(ImageExport, OutputNameHeldByOtherThanAWritableFileIsLeftAlone) {
       EXPECT_EQ(names_in(d), std::vector<std::string>{file});
       struct stat st;
       ASSERT_EQ(lstat(at.c_str(), &st), 0);
-      if (kind == PIPE) EXPECT_TRUE(S_ISFIFO(st.st_mode));
-      if (kind == DIRECTORY) EXPECT_TRUE(S_ISDIR(st.st_mode));
-      if (kind == LINK_TO_READ_ONLY || kind == LINK_TO_WRITABLE) EXPECT_TRUE(S_ISLNK(st.st_mode));
+      if (kind == PIPE) {
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+      }
+      if (kind == DIRECTORY) {
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+      }
+      if (kind == LINK_TO_READ_ONLY || kind == LINK_TO_WRITABLE) {
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+      }
       EXPECT_EQ(read_bytes(kind == READ_ONLY ? at : victim), theirs);
       EXPECT_FALSE(file_exists(home + "/xdump.txt"));
       EXPECT_EQ(g_view_writeback, 0);

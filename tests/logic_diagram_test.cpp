@@ -319,7 +319,9 @@ TEST_F(Diagram, AMorphPickPressOnTheDiagramIsTheDiagrams) {
     board_pick_drag(1);
     EXPECT_EQ(g_diag_dragging, p.dragging) << p.x;
     EXPECT_EQ(g_morph_pick_state, p.pick_state) << p.x;
-    if (p.pick_state) EXPECT_EQ(g_pick_cand, cand);
+    if (p.pick_state) {
+      EXPECT_EQ(g_pick_cand, cand);
+    }
     board_pick_drag(0);
     EXPECT_EQ(g_diag_dragging, 0) << p.x;
     EXPECT_EQ(g_morph_pick_state, 2 * p.pick_state) << p.x;

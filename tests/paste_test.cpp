@@ -209,6 +209,37 @@ TEST_F(PuzzlePaste, PuzzleBlankLineThenGridKeepsOnlyThePuzzleGivens) {
   EXPECT_EQ(g_grid[72 * 9 + 0], 0);
 }
 
+// kPuzzle's givens in a frame drawn with '.', ':' and "'", as another
+// solver copies them.
+std::string dotted_frame_givens() {
+  std::string s = ".-------.-------.-------.\n";
+  for (int r = 0; r < 9; r++) {
+    if (r == 3 || r == 6) s += ":-------+-------+-------:\n";
+    for (int c = 0; c < 9; c++) {
+      if (c % 3 == 0) s += "| ";
+      char d = kPuzzle[r * 9 + c];
+      s += d == '0' ? '.' : d;
+      s += ' ';
+    }
+    s += "|\n";
+  }
+  return s + "'-------'-------'-------'\n";
+}
+
+// The puzzle test counts a frame's '.' as cells, as the puzzle loader reads
+// them: the text is no puzzle, so the log never says "Input 1 puzzle" for a
+// text the loader then calls "Bad Puzzle". It is read once, as a grid, whose
+// frame lines hold no cells: the givens are placed where they stand.
+TEST_F(PuzzlePaste, DottedFrameIsReadOnceAsAGrid) {
+  set_paste_text(dotted_frame_givens());
+  EXPECT_EQ(paste_grid_puzzle(), 1);
+  EXPECT_EQ(headless_log_text().rfind("Input , 1 grid\n", 0), 0u) << headless_log_text();
+  EXPECT_FALSE(logged("Input 1 puzzle")) << headless_log_text();
+  EXPECT_FALSE(logged("Bad Puzzle")) << headless_log_text();
+  EXPECT_FALSE(logged("Improper Grid")) << headless_log_text();
+  EXPECT_EQ(placed_line(), std::string(kPuzzle));
+}
+
 class UrPoints : public PasteFixture {};
 
 TEST_F(UrPoints, LivePointsAreMarked) {

@@ -74,7 +74,7 @@ TEST_F(PathRecording, RatingKeyTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     place_method(110, 5, c.state);
-    g_logic_opts = c.counts ? LOGIC_RATE_COUNTS : 0;
+    g_logic_opts = c.counts ? (u32)LOGIC_RATE_COUNTS : 0u;
     PathRecord p{};
     p.base_count = 2;
     p.method = 110;
@@ -292,7 +292,9 @@ TEST_F(PathRecording, RankZeroOnlyDropsRankOneLogic) {
     int kept = record_path(rcd(2, 6, 1), REPORT_OWN_RESULT, 0, 1, 0, 1);
     EXPECT_EQ(kept, only ? 0 : 1) << only;
     EXPECT_EQ(g_path_count, only ? 0 : 1) << only;
-    if (!only) EXPECT_EQ(g_paths[0].rank, 1);
+    if (!only) {
+      EXPECT_EQ(g_paths[0].rank, 1);
+    }
   }
 }
 
@@ -520,7 +522,7 @@ TEST_F(StagedSchedule, FirstPathsNarrowTheSizeLimit) {
     SCOPED_TRACE(bigger);
     s_calls.clear();
     g_path_count = 0;
-    g_shs_active_options = bigger ? SHS_OPT_C : 0;
+    g_shs_active_options = bigger ? (u32)SHS_OPT_C : 0u;
     s_hit_size = 4;
     EXPECT_EQ(staged_find(1), 1);
     int largest = 0;

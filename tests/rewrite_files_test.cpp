@@ -208,7 +208,9 @@ TEST_F(RewriteFiles, ANameLikeALockFileIsNeverUsed) {
     ASSERT_EQ(set_default_case(), 1);
     EXPECT_FALSE(file_exists(aim));
     EXPECT_EQ(log(), "Save 0 clues, 729 cand.\n") << (link ? "link" : "directory");
-    if (link) ASSERT_EQ(unlink(lock.c_str()), 0);
+    if (link) {
+      ASSERT_EQ(unlink(lock.c_str()), 0);
+    }
   }
 }
 

@@ -57,7 +57,9 @@ void expect_shown(const Shown& s, const char* status, const char* log, u64 board
   EXPECT_EQ(s.log, log);
   // 0: the board is not compared (a view-loop frame paints the whole view,
   // whose settings other tests of the same run may have left changed).
-  if (board) EXPECT_EQ(s.board, board) << std::hex << s.board;
+  if (board) {
+    EXPECT_EQ(s.board, board) << std::hex << s.board;
+  }
   EXPECT_EQ(s.calls, calls) << std::hex << s.calls;
 }
 

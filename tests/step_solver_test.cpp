@@ -81,7 +81,9 @@ class StepSolver : public ::testing::Test {
     for (int s = 0; s + 1 <= last; s++)
       for (int x = 0; x < NCANDS; x++) {
         bool was = (g_step_grids[s][x] & 3) != 0, now = (g_step_grids[s + 1][x] & 3) != 0;
-        if (was && !now) ASSERT_NE(sol[x / 9] - '1', x % 9) << what << " step " << s << " removed " << x;
+        if (was && !now) {
+          ASSERT_NE(sol[x / 9] - '1', x % 9) << what << " step " << s << " removed " << x;
+        }
       }
   }
 };
@@ -211,7 +213,9 @@ TEST_F(StepSolver, MultiSolutionIsLoggedOnlyForTwoOrMore) {
     headless_reset();
     solve_driver(1);
     std::string log = headless_log_text();
-    if (c.line) EXPECT_NE(log.find(c.line), std::string::npos) << c.count;
+    if (c.line) {
+      EXPECT_NE(log.find(c.line), std::string::npos) << c.count;
+    }
     EXPECT_EQ(log.find(c.not_line), std::string::npos) << c.count;
     EXPECT_EQ(g_solve_end, SOLVE_END_SOLUTION) << c.count;
   }
@@ -430,7 +434,9 @@ TEST_F(SolverRequests, FindListsSortedPathsAndSolveSolves) {
     // Every listed path removes only candidates false in the solution.
     for (int n = 0; n < g_path_count && n < LISTED_PATHS; n++)
       for (int x = 0; x < NCANDS; x++)
-        if (g_paths[n].cand_result[x] & KILL_OUTSIDE) EXPECT_NE(pick->solution[x / 9] - '1', x % 9) << n;
+        if (g_paths[n].cand_result[x] & KILL_OUTSIDE) {
+          EXPECT_NE(pick->solution[x / 9] - '1', x % 9) << n;
+        }
   }
   request(REQA_SOLVE);
   {

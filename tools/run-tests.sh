@@ -19,13 +19,22 @@ stamp() { echo "== $1: $(($(date +%s) - start)) s"; }
 cmake -S . -B build-test -DQUELT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF -DQUELT_PCH=ON
 cmake -S . -B build-tsan -DQUELT_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF -DQUELT_PCH=ON \
   -DQUELT_ENGINE_ONLY=ON
-cmake --build build-test -j"$jobs"
+cmake --build build-test -j"$jobs" 2>&1 | tee build-test/build.log
 stamp "sanitizer build"
 
 # The ThreadSanitizer build takes the processor time the tests leave.
 nice -n 15 cmake --build build-tsan -j"$jobs" --target quelt_tests > build-tsan/build.log 2>&1 &
 tsan_build=$!
 status=0
+# The builds stay free of compiler warnings; a user's build is not stopped
+# by one (no -Werror), this run is.
+warnings() {
+  grep -q "warning:" "$1" || return 0
+  echo "== the build in $(dirname "$1") printed warnings:"
+  grep "warning:" "$1" | sort -u
+  status=1
+}
+warnings build-test/build.log
 # Sleeping GUI sessions leave room for more engine tests than processors.
 sessions=$PWD/tests/gui/sessions.json
 (cd build-test && ctest --output-on-failure -j"$((jobs + 4))" --resource-spec-file "$sessions") ||
@@ -36,6 +45,7 @@ if ! wait $tsan_build; then
   exit 1
 fi
 stamp "ThreadSanitizer build"
+warnings build-tsan/build.log
 
 # The suites that run the engine thread beside the test (GUI) thread, the
 # GUI entry points that take the engine lock, and SOLVE with FPERM's sweep

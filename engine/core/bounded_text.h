@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 struct BoundedText {
   char* buf;
@@ -25,3 +26,22 @@ struct BoundedText {
   }
   void put(const char* s) { fmt("%s", s); }
 };
+
+// Copies src into dst of size bytes, cut to fit and always ended; true when
+// it was whole. For texts that are shown, where a cut end is wanted.
+inline bool copy_cut(char* dst, size_t size, const char* src) {
+  size_t n = strnlen(src, size);
+  const bool whole = n < size;
+  if (!whole) n = size - 1;
+  std::memcpy(dst, src, n);
+  dst[n] = 0;
+  return whole;
+}
+
+// Formats into buf of size bytes, cut to fit, for a shown text as copy_cut.
+__attribute__((format(printf, 3, 4))) inline void cut_fmt(char* buf, size_t size, const char* f, ...) {
+  va_list ap;
+  va_start(ap, f);
+  std::vsnprintf(buf, size, f, ap);
+  va_end(ap);
+}

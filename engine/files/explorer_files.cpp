@@ -474,12 +474,11 @@ bool pfe_remove_clip_entry(const char* dir, const char* path) {
 }
 
 bool is_http_url(const char* text) {
-  return text && std::strlen(text) > 4 && std::strchr(text, '.') && std::strstr(text, "http://");
-}
-
-bool pfe_url_openable(const char* text) {
   if (!text) return false;
-  if (std::strncmp(text, "http://", 7) != 0 && std::strncmp(text, "https://", 8) != 0) return false;
+  const char* rest = nullptr;
+  if (std::strncmp(text, "http://", 7) == 0) rest = text + 7;
+  else if (std::strncmp(text, "https://", 8) == 0) rest = text + 8;
+  if (!rest || !std::strchr(rest, '.')) return false;
   for (const char* p = text; *p; p++) {
     unsigned char c = (unsigned char)*p;
     if (c <= 0x20 || c == 0x7f) return false;

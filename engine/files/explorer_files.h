@@ -111,8 +111,7 @@ bool pfe_make_clip_dir(const char* dir);
 // a directory with its contents); anything else is left alone.
 bool pfe_remove_clip_entry(const char* dir, const char* path);
 
-// A case URL: longer than 4 characters, holding '.' and "http://".
+// A web address: "http://" or "https://" first, a '.' after it, and no
+// control character or space. The one test for a puzzle's URL: it sets the
+// record's URL flag and lets "Goto URL" hand the text to the desktop opener.
 bool is_http_url(const char* text);
-// A URL the desktop opener may be given: starts with http:// or https:// and
-// holds no control character or space.
-bool pfe_url_openable(const char* text);

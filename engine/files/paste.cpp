@@ -319,13 +319,13 @@ struct CellCount {
   bool more = false;  // a cell follows the 81st
 };
 
-// The cells of block from i up to the 81st, past frame lines; with unknown a
-// '?' counts as a dot.
+// The cells of block from i up to the 81st, past frame lines (none when
+// frame is null); with unknown a '?' counts as a dot.
 CellCount count_cells(const char* block, int i, const u8* frame, bool unknown) {
   CellCount k;
   for (; block[i] && k.digits + k.zeros + k.dots < 81; i++) {
     char c = block[i];
-    if (frame[i]) continue;
+    if (frame && frame[i]) continue;
     if (is_digit19(c)) {
       k.digits++;
       k.mask |= 1 << (c - '1');
@@ -340,7 +340,7 @@ CellCount count_cells(const char* block, int i, const u8* frame, bool unknown) {
   }
   for (int j = k.end; block[j] && !k.more; j++) {
     char c = block[j];
-    k.more = !frame[j] && (is_digit19(c) || c == '.' || c == '0' || (unknown && c == '?'));
+    k.more = !(frame && frame[j]) && (is_digit19(c) || c == '.' || c == '0' || (unknown && c == '?'));
   }
   return k;
 }
@@ -445,10 +445,12 @@ int paste_grid_puzzle() {
     while (s_block[s] == '\r' || s_block[s] == '\n') s++;
     int end = block_end(s_block, s);
     mark_frame_lines(s_block, s_frame);
+    // A puzzle is counted as its loader reads it, frame lines and all: a
+    // frame drawn with '.' holds cells for it, so such a text is no puzzle
+    // (a pencil-mark grid reads its frame). Only a layer skips frame lines.
     int digits = 0, empties = 0, mask = 0;
     for (int i = s; i < end; i++) {
       char c = s_block[i];
-      if (s_frame[i]) continue;
       if (is_digit19(c)) {
         digits++;
         mask |= 1 << (c - '1');
@@ -467,25 +469,26 @@ int paste_grid_puzzle() {
       // The block as far as its 81st cell, past any frame characters.
       int i = s;
       while (s_block[i] && in_class(s_block[i], kFillers)) i++;
-      CellCount k = count_cells(s_block, i, s_frame, false);
+      CellCount whole = count_cells(s_block, i, nullptr, false);
       // An 82nd cell after the 81st: the text goes on past this block.
       length = (int)std::strlen(s_block);
-      bool layout = puzzle_layout(s_block, s, k.end);
-      int overrun = k.more ? puzzle_overrun(s_block, s, k.end) : 0;
-      if (layout && puzzle_like(k.digits, k.zeros, k.mask)) {
-        s_block[k.end] = 0;
-        store_puzzle(&npuzzles, s_block + s, k.mask);
-        length = k.end;
+      int overrun = whole.more ? puzzle_overrun(s_block, s, whole.end) : 0;
+      if (puzzle_layout(s_block, s, whole.end) && puzzle_like(whole.digits, whole.zeros, whole.mask)) {
+        s_block[whole.end] = 0;
+        store_puzzle(&npuzzles, s_block + s, whole.mask);
+        length = whole.end;
         puzzle = true;
-      } else if (overrun && puzzle_like(k.digits, k.zeros + k.dots, k.mask)) {
+      } else if (overrun && puzzle_like(whole.digits, whole.zeros + whole.dots, whole.mask)) {
         // A puzzle ('0' or '.' for its open cells) with cells past its 81st
         // on the same line: the loader refuses it by its cell count and the
         // grid stays as it was.
         s_block[overrun] = 0;
-        store_puzzle(&npuzzles, s_block + s, k.mask);
+        store_puzzle(&npuzzles, s_block + s, whole.mask);
         length = overrun;
         puzzle = true;
       } else {
+        CellCount k = count_cells(s_block, i, s_frame, false);
+        bool layout = puzzle_layout(s_block, s, k.end);
         // A layer may hold '?' cells: counted again with them.
         if (!(layout && k.digits + k.dots == 81 && !k.more) && std::strchr(s_block + s, '?')) {
           CellCount u = count_cells(s_block, i, s_frame, true);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/bounded_text.h"
 #include "engine/core/engine_lock.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
@@ -352,7 +353,7 @@ void step_description(int path, int step) {
   panel_counts(path, step);
   const PathRecord& p = g_paths[path];
   StepPanel& sp = g_step_panel;
-  std::snprintf(sp.title, sizeof sp.title, "%s[%d] %s. ", FINDER_LABEL, p.base_count, g_logic_name);
+  cut_fmt(sp.title, sizeof sp.title, "%s[%d] %s. ", FINDER_LABEL, p.base_count, g_logic_name);
   std::snprintf(sp.text, sizeof sp.text, "%s", g_step_text);
   if ((p.flags & (PATH_ELIMINATES | PATH_CHAIN)) == PATH_CHAIN) marks_from_lists(g_logic_marks);
   describe_marks(sp.description);
@@ -393,9 +394,9 @@ void load_path_display(int accumulated) {
   StepPanel& sp = g_step_panel;
   const PathRecord& p = g_paths[n];
   if (n < LISTED_PATHS) {
-    std::snprintf(sp.title, sizeof sp.title, "%s[%d] %s. ", FINDER_LABEL, p.base_count, g_path_names[n]);
-    std::snprintf(sp.text, sizeof sp.text, "%s", g_path_texts[n]);
-    std::snprintf(sp.description, sizeof sp.description, "%s", g_path_desc[n]);
+    cut_fmt(sp.title, sizeof sp.title, "%s[%d] %s. ", FINDER_LABEL, p.base_count, g_path_names[n]);
+    copy_cut(sp.text, sizeof sp.text, g_path_texts[n]);
+    copy_cut(sp.description, sizeof sp.description, g_path_desc[n]);
   } else {
     std::snprintf(sp.title, sizeof sp.title, "%s[%d] *** ", FINDER_LABEL, p.base_count);
     std::snprintf(sp.text, sizeof sp.text, "%s", " *** ");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/bit_count.h"
+#include "engine/core/bounded_text.h"
 #include "engine/core/byte_scan.h"
 #include "engine/core/defs_record.h"
 #include "engine/core/dump_files.h"
@@ -582,7 +583,7 @@ static int run_solve() {
       if (e != DLX_FAILED) kills = g_kill;
     }
     if (!staged && !(p.flags & PATH_KEYED)) std::snprintf(g_path_names[0], PATH_NAME_SIZE, "%s", "Complex Logic");
-    std::snprintf(g_logic_name, sizeof g_logic_name, "%s", g_path_names[chosen]);
+    copy_cut(g_logic_name, sizeof g_logic_name, g_path_names[chosen]);
     // The finders' text is the last path reported, which need not be the
     // one chosen.
     if (chosen < LISTED_PATHS)

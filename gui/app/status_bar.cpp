@@ -22,7 +22,6 @@ i32 g_combo_widened = 0;
 static const int WIDEN_FIRST_SLOT = 16;
 static const int WIDEN_LAST_SLOT = 4;
 static const int WIDEN_STEP_PX = 24;
-static const int MAX_URL_CHARS = 99;
 
 void update_status_texts() {
   if (!g_status_bar || g_menu_open) return;
@@ -143,20 +142,4 @@ void VekFrameEvt2::OnActivate(wxActivateEvent& event) {
 
 void VekFrameEvt2::OnSetFocus(wxFocusEvent& event) { (void)event; }
 
-bool is_web_url(const char* url) {
-  if (!url) return false;
-  size_t n = std::strlen(url);
-  if (std::strncmp(url, "http://", 7) == 0) return n > 7;
-  if (std::strncmp(url, "https://", 8) == 0) return n > 8;
-  return false;
-}
-
 bool open_url_in_browser(const char* url) { return spawn_opener(g_opener_program, url); }
-
-int open_puzzle_url() {
-  char url[MAX_URL_CHARS + 1];
-  std::snprintf(url, sizeof url, "%.*s", MAX_URL_CHARS, g_puzzle_url);
-  // Only web pages go to the opener: a file or a command line never does.
-  if (!is_web_url(url)) return 0;
-  return open_url_in_browser(url) ? 1 : 0;
-}

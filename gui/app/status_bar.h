@@ -21,9 +21,5 @@ int show_three_status_fields();
 int widen_hidden_buttons(int widen);
 // Puts the widened puzzle list back in place and shows its buttons again.
 void restore_puzzle_combo();
-// True for an http or https URL the opener may be given.
-bool is_web_url(const char* url);
 // Hands a URL to the opener program (g_opener_program); true when it started.
 bool open_url_in_browser(const char* url);
-// Opens g_puzzle_url in the browser; 1 when the opener started.
-int open_puzzle_url();

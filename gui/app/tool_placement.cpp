@@ -27,9 +27,26 @@ gboolean on_mapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
+// The X window went from outside (a window manager, xdotool windowclose).
+// Left to the toolkit, the widgets would be torn down under the window's
+// objects, which a puzzle load still writes to; instead the window lets go
+// of its server side and closes as by its close box, widgets and all.
+gboolean on_outside_destroy(GtkWidget* widget, GdkEvent*, gpointer data) {
+  wxTopLevelWindow* w = static_cast<wxTopLevelWindow*>(data);
+  gtk_widget_unrealize(widget);
+  if (!w->IsBeingDeleted()) w->Close(true);
+  return TRUE;
+}
+
 }  // namespace
 
+void close_on_outside_destroy(wxTopLevelWindow* w) {
+  if (GtkWidget* widget = w->GetHandle())
+    g_signal_connect(widget, "destroy-event", G_CALLBACK(on_outside_destroy), w);
+}
+
 void show_tool_window(wxTopLevelWindow* w, bool on_screen) {
+  close_on_outside_destroy(w);
   if (GtkWidget* widget = w->GetHandle()) {
     Placement* p = new Placement{w, on_screen, 0};
     p->handler = g_signal_connect_data(widget, "map-event", G_CALLBACK(on_mapped), p, free_placement,

@@ -6,6 +6,10 @@
 #pragma once
 #include <wx/toplevel.h>
 
-// Shows w; once it is mapped, centres it on its parent (on the screen when
+// Closes w, as its close box does, when its X window is destroyed from
+// outside the program.
+void close_on_outside_destroy(wxTopLevelWindow* w);
+
+// Shows w (closed on an outside destroy as above); once it is mapped, centres it on its parent (on the screen when
 // on_screen is set or it has no parent) and raises it.
 void show_tool_window(wxTopLevelWindow* w, bool on_screen);

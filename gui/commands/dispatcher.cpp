@@ -26,6 +26,7 @@ i32 g_pfe_state = PFE_CLOSED;
 i32 g_pfe_library_mode = 0;
 i32 g_pfe_two_panes = 0;
 char g_pfe_roots[2][PFE_ROOT_SIZE];
+static_assert((int)PFE_ROOT_SIZE >= (int)PUZZLE_ROOT_SIZE && (int)PFE_ROOT_SIZE >= (int)ROOT_PATH_SIZE);
 
 wxWindow* (*g_make_solver_window)(wxWindow* parent) = make_solver_window;
 wxWindow* (*g_make_explorer)(wxWindow* parent) = make_explorer;

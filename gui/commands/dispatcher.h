@@ -15,7 +15,8 @@ enum : int {
   PFE_PUZZLES = 1,
   PFE_SAMPLES = 2,
   PFE_EDIT_LIBRARY = 3,
-  PFE_ROOT_SIZE = 300,
+  // Holds the puzzle root or the library root whole.
+  PFE_ROOT_SIZE = 320,
   // Result of reload_last and reload_original for a valid puzzle index.
   RELOAD_VALID_INDEX = 14,
 };

@@ -225,12 +225,12 @@ static void choose_puzzle_file() {
   if (dir_len > 0) {
     const char* rest = g_picked_path;
     if (std::strncmp(rest, g_puzzle_dir, dir_len) == 0 && rest[dir_len] == '/') rest += dir_len + 1;
-    if (std::strlen(rest) >= PUZZLE_FILE_SIZE) {
+    const size_t len = std::strlen(rest);
+    if (len >= PUZZLE_FILE_SIZE) {
       log_text("Select Puzzle File: the file's path is too long\n", 3);
       return;
     }
-    if (!with_engine([rest] { std::snprintf(g_puzzle_file, PUZZLE_FILE_SIZE, "%s", rest); }))
-      return;
+    if (!with_engine([rest, len] { std::memcpy(g_puzzle_file, rest, len + 1); })) return;
   }
   set_frame_title(g_puzzle_dir, g_puzzle_file, g_cur_case);
   fill_puzzle_list(2);

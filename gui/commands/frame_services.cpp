@@ -89,18 +89,10 @@ int open_help_page(const std::string& page, const std::string& anchor) {
   return 1;
 }
 
-bool url_is_openable(const char* url) {
-  if (!url) return false;
-  if (std::strncmp(url, "http://", 7) != 0 && std::strncmp(url, "https://", 8) != 0) return false;
-  for (const unsigned char* p = (const unsigned char*)url; *p; p++)
-    if (*p < 0x20 || *p == 0x7f) return false;
-  return true;
-}
-
 int open_puzzle_url_checked() {
   char url[PUZZLE_URL_SIZE] = {0};
   if (!with_engine([&url] { std::memcpy(url, g_puzzle_url, sizeof url - 1); })) return 0;
-  if (!url_is_openable(url)) {
+  if (!is_http_url(url)) {
     log_text("Goto URL: the puzzle has no http:// or https:// address\n", 3);
     return 0;
   }

@@ -30,8 +30,6 @@ inline constexpr char HELP_FAILED_CAPTION[] = "Help Page Not Opened";
 // The file URL of an absolute path, with every byte outside the unreserved
 // set and '/' percent-encoded.
 std::string file_url(const std::string& path);
-// True for a URL the opener may get: http:// or https://, no control bytes.
-bool url_is_openable(const char* url);
 // "Goto URL": the loaded puzzle's URL, when it is openable. 1 when started.
 int open_puzzle_url_checked();
 // Starts program with one argument, without a shell; reaps it off the GUI

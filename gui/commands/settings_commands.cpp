@@ -227,7 +227,7 @@ SettingsEnding run_settings_command(int id, bool checked) {
       return END_REDRAW;
     }
     case 146: case 147: case 148:
-      update_bits(g_view_opts, id == 146 ? VIEW_SIZE_LARGE : id == 148 ? VIEW_SIZE_SMALL : 0,
+      update_bits(g_view_opts, id == 146 ? (u32)VIEW_SIZE_LARGE : id == 148 ? (u32)VIEW_SIZE_SMALL : 0u,
                   VIEW_SIZE_LARGE | VIEW_SIZE_SMALL);
       return END_REDRAW;
     case 162: case 163: case 164: case 165:

@@ -483,7 +483,7 @@ void pfe_new_dir() {
 int goto_url() {
   char url[PUZZLE_URL_SIZE];
   std::snprintf(url, sizeof url, "%s", g_puzzle_url);
-  if (!pfe_url_openable(url)) {
+  if (!is_http_url(url)) {
     log_text("Not a web address\n", 4);
     return 0;
   }

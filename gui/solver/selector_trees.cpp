@@ -162,7 +162,7 @@ void PTree::OnItemRightClick(wxTreeEvent& event) {
     return;
   }
   std::vector<int> nodes;
-  for (const wxTreeItemId& it : sel) {
+  for (const wxTreeItemId it : sel) {
     const int id = NodeOf(it);
     if (id >= 0) nodes.push_back(id);
   }

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
+#include "gui/app/tool_placement.h"
 #include "gui/commands/control_state.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/solver/solver_window_parts.h"
@@ -287,6 +288,7 @@ bool build_solver_window_ahead(wxWindow* parent) {
     w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                   wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
     g_shs_building_ahead = false;
+    close_on_outside_destroy(w);
     w->BuildHiddenParts();
     w->PutAway();
     before.Restore();
@@ -326,6 +328,7 @@ wxWindow* make_solver_window(wxWindow* parent) {
   } else {
     w = new D_POP(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                   wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | 0x20, "");
+    close_on_outside_destroy(w);
   }
   // The engine tells the run's first window of the board's path after its
   // next paint of the board, a poll or more after this: the window shows

@@ -254,7 +254,7 @@ void D_POP::OnSettingControl(wxCommandEvent& event) {
       WriteSettings(n);
     }
     if (id == ID_SHS_AUTO_BOX && full_interface()) {
-      g_defs.shs_options = (u16)((g_defs.shs_options & ~SHS_AUTO) | (m_autoCheck->GetValue() ? SHS_AUTO : 0));
+      g_defs.shs_options = (u16)((g_defs.shs_options & ~SHS_AUTO) | (m_autoCheck->GetValue() ? (int)SHS_AUTO : 0));
       SetAutoMode(g_defs.shs_options & SHS_AUTO);
     }
   }

@@ -320,18 +320,19 @@ wait_log() {
 
 # newest_popup [place]: "width height" (or with "place" "x y") of the newest
 # mapped popup window of the program (an unmapped menu window keeps its place
-# in the stacking order).
+# in the stacking order). The toolkit's own small windows (the 10x10 helper,
+# the 1x1 one a drag in a text field maps) lie wholly off the screen, where
+# no menu or tooltip is ever placed.
 newest_popup() {
-  local id
+  local id state x y w h
   for id in $(xwininfo -root -children | grep '"quelt": ("quelt"' |
       grep -v -E ' (10x10|200x200)\+' | awk '{print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q IsViewable || continue
-    if [ "${1:-}" = place ]; then
-      xwininfo -id "$id" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
-        END {print x, y}'
-    else
-      xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'
-    fi
+    read -r state x y w h < <(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ {s=$3}
+      /Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+      /Width:/ {w=$2} /Height:/ {h=$2} END {print s, x + 0, y + 0, w + 0, h + 0}')
+    [ "$state" = IsViewable ] || continue
+    [ $((x + w)) -gt 0 ] && [ $((y + h)) -gt 0 ] || continue
+    if [ "${1:-}" = place ]; then echo "$x $y"; else echo "$w $h"; fi
     return
   done
 }

@@ -937,12 +937,12 @@ TEST(FileCommands, CutsFallOnCharacterBoundaries) {
 }
 
 TEST(FrameServices, UrlChecksAndHelpUrl) {
-  EXPECT_TRUE(url_is_openable("http://example.org/p?1"));
-  EXPECT_TRUE(url_is_openable("https://example.org"));
-  EXPECT_FALSE(url_is_openable("file:///etc/passwd"));
-  EXPECT_FALSE(url_is_openable("-http://x"));
-  EXPECT_FALSE(url_is_openable("http://x\ny"));
-  EXPECT_FALSE(url_is_openable(""));
+  EXPECT_TRUE(is_http_url("http://example.org/p?1"));
+  EXPECT_TRUE(is_http_url("https://example.org"));
+  EXPECT_FALSE(is_http_url("file:///etc/passwd"));
+  EXPECT_FALSE(is_http_url("-http://x.y"));
+  EXPECT_FALSE(is_http_url("http://x.y\nz"));
+  EXPECT_FALSE(is_http_url(""));
   EXPECT_EQ(file_url("/home/a b/hhelp/contents.htm"), "file:///home/a%20b/hhelp/contents.htm");
   EXPECT_EQ(file_url("/x/#?%"), "file:///x/%23%3F%25");
 }
