@@ -284,10 +284,14 @@ TEST(ExplorerNames, AnswersThatAreNoNamesAndTheExtension) {
     char out[PFE_ENTRY_NAME_MAX + 1];
     const bool renamed = pfe_rename_name(c.answer.c_str(), c.file, out, sizeof out);
     EXPECT_EQ(renamed, !c.rename.empty());
-    if (renamed) EXPECT_EQ(std::string(out), c.rename);
+    if (renamed) {
+      EXPECT_EQ(std::string(out), c.rename);
+    }
     const bool made = pfe_new_file_name(c.answer.c_str(), out, sizeof out);
     EXPECT_EQ(made, !c.new_file.empty());
-    if (made) EXPECT_EQ(std::string(out), c.new_file);
+    if (made) {
+      EXPECT_EQ(std::string(out), c.new_file);
+    }
   }
   // New File counts characters: 200 pass, 201 do not.
   std::string e_acute200, e_acute201;

@@ -635,8 +635,12 @@ class FindThenSolve : public StepSolver {
     const int last = g_step_top - 1;
     for (int k = first; k <= last; k++) {
       const StepPanel& sp = g_step_panels[k];
-      if (k + 1 < last) EXPECT_FALSE(same_values(k, k + 1)) << "step " << k << " " << sp.title;
-      if (sp.kind & (STEP_KIND_SINGLES | STEP_KIND_SOLUTION)) EXPECT_TRUE(empty_sets(k)) << "step " << k << " " << sp.title;
+      if (k + 1 < last) {
+        EXPECT_FALSE(same_values(k, k + 1)) << "step " << k << " " << sp.title;
+      }
+      if (sp.kind & (STEP_KIND_SINGLES | STEP_KIND_SOLUTION)) {
+        EXPECT_TRUE(empty_sets(k)) << "step " << k << " " << sp.title;
+      }
       if (sp.kind & STEP_KIND_SINGLES) {
         EXPECT_STREQ(sp.title, "path[1] Singles.... ") << k;
         EXPECT_STREQ(sp.description, "") << k;
