@@ -194,14 +194,21 @@ static void delete_selected(wxWindow* parent) {
 // asks for the case number when the puzzle starts.
 static void load_selected(int mods) {
   const int sel = csel_number;
-  if (sel < 0 || sel >= g_puzzle_count) return;
-  g_load_mods = mods;
-  G_RELOAD = 1;
-  enable_resave_items(1);
-  g_restart = 1;
+  // The list's lines but the last are the file's puzzles; the engine's count
+  // is checked again under its lock, where a load may have changed it.
+  if (sel < 0 || !g_puzzle_combo || sel + 1 >= (int)g_puzzle_combo->GetCount()) return;
+  // A search stops at once; the load waits for the lock.
   g_stop_request = 1;
-  g_cur_case = sel;
-  fill_puzzle_list(1);
+  engine_call_in_order([sel, mods] {
+    if (sel >= g_puzzle_count) return;
+    g_load_mods = mods;
+    G_RELOAD = 1;
+    enable_resave_items(1);
+    g_restart = 1;
+    g_stop_request = 1;
+    g_cur_case = sel;
+    fill_puzzle_list(1);
+  });
 }
 
 static void choose_puzzle_file() {
