@@ -103,6 +103,8 @@ session() {
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
   wait_shot 20 "$home/d1.png" "$home/d2.png" "$area" gt 30
+  # The large diagram as it settles (a slow machine paints it in parts).
+  wait_still 10 "$home/d2.png" "$area"
   # A press and release in place on the first cell changes nothing.
   local c0x=$((ox + 215 + 8)) c0y=$((oy + 70 + 8))
   drag "$c0x" "$c0y" "$c0x" "$c0y"
