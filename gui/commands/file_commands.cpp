@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/engine.h"
 #include "gui/app/bridge.h"
@@ -224,23 +225,29 @@ static void choose_puzzle_file() {
   wxCharBuffer mb = picked.mb_str();
   std::snprintf(g_picked_path, sizeof g_picked_path, "%s", mb.data() ? mb.data() : "");
   const size_t dir_len = std::strlen(g_puzzle_dir);
-  if (dir_len > 0) {
+  const bool named = dir_len > 0;
+  std::string name;
+  if (named) {
     const char* rest = g_picked_path;
     if (std::strncmp(rest, g_puzzle_dir, dir_len) == 0 && rest[dir_len] == '/') rest += dir_len + 1;
     if (std::strlen(rest) >= PUZZLE_FILE_SIZE) {
       log_text("Select Puzzle File: the file's path is too long\n", 3);
       return;
     }
-    if (!with_engine([rest] { std::snprintf(g_puzzle_file, PUZZLE_FILE_SIZE, "%s", rest); }))
-      return;
+    name = rest;
   }
-  set_frame_title(g_puzzle_dir, g_puzzle_file, g_cur_case);
-  fill_puzzle_list(2);
-  if (g_puzzle_combo) g_puzzle_combo->SetBackgroundColour(wxColour(238, 238, 238));
-  g_cur_case = 0;
-  csel_number = 0;
-  select_in_list(0);
-  if (g_puzzle_combo) g_puzzle_combo->Refresh();
+  // The current file changes: a busy engine makes the choice wait, in order,
+  // rather than lose it.
+  engine_call_in_order([named, name] {
+    if (named) std::snprintf(g_puzzle_file, PUZZLE_FILE_SIZE, "%s", name.c_str());
+    set_frame_title(g_puzzle_dir, g_puzzle_file, g_cur_case);
+    fill_puzzle_list(2);
+    if (g_puzzle_combo) g_puzzle_combo->SetBackgroundColour(wxColour(238, 238, 238));
+    g_cur_case = 0;
+    csel_number = 0;
+    select_in_list(0);
+    if (g_puzzle_combo) g_puzzle_combo->Refresh();
+  });
 }
 
 void puzzle_file_command(wxWindow* parent, int id, int from_explorer) {
