@@ -14,8 +14,8 @@ set -uo pipefail
 exe=$(realpath "$1") build=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/../.." && pwd)
-scripts=${QUELT_TSAN_SCRIPTS:-"solver solver_steps solver_score solver_picks solver_tree toolbar_state
-  case_load board_press explorer navigator random_walk"}
+scripts=${QUELT_TSAN_SCRIPTS:-"menus solver toolbar_state solver_tree navigator board board_menus
+  explorer random_walk"}
 jobs=${QUELT_TSAN_JOBS:-2}
 out=${QUELT_TSAN_KEEP:-}
 if [ -z "$out" ]; then
