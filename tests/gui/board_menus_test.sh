@@ -12,6 +12,18 @@ set -uo pipefail
 
 ROUNDS=8
 
+# menu_at <x> <y>: a right click there until a menu shows; a press that finds
+# the engine still repainting for long is dropped ("Engine busy") and made
+# again. Prints the menu's "x y"; false when none shows.
+menu_at() {
+  local try
+  for try in 1 2 3 4 5 6; do
+    xdotool mousemove "$1" "$2" click 3
+    wait_popup 10 && return 0
+  done
+  return 1
+}
+
 session() {
   local home=$1 out=$1/result.txt
   : >"$out"
@@ -34,7 +46,7 @@ session() {
       # A sweep across the board, the last move onto the candidate.
       xdotool mousemove $((bx + 30)) $((by + 250)) mousemove $((bx + 250)) $((by + 30)) \
         mousemove $((cx + 20)) $((cy + 10)) mousemove "$cx" "$cy"
-      if at=$(board_popup "$cx" "$cy"); then
+      if at=$(menu_at "$cx" "$cy"); then
         echo "menu $round r${row}c$col d$digit at $at" >>"$out"
       else
         echo "no menu $round r${row}c$col d$digit" >>"$out"
