@@ -9,6 +9,7 @@
 #   QUELT_TSAN_SCRIPTS: the scripts to run (names of tests/gui/<name>_test.sh)
 #   QUELT_TSAN_JOBS: how many run at once (2)
 #   QUELT_TSAN_KEEP: a directory that keeps the reports and the scripts' output
+#   QUELT_TSAN_SLOW: the scripts' slowdown (twice the load's, at most 20)
 # Usage: program_test.sh <ThreadSanitizer quelt> <its build directory>
 set -uo pipefail
 exe=$(realpath "$1") build=$(realpath "$2")
