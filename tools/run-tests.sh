@@ -3,9 +3,11 @@
 # builds the engine, the desktop program and their tests with AddressSanitizer
 # and UBSan, and runs every test (the GUI tests under Xvfb with the openbox
 # window manager, three at a time beside the engine tests). Meanwhile it builds
-# the engine with ThreadSanitizer and then runs the suites that start the
-# engine thread, so that a data race between the engine and the GUI side
-# fails. The benchmarks are built by their own commands (bench/README.md).
+# the engine and the program with ThreadSanitizer, then runs the suites that
+# start the engine thread and the program itself driven by GUI scripts
+# (tests/tsan/program_test.sh), so that a data race between the engine and the
+# GUI side fails. The benchmarks are built by their own commands
+# (bench/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
@@ -17,13 +19,12 @@ start=$(date +%s)
 stamp() { echo "== $1: $(($(date +%s) - start)) s"; }
 
 cmake -S . -B build-test -DQUELT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF -DQUELT_PCH=ON
-cmake -S . -B build-tsan -DQUELT_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF -DQUELT_PCH=ON \
-  -DQUELT_ENGINE_ONLY=ON
+cmake -S . -B build-tsan -DQUELT_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELT_BENCH=OFF -DQUELT_PCH=ON
 cmake --build build-test -j"$jobs" 2>&1 | tee build-test/build.log
 stamp "sanitizer build"
 
 # The ThreadSanitizer build takes the processor time the tests leave.
-nice -n 15 cmake --build build-tsan -j"$jobs" --target quelt_tests > build-tsan/build.log 2>&1 &
+nice -n 15 cmake --build build-tsan -j"$jobs" --target quelt_tests quelt > build-tsan/build.log 2>&1 &
 tsan_build=$!
 status=0
 # The builds stay free of compiler warnings; a user's build is not stopped
@@ -54,4 +55,10 @@ TSAN_SUITES='^((EngineLoop|PuzzleLoop|EngineView|MethodOrderAtStart|SolvedGridPa
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --output-on-failure --no-tests=error -j"$jobs" -R "$TSAN_SUITES") || status=1
 stamp "ThreadSanitizer tests"
+
+# The program under ThreadSanitizer, two to four GUI sessions at a time.
+tsan_sessions=$((jobs < 2 ? 2 : jobs > 4 ? 4 : jobs))
+(cd build-tsan && QUELT_TSAN_JOBS=$tsan_sessions ctest --output-on-failure --no-tests=error -R '^tsan_program$') ||
+  status=1
+stamp "ThreadSanitizer program"
 exit $status

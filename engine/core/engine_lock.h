@@ -32,27 +32,30 @@ void engine_idle_sleep_ms(int ms, u32 seen);
 // Rings the bell (any thread).
 void engine_wake();
 
-// True on the thread that holds the lock through an EngineTryLock: the code
-// it calls may read the engine's state.
-inline thread_local bool t_engine_try_held = false;
-
 // Try-lock for GUI-thread calls: owns() tells whether the call may go on.
 class EngineTryLock {
  public:
   EngineTryLock() : held_(g_engine_lock.try_lock()) {
-    if (held_) t_engine_try_held = true;
+    if (held_) held_depth()++;
   }
   ~EngineTryLock() {
-    if (held_) {
-      t_engine_try_held = false;
-      g_engine_lock.unlock();
-    }
+    if (!held_) return;
+    held_depth()--;
+    g_engine_lock.unlock();
   }
   EngineTryLock(const EngineTryLock&) = delete;
   EngineTryLock& operator=(const EngineTryLock&) = delete;
   bool owns() const { return held_; }
+  // True while the calling thread holds the lock through an EngineTryLock: a
+  // GUI call made inside another may read the engine's state, and must not
+  // try the lock again.
+  static bool held_here() { return held_depth() > 0; }
 
  private:
+  static int& held_depth() {
+    static thread_local int depth = 0;
+    return depth;
+  }
   bool held_;
 };
 

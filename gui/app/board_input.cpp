@@ -15,6 +15,7 @@
 #include "gui/app/panel.h"
 #include "gui/app/status_bar.h"
 #include "gui/commands/clipboard_transfer.h"
+#include "gui/commands/context_menus.h"
 #include "gui/commands/control_state.h"
 
 int clamp_key_code(int code) {
@@ -120,6 +121,7 @@ static void store_pointer(const HeldMouse& m) {
 static bool run_button(const HeldMouse& m) {
   ClickFn fn = click_for(m.type, m.mods);
   int menu = 0, flags = 0, region = -1;
+  PopupMenus popup;
   const bool ran = engine_try([&] {
     // The grid edit mode reads the buttons itself.
     if (g_edit_mode) return;
@@ -130,12 +132,15 @@ static bool run_button(const HeldMouse& m) {
       fn();
     }
     menu = take_popup_request(&flags);
+    // The menu shows the click's state: the engine goes on once the lock is
+    // let go, while the menu is open.
+    if (menu) popup = prepare_popup_menu(flags);
   });
   if (!ran) return false;
   if (region == 0) log_text("Region has no size, nothing saved\n", 3);
   if (region == 1) save_grid_image(g_main_frame, IMAGE_SELECTED_REGION);
   if (menu) {
-    open_popup_menu(flags, 0);
+    show_popup_menu(popup);
     engine_do([] { context_menu_closed(); });
   }
   return true;

@@ -9,6 +9,7 @@
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
 #include "gui/app/resources.h"
+#include "gui/commands/control_state.h"
 
 char g_callback_text[4];
 int g_serving_engine_call = 0;
@@ -123,5 +124,7 @@ void post_engine_event(wxWindow* window, int code, int value, const char* text) 
   if (!panel) return;
   wxCommandEvent event(type, 0);
   event.SetInt(value);
+  // The sender is the engine holding its lock (or a GUI call it waits for).
+  if (code == 109) event.SetExtraLong(pack_engine_counts(take_engine_counts()));
   wxPostEvent(panel, event);
 }

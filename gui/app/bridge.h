@@ -43,7 +43,7 @@ void ring_engine_if_input();
 // otherwise says the engine is busy.
 template <class F>
 bool with_engine(F fn) {
-  if (g_serving_engine_call || t_engine_try_held) {
+  if (g_serving_engine_call || EngineTryLock::held_here()) {
     fn();
     return true;
   }

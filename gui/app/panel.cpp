@@ -11,6 +11,7 @@
 #include "engine/host.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
+#include "gui/commands/control_state.h"
 #include "gui/commands/menu_sync.h"
 #include "gui/app/resources.h"
 #include "gui/app/status_bar.h"
@@ -319,7 +320,17 @@ void VekPanel::OnEngineStatus(wxCommandEvent& event) {
   apply_status_texts();
 }
 
-void VekPanel::OnSyncEvent(wxCommandEvent& event) { sync_controls_with_options(event.GetInt()); }
+// The notice carries the engine's counts of its moment: the engine has gone
+// on since and may be writing them.
+void VekPanel::OnSyncEvent(wxCommandEvent& event) {
+  EngineCounts counts;
+  if (unpack_engine_counts(event.GetExtraLong(), &counts)) {
+    note_engine_counts(counts);
+    sync_controls_with_options(event.GetInt(), counts);
+  } else {
+    sync_controls_with_options(event.GetInt());
+  }
+}
 
 void VekPanel::OnVisibilitySlider(wxScrollEvent& event) {
   (void)event;

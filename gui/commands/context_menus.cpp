@@ -373,14 +373,24 @@ void SxMenu::OnMenuClose(wxMenuEvent& event) {
 
 void SxMenu::OnMouse(wxMouseEvent& event) { event.Skip(); }
 
-void build_popup_menu(int cand_state) {
-  if (!g_main_frame) return;
+PopupMenus prepare_popup_menu(int cand_state) {
+  if (!g_main_frame) return PopupMenus();
   PopupMenus p = make_popup_menus(cand_state);
-  int x;
-  if (cube_shown()) x = g_mouse_x + 20;
-  else x = g_view_x + g_board_px / 2 - g_pan_x - 48 + (g_pick_col + 1) * g_cube_pitch;
-  g_main_frame->PopupMenu(p.main, x, g_mouse_y);
+  if (cube_shown()) p.x = g_mouse_x + 20;
+  else p.x = g_view_x + g_board_px / 2 - g_pan_x - 48 + (g_pick_col + 1) * g_cube_pitch;
+  p.y = g_mouse_y;
+  return p;
+}
+
+void show_popup_menu(PopupMenus& p) {
+  if (!p.main) return;
+  if (g_main_frame) g_main_frame->PopupMenu(p.main, p.x, p.y);
   destroy_popup(p);
+}
+
+void build_popup_menu(int cand_state) {
+  PopupMenus p = prepare_popup_menu(cand_state);
+  show_popup_menu(p);
 }
 
 void open_popup_menu(int flags, int cell) {

@@ -40,6 +40,8 @@ struct PopupMenus {
   SxMenu* plane = nullptr;
   SxMenu* analysis = nullptr;
   std::string title;
+  // Where it shows, in the main frame.
+  int x = 0, y = 0;
   // Which submenus the main menu holds (it deletes those itself).
   bool attached[7] = {};
 };
@@ -49,5 +51,11 @@ PopupMenus make_popup_menus(int cand_state);
 void destroy_popup(PopupMenus& menus);
 // Runs the engine edit of a pop-up item id, then clears the selections.
 void run_popup_command(int id);
-// Builds, shows at the clicked cell and releases the pop-up.
+// Builds the pop-up and its place at the clicked cell: everything it shows is
+// read from the engine's state here, so a board click calls it while it still
+// holds the engine lock (null main menu without a main frame).
+PopupMenus prepare_popup_menu(int cand_state);
+// Shows a prepared pop-up (modal) and releases it.
+void show_popup_menu(PopupMenus& menus);
+// Prepares, shows and releases the pop-up.
 void build_popup_menu(int cand_state);

@@ -212,11 +212,45 @@ void update_maker_button() {
   });
 }
 
-void update_cat_buttons() {
+EngineCounts take_engine_counts() {
+  EngineCounts c;
+  c.kills = g_kill != 0;
+  c.assigns = g_assign_count != 0;
+  c.logic_restored = g_logic_restored != 0;
+  return c;
+}
+
+long pack_engine_counts(const EngineCounts& c) {
+  return SYNC_COUNTS_TAKEN | (c.kills ? SYNC_HAS_KILLS : 0) | (c.assigns ? SYNC_HAS_ASSIGNS : 0) |
+         (c.logic_restored ? SYNC_LOGIC_RESTORED : 0);
+}
+
+bool unpack_engine_counts(long packed, EngineCounts* c) {
+  if (!(packed & SYNC_COUNTS_TAKEN)) return false;
+  c->kills = (packed & SYNC_HAS_KILLS) != 0;
+  c->assigns = (packed & SYNC_HAS_ASSIGNS) != 0;
+  c->logic_restored = (packed & SYNC_LOGIC_RESTORED) != 0;
+  return true;
+}
+
+static EngineCounts s_last_counts;
+
+void note_engine_counts(const EngineCounts& c) { s_last_counts = c; }
+
+EngineCounts current_engine_counts() {
+  if (g_serving_engine_call || EngineTryLock::held_here()) return take_engine_counts();
+  EngineTryLock lock;
+  if (lock.owns()) s_last_counts = take_engine_counts();
+  return s_last_counts;
+}
+
+void update_cat_buttons() { update_cat_buttons(current_engine_counts()); }
+
+void update_cat_buttons(const EngineCounts& c) {
   const u32 t = g_logic_opts;
   const i32 m = (i32)(t & (LOGIC_AUTO | LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS | LOGIC_TRUTH_ENTRY));
   // A load shows the buttons afresh even when the mode bits did not change.
-  if (!g_logic_restored && m == g_cat_mode_cache) return;
+  if (!c.logic_restored && m == g_cat_mode_cache) return;
   bool c_sel = false, a_sel = false, t_sel = false;
   if (t & LOGIC_TRUTH_ENTRY) {
     if (t & LOGIC_AUTO) a_sel = true;
@@ -233,16 +267,17 @@ void update_cat_buttons() {
   g_cat_mode_cache = m;
 }
 
-void update_apply_button() {
+void update_apply_button() { update_apply_button(current_engine_counts()); }
+
+void update_apply_button(const EngineCounts& c) {
   BmpBut* b = g_toolbar_buttons[TOOLBAR_APPLY_SLOT];
   if (!b) return;
-  const i32 kills = g_kill, assigns = g_assign_count;
-  if (g_solver_open || (kills == 0 && assigns == 0)) {
+  if (g_solver_open || (!c.kills && !c.assigns)) {
     b->Enable(false);
   } else {
-    set_button_bitmap(b, assigns == 0   ? APPLY_BITMAP_ELIMS
-                         : kills == 0   ? APPLY_BITMAP_ASSIGNS
-                                        : APPLY_BITMAP_BOTH);
+    set_button_bitmap(b, !c.assigns ? APPLY_BITMAP_ELIMS
+                         : !c.kills ? APPLY_BITMAP_ASSIGNS
+                                    : APPLY_BITMAP_BOTH);
     b->Enable(true);
   }
   b->Refresh();

@@ -38,8 +38,34 @@ void enable_item_pair(const int (&ids)[2], int bits);
 void set_toolbar_enable(u32 mask);
 void set_toolbar_enable_or_default(u32 mask);
 u32 toolbar_enable_state();
+// The engine's counts that the toolbar shows. The engine's sync notice
+// carries those of its moment (packed in the event's extra word); a GUI call
+// of its own reads them under the lock, or takes the last notice's when the
+// engine is busy.
+struct EngineCounts {
+  bool kills = false, assigns = false, logic_restored = false;
+};
+enum : long {
+  SYNC_COUNTS_TAKEN = 0x1,
+  SYNC_HAS_KILLS = 0x2,
+  SYNC_HAS_ASSIGNS = 0x4,
+  SYNC_LOGIC_RESTORED = 0x8,
+};
+// Reads the engine's words: only where they may be read (the engine thread,
+// or the GUI holding the lock or serving an engine call).
+EngineCounts take_engine_counts();
+long pack_engine_counts(const EngineCounts& c);
+// The counts of a sync notice's extra word; false when it carries none.
+bool unpack_engine_counts(long packed, EngineCounts* c);
+// GUI thread: the counts now when the engine lets them be read, else the last
+// ones a notice carried.
+EngineCounts current_engine_counts();
+// GUI thread: keeps a notice's counts as the last ones known.
+void note_engine_counts(const EngineCounts& c);
 void update_cat_buttons();
+void update_cat_buttons(const EngineCounts& c);
 void update_apply_button();
+void update_apply_button(const EngineCounts& c);
 void colour_puzzle_list_text();
 void block_key_input(u8 flag);
 void nav_sync();

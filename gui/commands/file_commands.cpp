@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/engine.h"
 #include "gui/app/bridge.h"
@@ -199,14 +200,21 @@ static void delete_selected(wxWindow* parent) {
 // asks for the case number when the puzzle starts.
 static void load_selected(int mods) {
   const int sel = csel_number;
-  if (sel < 0 || sel >= g_puzzle_count) return;
-  g_load_mods = mods;
-  G_RELOAD = 1;
-  enable_resave_items(1);
-  g_restart = 1;
+  // The list's lines but the last are the file's puzzles; the engine's count
+  // is checked again under its lock, where a load may have changed it.
+  if (sel < 0 || !g_puzzle_combo || sel + 1 >= (int)g_puzzle_combo->GetCount()) return;
+  // A search stops at once; the load waits for the lock.
   g_stop_request = 1;
-  g_cur_case = sel;
-  fill_puzzle_list(1);
+  engine_call_in_order([sel, mods] {
+    if (sel >= g_puzzle_count) return;
+    g_load_mods = mods;
+    G_RELOAD = 1;
+    enable_resave_items(1);
+    g_restart = 1;
+    g_stop_request = 1;
+    g_cur_case = sel;
+    fill_puzzle_list(1);
+  });
 }
 
 static void choose_puzzle_file() {
@@ -222,7 +230,9 @@ static void choose_puzzle_file() {
   wxCharBuffer mb = picked.mb_str();
   std::snprintf(g_picked_path, sizeof g_picked_path, "%s", mb.data() ? mb.data() : "");
   const size_t dir_len = std::strlen(g_puzzle_dir);
-  if (dir_len > 0) {
+  const bool named = dir_len > 0;
+  std::string name;
+  if (named) {
     const char* rest = g_picked_path;
     if (std::strncmp(rest, g_puzzle_dir, dir_len) == 0 && rest[dir_len] == '/') rest += dir_len + 1;
     const size_t len = std::strlen(rest);
@@ -230,15 +240,20 @@ static void choose_puzzle_file() {
       log_text("Select Puzzle File: the file's path is too long\n", 3);
       return;
     }
-    if (!with_engine([rest, len] { std::memcpy(g_puzzle_file, rest, len + 1); })) return;
+    name.assign(rest, len);
   }
-  set_frame_title(g_puzzle_dir, g_puzzle_file, g_cur_case);
-  fill_puzzle_list(2);
-  if (g_puzzle_combo) g_puzzle_combo->SetBackgroundColour(wxColour(238, 238, 238));
-  g_cur_case = 0;
-  csel_number = 0;
-  select_in_list(0);
-  if (g_puzzle_combo) g_puzzle_combo->Refresh();
+  // The current file changes: a busy engine makes the choice wait, in order,
+  // rather than lose it.
+  engine_call_in_order([named, name] {
+    if (named) std::memcpy(g_puzzle_file, name.c_str(), name.size() + 1);
+    set_frame_title(g_puzzle_dir, g_puzzle_file, g_cur_case);
+    fill_puzzle_list(2);
+    if (g_puzzle_combo) g_puzzle_combo->SetBackgroundColour(wxColour(238, 238, 238));
+    g_cur_case = 0;
+    csel_number = 0;
+    select_in_list(0);
+    if (g_puzzle_combo) g_puzzle_combo->Refresh();
+  });
 }
 
 void puzzle_file_command(wxWindow* parent, int id, int from_explorer) {

@@ -43,6 +43,10 @@ int cube_size_item(u32 view) {
 static u32 interface_opts() { return std::atomic_ref<u32>(g_defs.interface_opts).load(); }
 
 void sync_controls_with_options(int partial) {
+  sync_controls_with_options(partial, current_engine_counts());
+}
+
+void sync_controls_with_options(int partial, const EngineCounts& counts) {
   if (!g_first_sync_done) {
     g_first_sync_done = 1;
     partial = 0;
@@ -59,7 +63,7 @@ void sync_controls_with_options(int partial) {
   for (const auto& c : checks1) menu_check(c.id, (c.word & c.bit) != 0);
   // 2. Draw-mode radios and buttons.
   enable_draw_mode_items(!(t & LOGIC_COVER_GROUPS));
-  update_cat_buttons();
+  update_cat_buttons(counts);
   // 3. Edit mode, first match wins.
   if (t & LOGIC_TRUTH_ENTRY) {
     menu_check((t & LOGIC_AUTO) ? 63 : 62, true);
@@ -92,7 +96,7 @@ void sync_controls_with_options(int partial) {
   menu_enable(182, g_tl_state != 0);
   menu_check(104 + (int)(g_vset_rank & 0xf), true);
   // 8.
-  update_apply_button();
+  update_apply_button(counts);
   // 9. AURs only with at most one solution.
   if (g_solution_count > 1) {
     menu_check(220, false);

@@ -7,7 +7,11 @@
 extern i32 g_first_sync_done;
 
 // partial 1: only the states that follow the puzzle and the edit mode.
+// The toolbar's engine counts are read as update_apply_button reads them, or
+// given (those a sync notice of the engine carried).
 void sync_controls_with_options(int partial);
+struct EngineCounts;
+void sync_controls_with_options(int partial, const EngineCounts& counts);
 
 // The slider position of a visibility 0..1, rounded.
 int visibility_percent(float visibility);

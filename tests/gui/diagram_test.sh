@@ -99,10 +99,13 @@ session() {
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
   wait_shot 20 "$home/d0.png" "$home/d1.png" "$area" gt 30
+  wait_still 10 "$home/d1.png" "$area"
   click_gap
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
   wait_shot 20 "$home/d1.png" "$home/d2.png" "$area" gt 30
+  # Each diagram as it settles (a slow machine paints it in parts).
+  wait_still 10 "$home/d2.png" "$area"
   # A press and release in place on the first cell changes nothing.
   local c0x=$((ox + 215 + 8)) c0y=$((oy + 70 + 8))
   drag "$c0x" "$c0y" "$c0x" "$c0y"
@@ -131,6 +134,8 @@ session() {
   # The first row dragged onto the second: the two change places.
   drag "$c0x" "$c0y" "$c0x" $((c0y + 16))
   wait_shot 20 "$home/f0.png" "$home/f1.png" "$row0" gt 5
+  wait_still 10 "$home/f1.png" "$row0"
+  click_gap
   xdotool mousemove "$mx" "$my" click --repeat 2 --delay 80 1
   away
   wait_shot 20 "$home/d0.png" "$home/d5.png" "$panel" lt 10

@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -436,6 +437,104 @@ TEST(ControlState, ApplyButtonStaysOffWhileTheSolverWindowIsOpen) {
   g_kill = 0;
   update_apply_button();
   EXPECT_FALSE(g_toolbar_buttons[TOOLBAR_APPLY_SLOT]->IsEnabled());
+}
+
+// A sync notice shows the counts of the moment the engine sent it: the engine
+// goes on at once and may have cleared its marks, or be writing them, before
+// the GUI takes up the notice.
+TEST(ControlState, SyncNoticeShowsTheCountsOfItsMoment) {
+  ensure_toolbar();
+  const i32 kill = g_kill, assigns = g_assign_count;
+  BmpBut* apply = g_toolbar_buttons[TOOLBAR_APPLY_SLOT];
+  const struct { i32 kill, assigns; bool on; } cases[] = {{3, 0, true}, {0, 2, true}, {0, 0, false}};
+  for (const auto& c : cases) {
+    g_solver_open = 0;
+    apply->Enable(!c.on);
+    std::thread engine([&c] {
+      std::lock_guard<std::mutex> hold(g_engine_lock);
+      g_kill = c.kill;
+      g_assign_count = c.assigns;
+      gui_callback(109, 1);
+      // The next pass of the engine turns the counts round.
+      g_kill = c.kill ? 0 : 5;
+      g_assign_count = c.assigns ? 0 : 5;
+    });
+    engine.join();
+    for (int i = 0; i < 500 && apply->IsEnabled() != c.on; i++) pump(20);
+    pump(50);
+    EXPECT_EQ(apply->IsEnabled(), c.on) << c.kill << " " << c.assigns;
+  }
+  g_kill = kill;
+  g_assign_count = assigns;
+}
+
+// While the engine holds its lock a GUI call of its own (the solver window's
+// open and close) shows the last notice's counts, not words being written.
+TEST(ControlState, ApplyButtonKeepsTheLastNoticeWhileTheEngineIsBusy) {
+  ensure_toolbar();
+  const i32 kill = g_kill, assigns = g_assign_count;
+  g_solver_open = 0;
+  note_engine_counts(EngineCounts{true, false, false});
+  std::atomic<int> stage{0};
+  std::thread engine([&stage] {
+    std::lock_guard<std::mutex> hold(g_engine_lock);
+    g_kill = 0;
+    g_assign_count = 0;
+    stage = 1;
+    while (stage != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (stage != 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  update_apply_button();
+  EXPECT_TRUE(g_toolbar_buttons[TOOLBAR_APPLY_SLOT]->IsEnabled());
+  stage = 2;
+  engine.join();
+  // With the lock free the words are read.
+  update_apply_button();
+  EXPECT_FALSE(g_toolbar_buttons[TOOLBAR_APPLY_SLOT]->IsEnabled());
+  g_kill = kill;
+  g_assign_count = assigns;
+}
+
+// The puzzle list reads the engine's index of the file: a GUI call made while
+// the engine holds its lock (a load rewriting the index) fills the list once
+// the lock is free, from the index the engine left.
+TEST(PuzzleList, AGuiFillWaitsForTheEngineLock) {
+  ASSERT_TRUE(g_puzzle_combo);
+  const i32 count = g_puzzle_count, cur = g_cur_case, sel = csel_number;
+  char* names[2] = {g_case_names[0], g_case_names[1]};
+  const u8 urls[2] = {g_case_url_flags[0], g_case_url_flags[1]};
+  static char alpha[] = "alpha", beta[] = "beta";
+  g_case_names[0] = alpha;
+  g_case_names[1] = beta;
+  g_case_url_flags[0] = g_case_url_flags[1] = 0;
+  g_puzzle_count = 2;
+  g_cur_case = 0;
+  fill_puzzle_list(1);
+  ASSERT_EQ(g_puzzle_combo->GetCount(), 3u);
+  std::atomic<int> stage{0};
+  std::thread engine([&stage] {
+    std::lock_guard<std::mutex> hold(g_engine_lock);
+    g_puzzle_count = 1;
+    stage = 1;
+    while (stage != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (stage != 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  fill_puzzle_list(1);
+  EXPECT_EQ(g_puzzle_combo->GetCount(), 3u);
+  stage = 2;
+  engine.join();
+  for (int i = 0; i < 500 && g_puzzle_combo->GetCount() != 2u; i++) pump(20);
+  ASSERT_EQ(g_puzzle_combo->GetCount(), 2u);
+  EXPECT_EQ(std::string(g_puzzle_combo->GetString(0).utf8_str()), "1  --> alpha");
+  EXPECT_EQ(std::string(g_puzzle_combo->GetString(1).utf8_str()), "<new case 2>");
+  g_case_names[0] = names[0];
+  g_case_names[1] = names[1];
+  g_case_url_flags[0] = urls[0];
+  g_case_url_flags[1] = urls[1];
+  g_puzzle_count = count;
+  g_cur_case = cur;
+  csel_number = sel;
+  fill_puzzle_list(1);
 }
 
 // The start leaves the 3D value and candidate items off, the small cube on

@@ -125,10 +125,15 @@ session() {
   # Trace" and "Solve" each end with a line in the log that says what they
   # found, nothing included.
   local line scans
+  # A paste that finds the engine still busy with the stopped scan is dropped
+  # ("Engine busy"): pressed again until its question shows.
   printf '%s' "$PUZZLE17" | clip_in
-  keys "$w" ctrl+v
-  local box
-  box=$(wait_window '^Data$' 50) && keys "$box" Return
+  local box="" try
+  for try in 1 2 3; do
+    keys "$w" ctrl+v
+    box=$(wait_window '^Data$' 50) && break
+  done
+  [ -n "$box" ] && keys "$box" Return
   wait_log "^Paste Puzzle" 0 30 >/dev/null || echo "no paste of the 17-clue puzzle" >>"$out"
   scans=$(log_count '^Scan: ')
   nav_press 105 156

@@ -23,14 +23,20 @@ copy_at() {
 }
 
 paste_puzzle() {  # paste_puzzle <81 digits>
-  local n box
+  local n box=""
   n=$(log_count '^Paste Puzzle')
   # The focus off the log (a click on the panel beside it), or the log takes
   # the paste key; the key comes after the click.
   xdotool mousemove $((X + 190)) $((Y + 300)) click 1
   printf '%s' "$1" | clip_in
-  keys "$w" ctrl+v
-  box=$(wait_window '^Data$' 50) && keys "$box" Return
+  # A paste that finds the engine busy is dropped ("Engine busy"): pressed
+  # again until its question shows.
+  local try
+  for try in 1 2 3; do
+    keys "$w" ctrl+v
+    box=$(wait_window '^Data$' 50) && break
+  done
+  [ -n "$box" ] && keys "$box" Return
   wait_log '^Paste Puzzle' "$n" 30 >/dev/null || echo "no paste of $1" >>"$out"
 }
 

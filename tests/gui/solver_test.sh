@@ -100,26 +100,24 @@ session() {
   # The step buttons sit in the row below the step list.
   set -- $list
   local sx=$1 sy=$(($4 + 23))
-  # A step button acts in its click; the board's copy after it, which the
-  # engine gives once it is free again, shows the step.
+  # A step button acts in its click; the board's copy shows the step once
+  # the engine has shown it (later on a slow machine).
   click $((sx + 118)) "$sy"   # previous step, twice: to the start
   board_line "$win" >/dev/null
   click_gap
   click $((sx + 118)) "$sy"
   local back1
-  back1=$(board_line "$win")
-  [ "$back1" != "$solved" ] || echo "previous step did not change the board" >>"$out"
+  wait_until 10 board_is back1 "$solved" not || echo "previous step did not change the board" >>"$out"
   click $((sx + 142)) "$sy"   # next step
   local fwd
-  fwd=$(board_line "$win")
-  [ "$fwd" != "$back1" ] || echo "next step did not change the board" >>"$out"
+  wait_until 10 board_is fwd "$back1" not || echo "next step did not change the board" >>"$out"
   # Keys: a click on the first step's line, then Down picks later steps.
   local top
   top=$(echo "$list" | cut -d' ' -f2)
   click "$lx" $((top + 7))
   local first
-  first=$(board_line "$win")
-  [ "$first" != "$solved" ] || echo "the first step's line did not leave the last step" >>"$out"
+  wait_until 10 board_is first "$solved" not ||
+    echo "the first step's line did not leave the last step" >>"$out"
   # The copy took the focus: the same line again changes nothing, then Down.
   # The keys go where the window manager has put the focus, once it has.
   click "$lx" $((top + 7))
