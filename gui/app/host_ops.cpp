@@ -131,35 +131,3 @@ static int fill_puzzle_list_now(int mode) {
   return n;
 }
 
-static void fill_puzzle_list_now(int mode) {
-  if (!g_puzzle_combo) return;
-  int n;
-  if (mode == 1 || mode == 9) {
-    n = g_puzzle_count;
-  } else {
-    n = read_puzzle_index();
-    if (mode == 2) g_cur_case = case_num;
-    if (mode == 13) csel_number = n;
-  }
-  if (n < 0) n = 0;
-  if (n > MAX_PUZZLES) n = MAX_PUZZLES;
-  g_puzzle_combo->Hide();
-  g_puzzle_combo->Clear();
-  for (int i = 1; i <= n; i++) {
-    const char* name = g_case_names[i - 1] ? g_case_names[i - 1] : "";
-    char line[150];
-    if (g_cur_case == -1) std::snprintf(line, sizeof line, "%-3d*%s", i, name);
-    else if (g_cur_case == i - 1) std::snprintf(line, sizeof line, "%-3d--> %s", i, name);
-    else std::snprintf(line, sizeof line, "%-3d %s", i, name);
-    if (g_case_url_flags[i - 1]) {
-      size_t len = std::strlen(line);
-      if (len + 3 < sizeof line) std::memcpy(line + len, " &&", 4);
-    }
-    g_puzzle_combo->Append(wxString::FromUTF8(line));
-  }
-  g_puzzle_combo->Append(wxString::Format("<new case %d>", n + 1));
-  g_puzzle_combo->Show();
-  set_puzzle_list_text(n);
-  pfe_refresh_case_list(mode);
-}
-

@@ -221,8 +221,8 @@ EngineCounts take_engine_counts() {
 }
 
 long pack_engine_counts(const EngineCounts& c) {
-  return SYNC_COUNTS_TAKEN | (c.kills ? SYNC_HAS_KILLS : 0) | (c.assigns ? SYNC_HAS_ASSIGNS : 0) |
-         (c.logic_restored ? SYNC_LOGIC_RESTORED : 0);
+  return (long)SYNC_COUNTS_TAKEN | (c.kills ? (long)SYNC_HAS_KILLS : 0) | (c.assigns ? (long)SYNC_HAS_ASSIGNS : 0) |
+         (c.logic_restored ? (long)SYNC_LOGIC_RESTORED : 0);
 }
 
 bool unpack_engine_counts(long packed, EngineCounts* c) {
