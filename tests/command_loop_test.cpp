@@ -318,10 +318,11 @@ TEST_F(EngineLoop, SolveBitSurvivesToThePassThenIsCleared) {
 
 // The solver window's Find pressed while the engine runs a pass of its own
 // (here the one of an edit): stored as the window stores it, at the end of
-// that pass.
+// that pass. The pass has taken its word by then, so the press is armed.
+std::atomic<bool> s_find_armed{false};
 void press_find_mid_pass(const HostCall& c) {
   if (c.name != "gui_callback" || c.args.empty() || c.args[0] != 104) return;
-  if (g_request_a.load() & REQA_GRID_EDITED) g_request_a = REQA_FIND;
+  if (s_find_armed.exchange(false)) g_request_a = REQA_FIND;
 }
 
 TEST_F(EngineLoop, ASearchAskedForDuringAPassRunsInTheNext) {
@@ -332,6 +333,7 @@ TEST_F(EngineLoop, ASearchAskedForDuringAPassRunsInTheNext) {
   ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
   ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
   ASSERT_TRUE(with_lock([] { g_solve_kind = 0; }));
+  s_find_armed = true;
   headless_set_call_hook(press_find_mid_pass);
   passes = g_pass_count;
   g_request_a = REQA_GRID_EDITED;
@@ -659,3 +661,26 @@ TEST_F(EngineLoop, MouseRotationPaintsFrameAfterFrameAndSleepsWhenItEnds) {
 }
 
 }  // namespace
+
+// A count of the solutions asked for while a Find works: the pass that ran
+// the Find leaves it for the next poll, which counts.
+void ask_for_a_count_mid_find(const HostCall& c) {
+  if (c.name == "solver_window_notify") g_request_a.fetch_or(REQA_BACKTRACK_SAVE);
+}
+
+TEST_F(EngineLoop, ARequestPostedWhileAPassWorksIsKept) {
+  std::snprintf(g_paste_buf, PASTE_BUF_SIZE, "%s",
+                "000000010400000000020000000000050604008000300001090000300400200050100000000807000");
+  u32 passes = g_pass_count;
+  g_request_a = REQA_PASTE_GRID;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  headless_set_call_hook(ask_for_a_count_mid_find);
+  passes = g_pass_count;
+  g_request_a = REQA_FIND;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  headless_set_call_hook(nullptr);
+  EXPECT_TRUE(wait_for([] { return headless_log_text().find("Backtrack, Save ") != std::string::npos; }))
+      << headless_log_text();
+  EXPECT_TRUE(wait_for([] { return g_request_a.load() == 0; }));
+}
