@@ -684,3 +684,34 @@ TEST_F(EngineLoop, ARequestPostedWhileAPassWorksIsKept) {
       << headless_log_text();
   EXPECT_TRUE(wait_for([] { return g_request_a.load() == 0; }));
 }
+
+void stop_the_maker_at_once() { g_stop_request = 1; }
+
+// The maker stopped before it kept a puzzle: the loaded puzzle stays the
+// current record, with its title and grid.
+TEST_F(EngineLoop, AMakerRunStoppedBeforeAPuzzleKeepsTheLoadedRecord) {
+  std::snprintf(g_paste_buf, PASTE_BUF_SIZE, "%s", kPuzzle);
+  u32 passes = g_pass_count;
+  g_request_a = REQA_PASTE_GRID;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  std::string before;
+  ASSERT_TRUE(with_lock([&] {
+    g_cur_case = 2;
+    before.assign((const char*)g_grid, NCANDS);
+  }));
+  headless_reset();
+  g_gen_iteration_hook = stop_the_maker_at_once;
+  passes = g_pass_count;
+  g_request_b = REQB_GENERATE;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  g_gen_iteration_hook = nullptr;
+  std::string after;
+  ASSERT_TRUE(with_lock([&] { after.assign((const char*)g_grid, NCANDS); }));
+  EXPECT_EQ(g_cur_case.load(), 2);
+  EXPECT_EQ(last_title_case(), -2);
+  for (int k = 0; k < NCANDS; k++) ASSERT_EQ(after[k] & 3, before[k] & 3) << k;
+  EXPECT_NE(headless_log_text().find("Puzzle maker stopped: no puzzle made\n"), std::string::npos);
+  g_cur_case = 0;
+}

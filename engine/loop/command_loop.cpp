@@ -533,8 +533,7 @@ static bool dispatch(int code) {
       return true;
     case CMD_GENERATE:
       set_status_labels(2);
-      generate_puzzle();
-      leave_puzzle_record(BUFFER_GENERATED);
+      if (generate_puzzle()) leave_puzzle_record(BUFFER_GENERATED);
       clear_set_bits(3);
       reset_paths();
       g_request_a = REQA_GRID_EDITED;
