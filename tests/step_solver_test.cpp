@@ -252,6 +252,37 @@ TEST_F(StepSolver, AHundredStoredPathsEndADirectFind) {
   EXPECT_GT(full, 1);
 }
 
+// A manual FIND with no truth size ticked has nothing to search: it says so
+// instead of a bare "Found: 0 paths". With sizes 1 to 3 it searches.
+TEST_F(StepSolver, AManualFindWithNoTruthSizeSaysWhy) {
+  const DefsRecord defs = g_defs;
+  g_defs.shs_options &= ~SHS_AUTO;
+  g_defs.shs_min_truths = 1;
+  g_defs.shs_max_truths = 6;
+  const char* why = "Find: no truth size is ticked (\"n Cand. Truth\"), so no path can be found\n";
+  struct Case {
+    int finder;
+    u32 sizes;
+    bool told;
+  } cases[] = {{0, 0, true}, {FINDER_PSTEP, 0, true}, {0, TRUTH_SIZES_INITIAL, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finder);
+    SCOPED_TRACE(c.sizes);
+    g_finder_mode = c.finder;
+    g_truth_sizes = c.sizes;
+    load("100007090030020008009600500005300900010080002600004000300000010040000007007000300");
+    headless_reset();
+    solve_driver(0);
+    EXPECT_EQ(g_solve_end, SOLVE_END_FOUND);
+    EXPECT_EQ(headless_log_text().find(why) != std::string::npos, c.told) << headless_log_text();
+    if (c.told) EXPECT_EQ(g_shs_found_count, 0);
+    else EXPECT_GT(g_shs_found_count, 0);
+    reset_paths();
+    step_set_top(0);
+  }
+  g_defs = defs;
+}
+
 struct CorpusRun {
   const char* name;
   int finder;

@@ -355,6 +355,13 @@ static int run_find() {
   if (too_many(compress_candidates(3), "Find")) return 0;
   save_find_start();
   bool auto_mode = g_defs.shs_options & SHS_AUTO;
+  // With no size allowed there is nothing to search: the user is told why.
+  if (!auto_mode && (g_truth_sizes.load() & TRUTH_SIZES_KNOWN) == 0) {
+    log_text("Find: no truth size is ticked (\"n Cand. Truth\"), so no path can be found\n", LOG_NOTICE);
+    g_shs_found_count = 0;
+    g_solve_end = SOLVE_END_FOUND;
+    return 0;
+  }
   int result;
   if (g_active_finder)
     result = direct_find(auto_mode);
