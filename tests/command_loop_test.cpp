@@ -715,3 +715,27 @@ TEST_F(EngineLoop, AMakerRunStoppedBeforeAPuzzleKeepsTheLoadedRecord) {
   EXPECT_NE(headless_log_text().find("Puzzle maker stopped: no puzzle made\n"), std::string::npos);
   g_cur_case = 0;
 }
+
+// Find pressed again while a Find works: the pass served the first press,
+// the second runs once in the next pass, neither lost nor run twice.
+std::atomic<int> s_presses_left{0};
+void press_find_again_mid_find(const HostCall& c) {
+  if (c.name == "solver_window_notify" && s_presses_left.fetch_sub(1) > 0) g_request_a.fetch_or(REQA_FIND);
+}
+
+TEST_F(EngineLoop, AFindPressedDuringAFindRunsOnceMore) {
+  std::snprintf(g_paste_buf, PASTE_BUF_SIZE, "%s", kPuzzle);
+  u32 passes = g_pass_count;
+  g_request_a = REQA_PASTE_GRID;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  headless_reset();
+  s_presses_left = 1;
+  headless_set_call_hook(press_find_again_mid_find);
+  g_request_a = REQA_FIND;
+  ASSERT_TRUE(wait_for([] { return headless_call_count("solver_window_notify") >= 1; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1 && g_request_a.load() == 0; }));
+  ASSERT_TRUE(idle_polls(3));
+  headless_set_call_hook(nullptr);
+  EXPECT_EQ(headless_call_count("solver_window_notify"), 2);
+}

@@ -275,8 +275,11 @@ TEST_F(StepSolver, AManualFindWithNoTruthSizeSaysWhy) {
     solve_driver(0);
     EXPECT_EQ(g_solve_end, SOLVE_END_FOUND);
     EXPECT_EQ(headless_log_text().find(why) != std::string::npos, c.told) << headless_log_text();
-    if (c.told) EXPECT_EQ(g_shs_found_count, 0);
-    else EXPECT_GT(g_shs_found_count, 0);
+    if (c.told) {
+      EXPECT_EQ(g_shs_found_count, 0);
+    } else {
+      EXPECT_GT(g_shs_found_count, 0);
+    }
     reset_paths();
     step_set_top(0);
   }
