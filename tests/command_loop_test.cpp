@@ -321,10 +321,11 @@ TEST_F(EngineLoop, SolveBitSurvivesToThePassThenIsCleared) {
 
 // The solver window's Find pressed while the engine runs a pass of its own
 // (here the one of an edit): stored as the window stores it, at the end of
-// that pass.
+// that pass. The pass has taken its word by then, so the press is armed.
+std::atomic<bool> s_find_armed{false};
 void press_find_mid_pass(const HostCall& c) {
   if (c.name != "gui_callback" || c.args.empty() || c.args[0] != 104) return;
-  if (g_request_a.load() & REQA_GRID_EDITED) g_request_a = REQA_FIND;
+  if (s_find_armed.exchange(false)) g_request_a = REQA_FIND;
 }
 
 TEST_F(EngineLoop, ASearchAskedForDuringAPassRunsInTheNext) {
@@ -335,6 +336,7 @@ TEST_F(EngineLoop, ASearchAskedForDuringAPassRunsInTheNext) {
   ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
   ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
   ASSERT_TRUE(with_lock([] { g_solve_kind = 0; }));
+  s_find_armed = true;
   headless_set_call_hook(press_find_mid_pass);
   passes = g_pass_count;
   g_request_a = REQA_GRID_EDITED;
@@ -731,3 +733,81 @@ TEST_F(EngineLoop, MouseRotationPaintsFrameAfterFrameAndSleepsWhenItEnds) {
 }
 
 }  // namespace
+
+// A count of the solutions asked for while a Find works: the pass that ran
+// the Find leaves it for the next poll, which counts.
+void ask_for_a_count_mid_find(const HostCall& c) {
+  if (c.name == "solver_window_notify") g_request_a.fetch_or(REQA_BACKTRACK_SAVE);
+}
+
+TEST_F(EngineLoop, ARequestPostedWhileAPassWorksIsKept) {
+  std::snprintf(g_paste_buf, PASTE_BUF_SIZE, "%s",
+                "000000010400000000020000000000050604008000300001090000300400200050100000000807000");
+  u32 passes = g_pass_count;
+  g_request_a = REQA_PASTE_GRID;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  headless_set_call_hook(ask_for_a_count_mid_find);
+  passes = g_pass_count;
+  g_request_a = REQA_FIND;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  headless_set_call_hook(nullptr);
+  EXPECT_TRUE(wait_for([] { return headless_log_text().find("Backtrack, Save ") != std::string::npos; }))
+      << headless_log_text();
+  EXPECT_TRUE(wait_for([] { return g_request_a.load() == 0; }));
+}
+
+void stop_the_maker_at_once() { g_stop_request = 1; }
+
+// The maker stopped before it kept a puzzle: the loaded puzzle stays the
+// current record, with its title and grid.
+TEST_F(EngineLoop, AMakerRunStoppedBeforeAPuzzleKeepsTheLoadedRecord) {
+  std::snprintf(g_paste_buf, PASTE_BUF_SIZE, "%s", kPuzzle);
+  u32 passes = g_pass_count;
+  g_request_a = REQA_PASTE_GRID;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  std::string before;
+  ASSERT_TRUE(with_lock([&] {
+    g_cur_case = 2;
+    before.assign((const char*)g_grid, NCANDS);
+  }));
+  headless_reset();
+  g_gen_iteration_hook = stop_the_maker_at_once;
+  passes = g_pass_count;
+  g_request_b = REQB_GENERATE;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  g_gen_iteration_hook = nullptr;
+  std::string after;
+  ASSERT_TRUE(with_lock([&] { after.assign((const char*)g_grid, NCANDS); }));
+  EXPECT_EQ(g_cur_case.load(), 2);
+  EXPECT_EQ(last_title_case(), -2);
+  for (int k = 0; k < NCANDS; k++) ASSERT_EQ(after[k] & 3, before[k] & 3) << k;
+  EXPECT_NE(headless_log_text().find("Puzzle maker stopped: no puzzle made\n"), std::string::npos);
+  g_cur_case = 0;
+}
+
+// Find pressed again while a Find works: the pass served the first press,
+// the second runs once in the next pass, neither lost nor run twice.
+std::atomic<int> s_presses_left{0};
+void press_find_again_mid_find(const HostCall& c) {
+  if (c.name == "solver_window_notify" && s_presses_left.fetch_sub(1) > 0) g_request_a.fetch_or(REQA_FIND);
+}
+
+TEST_F(EngineLoop, AFindPressedDuringAFindRunsOnceMore) {
+  std::snprintf(g_paste_buf, PASTE_BUF_SIZE, "%s", kPuzzle);
+  u32 passes = g_pass_count;
+  g_request_a = REQA_PASTE_GRID;
+  ASSERT_TRUE(wait_for([&] { return g_pass_count.load() > passes; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1; }));
+  headless_reset();
+  s_presses_left = 1;
+  headless_set_call_hook(press_find_again_mid_find);
+  g_request_a = REQA_FIND;
+  ASSERT_TRUE(wait_for([] { return headless_call_count("solver_window_notify") >= 1; }));
+  ASSERT_TRUE(wait_for([] { return g_engine_idle.load() == 1 && g_request_a.load() == 0; }));
+  ASSERT_TRUE(idle_polls(3));
+  headless_set_call_hook(nullptr);
+  EXPECT_EQ(headless_call_count("solver_window_notify"), 2);
+}

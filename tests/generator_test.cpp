@@ -98,36 +98,67 @@ class Generator : public ::testing::Test {
   }
 };
 
-TEST_F(Generator, StopAtOnceGivesTheCompleteRandomGrid) {
+// A run stopped before it keeps a puzzle makes none: the puzzle loaded
+// before stays, the log says so, and no rating is shown while it ran.
+TEST_F(Generator, StopBeforeAnyKeptPuzzleKeepsTheLoadedOne) {
+  std::memset(g_grid, 0, sizeof g_grid);
+  load_givens(kPuzzle);
+  const std::string loaded = placed_digits(g_grid);
+  std::string shown_best = "unset";
+  s_inspect = [&] {
+    set_status_values(2);
+    shown_best = g_status_values[6];
+  };
+  headless_reset();
   seed_random(4242);
-  while (!make_random_grid()) {
-  }
-  std::string complete = placed_digits(g_grid);
-  ASSERT_EQ(clue_count(complete), 81);
-
-  RunResult r = run(4242, 20, 1);
-  EXPECT_EQ(r.grid, complete);
-  EXPECT_EQ(r.best, -1.0);
-  EXPECT_NE(r.log.find("New puzzle -1.00\n"), std::string::npos) << r.log;
+  g_gen_opts = 20;
+  s_stop_at = 1;
+  EXPECT_EQ(generate_puzzle(), 0);
+  EXPECT_EQ(placed_digits(g_grid), loaded);
+  EXPECT_EQ(g_best_rating, -1.0);
+  EXPECT_EQ(shown_best, "");
+  const std::string log = headless_log_text();
+  EXPECT_NE(log.find("Puzzle maker stopped: no puzzle made\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("New puzzle"), std::string::npos) << log;
   EXPECT_EQ(g_stop_request.load(), 1);
   // Undo does not lead back into the trial states of the run.
   EXPECT_EQ(g_undo_depth.load(), 0);
 }
 
+// Once a puzzle is kept the status shows its rating.
+TEST_F(Generator, TheKeptRatingIsShownWhileTheRunGoesOn) {
+  std::string shown_best;
+  s_inspect = [&] {
+    if (g_best_rating < 0) return;
+    set_status_values(2);
+    shown_best = g_status_values[6];
+    g_stop_request = 1;
+  };
+  RunResult r = run(777, 20, 400);
+  ASSERT_GE(r.best, 0.0);
+  char want[16];
+  std::snprintf(want, sizeof want, "%4.2f", r.best);
+  EXPECT_EQ(shown_best, want);
+}
+
+// Each run stops at its first kept puzzle: a run that kept nothing would
+// leave the grid before it, and nothing to compare.
 TEST_F(Generator, SameSeedOptionsAndStopGiveTheSameRun) {
-  struct Case {
-    u32 opts;
-    int stop_at;
-  } cases[] = {{20, 150}, {20 | GEN_SYMMETRIC, 120}};
-  for (const Case& c : cases) {
-    RunResult a = run(777, c.opts, c.stop_at);
-    RunResult b = run(777, c.opts, c.stop_at);
-    EXPECT_EQ(a.grid, b.grid) << c.opts;
-    EXPECT_EQ(a.iterations, b.iterations) << c.opts;
-    EXPECT_EQ(a.improvements, b.improvements) << c.opts;
-    EXPECT_EQ(a.best, b.best) << c.opts;
-    RunResult other = run(778, c.opts, c.stop_at);
-    EXPECT_NE(a.grid, other.grid) << c.opts;
+  const u32 cases[] = {20, 20 | GEN_SYMMETRIC};
+  s_inspect = [] {
+    if (g_best_rating >= 0) g_stop_request = 1;
+  };
+  for (u32 opts : cases) {
+    RunResult a = run(777, opts, 5000);
+    ASSERT_GE(a.best, 0.0) << opts;
+    RunResult b = run(777, opts, 5000);
+    EXPECT_EQ(a.grid, b.grid) << opts;
+    EXPECT_EQ(a.iterations, b.iterations) << opts;
+    EXPECT_EQ(a.improvements, b.improvements) << opts;
+    EXPECT_EQ(a.best, b.best) << opts;
+    RunResult other = run(778, opts, 5000);
+    ASSERT_GE(other.best, 0.0) << opts;
+    EXPECT_NE(a.grid, other.grid) << opts;
   }
 }
 

@@ -101,8 +101,8 @@ TEST_F(SolverDisplay, TheGeneratorShowsItsCountsAndRepaintsTheBoard) {
   EXPECT_EQ(g_shs_list_mark, -1);  // the path display was reset
   EXPECT_EQ(status_text(2),
             "Filter Mode=Cell\nEditing Mode=--\nLoops=180\nGrid no.=0\nCandidates=132\n"
-            "Assigned=33\nDifficulty=-1.00\n=0\n=\n=0\n=\n");
-  EXPECT_EQ(headless_log_text(), "New puzzle -1.00\n");
+            "Assigned=33\nDifficulty=\n=0\n=\n=0\n=\n");
+  EXPECT_EQ(headless_log_text(), "Puzzle maker stopped: no puzzle made\n");
   // Labels first, then a value update every 30 iterations, the board posted
   // by the repaints at 80 and 160, and the path display reset at the end.
   EXPECT_EQ(call_names(),

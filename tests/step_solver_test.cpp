@@ -180,21 +180,59 @@ TEST_F(StepSolver, TheLastStepOfASolveWithoutSolutionIsUnfinished) {
   }
 }
 
-TEST_F(StepSolver, FailedInitialSinglesEndTheRunWithoutASteps) {
-  std::string givens = kSolution;
-  givens[0] = givens[1] = '0';
-  load(givens.c_str());
-  // r1c1 and r1c2 both left with the 9 alone.
-  for (int d = 0; d < 9; d++) {
-    g_grid[d] = d == 8 ? GRID_LIVE : 0;
-    g_grid[9 + d] = d == 8 ? GRID_LIVE : 0;
+// Every solve that stops short of the solution ends on a final step marked
+// unfinished, with a line in the log, so that its steps rate no puzzle.
+TEST_F(StepSolver, EveryEndingShortOfTheSolutionIsAnUnfinishedStep) {
+  struct Case {
+    const char* what;
+    int end;
+    const char* title;
+    const char* log;
+  } cases[] = {
+      {"singles fail", SOLVE_END_SINGLES_FAILED, "path[0] Fail at Singles.... ", "Fail at Singles\n"},
+      {"too many candidates", SOLVE_END_TOO_MANY, "path[0] Too many candidates.... ",
+       "Solve: more than 320 live candidates\n"},
+      {"history full", SOLVE_END_STEPS, "path[0] History full.... ", "Step history full\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int start = 0;
+    if (c.end == SOLVE_END_SINGLES_FAILED) {
+      std::string givens = kSolution;
+      givens[0] = givens[1] = '0';
+      load(givens.c_str());
+      // r1c1 and r1c2 both left with the 9 alone.
+      for (int d = 0; d < 9; d++) {
+        g_grid[d] = d == 8 ? GRID_LIVE : 0;
+        g_grid[9 + d] = d == 8 ? GRID_LIVE : 0;
+      }
+      rebuild_model();
+    } else if (c.end == SOLVE_END_TOO_MANY) {
+      load("100000000000000000000000000000000000000000000000000000000000000000000000000000000");
+    } else {
+      // A long history before the solve: room for no more than its end.
+      load("100007090030020008009600500005300900010080002600004000300000010040000007007000300");
+      start = UNDO_SLOTS - 3;
+      step_set_top(start);
+      step_save(0);
+    }
+    u8 before[NCANDS];
+    std::memcpy(before, g_grid, NCANDS);
+    headless_reset();
+    solve_driver(1);
+    EXPECT_EQ(g_solve_end, c.end);
+    ASSERT_GT(g_step_top, start);
+    const StepPanel& last = g_step_panels[g_step_top - 1];
+    EXPECT_STREQ(last.title, c.title);
+    EXPECT_TRUE(last.kind & STEP_KIND_UNFINISHED);
+    EXPECT_FALSE(last.kind & STEP_KIND_SOLUTION);
+    EXPECT_NE(headless_log_text().find(c.log), std::string::npos) << headless_log_text();
+    EXPECT_EQ(headless_log_text().find("past the last slot"), std::string::npos) << headless_log_text();
+    EXPECT_EQ(std::memcmp(g_grid, before, NCANDS), 0);
+    EXPECT_EQ(g_step_shown, start);
+    EXPECT_EQ(g_solver_busy.load(), 0);
+    step_set_top(0);
   }
-  rebuild_model();
-  solve_driver(1);
-  EXPECT_EQ(g_solve_end, SOLVE_END_SINGLES_FAILED);
-  EXPECT_NE(headless_log_text().find("Fail at Singles\n"), std::string::npos);
-  EXPECT_EQ(g_step_top, 0);
-  EXPECT_EQ(g_solver_busy.load(), 0);
 }
 
 TEST_F(StepSolver, MultiSolutionIsLoggedOnlyForTwoOrMore) {
@@ -246,6 +284,40 @@ TEST_F(StepSolver, AHundredStoredPathsEndADirectFind) {
   g_shs_path_limit_run = limit;
   EXPECT_GT(found, 6);
   EXPECT_GT(full, 1);
+}
+
+// A manual FIND with no truth size ticked has nothing to search: it says so
+// instead of a bare "Found: 0 paths". With sizes 1 to 3 it searches.
+TEST_F(StepSolver, AManualFindWithNoTruthSizeSaysWhy) {
+  const DefsRecord defs = g_defs;
+  g_defs.shs_options &= ~SHS_AUTO;
+  g_defs.shs_min_truths = 1;
+  g_defs.shs_max_truths = 6;
+  const char* why = "Find: no truth size is ticked (\"n Cand. Truth\"), so no path can be found\n";
+  struct Case {
+    int finder;
+    u32 sizes;
+    bool told;
+  } cases[] = {{0, 0, true}, {FINDER_PSTEP, 0, true}, {0, TRUTH_SIZES_INITIAL, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finder);
+    SCOPED_TRACE(c.sizes);
+    g_finder_mode = c.finder;
+    g_truth_sizes = c.sizes;
+    load("100007090030020008009600500005300900010080002600004000300000010040000007007000300");
+    headless_reset();
+    solve_driver(0);
+    EXPECT_EQ(g_solve_end, SOLVE_END_FOUND);
+    EXPECT_EQ(headless_log_text().find(why) != std::string::npos, c.told) << headless_log_text();
+    if (c.told) {
+      EXPECT_EQ(g_shs_found_count, 0);
+    } else {
+      EXPECT_GT(g_shs_found_count, 0);
+    }
+    reset_paths();
+    step_set_top(0);
+  }
+  g_defs = defs;
 }
 
 struct CorpusRun {

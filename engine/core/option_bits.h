@@ -322,6 +322,13 @@ enum : u32 {
   INTERFACE_EQUAL_THUMBS = 0x20000,     // "Equal Thumb Size"
 };
 
+// g_truth_sizes: bit n allows truths of n candidates ("n Cand. Truth"
+// boxes, n = 1..8); a new session starts with sizes 1 to 3.
+enum : u32 {
+  TRUTH_SIZES_KNOWN = 0x1FE,
+  TRUTH_SIZES_INITIAL = 0x000E,
+};
+
 // Two names on one bit of a word would pass every test that sets one of
 // them; the build refuses it instead.
 constexpr bool option_bits_distinct(std::initializer_list<u32> bits) {

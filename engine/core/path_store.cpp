@@ -77,7 +77,7 @@ int new_path(int clear) {
     for (u8& g : g_grid) g &= (u8)~GRID_PATH;
   }
   for (u16& f : g_set_flags) f &= (u16)~SETF_SELECTED;
-  g_request_a = REQA_GRID_EDITED;
+  g_request_a.fetch_or(REQA_GRID_EDITED);
   return 1;
 }
 

@@ -400,8 +400,8 @@ static bool grid_is_solved() {
 
 // The validity check of a pass; false when the grid is solved and the pass
 // goes straight to its end.
-static bool check_pass() {
-  if (g_request_a & REQA_SKIP_CHECK) {
+static bool check_pass(u32 request) {
+  if (request & REQA_SKIP_CHECK) {
     mark_wrong_entries();
     if (!grid_is_solved()) return true;
     g_cur_path = 0;
@@ -431,17 +431,17 @@ static bool check_pass() {
   return true;
 }
 
-// The end of every pass: the engine is idle again. The words the pass
-// started from are served; a search a tool window asked for meanwhile is
-// left for the next pass.
-static void end_pass(u32 served) {
+// The end of every pass: the engine is idle again. The pass took its word
+// when it began; what the GUI posted since is left for the next poll. The
+// edit bit is the pass's own (new_path sets it for the path it opens).
+static void end_pass() {
   s_check_mask = 0;
   // A search's labels go with its run: the values below are the board's.
   set_status_labels(0);
   set_status_values(0);
   gui_callback(104, 1);
   g_stop_request = 1;
-  g_request_a.fetch_and((REQA_FIND | REQA_SOLVE | REQA_CHAOS) & ~served);
+  g_request_a.fetch_and(~(u32)REQA_GRID_EDITED);
   gui_callback(109, 1);
   refresh_cell_digits();
   g_pass_count.fetch_add(1);
@@ -464,11 +464,12 @@ static void run_solver_request(u32 w) {
 }
 
 static void run_pass() {
-  const u32 served = g_request_a.load();
+  // One read serves the whole pass: a request posted later, even during
+  // the check, waits for the next pass and runs there once.
+  const u32 w = g_request_a.exchange(0);
   rebuild_model();
-  if (check_pass()) {
+  if (check_pass(w)) {
     clean_busets();
-    u32 w = g_request_a;
     if (w & REQA_CHAOS) {
       set_status_labels(1);
       chaos_run();
@@ -483,7 +484,7 @@ static void run_pass() {
     }
     if (!g_path_count) new_path(1);
   }
-  end_pass(served);
+  end_pass();
 }
 
 // The paste commands read g_paste_buf, which the GUI filled before it set
@@ -532,8 +533,7 @@ static bool dispatch(int code) {
       return true;
     case CMD_GENERATE:
       set_status_labels(2);
-      generate_puzzle();
-      leave_puzzle_record(BUFFER_GENERATED);
+      if (generate_puzzle()) leave_puzzle_record(BUFFER_GENERATED);
       clear_set_bits(3);
       reset_paths();
       // A new puzzle: the tool windows drop the old one's steps.

@@ -135,7 +135,11 @@ void set_status_values(int mode) {
     put_int(3, g_gen_improvements);
     put_int(4, g_report_cands);
     put_int(5, g_nasa);
-    std::snprintf(g_status_values[6], STATUS_TEXT_SIZE, "%4.2f", g_best_rating);
+    // No rating is shown before the run has kept a puzzle.
+    if (g_best_rating < 0)
+      put_text(6, "");
+    else
+      std::snprintf(g_status_values[6], STATUS_TEXT_SIZE, "%4.2f", g_best_rating);
     put_int(7, 0);
     format_ticks(g_status_values[8], g_solve_ticks);
     put_int(9, 0);

@@ -448,6 +448,9 @@ int generate_puzzle() {
   reset_paths();
   g_path_count = 1;
   g_cur_path = 0;
+  // A run stopped before it keeps a puzzle leaves this one on the board.
+  static u8 loaded[NCANDS];
+  std::memcpy(loaded, g_grid, sizeof loaded);
   hook_status_labels(2);
   hook_select_draw_target(1);
   record_time((long)read_tick());
@@ -479,12 +482,20 @@ int generate_puzzle() {
     g_gen_iterations++;
   }
 
-  std::memcpy(g_grid, g_accept_saved_grid, sizeof g_accept_saved_grid);
-  g_last_rating = g_best_rating;
-  count_clues();
-  if ((g_gen_opts & GEN_MINIMAL) && g_gen_mode == GEN_MODE_FREE) make_minimal();
-  g_check_result = 0;
-  accept_grid(1);
+  const bool made = g_best_rating >= 0;
+  if (made) {
+    std::memcpy(g_grid, g_accept_saved_grid, sizeof g_accept_saved_grid);
+    g_last_rating = g_best_rating;
+    count_clues();
+    if ((g_gen_opts & GEN_MINIMAL) && g_gen_mode == GEN_MODE_FREE) make_minimal();
+    g_check_result = 0;
+    accept_grid(1);
+  } else {
+    std::memcpy(g_grid, loaded, sizeof loaded);
+    g_last_rating = 0.0;
+    count_clues();
+    log_text("Puzzle maker stopped: no puzzle made\n", LOG_NOTICE);
+  }
   // The ring holds only trial states now: nothing to undo into.
   reset_undo_indices();
   hook_stop_spinning();
@@ -493,5 +504,5 @@ int generate_puzzle() {
   update_maker_button();
   hook_select_draw_target(0);
   hook_reset_path_display();
-  return 0;
+  return made ? 1 : 0;
 }

@@ -37,5 +37,6 @@ extern i32 g_gen_target_clues;
 // benchmarks stop a run at a fixed iteration with it); null in the program.
 extern void (*g_gen_iteration_hook)();
 
-// The whole run; returns 0.
+// The whole run; 1 when it made a puzzle, 0 when it was stopped before it
+// kept one (the grid is then the one loaded before).
 int generate_puzzle();

@@ -290,7 +290,11 @@ double rate_puzzle(const char* solution) {
       break;
     }
     if (fast_grid_empty() || g_fast_placed == NCELLS) break;
-    if (++g_solve_step > MAX_SOLVE_STEPS - 1) break;
+    // A rating stopped short of the solution rates nothing.
+    if (++g_solve_step > MAX_SOLVE_STEPS - 1) {
+      log_fmt(LOG_NOTICE, "Rating: no solution in %d steps\n", (int)MAX_SOLVE_STEPS);
+      ok = false;
+    }
   }
   double rating = ok ? top_n_average(histogram, 1) : RATING_NONE;
   g_record_mode = saved_record_mode;

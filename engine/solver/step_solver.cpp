@@ -298,6 +298,12 @@ static void end_run() {
 
 // ---- FIND ------------------------------------------------------------------
 
+// Names of the final steps of a solve that ends short of the solution.
+static const char FAIL_AT_SINGLES_STEP[] = "Fail at Singles...";
+static const char TOO_MANY_STEP[] = "Too many candidates...";
+static const char HISTORY_FULL_STEP[] = "History full...";
+static const char STEP_LIMIT_STEP[] = "Step limit...";
+
 static bool too_many(int compressed, const char* who) {
   if (compressed >= 0) return false;
   log_fmt(LOG_NOTICE, "%s: more than %d live candidates\n", who, (int)MAX_FAST_CANDS);
@@ -370,6 +376,13 @@ static int run_find() {
   if (too_many(compress_candidates(3), "Find")) return 0;
   save_find_start();
   bool auto_mode = g_defs.shs_options & SHS_AUTO;
+  // With no size allowed there is nothing to search: the user is told why.
+  if (!auto_mode && (g_truth_sizes.load() & TRUTH_SIZES_KNOWN) == 0) {
+    log_text("Find: no truth size is ticked (\"n Cand. Truth\"), so no path can be found\n", LOG_NOTICE);
+    g_shs_found_count = 0;
+    g_solve_end = SOLVE_END_FOUND;
+    return 0;
+  }
   int result;
   if (g_active_finder)
     result = direct_find(auto_mode);
@@ -411,8 +424,9 @@ static int direct_step() {
   return 0;
 }
 
-// History room for a step, its singles and the final step.
-static bool history_full() { return g_solver_open && g_step_shown + 3 > UNDO_SLOTS; }
+// History room for a step, its singles and the final step, which is saved
+// twice: as a step and as the top.
+static bool history_full() { return g_solver_open && g_step_shown + 4 > UNDO_SLOTS; }
 
 static void sync_check() {
   for (int s = 0; s < NHOUSES; s++) {
@@ -464,6 +478,15 @@ static void show_before_rebuild(Show show) {
 static void final_step(const char* name, u32 flags) {
   g_step_text[0] = 0;
   show_step(name, flags, 1);
+}
+
+// A solve that stops short of the solution ends on a final step, so that
+// its steps rate no puzzle.
+static void unfinished_step(const char* name, int end) {
+  // An ending before any step shows an empty path, not a stale one.
+  if (g_path_count == 0) new_path(1);
+  final_step(name, 0);
+  g_solve_end = end;
 }
 
 static void solved_step() {
@@ -523,7 +546,7 @@ static int run_solve() {
   int compressed = 0;
   if (singles < 0) {
     log_text("Fail at Singles\n", LOG_NOTICE);
-    g_solve_end = SOLVE_END_SINGLES_FAILED;
+    unfinished_step(FAIL_AT_SINGLES_STEP, SOLVE_END_SINGLES_FAILED);
     goto done;
   }
   if (g_fast_placed != placed_before) {
@@ -539,11 +562,15 @@ static int run_solve() {
     compressed = timed_compress();
   }
   rebuild_between_steps();
-  if (too_many(compressed, "Solve")) goto done;
+  if (too_many(compressed, "Solve")) {
+    unfinished_step(TOO_MANY_STEP, SOLVE_END_TOO_MANY);
+    goto done;
+  }
 
   for (g_solve_step = 0; g_solve_step < MAX_SOLVE_STEPS; g_solve_step++) {
     if (history_full()) {
-      g_solve_end = SOLVE_END_STEPS;
+      log_text("Step history full\n", LOG_NOTICE);
+      unfinished_step(HISTORY_FULL_STEP, SOLVE_END_STEPS);
       break;
     }
     g_assign_count = 0;
@@ -605,7 +632,7 @@ static int run_solve() {
       show_step("Singles...", PATH_SINGLES_STEP, 0);
       if (timed_singles() < 0) {
         log_text("Fail at Singles\n", LOG_NOTICE);
-        g_solve_end = SOLVE_END_SINGLES_FAILED;
+        unfinished_step(FAIL_AT_SINGLES_STEP, SOLVE_END_SINGLES_FAILED);
         break;
       }
       if (g_defs.shs_options & SHS_DUMP_SINGLES) {
@@ -615,7 +642,8 @@ static int run_solve() {
       }
     }
     if (solver_to_grid() != 0) {
-      g_solve_end = SOLVE_END_SINGLES_FAILED;
+      log_text("Fail at Singles\n", LOG_NOTICE);
+      unfinished_step(FAIL_AT_SINGLES_STEP, SOLVE_END_SINGLES_FAILED);
       break;
     }
     // A solved grid's model is not built: its step reads only the counts,
@@ -630,9 +658,15 @@ static int run_solve() {
       solved_step();
       break;
     }
-    if (too_many(resync(), "Solve")) break;
+    if (too_many(resync(), "Solve")) {
+      unfinished_step(TOO_MANY_STEP, SOLVE_END_TOO_MANY);
+      break;
+    }
   }
-  if (g_solve_step >= MAX_SOLVE_STEPS && !g_solve_end) g_solve_end = SOLVE_END_STEPS;
+  if (g_solve_step >= MAX_SOLVE_STEPS && !g_solve_end) {
+    log_fmt(LOG_NOTICE, "No solution in %d steps\n", (int)MAX_SOLVE_STEPS);
+    unfinished_step(STEP_LIMIT_STEP, SOLVE_END_STEPS);
+  }
 
 done:
   if (g_solver_open)
