@@ -294,6 +294,7 @@ double rate_puzzle(const char* solution) {
     if (++g_solve_step > MAX_SOLVE_STEPS - 1) {
       log_fmt(LOG_NOTICE, "Rating: no solution in %d steps\n", (int)MAX_SOLVE_STEPS);
       ok = false;
+      break;
     }
   }
   double rating = ok ? top_n_average(histogram, 1) : RATING_NONE;

@@ -208,8 +208,10 @@ void show_step(const char* text, u32 flags, int final_step) {
   g_path_count = 0;
   g_kill = 0;
   new_path(1);
-  if (g_solver_open) shs_notify('i', final_step ? 7 : 3, 0);
+  // A final step fills the top slot too before the window is told: its copy
+  // of the steps must hold the ending.
   if (final_step) step_save_if_enabled(0);
+  if (g_solver_open) shs_notify('i', final_step ? 7 : 3, 0);
 }
 
 // ---- Set-up ----------------------------------------------------------------
