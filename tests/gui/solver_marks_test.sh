@@ -3,14 +3,17 @@
 # Sample 2 a Find, then "Apply Path" on the path it shows, leaves no truth
 # on the board; a generated puzzle starts with none; after "Clear All Logic"
 # the truths of the path shown leave the board; a pasted puzzle starts with
-# none of the path shown before it. After each of these the board's blue
-# truths and the "Truth/Link Solution" copy agree.
+# none of the path shown before it; Apply Path on a step of a Solve picked
+# in the list leaves none of its truths. After each of these the board's
+# blue truths and the "Truth/Link Solution" copy agree.
 # Usage: solver_marks_test.sh <quelt executable> <build directory>
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 SOLVER_X=1040
 SAMPLE2=000000002030150000005080009070400000050009000004000370000300100208040000003018600
 TRUTH_BLUE=0381FF
+# Its Solve: Singles, a pointing step on r2c6's 7s, another, Singles, Solution.
+POINTING=000000012050400000000000030700600400001000000000080000920000800000510700000003000
 
 click() { xdotool mousemove "$1" "$2" click 1; }
 away() { xdotool mousemove 900 1050; }
@@ -89,15 +92,20 @@ board_line() {
   tr -d '\r' <"$work/copy.txt" | tr '\n' '/'
 }
 
-# paste_puzzle <81 digits>: the puzzle pasted into the main window, until the
-# board shows it.
+# paste_puzzle <81 digits>: the puzzle pasted into the main window (Ctrl-V
+# again while the board does not show it: a busy engine takes no paste).
 paste_puzzle() {
-  local digits=$1 box
-  printf '%s' "$1" | clip_in
-  keys "$w" ctrl+v
-  box=$(wait_window '^Data$' 50) && keys "$box" Return && wait_gone '^Data$'
-  wait_until 20 eval 'case "$(board_line)" in "$digits"*) true ;; *) false ;; esac' ||
+  local digits=$1
+  wait_until 60 eval 'paste_once && case "$(board_line)" in "$digits"*) true ;; *) false ;; esac' ||
     echo "no pasted puzzle" >>"$out"
+}
+paste_once() {
+  local box
+  # The board's copy took the clipboard since the last try.
+  printf '%s' "$digits" | clip_in
+  keys "$w" ctrl+v
+  box=$(wait_window '^Data$' 30) && keys "$box" Return && wait_gone '^Data$'
+  return 0
 }
 
 # find_paths: "Find in grid", until the window is idle again with a found
@@ -150,7 +158,8 @@ session() {
   set -- $f
   fx=$((($1 + $3) / 2)) fy=$((($2 + $4) / 2))
   set -- $list
-  local sx=$1 top=$2 sy=$(($4 + 23))
+  local sx=$1 top=$2 sy=$(($4 + 23)) lx=$(($1 + 60))
+  listbox="470x$(($4 - $2 - 4))+$(($1 + 2))+$(($2 + 2))"
   found="100x14+$((sx + 17))+$((top - 80))" counter="60x16+$((sx + 367))+$((sy - 8))"
 
   # Find, then Apply Path on the path shown (a single, path 3 of 10): the
@@ -190,6 +199,19 @@ session() {
   record path1_again
   paste_puzzle "$SAMPLE2"
   record pasted
+
+  # A Solve, a click on its line 2 (a pointing step), then Apply Path.
+  paste_puzzle "$POINTING"
+  import -window root "$work/before_solve.png"
+  click $((fx + 209)) "$fy"
+  wait_shot 20 "$work/before_solve.png" "$work/solved.png" "$listbox" gt 50 || true
+  wait_until 120 idle || echo "no end of the solve" >>"$out"
+  click "$lx" $((top + 7 + 15))
+  wait_until 20 blue_above 40 || true
+  record step2
+  click $((fx + 95)) "$fy"
+  wait_until 20 blue_below 10 || true
+  record step2_applied
   finish
 }
 
@@ -209,15 +231,15 @@ r=$home/result.txt
 blue() { awk -v k="$1" '$1 == k {print $2; exit}' "$r"; }
 copied() { awk -v k="$1" '$1 == k {print $3; exit}' "$r"; }
 [ "$(copied find)" = 1 ] || fail "the path Find shows copies $(copied find) truths, not 1"
-for k in apply generated cleared pasted; do
+for k in apply generated cleared pasted step2_applied; do
   n=$(blue $k)
   [ "${n:-1}" -lt 10 ] || fail "after $k the board still draws truths ($n blue pixels)"
   [ "$(copied $k)" = 0 ] || fail "after $k the copy has $(copied $k) truths"
 done
-for k in path1 path1_again; do
+for k in path1 path1_again step2; do
   n=$(blue $k)
-  [ "${n:-0}" -gt 40 ] || fail "path 1 ($k) shows no truth on the board ($n blue pixels)"
-  [ "$(copied $k)" = 1 ] || fail "path 1 ($k) copies $(copied $k) truths, not 1"
+  [ "${n:-0}" -gt 40 ] || fail "the logic shown ($k) has no truth on the board ($n blue pixels)"
+  [ "$(copied $k)" = 1 ] || fail "the logic shown ($k) copies $(copied $k) truths, not 1"
 done
 [ "$(result "$home" status)" = 0 ] || fail "exit status $(result "$home" status)"
 echo "PASS"
