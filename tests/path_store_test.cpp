@@ -161,6 +161,41 @@ TEST_F(PathStore, ClearedNewPathMarksNoCandidate) {
   EXPECT_EQ(g_grid[71], GRID_PLACED);
 }
 
+// A path emptied of its sets, as a reused record or by "Clear All Logic",
+// keeps no truth chain (drawn before the lists), name or texts of the logic
+// it held.
+TEST_F(PathStore, AnEmptiedPathKeepsNoChainNameOrText) {
+  struct Case {
+    const char* what;
+    void (*empty)();
+  };
+  const Case cases[] = {
+      {"new_path(1) on a reused record", [] {
+         reset_paths();
+         ASSERT_EQ(new_path(1), 1);
+       }},
+      {"clear_all_logic", [] { clear_all_logic(0); }},
+  };
+  for (const Case& c : cases) {
+    const i16 truths[] = {9 * 1 + 8, 81};
+    reset_paths();
+    ASSERT_EQ(add_path(truths, nullptr, 1, 0, PATH_CHAIN | PATH_KEEP, 2), PATH_STORED);
+    ASSERT_EQ(g_paths[0].chain_count, 1);
+    g_cur_path = 0;
+    std::snprintf(g_path_names[0], PATH_NAME_SIZE, "Locked candidates, claiming");
+    std::snprintf(g_path_texts[0], PATH_TEXT_SIZE, "r2c1 <> 9");
+    std::snprintf(g_path_desc[0], PATH_DESC_SIZE, "r1c123<>9");
+    c.empty();
+    const PathRecord& p = g_paths[0];
+    EXPECT_EQ(p.chain_count, 0) << c.what;
+    EXPECT_EQ(p.flags & (PATH_CHAIN | PATH_KEEP), 0u) << c.what;
+    EXPECT_EQ(sets_of(g_path_setbits), std::vector<int>{}) << c.what;
+    EXPECT_STREQ(g_path_names[0], "") << c.what;
+    EXPECT_STREQ(g_path_texts[0], "") << c.what;
+    EXPECT_STREQ(g_path_desc[0], "") << c.what;
+  }
+}
+
 TEST_F(PathStore, GbgListsASetInBothHalvesAsABaseOnly) {
   new_path(1);
   setbit_on(g_base_bits, 5);

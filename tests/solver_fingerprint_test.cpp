@@ -75,14 +75,14 @@ struct Expected {
 };
 
 const Expected kRuns[] = {
-    {"PSTEP", FINDER_PSTEP, 109, 19512, 0x69c6185394f870a5ull, 0xeb68884b7050eebfull},
-    {"FPERM", FINDER_FPERM, 109, 48826, 0x641ccf03ab33b7d0ull, 0x0d1625d9dac0954aull},
-    {"Staged", 0, 116, 22402, 0x2e5d6f01c28a0acdull, 0xc47ecfe0e3a45b3eull},
+    {"PSTEP", FINDER_PSTEP, 109, 19512, 0x69c6185394f870a5ull, 0xad7b10690bc0e783ull},
+    {"FPERM", FINDER_FPERM, 109, 48826, 0x641ccf03ab33b7d0ull, 0xfa5fa3100eed4d1aull},
+    {"Staged", 0, 116, 22402, 0x2e5d6f01c28a0acdull, 0xbee6842ff97e38deull},
 };
 
 constexpr size_t kMinimalPuzzles = 12;
 constexpr long kMinimalSteps = 187;
-constexpr u64 kMinimalLogic = 0x534695e5ae87a5e6ull;
+constexpr u64 kMinimalLogic = 0xae31c2c00ef929f3ull;
 
 // The saved steps of the last solve without their texts: grids, truths,
 // covers, kind, title, description, chain and flags.

@@ -808,3 +808,47 @@ TEST_F(FindThenSolve, ANewPuzzlesStartStepHoldsNoStepOfTheOldOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A FIND leaves its paths' names and texts in the slots; a path made by hand
+// on another puzzle, in slot 0 again, is shown with none of them.
+TEST_F(StepSolver, AHandMadePathOnANewPuzzleShowsNoOldStep) {
+  load(kPuzzle);
+  solve_driver(0);
+  ASSERT_EQ(g_solve_end, SOLVE_END_FOUND);
+  const std::string old_name = g_path_names[0], old_text = g_path_texts[0];
+  ASSERT_FALSE(old_name.empty());
+  ASSERT_FALSE(old_text.empty());
+  load("100007090030020008009600500005300900010080002600004000300000010040000007007000300");
+  reset_paths();
+  ASSERT_TRUE(new_path(1));
+  EXPECT_EQ(g_path_names[0][0], 0);
+  EXPECT_EQ(g_path_texts[0][0], 0);
+  EXPECT_EQ(g_path_desc[0][0], 0);
+  toggle_set(3, 0);
+  add_edit_path(0, 0);
+  load_path_display(0);
+  EXPECT_EQ(std::string(g_step_panel.title).find(old_name), std::string::npos) << g_step_panel.title;
+  EXPECT_EQ(std::string(g_step_panel.text), "");
+  EXPECT_EQ(std::string(g_step_panel.description), "");
+}
+
+// A new puzzle's store starts with none of the last one's counters: no
+// eliminations, assignments, shown permutation or cover group.
+TEST_F(StepSolver, ResetPathsZeroesTheShownCounters) {
+  load(kPuzzle);
+  solve_driver(0);
+  g_kill = 7;
+  g_assign_count = 3;
+  g_shown_perm = 2;
+  g_cover_group_cur = 4;
+  reset_paths();
+  EXPECT_EQ(g_path_count, 0);
+  EXPECT_EQ(g_kill, 0);
+  EXPECT_EQ(g_assign_count, 0);
+  EXPECT_EQ(g_shown_perm, 0);
+  EXPECT_EQ(g_cover_group_cur, 0);
+}
+
+}  // namespace

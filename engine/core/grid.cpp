@@ -13,6 +13,7 @@ CandidateRecord g_cands[NCANDS];
 u16 g_set_live_mask[NSETS];
 i32 g_grid_cand_count;
 i32 g_shown_perm;
+i32 g_cover_group_cur;
 char g_solution[NCELLS];
 i32 g_solution_count;
 

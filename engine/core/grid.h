@@ -68,6 +68,9 @@ extern char g_solution[NCELLS];
 extern i32 g_solution_count;
 // Index of the permutation the cube view shows; reset by each rebuild.
 extern i32 g_shown_perm;
+// The cover group the status panel names and the cube scene marks; a new
+// path store starts at the first.
+extern i32 g_cover_group_cur;
 
 inline int cand_row(int cand) { return cand / 81; }
 inline int cand_col(int cand) { return cand / 9 % 9; }

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
+#include "engine/core/path_names.h"
 #include "engine/core/path_store_access.h"
 #include "engine/core/ur_records.h"
 #include "engine/host.h"
@@ -56,6 +57,18 @@ void reset_path_result(int n) {
   p.perm_count = 0;
 }
 
+void forget_path_logic(int n) {
+  if (n < 0 || n >= MAX_PATHa) return;
+  PathRecord& p = g_paths[n];
+  // The painter and the status bar read a kept chain before the lists.
+  p.chain_count = 0;
+  p.flags &= ~(u32)(PATH_CHAIN | PATH_KEEP);
+  g_path_names[n][0] = 0;
+  if (n >= LISTED_PATHS) return;
+  g_path_texts[n][0] = 0;
+  g_path_desc[n][0] = 0;
+}
+
 int new_path(int clear) {
   int n = g_path_count;
   if (n >= MAX_PATHa) return 0;
@@ -75,6 +88,7 @@ int new_path(int clear) {
     // candidate, on the grid (which a step save keeps) or in its mask.
     std::memset(g_paths[n].cand_mask, 0, sizeof g_paths[n].cand_mask);
     for (u8& g : g_grid) g &= (u8)~GRID_PATH;
+    forget_path_logic(n);
   }
   for (u16& f : g_set_flags) f &= (u16)~SETF_SELECTED;
   g_request_a.fetch_or(REQA_GRID_EDITED);
@@ -262,9 +276,12 @@ void reset_paths() {
   g_cur_path = 0;
   g_setbits_next = 0;
   g_shown_perm = 0;
+  g_cover_group_cur = 0;
   g_cur_mask = g_paths[0].cand_mask;
   std::memset(g_set_flags, 0, sizeof g_set_flags);
+  // The panel's counts of the logic shown belong to the paths just dropped.
   g_kill = 0;
+  g_assign_count = 0;
 }
 
 void path_mask_to_grid(int n) {

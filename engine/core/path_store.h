@@ -143,6 +143,9 @@ int add_edit_path(int path, int create);
 void select_path(PathRecord* record, int list);
 void select_path_bits(int n);
 void reset_paths();
+// Path n keeps nothing of the logic it held: no truth chain, and no name,
+// step text or result text.
+void forget_path_logic(int n);
 void reset_path_result(int n);
 
 // Candidate mask and grid flag 0x80.

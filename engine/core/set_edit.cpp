@@ -183,6 +183,7 @@ void clear_all_logic(int request) {
   point_pair_at_path(g_cur_path);
   clear_set_bits(3);
   std::memset(p.cand_mask, 0, sizeof p.cand_mask);
+  forget_path_logic(g_cur_path);
 }
 
 void clean_edit_buffer() {

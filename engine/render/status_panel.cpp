@@ -29,7 +29,6 @@ int g_status_mode = -1;
 i32 g_status_hold = 0;
 std::atomic<i32> g_status_dirty{0};
 char g_status_bar_texts[NSTATUS_BAR_TEXTS][STATUS_BAR_TEXT_SIZE];
-i32 g_cover_group_cur;
 char g_chain_text[CHAIN_TEXT_SIZE];
 
 int g_progress_total;

@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 
+#include "engine/core/grid.h"
 #include "engine/core/types.h"
 
 enum : int {
@@ -26,8 +27,6 @@ extern int g_status_mode;
 extern i32 g_status_hold;
 extern std::atomic<i32> g_status_dirty;
 extern char g_status_bar_texts[NSTATUS_BAR_TEXTS][STATUS_BAR_TEXT_SIZE];
-// The cover group the panel names and the cube scene marks.
-extern i32 g_cover_group_cur;
 // The chain text of the status bar, written by the chain record.
 enum : int { CHAIN_TEXT_SIZE = 800 };
 extern char g_chain_text[CHAIN_TEXT_SIZE];

@@ -24,8 +24,6 @@
 i16 g_path_truth_counts[MAX_PATHa];
 i32 g_path_perm_counts[MAX_PATHa];
 i32 g_path_stage_ids[MAX_PATHa];
-char g_path_texts[LISTED_PATHS][PATH_TEXT_SIZE];
-char g_path_desc[LISTED_PATHS][PATH_DESC_SIZE];
 PathSortKey g_sort_keys[LISTED_PATHS];
 i32 g_shown_count;
 i32 g_recorded_count;

@@ -3,17 +3,13 @@
 // rating, the step panel of a shown step, and the small operations by which
 // the solver window applies a listed path.
 #pragma once
+#include "engine/core/path_names.h"
 #include "engine/core/path_store.h"
 #include "engine/core/types.h"
 #include "engine/search/exact_cover.h"
 #include "engine/solver/classifier.h"
 
 enum : int {
-  // Paths of a FIND whose texts are kept and which are sorted and listed.
-  LISTED_PATHS = 100,
-  PATH_DESC_SIZE = 300,
-  PATH_DESC_MAX = 298,
-  PATH_TEXT_SIZE = 1600,
   RATING_BINS = 32,
   // Largest truth count the rating's step search tries.
   RATING_MAX_SIZE = 30,
@@ -49,14 +45,12 @@ struct PathSortKey {
   u16 state;
 };
 
-// Per path (names in core/path_names.h): truths, perm count and stage.
+// Per path (names and texts in core/path_names.h): truths, perm count and stage.
 extern i16 g_path_truth_counts[MAX_PATHa];
 // The desktop's name for it.
 inline i16 (&g_path_truths)[MAX_PATHa] = g_path_truth_counts;
 extern i32 g_path_perm_counts[MAX_PATHa];
 extern i32 g_path_stage_ids[MAX_PATHa];
-extern char g_path_texts[LISTED_PATHS][PATH_TEXT_SIZE];
-extern char g_path_desc[LISTED_PATHS][PATH_DESC_SIZE];
 extern PathSortKey g_sort_keys[LISTED_PATHS];
 extern i32 g_shown_count;
 extern i32 g_recorded_count;
