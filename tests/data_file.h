@@ -6,7 +6,12 @@
 #include <vector>
 
 // The path of a data file in the unpacked set.
-inline std::string data_file(const char* name) { return std::string(QUELT_TEST_DATA) + "/" + name; }
+inline std::string data_file(const char* name) {
+  std::string path = QUELT_TEST_DATA;
+  path += '/';
+  path += name;
+  return path;
+}
 
 // The lines of a text file without their line ends; 81-character lines only
 // when puzzles is set.

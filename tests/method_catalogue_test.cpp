@@ -134,7 +134,9 @@ TEST(MethodTable, FamilyBitsFollowTheIndexRanges) {
 
 TEST(MethodTable, GeneratedSourceMatchesTheTableText) {
   if (std::system("python3 -c '' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  std::string cmd = std::string("python3 ") + QUELT_SOURCE_DIR + "/tools/gen_method_table.py --check";
+  std::string cmd = "python3 ";
+  cmd += QUELT_SOURCE_DIR;
+  cmd += "/tools/gen_method_table.py --check";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/bounded_text.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
 #include "engine/core/path_store.h"
@@ -448,7 +449,7 @@ int paste_eureka(int mode) {
     int n = parse_cand_group(chain.s, 0, 1, &one);
     if (n == 1) {
       char node[CHAIN_BUF];
-      std::snprintf(node, sizeof node, "%s", chain.s);
+      copy_cut(node, sizeof node, chain.s);
       chain.clear();
       chain.put(node, (int)std::strlen(node));
       chain.put('=');
