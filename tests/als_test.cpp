@@ -6,10 +6,9 @@
 
 #include "engine/engine.h"
 #include "headless/headless_host.h"
+#include "tests/cand_index.h"
 
 namespace {
-
-int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
 
 void grid_of(const std::vector<int>& live) {
   std::memset(g_grid, 0, sizeof g_grid);

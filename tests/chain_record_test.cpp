@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/kept_words.h"
+#include "tests/cand_index.h"
 
 namespace {
 
@@ -55,7 +56,6 @@ class ChainRecord : public ::testing::Test {
     ASSERT_EQ(chdir(old_dir), 0);
     ASSERT_EQ(std::system(rm.c_str()), 0);
   }
-  static int cand(int r, int c, int d) { return (r - 1) * 81 + (c - 1) * 9 + d - 1; }
   std::string dump() const {
     std::ifstream in(std::string(dir) + "/xdump.txt", std::ios::binary);
     std::stringstream s;
@@ -65,19 +65,19 @@ class ChainRecord : public ::testing::Test {
 };
 
 TEST_F(ChainRecord, StrongRowLinkJoinsTwoNodes) {
-  EXPECT_EQ(chain_click(cand(1, 1, 5)), 1);
+  EXPECT_EQ(chain_click(cand(0, 0, 4)), 1);
   EXPECT_STREQ(g_chain_text, "(5)r1c1");
-  EXPECT_EQ(chain_click(cand(1, 4, 5)), 1);
+  EXPECT_EQ(chain_click(cand(0, 3, 4)), 1);
   EXPECT_STREQ(g_chain_text, "(5)r1c1=(5)r1c4");
   // The last node keeps the highlight.
-  EXPECT_FALSE(g_grid[cand(1, 1, 5)] & GRID_TEMP);
-  EXPECT_TRUE(g_grid[cand(1, 4, 5)] & GRID_TEMP);
+  EXPECT_FALSE(g_grid[cand(0, 0, 4)] & GRID_TEMP);
+  EXPECT_TRUE(g_grid[cand(0, 3, 4)] & GRID_TEMP);
 }
 
 TEST_F(ChainRecord, CellLinkGoesInsideTheDigitGroup) {
   setbit_on(g_cover_bits, 162);
-  chain_click(cand(1, 1, 5));
-  chain_click(cand(1, 1, 6));
+  chain_click(cand(0, 0, 4));
+  chain_click(cand(0, 0, 5));
   EXPECT_STREQ(g_chain_text, "(5-6)r1c1");
 }
 
@@ -120,11 +120,11 @@ TEST_P(ChainNotation, ClicksWriteTheChain) {
   for (int s : t.truths) setbit_on(g_base_bits, s);
   for (int s : t.links) setbit_on(g_cover_bits, s);
   g_key_mods = t.compact ? 1 : 0;
-  for (const auto& k : t.clicks) EXPECT_EQ(chain_click(cand(k[0], k[1], k[2])), 1);
+  for (const auto& k : t.clicks) EXPECT_EQ(chain_click(cand(k[0] - 1, k[1] - 1, k[2] - 1)), 1);
   g_key_mods = 0;
   EXPECT_STREQ(g_chain_text, t.text);
   const auto& last = t.clicks.back();
-  EXPECT_TRUE(g_grid[cand(last[0], last[1], last[2])] & GRID_TEMP);
+  EXPECT_TRUE(g_grid[cand(last[0] - 1, last[1] - 1, last[2] - 1)] & GRID_TEMP);
 }
 
 INSTANTIATE_TEST_SUITE_P(Notations, ChainNotation, ::testing::ValuesIn(kNotations),
@@ -136,14 +136,14 @@ INSTANTIATE_TEST_SUITE_P(Notations, ChainNotation, ::testing::ValuesIn(kNotation
                          });
 
 TEST_F(ChainRecord, NoJoiningSetAddsNothing) {
-  chain_click(cand(1, 1, 5));
-  chain_click(cand(5, 5, 2));
+  chain_click(cand(0, 0, 4));
+  chain_click(cand(4, 4, 1));
   EXPECT_STREQ(g_chain_text, "(5)r1c1");
 }
 
 TEST_F(ChainRecord, HistoryStepsStopAtBothEnds) {
-  chain_click(cand(1, 1, 5));
-  chain_click(cand(1, 4, 5));
+  chain_click(cand(0, 0, 4));
+  chain_click(cand(0, 3, 4));
   ASSERT_EQ(chain_history_last(), 2);
   EXPECT_EQ(chain_key(KEY_RIGHT), 1);
   EXPECT_STREQ(g_chain_text, "(5)r1c1=(5)r1c4");
@@ -158,7 +158,7 @@ TEST_F(ChainRecord, HistoryStepsStopAtBothEnds) {
 }
 
 TEST_F(ChainRecord, LettersAppendInLowerCaseOtherKeysAreNotUsed) {
-  chain_click(cand(1, 1, 5));
+  chain_click(cand(0, 0, 4));
   EXPECT_EQ(chain_key('A'), 1);
   EXPECT_EQ(chain_key(':'), 1);
   EXPECT_STREQ(g_chain_text, "(5)r1c1a:");
@@ -168,23 +168,23 @@ TEST_F(ChainRecord, LettersAppendInLowerCaseOtherKeysAreNotUsed) {
 }
 
 TEST_F(ChainRecord, EnterAppendsTheChainToTheDumpFile) {
-  chain_click(cand(1, 1, 5));
-  chain_click(cand(1, 4, 5));
+  chain_click(cand(0, 0, 4));
+  chain_click(cand(0, 3, 4));
   EXPECT_EQ(chain_key(KEY_ENTER), 1);
   EXPECT_EQ(dump(), "(5)r1c1=(5)r1c4.\n\n");
   EXPECT_EQ(g_engine_keys.load(), 0);
   EXPECT_STREQ(g_chain_text, "");
-  EXPECT_FALSE(g_grid[cand(1, 4, 5)] & GRID_TEMP);
+  EXPECT_FALSE(g_grid[cand(0, 3, 4)] & GRID_TEMP);
   EXPECT_EQ(headless_log_text(), "Chaining on\nChain sent to xdump.txt\n");
 }
 
 TEST_F(ChainRecord, EscapeDiscardsAndCSaves) {
-  chain_click(cand(1, 1, 5));
+  chain_click(cand(0, 0, 4));
   EXPECT_EQ(chain_key(KEY_ESC), 1);
   EXPECT_EQ(g_engine_keys.load(), 0);
   EXPECT_EQ(dump(), "");
   chain_on_off(0);
-  chain_click(cand(1, 1, 5));
+  chain_click(cand(0, 0, 4));
   handle_key('C');
   EXPECT_EQ(g_engine_keys.load(), 0);
   EXPECT_EQ(dump(), "(5)r1c1.\n\n");
@@ -193,10 +193,10 @@ TEST_F(ChainRecord, EscapeDiscardsAndCSaves) {
 }
 
 TEST_F(ChainRecord, TextAndHistoryNeverOverflow) {
-  chain_click(cand(1, 1, 5));
+  chain_click(cand(0, 0, 4));
   for (int i = 0; i < 1000; i++) chain_key('x');
   EXPECT_EQ(std::strlen(g_chain_text), (size_t)CHAIN_TEXT_SIZE - 1);
-  for (int i = 0; i < 300; i++) chain_click(cand(1, 1 + i % 9, 5));
+  for (int i = 0; i < 300; i++) chain_click(cand(0, i % 9, 4));
   EXPECT_LE(chain_history_last(), CHAIN_HISTORY_ENTRIES - 1);
   EXPECT_LT(std::strlen(g_chain_text), (size_t)CHAIN_TEXT_SIZE);
   EXPECT_EQ(chain_key(KEY_LEFT), 1);
@@ -204,12 +204,12 @@ TEST_F(ChainRecord, TextAndHistoryNeverOverflow) {
 }
 
 TEST_F(ChainRecord, OnlyLiveCandidatesOfTheShownLogicAreTaken) {
-  g_grid[cand(2, 2, 2)] = GRID_LIVE;
+  g_grid[cand(1, 1, 1)] = GRID_LIVE;
+  EXPECT_EQ(chain_click(cand(1, 1, 1)), 0);
+  g_logic_marks[cand(1, 1, 1)] = 1;
+  EXPECT_EQ(chain_click(cand(1, 1, 1)), 1);
+  g_grid[cand(2, 2, 2)] = 0;
   EXPECT_EQ(chain_click(cand(2, 2, 2)), 0);
-  g_logic_marks[cand(2, 2, 2)] = 1;
-  EXPECT_EQ(chain_click(cand(2, 2, 2)), 1);
-  g_grid[cand(3, 3, 3)] = 0;
-  EXPECT_EQ(chain_click(cand(3, 3, 3)), 0);
 }
 
 }  // namespace

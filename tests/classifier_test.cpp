@@ -10,10 +10,9 @@
 #include "headless/headless_host.h"
 #include "tests/kept_words.h"
 #include "tests/search_words.h"
+#include "tests/cand_index.h"
 
 namespace {
-
-int cand(int r, int c, int d) { return 81 * (r - 1) + 9 * (c - 1) + (d - 1); }
 
 // A cell with its candidates, 1-based: {row, column, digits...}.
 struct Cell {
@@ -50,7 +49,7 @@ class Classifier : public ::testing::Test {
   static void grid_of(const std::vector<Cell>& cells) {
     std::memset(g_grid, 0, sizeof g_grid);
     for (const Cell& c : cells)
-      for (int d : c.digits) g_grid[cand(c.r, c.c, d)] = 2;
+      for (int d : c.digits) g_grid[cand(c.r - 1, c.c - 1, d - 1)] = 2;
     rebuild_model();
     // The ALS list as a classification reads it; tests plant entries in it.
     ensure_als();
@@ -240,7 +239,7 @@ TEST_F(Classifier, NakedSubsetNamesFollowTheirLinks) {
        {"R11", "R12", "R13"},
        "Naked Triple , Row",
        102,
-       {cand(1, 7, 1), cand(1, 8, 3)}},
+       {cand(0, 6, 0), cand(0, 7, 2)}},
       // Digit 1 of the triple lies in box 1 alone: its box link removes it
       // from r2c2 too (three truths, four links; an ALS-XZ with two links).
       {"naked triple of a row with a box link",
@@ -249,21 +248,21 @@ TEST_F(Classifier, NakedSubsetNamesFollowTheirLinks) {
        {"R11", "R12", "R13", "B11"},
        "Naked Triple , Row, Locked",
        102,
-       {cand(1, 4, 1), cand(1, 5, 2), cand(2, 2, 1)}},
+       {cand(0, 3, 0), cand(0, 4, 1), cand(1, 1, 0)}},
       {"naked quad of a box with a row link",
        {{1, 1, {1, 2}}, {1, 2, {1, 3}}, {2, 1, {3, 4}}, {2, 2, {2, 4}}, {1, 5, {1, 6}}, {3, 3, {2, 7}}, {3, 1, {4, 5}}},
        {"N11", "N12", "N21", "N22"},
        {"B11", "B12", "B13", "B14", "R11"},
        "Naked Quad , Box, Locked",
        104,
-       {cand(1, 5, 1), cand(3, 1, 4), cand(3, 3, 2)}},
+       {cand(0, 4, 0), cand(2, 0, 3), cand(2, 2, 1)}},
       {"naked triple of a row and a box by its box links",
        {{1, 1, {1, 2}}, {1, 2, {2, 3}}, {1, 3, {1, 3}}, {1, 7, {1, 4}}, {2, 2, {3, 5}}, {3, 3, {2, 6}}},
        {"N11", "N12", "N13"},
        {"B11", "B12", "B13"},
        "Naked Triple , Row",
        102,
-       {cand(2, 2, 3), cand(3, 3, 2)}},
+       {cand(1, 1, 2), cand(2, 2, 1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,7 +329,7 @@ TEST_F(Classifier, OneNameOneCatalogueEntry) {
   std::vector<Cell> last = {{5, 5, {7}}};
   grid_of(last);
   const int placed[8][2] = {{1, 1}, {2, 4}, {3, 7}, {4, 2}, {6, 8}, {7, 3}, {8, 6}, {9, 9}};
-  for (const auto& rc : placed) g_grid[cand(rc[0], rc[1], 7)] = 1;
+  for (const auto& rc : placed) g_grid[cand(rc[0] - 1, rc[1] - 1, 6)] = 1;
   rebuild_model();
   ensure_als();
   EXPECT_EQ(classify({"R57", "C57", "N55", "B57"}, {}), 1);
@@ -481,7 +480,7 @@ TEST_F(ClassStatsNames, SignaturesOfRankOne) {
     g_cs.neighbour_hist[1] = 1;
     if (c.links == 7) {
       g_kill = 2;
-      g_elim_list[0] = g_elim_list[1] = (i16)cand(1, 1, 1);
+      g_elim_list[0] = g_elim_list[1] = (i16)cand(0, 0, 0);
       g_cs.elim_cover_min = 1;
     }
     EXPECT_EQ(class_rank1(), 1);
@@ -593,9 +592,9 @@ void set_als(int a, int kind, int members, int cands, std::vector<int> bits_of) 
 
 TEST_F(ClassStatsNames, BestCoverIsTheFirstOfTheLowestScore) {
   grid_of({{1, 1, {1, 2, 3}}, {1, 5, {1, 9}}, {5, 1, {2, 9}}, {2, 2, {3, 9}}});
-  set_als(0, ALS_ROW_CELLS, 2, 4, {cand(1, 5, 1)});  // all bivalue: does not qualify alone
-  set_als(1, ALS_BOX_DIGITS, 2, 3, {cand(5, 1, 2)});
-  set_als(2, ALS_COL_CELLS, 2, 3, {cand(2, 2, 3)});
+  set_als(0, ALS_ROW_CELLS, 2, 4, {cand(0, 4, 0)});  // all bivalue: does not qualify alone
+  set_als(1, ALS_BOX_DIGITS, 2, 3, {cand(4, 0, 1)});
+  set_als(2, ALS_COL_CELLS, 2, 3, {cand(1, 1, 2)});
   const int F = ALS_ITEM_FLAG;
   set_covers({{162, F | 0},
               {162, 163, 164, F | 0},
@@ -613,9 +612,9 @@ TEST_F(ClassStatsNames, BestCoverIsTheFirstOfTheLowestScore) {
 
 TEST_F(ClassStatsNames, DeathBlossomNeedsEveryPetalAndNoStemDigit) {
   grid_of({{1, 1, {1, 2, 3}}, {1, 5, {1, 9}}, {5, 1, {2, 9}}, {2, 2, {3, 9}}, {9, 9, {9}}});
-  set_als(0, ALS_ROW_CELLS, 2, 3, {cand(1, 5, 1)});
-  set_als(1, ALS_COL_CELLS, 2, 3, {cand(5, 1, 2)});
-  set_als(2, ALS_BOX_CELLS, 2, 3, {cand(2, 2, 3)});
+  set_als(0, ALS_ROW_CELLS, 2, 3, {cand(0, 4, 0)});
+  set_als(1, ALS_COL_CELLS, 2, 3, {cand(4, 0, 1)});
+  set_als(2, ALS_BOX_CELLS, 2, 3, {cand(1, 1, 2)});
   const int F = ALS_ITEM_FLAG;
   // The stem r1c1 with one petal per candidate through R11, C12 and B13.
   set_covers({{162, F | 0, F | 1}, {162, F | 0, F | 1, F | 2}});

@@ -3,6 +3,7 @@
 #include "engine/files/clip_export.h"
 
 #include "tests/paste_fixture.h"
+#include "tests/cand_index.h"
 
 namespace {
 
@@ -136,23 +137,22 @@ TEST_F(ClipExport, OriginalLineOnlyWhenGivensStillPlacedAndDifferent) {
 TEST_F(ClipExport, CompactResults) {
   std::memset(g_grid, GRID_LIVE, sizeof g_grid);
   u8 image[NCANDS] = {};
-  auto cand = [](int r, int c, int d) { return (r - 1) * 81 + (c - 1) * 9 + d - 1; };
-  image[cand(3, 1, 4)] = image[cand(3, 5, 4)] = image[cand(3, 8, 4)] = 1;
-  image[cand(2, 7, 5)] = 4;
+  image[cand(2, 0, 3)] = image[cand(2, 4, 3)] = image[cand(2, 7, 3)] = 1;
+  image[cand(1, 6, 4)] = 4;
   char out[COMPACT_TEXT_MAX];
   EXPECT_EQ(compact_result_text(image, out, 3), 4);
   EXPECT_STREQ(out, "r3c158<>4, r2c7=5  ");
   // A tie between a row-digit group and a cell goes to the row-digit group.
   u8 tie[NCANDS] = {};
-  tie[cand(1, 1, 1)] = tie[cand(1, 2, 1)] = 1;
-  tie[cand(5, 5, 3)] = tie[cand(5, 5, 4)] = 3;
+  tie[cand(0, 0, 0)] = tie[cand(0, 1, 0)] = 1;
+  tie[cand(4, 4, 2)] = tie[cand(4, 4, 3)] = 3;
   EXPECT_EQ(compact_result_text(tie, out, 1), 4);
   EXPECT_STREQ(out, "r1c12<>1, r5c5<>34  ");
   // A column group, and a removed candidate that is not written.
   u8 col[NCANDS] = {};
-  col[cand(2, 9, 7)] = col[cand(6, 9, 7)] = 1;
-  g_grid[cand(8, 8, 8)] = 0;
-  col[cand(8, 8, 8)] = 1;
+  col[cand(1, 8, 6)] = col[cand(5, 8, 6)] = 1;
+  g_grid[cand(7, 7, 7)] = 0;
+  col[cand(7, 7, 7)] = 1;
   EXPECT_EQ(compact_result_text(col, out, 7), 2);
   EXPECT_STREQ(out, "r26c9<>7  \n");
 }
@@ -350,7 +350,6 @@ TEST_F(ClipExport, SetSolutionPastesBackAsItsSets) {
 // the eliminations row with r3c1 and r3c5 and r7c5 eliminated.
 class DiagramExport : public PasteFixture {
  protected:
-  static int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
   void SetUp() override {
     PasteFixture::SetUp();
     std::memset(g_grid, GRID_LIVE, sizeof g_grid);

@@ -10,10 +10,10 @@
 #include "headless/headless_host.h"
 #include "tests/search_words.h"
 #include "tests/kept_words.h"
+#include "tests/cand_index.h"
 
 namespace {
 
-int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
 int row_set(int r, int d) { return 9 * r + d; }
 int cell_set(int r, int c) { return 162 + 9 * r + c; }
 

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "headless/headless_host.h"
 #include "tests/board_fixture.h"
+#include "tests/cand_index.h"
 
 namespace {
 
@@ -267,7 +268,6 @@ TEST_F(CubeScene, FrameOverlaysDrawOnlyWhenAsked) {
 // as the columns taking its place.
 class ShowPathLogic : public BoardFixture {
  protected:
-  static int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
   // The shown sets the tests mark, put back afterwards.
   u8* saved_base_ptr = nullptr;
   u8* saved_cover_ptr = nullptr;

@@ -12,13 +12,13 @@
 #include "tests/exact_cover_fixture.h"
 #include "tests/kept_words.h"
 #include "tests/search_words.h"
+#include "tests/cand_index.h"
 
 namespace {
 
 using Key = std::array<u64, 5>;
 Key key_of(const CandBits& b) { return {b.q[0], b.q[1], b.q[2], b.q[3], b.q[4]}; }
 
-int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
 int row_set(int r, int d) { return 9 * r + d; }
 int col_set(int c, int d) { return 81 + 9 * c + d; }
 int cell_set(int r, int c) { return 162 + 9 * r + c; }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "tests/cand_index.h"
 
-inline int cand(int r, int c, int d) { return 81 * r + 9 * c + d; }
 inline int row_set(int r, int d) { return 9 * r + d; }
 inline int col_set(int c, int d) { return 81 + 9 * c + d; }
 inline int cell_set(int r, int c) { return 162 + 9 * r + c; }

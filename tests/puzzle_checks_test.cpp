@@ -8,6 +8,7 @@
 #include "headless/headless_host.h"
 #include "tests/test_puzzle.h"
 #include "tests/kept_words.h"
+#include "tests/cand_index.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ void load(const std::string& text) { load_givens(text.c_str()); }
 
 std::string grid_bytes() { return std::string((const char*)g_grid, 729); }
 
-int cand(int r, int c, int d) { return r * 81 + c * 9 + d - 1; }
 
 class PuzzleChecks : public ::testing::Test {
   KeptEngineWords kept_words_;
@@ -30,28 +30,28 @@ class PuzzleChecks : public ::testing::Test {
 
 TEST_F(PuzzleChecks, RemovePeersOfTouchesOnlyLiveBytes) {
   std::memset(g_grid, 2, sizeof g_grid);
-  int k = cand(4, 4, 5);
+  int k = cand(4, 4, 4);
   g_grid[k] = 1;
-  g_grid[cand(4, 0, 5)] = 0x12;  // live with a user mark: removed
-  g_grid[cand(0, 4, 5)] = 0x21;  // placed with a flag: left alone
-  g_grid[cand(3, 3, 5)] = 0x10;  // removed with a flag: left alone
-  g_grid[cand(4, 4, 2)] = 3;     // bad data: not live, left alone
+  g_grid[cand(4, 0, 4)] = 0x12;  // live with a user mark: removed
+  g_grid[cand(0, 4, 4)] = 0x21;  // placed with a flag: left alone
+  g_grid[cand(3, 3, 4)] = 0x10;  // removed with a flag: left alone
+  g_grid[cand(4, 4, 1)] = 3;     // bad data: not live, left alone
   EXPECT_EQ(remove_peers_of(k), 28 - 3);
-  EXPECT_EQ(g_grid[cand(4, 0, 5)], 0);
-  EXPECT_EQ(g_grid[cand(0, 4, 5)], 0x21);
-  EXPECT_EQ(g_grid[cand(3, 3, 5)], 0x10);
-  EXPECT_EQ(g_grid[cand(4, 4, 2)], 3);
+  EXPECT_EQ(g_grid[cand(4, 0, 4)], 0);
+  EXPECT_EQ(g_grid[cand(0, 4, 4)], 0x21);
+  EXPECT_EQ(g_grid[cand(3, 3, 4)], 0x10);
+  EXPECT_EQ(g_grid[cand(4, 4, 1)], 3);
   EXPECT_EQ(g_grid[k], 1);
-  EXPECT_EQ(g_grid[cand(4, 5, 6)], 2);  // another digit of a peer cell stays
+  EXPECT_EQ(g_grid[cand(4, 5, 5)], 2);  // another digit of a peer cell stays
   EXPECT_EQ(remove_peers_of(-1), 0);
   EXPECT_EQ(remove_peers_of(729), 0);
 }
 
 TEST_F(PuzzleChecks, RemovePeersAllReadsFlaggedPlacedBytesAndFlagsSolved) {
   std::memset(g_grid, 2, sizeof g_grid);
-  g_grid[cand(1, 1, 3)] = 0x81;  // placed, candidate of the shown path
+  g_grid[cand(1, 1, 2)] = 0x81;  // placed, candidate of the shown path
   EXPECT_EQ(remove_peers_all(), 28);
-  EXPECT_EQ(g_grid[cand(1, 1, 3)], 0x81);
+  EXPECT_EQ(g_grid[cand(1, 1, 2)], 0x81);
   EXPECT_EQ(g_check_result, 0u);
   load(kSolution);
   EXPECT_EQ(remove_peers_all(), 0);
@@ -71,20 +71,20 @@ TEST_F(PuzzleChecks, BasicCheckCodes) {
       {"two digits in a row",
        [] {
          load(kPuzzle);
-         g_grid[cand(1, 1, 4)] = 1;  // row 2 already holds a 4
+         g_grid[cand(1, 1, 3)] = 1;  // row 2 already holds a 4
        },
        0xf, 0, CHECK_INVALID, CODE_TWO_DIGITS},
       {"cell with nothing left",
        [] {
          load(kPuzzle);
-         for (int d = 1; d <= 9; d++) g_grid[cand(0, 0, d)] = 0;
+         for (int d = 1; d <= 9; d++) g_grid[cand(0, 0, d - 1)] = 0;
        },
        0xf, 0, CHECK_INVALID, CODE_EMPTY_SET},
       {"last invalid set gives the code",
        [] {
          load(kPuzzle);
-         for (int d = 1; d <= 9; d++) g_grid[cand(8, 8, d)] = 0;  // cell set, late
-         g_grid[cand(0, 0, 1)] = 1;                                  // row r1 holds 1 twice
+         for (int d = 1; d <= 9; d++) g_grid[cand(8, 8, d - 1)] = 0;  // cell set, late
+         g_grid[cand(0, 0, 0)] = 1;                                  // row r1 holds 1 twice
        },
        0xf, 0, CHECK_INVALID, CODE_EMPTY_SET},
       {"solved", [] { load(kSolution); }, 0xf, 0, CHECK_SOLVED, CODE_SOLVED},
@@ -117,7 +117,7 @@ TEST_F(PuzzleChecks, BasicCheckPlacesSinglesOfTheAllowedFamilies) {
   // The solution with one cell blanked: its sets hold a single.
   std::string text = kSolution;
   text[40] = '0';
-  int k = cand(4, 4, kSolution[40] - '0');
+  int k = cand(4, 4, kSolution[40] - '0' - 1);
   for (u32 families : {1u << 0, 1u << 1, 1u << 2, 1u << 3}) {
     load(text);
     ASSERT_EQ(g_grid[k], 2);
@@ -135,7 +135,7 @@ TEST_F(PuzzleChecks, BasicCheckPlacesSinglesOfTheAllowedFamilies) {
 TEST_F(PuzzleChecks, PlaceDigitAndTakeBack) {
   load(kPuzzle);
   std::string with_clue = grid_bytes();
-  int clue = cand(0, 7, 1);
+  int clue = cand(0, 7, 0);
   ASSERT_EQ(g_grid[clue], 1);
   place_digit(clue, 2);
   remove_peers_all();
@@ -159,7 +159,7 @@ TEST_F(PuzzleChecks, CountSolutions) {
   EXPECT_EQ(count_solutions(3), 1);
   // A flagged given is still a given.
   load(kPuzzle);
-  g_grid[cand(0, 7, 1)] = 0x21;
+  g_grid[cand(0, 7, 0)] = 0x21;
   EXPECT_EQ(count_solutions(3), 1);
   std::string fewer = kPuzzle;
   fewer[7] = '0';
@@ -173,20 +173,20 @@ TEST_F(PuzzleChecks, CountSolutions) {
 
 TEST_F(PuzzleChecks, ClashingGridsCountZero) {
   load(kPuzzle);
-  g_grid[cand(1, 1, 4)] = 1;  // a second 4 in row 2
+  g_grid[cand(1, 1, 3)] = 1;  // a second 4 in row 2
   EXPECT_EQ(count_solutions(99), 0);
   load(kPuzzle);
-  g_grid[cand(0, 7, 2)] = 1;  // r1c8 holds 1 and 2
+  g_grid[cand(0, 7, 1)] = 1;  // r1c8 holds 1 and 2
   EXPECT_EQ(count_solutions(99), 0);
   load(kSolution);
-  g_grid[cand(0, 0, 7)] = 0;
-  g_grid[cand(0, 0, 9)] = 1;  // full grid, 9 twice in row 1
+  g_grid[cand(0, 0, 6)] = 0;
+  g_grid[cand(0, 0, 8)] = 1;  // full grid, 9 twice in row 1
   EXPECT_EQ(count_solutions(2), 0);
 }
 
 TEST_F(PuzzleChecks, BadDataByteIsLoggedAndSkipped) {
   load(kPuzzle);
-  g_grid[cand(0, 0, 2)] = 3;  // not the solution digit of r1c1
+  g_grid[cand(0, 0, 1)] = 3;  // not the solution digit of r1c1
   EXPECT_EQ(count_solutions(2), 1);
   EXPECT_EQ(headless_log_text(), "Solve:bad data\n");
   EXPECT_EQ(headless_log()[0].flags, LOG_NOTICE);
@@ -221,7 +221,7 @@ TEST_F(PuzzleChecks, ListClues) {
   EXPECT_EQ(list_clues(17), 0);
   EXPECT_EQ(list_clues(18), 1);
   EXPECT_EQ(g_placed_list_count, 17);
-  EXPECT_EQ(g_placed_list[0], cand(0, 7, 1));
+  EXPECT_EQ(g_placed_list[0], cand(0, 7, 0));
   int live = 0;
   for (u8 b : g_grid) live += b == 2;
   EXPECT_EQ(g_live_list_count, live);
@@ -399,7 +399,7 @@ TEST_F(AcceptGrid, FourteenCluesAreNotEvaluated) {
 
 TEST_F(AcceptGrid, ClashingCluesAreAnInvalidGrid) {
   load(kPuzzle);
-  g_grid[cand(0, 0, 1)] = 1;  // row 1 already holds a 1
+  g_grid[cand(0, 0, 0)] = 1;  // row 1 already holds a 1
   g_check_result = 7;
   EXPECT_EQ(accept(3), "Invalid grid\n");
   EXPECT_EQ(headless_log()[0].flags, LOG_ERROR);
@@ -423,7 +423,7 @@ TEST_F(AcceptGrid, PastedGridWhoseCandidatesAllowOneSolution) {
 
 TEST_F(AcceptGrid, FlaggedGivensStayGivens) {
   load(kPuzzle);
-  g_grid[cand(0, 7, 1)] = 0x21;
+  g_grid[cand(0, 7, 0)] = 0x21;
   EXPECT_EQ(accept(3), "Paste Puzzle, minimal\n");
   EXPECT_EQ(g_solution_count, 1);
 }
@@ -560,7 +560,7 @@ TEST_F(BacktrackSolutions, SavingAddsOnePathPerSolution) {
 
 TEST_F(BacktrackSolutions, ClashingCluesSaveNothing) {
   load(kPuzzle);
-  g_grid[cand(1, 1, 4)] = 1;  // a second 4 in row 2
+  g_grid[cand(1, 1, 3)] = 1;  // a second 4 in row 2
   headless_reset();
   backtrack_solutions(100, 1);
   EXPECT_EQ(g_solution_count, 0);
@@ -644,7 +644,7 @@ TEST_F(OriginalPuzzle, NoValidGivensBringBackTheStateAndRing) {
   for (const Case& c : cases) {
     fresh_paths();
     load(two_solutions());
-    g_grid[cand(0, 6, 5)] |= GRID_PATH;
+    g_grid[cand(0, 6, 4)] |= GRID_PATH;
     if (c.pushed_before) undo_push(1, 1);
     store_givens(c.givens);
     std::string before = grid_bytes();
@@ -672,14 +672,14 @@ class GridFromPathSets : public PuzzleChecks {
     rebuild_model();
     // Truth: digit 5 in row 1 (set 4); shown-path flags on two candidates.
     setbit_on(g_path_setbits + g_paths[0].base_bits, 4);
-    g_grid[cand(5, 5, 1)] |= GRID_PATH;
-    g_grid[cand(0, 7, 1)] |= GRID_PATH;  // a flagged given
+    g_grid[cand(5, 5, 0)] |= GRID_PATH;
+    g_grid[cand(0, 7, 0)] |= GRID_PATH;  // a flagged given
     // A logic elimination, live, and a mark on a removed candidate.
-    g_logic_marks[cand(8, 0, 2)] = 1;
-    g_grid[cand(8, 0, 2)] = 2;
-    g_logic_marks[cand(8, 1, 2)] = 3;
-    g_grid[cand(8, 1, 2)] = 2;
-    g_logic_marks[cand(0, 0, 1)] = 2;  // r1c1 cannot be 1 (r1c8 is): removed
+    g_logic_marks[cand(8, 0, 1)] = 1;
+    g_grid[cand(8, 0, 1)] = 2;
+    g_logic_marks[cand(8, 1, 1)] = 3;
+    g_grid[cand(8, 1, 1)] = 2;
+    g_logic_marks[cand(0, 0, 0)] = 2;  // r1c1 cannot be 1 (r1c8 is): removed
   }
   void TearDown() override { std::memset(g_logic_marks, 0, sizeof g_logic_marks); }
 };
@@ -687,13 +687,13 @@ class GridFromPathSets : public PuzzleChecks {
 TEST_F(GridFromPathSets, ModesKeepTheShownLogic) {
   std::string start = grid_bytes();
   std::string want_p(729, '\0');
-  for (int k : {cand(5, 5, 1), cand(0, 7, 1)}) want_p[k] = (char)start[k];
+  for (int k : {cand(5, 5, 0), cand(0, 7, 0)}) want_p[k] = (char)start[k];
   for (int c = 0; c < 9; c++) {
-    int k = cand(0, c, 5);
+    int k = cand(0, c, 4);
     if (((u8)start[k] & 3) == 2) want_p[k] = start[k];
   }
   std::string want_o = want_p;
-  for (int k : {cand(8, 0, 2), cand(8, 1, 2)}) want_o[k] = start[k];
+  for (int k : {cand(8, 0, 1), cand(8, 1, 1)}) want_o[k] = start[k];
 
   grid_from_path_sets('P');
   EXPECT_EQ(grid_bytes(), want_p);
@@ -702,7 +702,7 @@ TEST_F(GridFromPathSets, ModesKeepTheShownLogic) {
   int bits = 0;
   for (int w = 0; w < 23; w++) bits += __builtin_popcount(m[w]);
   EXPECT_EQ(bits, 2);
-  EXPECT_TRUE(m[cand(5, 5, 1) >> 5] >> (cand(5, 5, 1) & 31) & 1);
+  EXPECT_TRUE(m[cand(5, 5, 0) >> 5] >> (cand(5, 5, 0) & 31) & 1);
 
   std::memcpy(g_grid, start.data(), 729);
   grid_from_path_sets('O');
@@ -735,7 +735,7 @@ TEST_F(LightUndo, PopGoesBackToTheLastPushWithoutMovingTheCursor) {
   EXPECT_EQ(g_undo_depth, 1);
   EXPECT_EQ(g_undo_span, 1);
   for (int trial = 0; trial < 2; trial++) {
-    place_digit(cand(0, 0, 7), 1);
+    place_digit(cand(0, 0, 6), 1);
     std::memset(g_solution, 9, sizeof g_solution);
     undo_pop_light();
     EXPECT_EQ(grid_bytes(), saved);

@@ -17,3 +17,6 @@ inline int bit_count64(u64 x) {
   x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
   return (int)((x * 0x0101010101010101ull) >> 56);
 }
+
+// Digits set in a nine-bit digit mask; bits above bit 8 do not count.
+inline int popcount9(u32 m) { return bit_count32(m & 0x1FFu); }

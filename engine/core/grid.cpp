@@ -29,14 +29,14 @@ void init_set_cands() {
     for (int y = 0; y < 9; y++) {
       for (int p = 0; p < 9; p++) {
         // R: row x, digit y, position = column.
-        g_sets[9 * x + y].cands[p] = (i16)(81 * x + 9 * p + y);
+        g_sets[9 * x + y].cands[p] = (i16)cand_at(x, p, y);
         // C: column x, digit y, position = row.
-        g_sets[81 + 9 * x + y].cands[p] = (i16)(81 * p + 9 * x + y);
+        g_sets[81 + 9 * x + y].cands[p] = (i16)cand_at(p, x, y);
         // N: row x, column y, position = digit.
-        g_sets[162 + 9 * x + y].cands[p] = (i16)(81 * x + 9 * y + p);
+        g_sets[162 + 9 * x + y].cands[p] = (i16)cand_at(x, y, p);
         // B: box x, digit y, position row-major inside the box.
         int r = x / 3 * 3 + p / 3, c = x % 3 * 3 + p % 3;
-        g_sets[243 + 9 * x + y].cands[p] = (i16)(81 * r + 9 * c + y);
+        g_sets[243 + 9 * x + y].cands[p] = (i16)cand_at(r, c, y);
       }
     }
   }

@@ -72,6 +72,8 @@ extern i32 g_shown_perm;
 // path store starts at the first.
 extern i32 g_cover_group_cur;
 
+// Candidate number of digit d (0-8) in row r, column c.
+inline int cand_at(int r, int c, int d) { return r * 81 + c * 9 + d; }
 inline int cand_row(int cand) { return cand / 81; }
 inline int cand_col(int cand) { return cand / 9 % 9; }
 inline int cand_digit(int cand) { return cand % 9; }
@@ -82,14 +84,16 @@ inline int box_pos_of(int r, int c) { return r % 3 * 3 + c % 3; }
 inline int house_cand(int set, int pos) {
   int x = set % 81 / 9, y = set % 9;
   switch (set / 81) {
-    case 0: return 81 * x + 9 * pos + y;
-    case 1: return 81 * pos + 9 * x + y;
-    case 2: return 81 * x + 9 * y + pos;
-    default: return 81 * (x / 3 * 3 + pos / 3) + 9 * (x % 3 * 3 + pos % 3) + y;
+    case 0: return cand_at(x, pos, y);
+    case 1: return cand_at(pos, x, y);
+    case 2: return cand_at(x, y, pos);
+    default: return cand_at(x / 3 * 3 + pos / 3, x % 3 * 3 + pos % 3, y);
   }
 }
-// The candidate's grid byte says live (GRID_LIVE in its value bits).
-inline bool cand_live(int cand) { return (g_grid[cand] & 3) == GRID_LIVE; }
+// A grid byte is read by its value bits; the flags above them do not count.
+inline bool grid_byte_live(u8 b) { return (b & 3) == GRID_LIVE; }
+inline bool grid_byte_placed(u8 b) { return (b & 3) == GRID_PLACED; }
+inline bool cand_live(int cand) { return grid_byte_live(g_grid[cand]); }
 
 void init_cand_records();
 void init_set_cands();

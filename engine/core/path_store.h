@@ -127,6 +127,11 @@ extern i32 g_logic_restored;
 // read them; the puzzle settings block stores them with each puzzle.
 extern u8 g_link_view_opts;
 
+// The SetBits at a record's offset, or null when it does not lie inside the store.
+inline u8* setbits_at(i32 off) {
+  return off >= 0 && off <= (i32)sizeof g_path_setbits - SETBITS_BYTES ? g_path_setbits + off : nullptr;
+}
+
 inline bool setbit_test(const u8* bits, int set) { return (bits[set >> 3] >> (set & 7)) & 1; }
 inline void setbit_on(u8* bits, int set) { bits[set >> 3] |= (u8)(1 << (set & 7)); }
 inline void setbit_off(u8* bits, int set) { bits[set >> 3] &= (u8) ~(1 << (set & 7)); }

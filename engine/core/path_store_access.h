@@ -7,18 +7,8 @@
 
 static inline bool valid_path(int n) { return n >= 0 && n < g_path_count; }
 
-// A record's SetBits offset, or -1 when it does not point inside the store.
-static inline int checked_offset(i32 off) {
-  return off >= 0 && off <= (i32)sizeof g_path_setbits - SETBITS_BYTES ? off : -1;
-}
-static inline u8* path_base(const PathRecord& p) {
-  int off = checked_offset(p.base_bits);
-  return off < 0 ? nullptr : g_path_setbits + off;
-}
-static inline u8* path_cover(const PathRecord& p) {
-  int off = checked_offset(p.cover_bits);
-  return off < 0 ? nullptr : g_path_setbits + off;
-}
+static inline u8* path_base(const PathRecord& p) { return setbits_at(p.base_bits); }
+static inline u8* path_cover(const PathRecord& p) { return setbits_at(p.cover_bits); }
 
 static inline void give_setbits(int n) {
   g_paths[n].base_bits = n * SETBITS_PAIR;

@@ -31,7 +31,7 @@ static void swap_cell_layers(int r1, int c1, int r2, int c2) {
 void swap_rows(int a, int b) {
   if (a == b) return;
   for (int c = 0; c < 9; c++) {
-    for (int d = 0; d < 9; d++) std::swap(g_grid[a * 81 + c * 9 + d], g_grid[b * 81 + c * 9 + d]);
+    for (int d = 0; d < 9; d++) std::swap(g_grid[cand_at(a, c, d)], g_grid[cand_at(b, c, d)]);
     if (!g_grid_only) swap_cell_layers(a, c, b, c);
   }
 }
@@ -39,7 +39,7 @@ void swap_rows(int a, int b) {
 void swap_cols(int a, int b) {
   if (a == b) return;
   for (int r = 0; r < 9; r++) {
-    for (int d = 0; d < 9; d++) std::swap(g_grid[r * 81 + a * 9 + d], g_grid[r * 81 + b * 9 + d]);
+    for (int d = 0; d < 9; d++) std::swap(g_grid[cand_at(r, a, d)], g_grid[cand_at(r, b, d)]);
     if (!g_grid_only) swap_cell_layers(r, a, r, b);
   }
 }
@@ -59,7 +59,7 @@ void swap_ur_cols(int a, int b) {
 void transpose_grid() {
   for (int r = 0; r < 9; r++)
     for (int c = r + 1; c < 9; c++) {
-      for (int d = 0; d < 9; d++) std::swap(g_grid[r * 81 + c * 9 + d], g_grid[c * 81 + r * 9 + d]);
+      for (int d = 0; d < 9; d++) std::swap(g_grid[cand_at(r, c, d)], g_grid[cand_at(c, r, d)]);
       if (!g_grid_only) swap_cell_layers(r, c, c, r);
     }
   for (int r = 0; r < 9; r++)
@@ -147,11 +147,6 @@ static void mask_from_bits(PathRecord& p, const u8* base) {
       if (c >= 0 && c < NCANDS && (g_grid[c] & 3) == GRID_LIVE) p.cand_mask[c >> 5] |= 1u << (c & 31);
     }
   }
-}
-
-static u8* setbits_at(i32 off) {
-  if (off < 0 || off > (i32)sizeof g_path_setbits - SETBITS_BYTES) return nullptr;
-  return g_path_setbits + off;
 }
 
 static void remap_bits(u8* bits) {

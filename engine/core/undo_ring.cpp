@@ -44,7 +44,7 @@ i32 g_step_total;
 static u8 s_scratch_setbits[84];
 
 static int wrap(int i) { return i & (UNDO_SLOTS - 1); }
-static bool valid_path() { return g_cur_path >= 0 && g_cur_path < MAX_PATHa; }
+static bool cur_path_slot_ok() { return g_cur_path >= 0 && g_cur_path < MAX_PATHa; }
 static u8* path_pair(int n) { return &g_path_setbits[n * SETBITS_PAIR]; }
 static bool step_index_ok(int s) { return s >= 0 && s < UNDO_SLOTS; }
 static int clamp_step(int n) { return n < 0 ? 0 : n > UNDO_SLOTS ? UNDO_SLOTS : n; }
@@ -54,7 +54,7 @@ static int clamp_chain(int n) {
   return n > UNDO_CHAIN_MAX ? UNDO_CHAIN_MAX : n;
 }
 
-static void publish_counts() {
+static void publish_undo_counts() {
   g_undo_depth = wrap(g_undo_cur - g_undo_first);
   g_undo_span = wrap(g_undo_last - g_undo_first);
 }
@@ -76,7 +76,7 @@ int undo_same() {
     if ((g_undo_grids[s][k] ^ g_grid[k]) & 0xb3) return 0;
   }
   static const u8 empty[84] = {};
-  const u8* cur = valid_path() ? path_pair(g_cur_path) : empty;
+  const u8* cur = cur_path_slot_ok() ? path_pair(g_cur_path) : empty;
   return std::memcmp(g_undo_setbits[s], cur, 84) == 0 ? 1 : 0;
 }
 
@@ -90,7 +90,7 @@ void undo_push(int buttons, int advance) {
   std::memcpy(g_undo_checks[c], g_check_marks, NCELLS);
   std::memcpy(g_undo_solutions[c], g_solution, NCELLS);
   std::memcpy(g_undo_colours[c], g_cell_colours, NCELLS);
-  if (valid_path()) {
+  if (cur_path_slot_ok()) {
     const PathRecord& p = g_paths[g_cur_path];
     g_undo_flags[c] = p.flags;
     std::memcpy(g_undo_setbits[c], path_pair(g_cur_path), 84);
@@ -107,7 +107,7 @@ void undo_push(int buttons, int advance) {
     enable_redo(0);
     enable_undo(1);
   }
-  publish_counts();
+  publish_undo_counts();
 }
 
 void undo_restore(int buttons, int back) {
@@ -118,7 +118,7 @@ void undo_restore(int buttons, int back) {
   std::memcpy(g_cell_colours, g_undo_colours[c], NCELLS);
   std::memcpy(g_check_marks, g_undo_checks[c], NCELLS);
   std::memcpy(g_grid, g_undo_grids[c], NCANDS);
-  if (valid_path()) {
+  if (cur_path_slot_ok()) {
     PathRecord& p = g_paths[g_cur_path];
     p.flags = g_undo_flags[c];
     int n = clamp_chain(g_undo_chain_counts[c]);
@@ -132,7 +132,7 @@ void undo_restore(int buttons, int back) {
     enable_redo(g_undo_cur != g_undo_last ? 1 : 0);
     if (g_undo_cur == g_undo_first) enable_undo(0);
   }
-  publish_counts();
+  publish_undo_counts();
 }
 
 void undo() {
@@ -167,7 +167,7 @@ void undo_reload() {
   g_undo_cur = g_undo_before[2];
   enable_redo(g_undo_cur != g_undo_last ? 1 : 0);
   enable_undo(g_undo_cur != g_undo_first ? 1 : 0);
-  publish_counts();
+  publish_undo_counts();
 }
 
 void step_save(int advance) {
@@ -179,7 +179,7 @@ void step_save(int advance) {
   }
   std::memcpy(g_step_grids[a], g_grid, NCANDS);
   g_step_panels[a] = g_step_panel;
-  if (valid_path()) {
+  if (cur_path_slot_ok()) {
     const PathRecord& p = g_paths[g_cur_path];
     std::memcpy(g_step_setbits[a], path_pair(g_cur_path), 84);
     int n = clamp_chain(p.chain_count);
@@ -309,7 +309,7 @@ void step_forward() {
 }
 
 int step_matches_path(int n) {
-  if (n < 1 || n > 2 || !valid_path() || !step_index_ok(g_step_shown)) return 0;
+  if (n < 1 || n > 2 || !cur_path_slot_ok() || !step_index_ok(g_step_shown)) return 0;
   return std::memcmp(g_step_setbits[g_step_shown], path_pair(g_cur_path), (size_t)n * 42) == 0;
 }
 

@@ -76,7 +76,7 @@ int parse_cand_group(const char* text, int pos, int step, CandSet* bits) {
           r = lists[0][i] - 1;
           c = lists[1][j] - 1;
         }
-        int cand = r * 81 + c * 9 + lists[2][k] - 1;
+        int cand = cand_at(r, c, lists[2][k] - 1);
         n++;
         if (cand_live(cand)) bit_on(bits, cand);
       }

@@ -345,7 +345,7 @@ void copy_layer() {
     if (r % 3 == 0) o.put(frame);
     o.put("| ");
     for (int c = 0; c < 9; c++) {
-      int cand = r * 81 + c * 9 + digit;
+      int cand = cand_at(r, c, digit);
       u8 m = g_logic_marks[cand];
       char cell[5] = "    ";
       cell[0] = (m & 0x02) ? '=' : (m & 0x04) ? '+' : (m & 0x01) ? '-' : ' ';

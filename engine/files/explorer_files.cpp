@@ -176,7 +176,7 @@ bool pfe_rename_name(const char* answer, bool file, char* out, size_t size) {
   return true;
 }
 
-static bool cut_name(const char* answer, const char* suffix, char* out, size_t size) {
+static bool name_from_answer(const char* answer, const char* suffix, char* out, size_t size) {
   if (!answer) return false;
   const char* dot = std::strchr(answer, '.');
   size_t n = dot ? (size_t)(dot - answer) : std::strlen(answer);
@@ -190,8 +190,8 @@ static bool cut_name(const char* answer, const char* suffix, char* out, size_t s
   return true;
 }
 
-bool pfe_new_file_name(const char* answer, char* out, size_t size) { return cut_name(answer, ".sud", out, size); }
-bool pfe_new_dir_name(const char* answer, char* out, size_t size) { return cut_name(answer, "", out, size); }
+bool pfe_new_file_name(const char* answer, char* out, size_t size) { return name_from_answer(answer, ".sud", out, size); }
+bool pfe_new_dir_name(const char* answer, char* out, size_t size) { return name_from_answer(answer, "", out, size); }
 
 bool pfe_replace_last(const char* rel, const char* name, char* out, size_t size) {
   const char* slash = std::strrchr(rel, '/');

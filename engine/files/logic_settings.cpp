@@ -8,24 +8,13 @@
 
 #include "engine/core/log.h"
 #include "engine/files/file_io.h"
+#include "engine/files/le_bytes.h"
 #include "engine/host.h"
 #include "engine/solver/method_catalogue.h"
 
 static const int TABLE_COUNT = 4;
 static const int TABLE_BYTES = SELECTOR_SLOTS * 2;
 static_assert(LOGIC_SETTINGS_TABLES + TABLE_COUNT * TABLE_BYTES == LOGIC_SETTINGS_SIZE);
-
-static u16 get_u16(const u8* b, int off) { return (u16)(b[off] | b[off + 1] << 8); }
-
-static void put_u16(u8* b, int off, u16 v) {
-  b[off] = (u8)v;
-  b[off + 1] = (u8)(v >> 8);
-}
-
-static void put_i32(u8* b, int off, i32 v) {
-  u32 u = (u32)v;
-  for (int k = 0; k < 4; k++) b[off + k] = (u8)(u >> (8 * k));
-}
 
 // Table t of the file: 0 default, 1 active, 2 User 1, 3 User 2.
 static u16 table_slot(int t, int i) {
@@ -96,7 +85,7 @@ int load_logic_settings(const char* path) {
     for (int i = 0; i < SELECTOR_SLOTS; i++) {
       int off = LOGIC_SETTINGS_TABLES + t * TABLE_BYTES + 2 * i;
       if (off + 2 > got) break;
-      u16 v = get_u16(buf, off);
+      u16 v = get_u16(buf + off);
       if (v >= SLOT_LIMIT || !slot_state_in_range(v & SLOT_STATE_MASK)) {
         if (bad++ == 0) first_bad = i;
         continue;
@@ -116,11 +105,11 @@ int load_logic_settings(const char* path) {
 int save_logic_settings(const char* path) {
   u8 buf[LOGIC_SETTINGS_SIZE];
   std::memset(buf, 0, sizeof buf);
-  put_i32(buf, 0, g_logic_count);
-  put_i32(buf, 4, 0);
+  put_i32(buf, g_logic_count);
+  put_i32(buf + 4, 0);
   for (int t = 0; t < TABLE_COUNT; t++)
     for (int i = 0; i < SELECTOR_SLOTS; i++)
-      put_u16(buf, LOGIC_SETTINGS_TABLES + t * TABLE_BYTES + 2 * i, table_slot(t, i));
+      put_u16(buf + LOGIC_SETTINGS_TABLES + t * TABLE_BYTES + 2 * i, table_slot(t, i));
   // Two copies of the program may share the file: the common rewrite keeps
   // their saves apart and never costs the old file.
   if (replace_file(path, buf, LOGIC_SETTINGS_SIZE) != REPLACE_OK) {

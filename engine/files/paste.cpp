@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/bit_count.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
@@ -44,7 +45,6 @@ char s_work[BLOCK_SIZE];
 
 bool is_digit19(char c) { return c >= '1' && c <= '9'; }
 bool in_class(char c, const char* cls) { return c && std::strchr(cls, c) != nullptr; }
-int popcount9(int m) { return __builtin_popcount((unsigned)m & 0x1FF); }
 
 void clear_filter() {
   g_digit_filter.fetch_and(~(u32)FILTER_DIGITS);
@@ -346,7 +346,7 @@ CellCount count_cells(const char* block, int i, const u8* frame, bool unknown) {
 }
 
 bool puzzle_like(int digits, int empties, int mask) {
-  return digits + empties == 81 && popcount9(mask) > 6 && digits > 16;
+  return digits + empties == 81 && popcount9((u32)mask) > 6 && digits > 16;
 }
 
 // The block end: a "\n\n" pair, a "\r\n\r\n" run or the end of the text.
@@ -492,13 +492,13 @@ int paste_grid_puzzle() {
         // A layer may hold '?' cells: counted again with them.
         if (!(layout && k.digits + k.dots == 81 && !k.more) && std::strchr(s_block + s, '?')) {
           CellCount u = count_cells(s_block, i, s_frame, true);
-          if (popcount9(u.mask) <= 6 && puzzle_layout(s_block, s, u.end)) k = u;
+          if (popcount9((u32)u.mask) <= 6 && puzzle_layout(s_block, s, u.end)) k = u;
         }
         layout = puzzle_layout(s_block, s, k.end);
         if (layout && k.digits + k.dots == 81 && !k.more) {
           s_block[k.end] = 0;
           length = k.end;
-          if (popcount9(k.mask) <= 6) g_layer_paste = 1;
+          if (popcount9((u32)k.mask) <= 6) g_layer_paste = 1;
         }
       }
     }
@@ -615,7 +615,7 @@ int parse_ur_points(const char* text) {
       log_text("parse_ur_points: too many points\n", LOG_ERROR);
       return 0;
     }
-    points[npoints++] = (lists[1][0] - 1) * 81 + (lists[2][0] - 1) * 9 + lists[0][0] - 1;
+    points[npoints++] = cand_at(lists[1][0] - 1, lists[2][0] - 1, lists[0][0] - 1);
   }
   if (!npoints) {
     log_text("no points \n", LOG_NOTICE);

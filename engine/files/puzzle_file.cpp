@@ -7,6 +7,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "engine/core/bit_count.h"
 #include "engine/core/grid.h"
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
@@ -242,12 +243,6 @@ int read_puzzle_index() {
 
 // ---- Loading ----------------------------------------------------------------
 
-static int popcount9(i32 v) {
-  int n = 0;
-  for (int b = 0; b < 9; b++) n += (v >> b) & 1;
-  return n;
-}
-
 static int restore_backup() {
   char path[FILE_PATH_MAX + 1];
   u8 buf[BACKUP_FILE_SIZE];
@@ -354,7 +349,7 @@ int load_puzzle(int index, char* name_out, int mode) {
   if (!wrote) log_fmt(LOG_FILE_ERROR, "Can't update puzzle file %s: %s\n", path, strerror(err));
   g_logic_restored = 1;
   reset_path_display();
-  if (g_pfe_kind == 0 && lv <= 62) log_fmt(LOG_INFO, "Puzzle Version %d\n", popcount9(lv));
+  if (g_pfe_kind == 0 && lv <= 62) log_fmt(LOG_INFO, "Puzzle Version %d\n", popcount9((u32)lv));
   return 1;
 }
 

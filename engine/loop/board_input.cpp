@@ -111,12 +111,12 @@ int hit_test_update() {
   g_pick_col = c;
   g_pick_digit = d;
   g_pick_valid = 1;
-  int cand = r * 81 + c * 9 + d;
+  int cand = cand_at(r, c, d);
   if (cand != g_pick_cand) request_redraw();
   g_pick_cand = cand;
   u32 mask = 0;
   for (int k = 0; k < 9; k++) {
-    int v = g_grid[r * 81 + c * 9 + k] & 3;
+    int v = g_grid[cand_at(r, c, k)] & 3;
     if (v == GRID_LIVE) mask |= 1u << (k + PICK_MASK_LIVE_SHIFT);
     if (v == GRID_PLACED) mask |= 1u << (k + PICK_MASK_PLACED_SHIFT);
   }
@@ -316,7 +316,7 @@ int end_select_box() {
 
 static bool cell_has_placed(int r, int c) {
   for (int k = 0; k < 9; k++)
-    if ((g_grid[r * 81 + c * 9 + k] & 3) == GRID_PLACED) return true;
+    if ((g_grid[cand_at(r, c, k)] & 3) == GRID_PLACED) return true;
   return false;
 }
 
@@ -411,7 +411,7 @@ int board_click(int mode) {
     bool toggled = false;
     if (set == -2) {
       if (g_logic_opts & LOGIC_CAND_ENTRY) toggle_mask_cand(cand);
-    } else if (set >= 0 && set_holds_live(set, cand) && set_holds_live(set, R * 81 + C * 9 + D)) {
+    } else if (set >= 0 && set_holds_live(set, cand) && set_holds_live(set, cand_at(R, C, D))) {
       toggle_set_cmd(set, g_cursor_mode);
       clean_busets();
       g_request_a = REQA_GRID_EDITED;
@@ -619,7 +619,7 @@ void mark_wrong_entries() {
       int s = g_solution[r * 9 + c];
       if (s < 1 || s > 9) continue;
       for (int d = 0; d < 9; d++) {
-        u8 b = g_grid[r * 81 + c * 9 + d];
+        u8 b = g_grid[cand_at(r, c, d)];
         if (d == s - 1 && !(b & 3)) {
           g_check_marks[c * 9 + r] = CHECK_CAND_REMOVED;
           bits |= WRONG_CAND_REMOVED;

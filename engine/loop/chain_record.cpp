@@ -60,7 +60,7 @@ static bool append_text(const char* text) {
 
 static void set_temp_flag(int r, int c, int d, bool on) {
   if (r < 0 || r > 8 || c < 0 || c > 8 || d < 0 || d > 8) return;
-  u8& b = g_grid[r * 81 + c * 9 + d];
+  u8& b = g_grid[cand_at(r, c, d)];
   b = on ? (u8)(b | GRID_TEMP) : (u8)(b & ~GRID_TEMP);
 }
 

@@ -181,7 +181,7 @@ int finish_pick() {
   return CMD_NONE;
 }
 
-void pick_mark(int row, int col, int digit) { set_truthlink_mark(row * 81 + col * 9 + digit, 8); }
+void pick_mark(int row, int col, int digit) { set_truthlink_mark(cand_at(row, col, digit), 8); }
 
 // What the last paint showed; a difference forces the next paint.
 struct PaintedState {

@@ -98,7 +98,7 @@ static void draw_edit_candidates(int backgrounds) {
   if (backgrounds) draw_board_grid(1);
   for (int r = 0; r < 9; r++)
     for (int c = 0; c < 9; c++)
-      for (int d = 0; d < 9; d++) draw_one_candidate(c, r, d + 1, value_colour(g_grid[r * 81 + c * 9 + d]));
+      for (int d = 0; d < 9; d++) draw_one_candidate(c, r, d + 1, value_colour(g_grid[cand_at(r, c, d)]));
 }
 
 static void redraw_hover(int c, int r, int slot, u32 colour) {
@@ -174,7 +174,7 @@ int edit_grid_step() {
   bool acted = false;
   if (c < 0 || r < 0) {
     if (s_hover_slot) {
-      int k = s_hover_row * 81 + s_hover_col * 9 + s_hover_slot - 1;
+      int k = cand_at(s_hover_row, s_hover_col, s_hover_slot - 1);
       redraw_hover(s_hover_col, s_hover_row, s_hover_slot, value_colour(g_grid[k]));
       board_handover(0);
       s_hover_slot = 0;
@@ -182,7 +182,7 @@ int edit_grid_step() {
   } else if (slot >= 1 && slot <= 9) {
     if (c != s_hover_col || r != s_hover_row || slot != s_hover_slot) {
       if (s_hover_slot) {
-        int k = s_hover_row * 81 + s_hover_col * 9 + s_hover_slot - 1;
+        int k = cand_at(s_hover_row, s_hover_col, s_hover_slot - 1);
         redraw_hover(s_hover_col, s_hover_row, s_hover_slot, value_colour(g_grid[k]));
       }
       redraw_hover(c, r, slot, EDIT_HOVER_COLOUR);
@@ -191,7 +191,7 @@ int edit_grid_step() {
       s_hover_row = r;
       s_hover_slot = slot;
     }
-    u8* cell = &g_grid[r * 81 + c * 9];
+    u8* cell = &g_grid[cand_at(r, c, 0)];
     const int d = slot - 1;
     const int buttons = g_mouse_buttons | presses;
     if (buttons & 1) {

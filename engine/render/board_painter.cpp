@@ -94,7 +94,7 @@ void draw_cand_glyph(int digit, int col, int row, int slot, u32 colour, u32 cell
   }
   if (colour == cell_bg) return;
   if (g_chaos_mode == 1 && digit >= 1 && digit <= 9 && col >= 0 && col < 9 && row >= 0 && row < 9) {
-    int k = (int)(g_cand_scores[row * 81 + col * 9 + digit - 1] * g_score_scale);
+    int k = (int)(g_cand_scores[cand_at(row, col, digit - 1)] * g_score_scale);
     if (k != 0) {
       if (k < 0) k = 0;
       glyph_on_shape(ch, x, y, 0xFFFFFF, g_heat_ramp[k > 126 ? 126 : k] | 3);
@@ -108,7 +108,7 @@ void draw_cand_glyph(int digit, int col, int row, int slot, u32 colour, u32 cell
   if (colour == g_colour_ink) {
     u32 fg = 0x505053;
     if (g_view_opts & VIEW_CHECK) {
-      u8 b = g_grid[row * 81 + col * 9 + (digit - 1 >= 0 && digit - 1 < 9 ? digit - 1 : 0)];
+      u8 b = g_grid[cand_at(row, col, digit - 1 >= 0 && digit - 1 < 9 ? digit - 1 : 0)];
       fg = (b & GRID_CHECK_B) ? 0x0000F3 : (b & GRID_CHECK_A) ? 0xF30003 : 0xFFFFFF;
     }
     draw_glyph(ch, x, y, fg, COLOUR_TRANSPARENT, g_cand_font);
@@ -402,7 +402,7 @@ void paint_board() {
           fill_cell(col, row, bg);
         }
       }
-      const u8* b = &g_grid[row * 81 + col * 9];
+      const u8* b = &g_grid[cand_at(row, col, 0)];
       u32 live = 0;
       int placed = 0;
       for (int d = 0; d < 9; d++) {
@@ -434,7 +434,7 @@ void paint_board() {
         if (cell_selected) draw_selected_cell(col, row, bg);
         int sol = shown_solution_digit(cell);
         for (int d = 1; d <= 9; d++) {
-          int k = row * 81 + col * 9 + d - 1;
+          int k = cand_at(row, col, d - 1);
           u8 gb = b[d - 1];
           bool live_cand = (gb & GRID_LIVE) != 0;
           u32 colour = bg;
@@ -487,7 +487,7 @@ void paint_board() {
           draw_selected_cell(col, row, bg);
         else if (g_view_opts & VIEW_CELL_TILES)
           draw_cell_bevel(col, row, 1, 2);
-        int k = row * 81 + col * 9 + placed - 1;
+        int k = cand_at(row, col, placed - 1);
         int cc = g_cand_colours[k];
         u32 colour;
         // A digit the checks flag stays visible even while placed digits are hidden.
@@ -575,7 +575,7 @@ void draw_all_candidates(int fill) {
   if (fill) draw_board_grid(1);
   for (int row = 0; row < 9; row++)
     for (int col = 0; col < 9; col++) {
-      const u8* b = &g_grid[row * 81 + col * 9];
+      const u8* b = &g_grid[cand_at(row, col, 0)];
       u32 bg = box_shade(row, col);
       int placed = 0;
       for (int d = 0; d < 9 && !placed; d++)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/grid.h"
 #include "engine/core/marks.h"
 #include "engine/core/undo_ring.h"
 #include "engine/host.h"
@@ -92,7 +93,7 @@ void draw_scene_box(int x, int y, int z, int w, int h, int d, u32 colour, int fl
         camera_project(&g_camera, &o, (float)cx, (float)cy, (float)cz);
       else
         camera_transform(&g_camera, &o, (float)cx, (float)cy, (float)cz);
-      int k = row * 81 + col * 9 + digit;
+      int k = cand_at(row, col, digit);
       g_cand_screen_x[k] = (i16)(int)o.x;
       g_cand_screen_y[k] = (i16)(int)o.y;
     }
@@ -575,7 +576,7 @@ void draw_ur_boxes() {
       for (int a = 0; a < 2; a++)
         for (int b = 0; b < 2; b++)
           for (int d = 0; d < 2; d++) {
-            int k = u.rows[a] * 81 + u.cols[b] * 9 + u.digits[d];
+            int k = cand_at(u.rows[a], u.cols[b], u.digits[d]);
             if (k >= 0 && k < NCANDS && !g_logic_marks[k] && live(k)) g_cand_colours[k] = SHOW_UR;
           }
     } else {

@@ -17,11 +17,6 @@ int list_len(i32 start, int count, int size) {
   return count < size - start ? count : size - start;
 }
 
-u8* setbits_at(i32 off) {
-  return off >= 0 && off <= (i32)sizeof g_path_setbits - SETBITS_BYTES ? g_path_setbits + off
-                                                                       : nullptr;
-}
-
 // The verdicts of the last reduction, in list order: a set whose role has
 // bit 8 is a link, any other a truth. cover_only leaves the base side alone.
 void apply_verdicts(const PathRecord& p, bool cover_only) {

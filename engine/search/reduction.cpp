@@ -59,11 +59,6 @@ int cover_len(const PathRecord& p) {
 i16* base_of(PathRecord& p) { return g_base_lists + p.base_list; }
 i16* cover_of(PathRecord& p) { return g_cover_lists + p.cover_list; }
 
-u8* setbits_at(i32 off) {
-  return off >= 0 && off <= (i32)sizeof g_path_setbits - SETBITS_BYTES ? g_path_setbits + off
-                                                                       : nullptr;
-}
-
 // Live candidates of a set, in bit order.
 int live_cands(int s, int* out) {
   int n = 0;

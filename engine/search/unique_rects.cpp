@@ -157,7 +157,7 @@ static bool rectangle_of(int a, int b, UrRecord* rec) {
   for (int r : rs)
     for (int c : cs)
       for (int d : ds) {
-        int cand = 81 * r + 9 * c + d;
+        int cand = cand_at(r, c, d);
         if (!(g_grid[cand] & GRID_LIVE)) return false;
         rec->cand_list[n] = (i16)cand;
         sets[4 * n] = 9 * r + d;

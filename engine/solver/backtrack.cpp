@@ -267,7 +267,7 @@ static bool load_text(const char* text) {
 
 // Loads the text and the masks its digits leave; false (with the log line of
 // caller) for anything but a puzzle.
-static bool load_puzzle(const char* text, const char* caller) {
+static bool load_bt_puzzle(const char* text, const char* caller) {
   if (!load_text(text)) {
     std::memset(g_bt_digits, 0, sizeof g_bt_digits);
     std::memset(g_bt_masks, 0, sizeof g_bt_masks);
@@ -292,7 +292,7 @@ static bool load_puzzle(const char* text, const char* caller) {
 
 int bt_solve_string(const char* text) {
   bt_reset();
-  if (!load_puzzle(text, "bt_solve_string")) return 0;
+  if (!load_bt_puzzle(text, "bt_solve_string")) return 0;
   bt_solve(1, 2, 0);
   return g_bt_solution_count;
 }
@@ -335,7 +335,7 @@ int bt_check_file(const char* path) {
     if (puzzles % BT_REPORT_EVERY == 0) log_fmt(LOG_INFO, "puzzle %d+\n", puzzles);
     puzzles++;
     bt_reset();
-    load_puzzle(line, "bt_check_file");
+    load_bt_puzzle(line, "bt_check_file");
     if (bt_count_only(2) != 1) {
       log_text("ret!=1\n", LOG_ERROR);
     } else {

@@ -48,9 +48,6 @@ enum : int {
 };
 static const double FALL_BACK_SHARE = 0.335;
 
-static inline bool is_placed(u8 b) { return (b & 3) == 1; }
-static inline bool is_live(u8 b) { return (b & 3) == 2; }
-
 static bool s_partners_built;
 static bool s_repainted_best;
 
@@ -64,8 +61,8 @@ static void count_clues() {
   g_nasa = 0;
   g_report_cands = 0;
   for (int k = 0; k < NCANDS; k++) {
-    g_nasa += is_placed(g_grid[k]);
-    g_report_cands += is_live(g_grid[k]);
+    g_nasa += grid_byte_placed(g_grid[k]);
+    g_report_cands += grid_byte_live(g_grid[k]);
   }
 }
 
@@ -84,7 +81,7 @@ static bool clue_conflicts(int cell, int digit) {
 }
 
 static bool digit_fits(int cell, int d) {
-  return is_live(g_grid[cell * 9 + d]) && !clue_conflicts(cell, d + 1);
+  return grid_byte_live(g_grid[cell * 9 + d]) && !clue_conflicts(cell, d + 1);
 }
 
 // Grid move: keep it when unique, else back to the iteration's state.
@@ -98,7 +95,7 @@ static bool test_grid_move() {
 static bool free_add() {
   for (int t = 0; t < FREE_DRAWS; t++) {
     int k = draw(NCANDS);
-    if (!is_live(g_grid[k])) continue;
+    if (!grid_byte_live(g_grid[k])) continue;
     place_digit(k, 1);
     return test_grid_move();
   }
@@ -108,7 +105,7 @@ static bool free_add() {
 static bool free_remove() {
   for (int t = 0; t < FREE_DRAWS; t++) {
     int k = draw(NCANDS);
-    if (!is_placed(g_grid[k])) continue;
+    if (!grid_byte_placed(g_grid[k])) continue;
     place_digit(k, 2);
     return test_grid_move();
   }
@@ -303,7 +300,7 @@ static bool template_remove() {
   if (g_nasa <= g_gen_target_clues) return false;
   for (int t = 0; t < TEMPLATE_DRAWS; t++) {
     int k = draw(NCANDS);
-    if (!is_placed(g_grid[k]) || g_template_cells[k / 9]) continue;
+    if (!grid_byte_placed(g_grid[k]) || g_template_cells[k / 9]) continue;
     place_digit(k, 2);
     return test_grid_move();
   }
@@ -327,7 +324,7 @@ static void new_grid() {
     int n = 0;
     for (int cell = 0; cell < 81; cell++) {
       u8 has = 0;
-      for (int d = 0; d < 9; d++) has |= is_placed(g_grid[cell * 9 + d]);
+      for (int d = 0; d < 9; d++) has |= grid_byte_placed(g_grid[cell * 9 + d]);
       g_template_cells[cell] = has;
       n += has;
     }

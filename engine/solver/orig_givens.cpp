@@ -8,7 +8,7 @@ i32 g_orig_givens[9];
 
 static int placed_digit(int r, int c) {
   for (int d = 1; d <= 9; d++)
-    if (g_grid[r * 81 + c * 9 + d - 1] == 1) return d;
+    if (g_grid[cand_at(r, c, d - 1)] == 1) return d;
   return 0;
 }
 
@@ -32,7 +32,7 @@ static int given_digit(int r, int c) {
 void decode_givens() {
   for (int r = 0; r < 9; r++)
     for (int c = 0; c < 9; c++) {
-      u8* cell = g_grid + r * 81 + c * 9;
+      u8* cell = g_grid + cand_at(r, c, 0);
       int d = given_digit(r, c);
       if (d) {
         std::memset(cell, 0, 9);
@@ -49,7 +49,7 @@ int compare_givens(char* out) {
     for (int c = 0; c < 9; c++) {
       int d = given_digit(r, c);
       out[r * 9 + c] = (char)('0' + d);
-      if (d && !(g_grid[r * 81 + c * 9 + d - 1] & 1)) missing++;
+      if (d && !(g_grid[cand_at(r, c, d - 1)] & 1)) missing++;
     }
   out[81] = 0;
   return missing;

@@ -31,19 +31,15 @@ i32 g_live_list_count;
 std::atomic<i32> g_saved_solutions{0};
 i32 g_logic_restored;
 
-// A grid byte is read by its value bits; the flags above them do not count.
-static inline bool is_placed(u8 b) { return (b & 3) == 1; }
-static inline bool is_live(u8 b) { return (b & 3) == 2; }
-
 // Calls f on the peers of cand: its cell, then its digit in the row, the
 // column and the box (cand itself included).
 template <class F>
 static void for_each_peer(int cand, F f) {
   int r = cand / 81, c = cand / 9 % 9, d = cand % 9;
   int r0 = r / 3 * 3, c0 = c / 3 * 3;
-  for (int i = 0; i < 9; i++) f(81 * r + 9 * c + i);
-  for (int i = 0; i < 9; i++) f(81 * r + 9 * i + d);
-  for (int i = 0; i < 9; i++) f(81 * i + 9 * c + d);
+  for (int i = 0; i < 9; i++) f(cand_at(r, c, i));
+  for (int i = 0; i < 9; i++) f(cand_at(r, i, d));
+  for (int i = 0; i < 9; i++) f(cand_at(i, c, d));
   for (int i = 0; i < 9; i++) f(81 * (r0 + i / 3) + 9 * (c0 + i % 3) + d);
 }
 
@@ -51,7 +47,7 @@ int remove_peers_of(int cand) {
   if (cand < 0 || cand >= NCANDS) return 0;
   int removed = 0;
   for_each_peer(cand, [&](int k) {
-    if (is_live(g_grid[k])) {
+    if (grid_byte_live(g_grid[k])) {
       g_grid[k] = 0;
       removed++;
     }
@@ -62,7 +58,7 @@ int remove_peers_of(int cand) {
 int remove_peers_all() {
   int removed = 0, placed = 0;
   for (int k = 0; k < NCANDS; k++) {
-    if (!is_placed(g_grid[k])) continue;
+    if (!grid_byte_placed(g_grid[k])) continue;
     placed++;
     removed += remove_peers_of(k);
   }
@@ -83,8 +79,8 @@ int basic_check(u32 families) {
       for (int p = 0; p < 9; p++) {
         int cand = house_cand(s, p);
         u8 b = g_grid[cand];
-        if (is_placed(b)) k++;
-        if (is_live(b)) {
+        if (grid_byte_placed(b)) k++;
+        if (grid_byte_live(b)) {
           l++;
           last = cand;
         }
@@ -182,12 +178,12 @@ int list_clues(int min) {
   g_live_list_count = 0;
   for (int k = 0; k < NCANDS; k++) {
     u8 b = g_grid[k];
-    if (is_placed(b)) {
+    if (grid_byte_placed(b)) {
       // At most one placed digit per cell is listed: the list holds 81.
       if (g_clue_digits[k / 9] || g_placed_list_count >= 81) continue;
       g_clue_digits[k / 9] = (char)(k % 9 + 1);
       g_placed_list[g_placed_list_count++] = (i16)k;
-    } else if (is_live(b)) {
+    } else if (grid_byte_live(b)) {
       g_live_list[g_live_list_count++] = (i16)k;
     }
   }
@@ -198,7 +194,7 @@ int make_minimal() {
   i16 clues[81];
   int j = 0;
   for (int k = 0; k < NCANDS && j < 81; k++) {
-    if (is_placed(g_grid[k])) clues[j++] = (i16)k;
+    if (grid_byte_placed(g_grid[k])) clues[j++] = (i16)k;
   }
   if (j != g_nasa) log_text("nones!=g_nasa\n", LOG_ERROR);
   int removed = 0;
@@ -226,7 +222,7 @@ static int clues_from_grid() {
   std::memset(g_clue_digits, 0, sizeof g_clue_digits);
   int n = 0;
   for (int k = 0; k < NCANDS; k++) {
-    if (is_placed(g_grid[k]) && !g_clue_digits[k / 9]) {
+    if (grid_byte_placed(g_grid[k]) && !g_clue_digits[k / 9]) {
       g_clue_digits[k / 9] = (char)(k % 9 + 1);
       n++;
     }
@@ -266,8 +262,8 @@ void report_puzzle(const char* what, int solutions, int limit) {
   g_nasa = 0;
   g_report_cands = 0;
   for (int k = 0; k < NCANDS; k++) {
-    g_nasa += is_placed(g_grid[k]);
-    g_report_cands += is_live(g_grid[k]);
+    g_nasa += grid_byte_placed(g_grid[k]);
+    g_report_cands += grid_byte_live(g_grid[k]);
   }
   char line[REPORT_LINE];
   int removable;
@@ -305,13 +301,13 @@ int accept_grid(int kind) {
   g_solution_count = 0;
   std::memset(g_step_panels, 0, sizeof g_step_panels);
   int placed = 0;
-  for (int k = 0; k < NCANDS; k++) placed += is_placed(g_grid[k]);
+  for (int k = 0; k < NCANDS; k++) placed += grid_byte_placed(g_grid[k]);
   if (placed < MIN_ACCEPT_CLUES) return 0;
 
   init_cand_records();
   for (int s = 0; s < NHOUSES; s++) {
     int k = 0;
-    for (int p = 0; p < 9; p++) k += is_placed(g_grid[house_cand(s, p)]);
+    for (int p = 0; p < 9; p++) k += grid_byte_placed(g_grid[house_cand(s, p)]);
     if (k >= 2) {
       log_text("Invalid grid\n", LOG_ERROR);
       g_check_result = 0;
@@ -331,7 +327,7 @@ int accept_grid(int kind) {
   }
   // Count on all candidates of the empty cells; placed bytes keep their flags.
   for (u8& b : g_grid) {
-    if (!is_placed(b)) b |= GRID_LIVE;
+    if (!grid_byte_placed(b)) b |= GRID_LIVE;
   }
   basic_check(0);
   int limit = kind == 9 ? 99 : 3;
@@ -394,7 +390,7 @@ void grid_from_path_sets(int mode) {
   std::memset(image, 0, sizeof image);
   for (int k = 0; k < NCANDS; k++) {
     u8 b = g_grid[k];
-    if ((b & GRID_PATH) || (mode == 'O' && is_live(b) && (g_logic_marks[k] & 3))) image[k] = b;
+    if ((b & GRID_PATH) || (mode == 'O' && grid_byte_live(b) && (g_logic_marks[k] & 3))) image[k] = b;
   }
   if (g_cur_path < 0 || g_cur_path >= g_path_count) {
     std::memcpy(g_grid, image, sizeof image);
@@ -409,7 +405,7 @@ void grid_from_path_sets(int mode) {
       if (s < NHOUSES) {
         for (int p = 0; p < 9; p++) {
           int c = house_cand(s, p);
-          if (is_live(g_grid[c])) image[c] = g_grid[c];
+          if (grid_byte_live(g_grid[c])) image[c] = g_grid[c];
         }
         continue;
       }
@@ -418,7 +414,7 @@ void grid_from_path_sets(int mode) {
       int n = sr.live_count < 0 ? 0 : sr.live_count > 9 ? 9 : sr.live_count;
       for (int i = 0; i < n; i++) {
         const CandidateRecord* m = sr.members[i];
-        if (m && m->cand >= 0 && m->cand < NCANDS && is_live(g_grid[m->cand]))
+        if (m && m->cand >= 0 && m->cand < NCANDS && grid_byte_live(g_grid[m->cand]))
           image[m->cand] = g_grid[m->cand];
       }
     }

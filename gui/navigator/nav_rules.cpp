@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/grid.h"
 #include "engine/core/set_names.h"
 #include "engine/host.h"
 #include "engine/search/chaos_settings.h"
@@ -19,7 +20,7 @@ i16 nav_cand_code(i32 v) {
   if (v <= 9) return (i16)-v;
   if (v <= 110) return (i16)CHAOS_NO_CAND;
   int h = v / 100, t = v / 10 % 10, u = v % 10;
-  return (i16)((h - 1) * 81 + (t - 1) * 9 + (u - 1));
+  return (i16)cand_at(h - 1, t - 1, u - 1);
 }
 
 i32 nav_cand_shown(i16 k) {
