@@ -20,7 +20,7 @@ check() {
     fi
   }
   rows=$(grep -nE 'EVT_[A-Z_]+\( *[0-9]|EVT_[A-Z_]+\( *[A-Za-z_]+ *, *[0-9]' \
-    "$src/gui/commands/frame_events.inc" "$src/gui/app/frame.cpp" \
+    "$src/gui/commands/frame_events.inc" "$src/gui/app/frame.cpp" "$src/gui/app/panel.cpp" \
     "$src/gui/solver/solver_window.cpp" 2>/dev/null)
   report "$rows" "event-table rows with a numeric id:"
   cases=$(grep -nE 'case +[0-9]+ *:|[Ii]d\(?\)? *[!=]= *[0-9]' \

@@ -68,7 +68,8 @@ void select_filter(int f) {
 
 void VekPanel::OnFilterButton(wxCommandEvent& event) {
   int id = event.GetId();
-  if (id >= 121 && id <= 124) select_filter(id - 121);
+  if (id >= ID_FILTER_BUTTON_FIRST && id <= ID_FILTER_BUTTON_LAST)
+    select_filter(id - ID_FILTER_BUTTON_FIRST);
 }
 
 static void set_digit(int k, bool on) {
@@ -113,13 +114,13 @@ void VekFrame::OnDigitButton(wxCommandEvent& event) {
     g_redraw_request = 3;
     return;
   }
-  if (id == ID_BUTTON_FILTER) {
+  if (id == ID_BUTTON_FILTER_CYCLE) {
     select_filter(g_filter_index + 1 >= FILTER_COUNT ? 0 : g_filter_index + 1);
   } else if (id >= ID_BUTTON_DIGIT_1 && id <= ID_BUTTON_DIGIT_9) {
-    click_digit(id - ID_BUTTON_FILTER, (g_button_mods & 4) != 0);
+    click_digit(id - ID_BUTTON_FILTER_CYCLE, (g_button_mods & 4) != 0);
   }
-  if (id >= ID_BUTTON_FILTER && id <= ID_BUTTON_DIGITS_END) {
-    if (BmpBut* b = g_toolbar_buttons[id - ID_BUTTON_FILTER]) b->Refresh();
+  if (id >= ID_BUTTON_FILTER_CYCLE && id <= ID_BUTTON_DIGITS_END) {
+    if (BmpBut* b = g_toolbar_buttons[id - ID_BUTTON_FILTER_CYCLE]) b->Refresh();
     g_redraw_request = 3;
   }
 }

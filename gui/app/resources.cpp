@@ -55,16 +55,16 @@ static const char DIGIT_TIP[] =
     "additional digits";
 
 ToolbarButtonDef toolbar_button_table[TOOLBAR_BUTTON_COUNT] = {
-    {ID_BUTTON_FILTER, 60, 0, 0, "Choose 1 of the below 4 filters", "", 0, 0},
-    {ID_BUTTON_FILTER + 1, 21, 31, 41, DIGIT_TIP, "", 0, 1},
-    {ID_BUTTON_FILTER + 2, 22, 32, 42, DIGIT_TIP, "", 0, 2},
-    {ID_BUTTON_FILTER + 3, 23, 33, 43, DIGIT_TIP, "", 0, 3},
-    {ID_BUTTON_FILTER + 4, 24, 34, 44, DIGIT_TIP, "", 0, 4},
-    {ID_BUTTON_FILTER + 5, 25, 35, 45, DIGIT_TIP, "", 0, 5},
-    {ID_BUTTON_FILTER + 6, 26, 36, 46, DIGIT_TIP, "", 0, 6},
-    {ID_BUTTON_FILTER + 7, 27, 37, 47, DIGIT_TIP, "", 0, 7},
-    {ID_BUTTON_FILTER + 8, 28, 38, 48, DIGIT_TIP, "", 0, 8},
-    {ID_BUTTON_FILTER + 9, 29, 39, 49, DIGIT_TIP, "", 0, 9},
+    {ID_BUTTON_FILTER_CYCLE, 60, 0, 0, "Choose 1 of the below 4 filters", "", 0, 0},
+    {ID_BUTTON_FILTER_CYCLE + 1, 21, 31, 41, DIGIT_TIP, "", 0, 1},
+    {ID_BUTTON_FILTER_CYCLE + 2, 22, 32, 42, DIGIT_TIP, "", 0, 2},
+    {ID_BUTTON_FILTER_CYCLE + 3, 23, 33, 43, DIGIT_TIP, "", 0, 3},
+    {ID_BUTTON_FILTER_CYCLE + 4, 24, 34, 44, DIGIT_TIP, "", 0, 4},
+    {ID_BUTTON_FILTER_CYCLE + 5, 25, 35, 45, DIGIT_TIP, "", 0, 5},
+    {ID_BUTTON_FILTER_CYCLE + 6, 26, 36, 46, DIGIT_TIP, "", 0, 6},
+    {ID_BUTTON_FILTER_CYCLE + 7, 27, 37, 47, DIGIT_TIP, "", 0, 7},
+    {ID_BUTTON_FILTER_CYCLE + 8, 28, 38, 48, DIGIT_TIP, "", 0, 8},
+    {ID_BUTTON_FILTER_CYCLE + 9, 29, 39, 49, DIGIT_TIP, "", 0, 9},
     {ID_BUTTON_HIDE_CANDIDATES, 56, 57, 0, "Hide Candidates and Logic ", "Show Candidates and Logic", 0, 10},
     {ID_BUTTON_MAKER, 1, 5, 0,
      "Make a New Puzzle\nClick again if it runs a long time\nResult is OK but lower hardness",
@@ -100,10 +100,10 @@ static const char* const filter_tooltips[FILTER_BUTTON_COUNT] = {
 };
 
 ToolbarButtonDef filter_button_table[FILTER_BUTTON_COUNT] = {
-    {121, 60, 85, 0, filter_tooltips[0], "", 0, 0},
-    {122, 61, 86, 0, filter_tooltips[1], "", 0, 1},
-    {123, 62, 87, 0, filter_tooltips[2], "", 0, 2},
-    {124, 63, 88, 0, filter_tooltips[3], "", 0, 3},
+    {ID_FILTER_BUTTON_FIRST, 60, 85, 0, filter_tooltips[0], "", 0, 0},
+    {ID_FILTER_BUTTON_FIRST + 1, 61, 86, 0, filter_tooltips[1], "", 0, 1},
+    {ID_FILTER_BUTTON_FIRST + 2, 62, 87, 0, filter_tooltips[2], "", 0, 2},
+    {ID_FILTER_BUTTON_FIRST + 3, 63, 88, 0, filter_tooltips[3], "", 0, 3},
 };
 
 const char* const startup_error_texts[STARTUP_ERROR_COUNT] = {

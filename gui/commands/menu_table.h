@@ -109,6 +109,9 @@ enum CommandId : int {
   ID_MAKER_SYMMETRIC = 118,  // Make Symetrical Puzzles
   ID_MAKER_MINIMAL = 119,  // Make Minimal Puzzles
   ID_MAKER_TEMPLATE = 120,  // Use Current Puzzle as Template
+  // The panel's four filter buttons, first to last.
+  ID_FILTER_BUTTON_FIRST = 121,
+  ID_FILTER_BUTTON_LAST = 124,
   ID_NEW_EMPTY_PATH = 126,  // no entry: appends an empty path
   ID_DEFAULT_STYLES = 127,  // Default (nice) Styles
   ID_DEFAULT_SETTINGS = 128,  // Default (nice) Settings
@@ -212,7 +215,7 @@ enum CommandId : int {
   ID_BUTTON_NEXT_PATH = 248,  // toolbar: next logic path
   ID_BUTTON_LOAD_FILE = 249,  // toolbar: load from the puzzle list
   // The filter choice button; the nine digit buttons follow it, 1 to 9.
-  ID_BUTTON_FILTER = 7777,
+  ID_BUTTON_FILTER_CYCLE = 7777,
   ID_BUTTON_DIGIT_1 = 7778,
   ID_BUTTON_DIGIT_9 = 7786,
   // The last id of the digit buttons' event range (no button carries it).
