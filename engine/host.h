@@ -69,7 +69,27 @@ int confirm_overwrite(const char* path);
 
 // ---- Solver window and explorer --------------------------------------------
 
-// Posts 'i', 'k' or 'l' to the solver window while it is open. Returns 0.
+// The kinds of notice the solver window takes.
+enum ShsNoticeKind : int {
+  SHS_REFRESH = 'i',      // value: an update kind below; flag: print the solution too
+  SHS_RUN_STATE = 'k',    // value: the run is done; flag: its paths may be applied
+  SHS_LINK_STATUS = 'l',  // value: the step being linked, -1 when linking ends
+};
+
+// What a refresh follows. Most keep the step list's scroll place; a shown
+// step and a saved one do not.
+enum ShsUpdateKind : int {
+  SHS_UPDATE_RELOAD = 0,         // the puzzle was (re)loaded
+  SHS_UPDATE_LAST_STEP = 1,      // went to a step at or past the last one
+  SHS_UPDATE_PATH_SHOWN = 2,     // a path was evaluated and shown
+  SHS_UPDATE_STEP_SHOWN = 3,     // a step shown, not saved; also the printed solution
+  SHS_UPDATE_DUMP_SINGLES = 4,   // the dump-singles setting changed
+  SHS_UPDATE_STEP_SAVED = 7,     // a step shown and saved
+  SHS_UPDATE_NOTATION = 8,       // the notation item was toggled
+};
+
+// Posts a notice of that kind to the solver window while it is open.
+// Returns 0.
 int shs_notify(int kind, int value, int flag);
 
 // ---- Shared words (defined once in the engine) ------------------------------

@@ -284,7 +284,7 @@ void step_goto(int n) {
   grid_to_path_mask(0);
   g_step_shown = g_step_cur;
   g_step_total = g_step_top;
-  if (g_solver_open) shs_notify('i', 1, 0);
+  if (g_solver_open) shs_notify(SHS_REFRESH, SHS_UPDATE_LAST_STEP, 0);
 }
 
 void step_set_top(int n) {

@@ -252,7 +252,7 @@ static void tell_solver_of_path() {
   if (cur == told_path && count == told_count) return;
   told_path = cur;
   told_count = count;
-  shs_notify('i', 2, 0);
+  shs_notify(SHS_REFRESH, SHS_UPDATE_PATH_SHOWN, 0);
 }
 
 static bool view_changed() {

@@ -47,10 +47,10 @@ static bool reevaluate_logic(int n, PathRecord* p, bool by_flags, bool solver) {
     // Every stored path's lists share one start: list this path's sets
     // before the reduction reads them.
     select_path(p, 1);
-    if (solver) shs_notify('l', g_step_shown, 1);
+    if (solver) shs_notify(SHS_LINK_STATUS, g_step_shown, 1);
     reduce_path(n, 1);
     p->flags &= ~(u32)PATH_REEVALUATE;
-    if (solver) shs_notify('l', -1, 0);
+    if (solver) shs_notify(SHS_LINK_STATUS, -1, 0);
     if (solver && n == 0) {
       step_save(0);
       return true;
@@ -102,7 +102,7 @@ void show_path(int n, int flags) {
         char caption[sizeof g_step_panel.title + PATH_NAME_SIZE + 16];
         std::snprintf(caption, sizeof caption, "%s[%d] %s. ", "path", (int)p->base_count, g_logic_name);
         std::snprintf(g_step_panel.title, sizeof g_step_panel.title, "%.199s", caption);
-        shs_notify('i', 2, 0);
+        shs_notify(SHS_REFRESH, SHS_UPDATE_PATH_SHOWN, 0);
       }
     }
     p->stage_short = (i16)g_step_shown;

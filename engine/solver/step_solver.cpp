@@ -211,7 +211,8 @@ void show_step(const char* text, u32 flags, int final_step) {
   // A final step fills the top slot too before the window is told: its copy
   // of the steps must hold the ending.
   if (final_step) step_save_if_enabled(0);
-  if (g_solver_open) shs_notify('i', final_step ? 7 : 3, 0);
+  if (g_solver_open)
+    shs_notify(SHS_REFRESH, final_step ? SHS_UPDATE_STEP_SAVED : SHS_UPDATE_STEP_SHOWN, 0);
 }
 
 // ---- Set-up ----------------------------------------------------------------

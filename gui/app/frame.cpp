@@ -39,9 +39,9 @@ BEGIN_EVENT_TABLE(VekFrame, wxFrame)
   EVT_MENU_HIGHLIGHT_ALL(VekFrame::OnMenuHighlight)
   EVT_ICONIZE(VekFrame::OnIconize)
   EVT_IDLE(VekFrame::OnIdle)
-  EVT_BUTTON(247, VekFrame::OnDigitButton)
-  EVT_BUTTON(248, VekFrame::OnDigitButton)
-  EVT_COMMAND_RANGE(7777, 7787, wxEVT_BUTTON, VekFrame::OnDigitButton)
+  EVT_BUTTON(ID_BUTTON_PREV_PATH, VekFrame::OnDigitButton)
+  EVT_BUTTON(ID_BUTTON_NEXT_PATH, VekFrame::OnDigitButton)
+  EVT_COMMAND_RANGE(ID_BUTTON_FILTER_CYCLE, ID_BUTTON_DIGITS_END, wxEVT_BUTTON, VekFrame::OnDigitButton)
 END_EVENT_TABLE()
 
 BEGIN_EVENT_TABLE(BmpBut, wxBitmapButton)
@@ -332,11 +332,11 @@ static void lay_out_frame(int mode, bool derive_geometry, int region) {
   g_frame_layout_state &= ~4;
   if (shown) {
     if (region < 0) enable_region_image_item();
-    else menu_enable(172, region != 0);
-    menu_enable(171, true);
+    else menu_enable(ID_SAVE_LAST_REGION, region != 0);
+    menu_enable(ID_SELECT_REGION_SAVE, true);
   } else {
-    menu_enable(172, false);
-    menu_enable(171, false);
+    menu_enable(ID_SAVE_LAST_REGION, false);
+    menu_enable(ID_SELECT_REGION_SAVE, false);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
 #include "gui/commands/control_state.h"
+#include "gui/commands/menu_table.h"
 #include "gui/commands/menu_sync.h"
 #include "gui/app/resources.h"
 #include "gui/app/status_bar.h"
@@ -47,7 +48,7 @@ BEGIN_EVENT_TABLE(VekPanel, wxPanel)
   EVT_COMMAND(wxID_ANY, EVT_ENGINE_STATUS, VekPanel::OnEngineStatus)
   EVT_COMMAND(wxID_ANY, EVT_ENGINE_SYNC, VekPanel::OnSyncEvent)
   EVT_COMMAND_SCROLL(VISIBILITY_SLIDER_ID, VekPanel::OnVisibilitySlider)
-  EVT_COMMAND_RANGE(121, 124, wxEVT_BUTTON, VekPanel::OnFilterButton)
+  EVT_COMMAND_RANGE(ID_FILTER_BUTTON_FIRST, ID_FILTER_BUTTON_LAST, wxEVT_BUTTON, VekPanel::OnFilterButton)
   EVT_ENTER_WINDOW(VekPanel::OnMouse)
   EVT_LEAVE_WINDOW(VekPanel::OnMouse)
   EVT_RIGHT_DCLICK(VekPanel::OnMouse)

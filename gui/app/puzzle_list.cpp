@@ -9,6 +9,7 @@
 #include "gui/app/frame.h"
 #include "gui/app/panel.h"
 #include "gui/app/resources.h"
+#include "gui/commands/menu_table.h"
 
 const char* const filter_names[FILTER_COUNT] = {"Cell", "Hatch", "Hide", "Truth"};
 i32 g_filter_index = 0;
@@ -67,7 +68,8 @@ void select_filter(int f) {
 
 void VekPanel::OnFilterButton(wxCommandEvent& event) {
   int id = event.GetId();
-  if (id >= 121 && id <= 124) select_filter(id - 121);
+  if (id >= ID_FILTER_BUTTON_FIRST && id <= ID_FILTER_BUTTON_LAST)
+    select_filter(id - ID_FILTER_BUTTON_FIRST);
 }
 
 static void set_digit(int k, bool on) {
@@ -98,27 +100,27 @@ void click_digit(int k, bool control) {
 void VekFrame::OnDigitButton(wxCommandEvent& event) {
   const int id = event.GetId();
   const int shift = g_button_mods & 1;
-  if (id == 247 || id == 248) {
+  if (id == ID_BUTTON_PREV_PATH || id == ID_BUTTON_NEXT_PATH) {
     // Path and puzzle steps change engine state: under the try-lock.
     int puzzle = shift;
     auto step = [](void* p) {
       int* arg = static_cast<int*>(p);
-      if (arg[1] == 247) prev_path(arg[0]);
+      if (arg[1] == ID_BUTTON_PREV_PATH) prev_path(arg[0]);
       else next_path(arg[0]);
     };
     int args[2] = {puzzle, id};
     engine_input_call(step, args);
-    if (BmpBut* b = g_toolbar_buttons[id == 247 ? 21 : 22]) b->Refresh();
+    if (BmpBut* b = g_toolbar_buttons[id == ID_BUTTON_PREV_PATH ? 21 : 22]) b->Refresh();
     g_redraw_request = 3;
     return;
   }
-  if (id == 7777) {
+  if (id == ID_BUTTON_FILTER_CYCLE) {
     select_filter(g_filter_index + 1 >= FILTER_COUNT ? 0 : g_filter_index + 1);
-  } else if (id >= 7778 && id <= 7786) {
-    click_digit(id - 7777, (g_button_mods & 4) != 0);
+  } else if (id >= ID_BUTTON_DIGIT_1 && id <= ID_BUTTON_DIGIT_9) {
+    click_digit(id - ID_BUTTON_FILTER_CYCLE, (g_button_mods & 4) != 0);
   }
-  if (id >= 7777 && id <= 7787) {
-    if (BmpBut* b = g_toolbar_buttons[id - 7777]) b->Refresh();
+  if (id >= ID_BUTTON_FILTER_CYCLE && id <= ID_BUTTON_DIGITS_END) {
+    if (BmpBut* b = g_toolbar_buttons[id - ID_BUTTON_FILTER_CYCLE]) b->Refresh();
     g_redraw_request = 3;
   }
 }

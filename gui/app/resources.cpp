@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/regular_file.h"
+#include "gui/commands/menu_table.h"
 
 // The event types are made here, in this order, before any window exists.
 const wxEventType EVT_ENGINE_MESSAGE = wxNewEventType();
@@ -54,32 +55,32 @@ static const char DIGIT_TIP[] =
     "additional digits";
 
 ToolbarButtonDef toolbar_button_table[TOOLBAR_BUTTON_COUNT] = {
-    {7777, 60, 0, 0, "Choose 1 of the below 4 filters", "", 0, 0},
-    {7778, 21, 31, 41, DIGIT_TIP, "", 0, 1},
-    {7779, 22, 32, 42, DIGIT_TIP, "", 0, 2},
-    {7780, 23, 33, 43, DIGIT_TIP, "", 0, 3},
-    {7781, 24, 34, 44, DIGIT_TIP, "", 0, 4},
-    {7782, 25, 35, 45, DIGIT_TIP, "", 0, 5},
-    {7783, 26, 36, 46, DIGIT_TIP, "", 0, 6},
-    {7784, 27, 37, 47, DIGIT_TIP, "", 0, 7},
-    {7785, 28, 38, 48, DIGIT_TIP, "", 0, 8},
-    {7786, 29, 39, 49, DIGIT_TIP, "", 0, 9},
-    {139, 56, 57, 0, "Hide Candidates and Logic ", "Show Candidates and Logic", 0, 10},
-    {244, 1, 5, 0,
+    {ID_BUTTON_FILTER_CYCLE, 60, 0, 0, "Choose 1 of the below 4 filters", "", 0, 0},
+    {ID_BUTTON_FILTER_CYCLE + 1, 21, 31, 41, DIGIT_TIP, "", 0, 1},
+    {ID_BUTTON_FILTER_CYCLE + 2, 22, 32, 42, DIGIT_TIP, "", 0, 2},
+    {ID_BUTTON_FILTER_CYCLE + 3, 23, 33, 43, DIGIT_TIP, "", 0, 3},
+    {ID_BUTTON_FILTER_CYCLE + 4, 24, 34, 44, DIGIT_TIP, "", 0, 4},
+    {ID_BUTTON_FILTER_CYCLE + 5, 25, 35, 45, DIGIT_TIP, "", 0, 5},
+    {ID_BUTTON_FILTER_CYCLE + 6, 26, 36, 46, DIGIT_TIP, "", 0, 6},
+    {ID_BUTTON_FILTER_CYCLE + 7, 27, 37, 47, DIGIT_TIP, "", 0, 7},
+    {ID_BUTTON_FILTER_CYCLE + 8, 28, 38, 48, DIGIT_TIP, "", 0, 8},
+    {ID_BUTTON_FILTER_CYCLE + 9, 29, 39, 49, DIGIT_TIP, "", 0, 9},
+    {ID_BUTTON_HIDE_CANDIDATES, 56, 57, 0, "Hide Candidates and Logic ", "Show Candidates and Logic", 0, 10},
+    {ID_BUTTON_MAKER, 1, 5, 0,
      "Make a New Puzzle\nClick again if it runs a long time\nResult is OK but lower hardness",
      "Accept Current Puzzle", 0, 11},
-    {70, 6, 4, 0, "Open the Zuzorozi Zizor Uderez", "", 0, 12},
-    {65, 73, 74, 75, "Draw Logic as Individual Candidates", "", 0, 13},
-    {67, 70, 71, 72,
+    {ID_SOLVER_WINDOW, 6, 4, 0, "Open the Zuzorozi Zizor Uderez", "", 0, 12},
+    {ID_BUTTON_DRAW_CANDIDATES, 73, 74, 75, "Draw Logic as Individual Candidates", "", 0, 13},
+    {ID_BUTTON_DRAW_TRUTHS_AUTO, 70, 71, 72,
      "Draw Logic as Truths (strong constraints), Autofill links (weak constraints)", "", 0, 14},
-    {66, 76, 77, 78, "Draw Logic as Truths (strong constraints) and links.", "", 0, 15},
-    {68, 69, 30, 79, "Apply Visible Assignments and Eliminations", "", 0, 16},
-    {249, 10, 3, 0, "Load Puzzle From the Puzzle List", "", 0, 17},
-    {168, 20, 0, 0, "Open Puzzle File Explorer", "", 0, 18},
-    {245, 52, 54, 50, "Undo Last Move (Ctrl Z)", "Previous Method.", 0, 19},
-    {246, 51, 53, 40, "Redo Last Move (ShiftCtrl Z)", "Next Method.", 0, 20},
-    {247, 8, 16, 0, "Previous Logic Path in Edit Buffer", "", 0, 21},
-    {248, 9, 17, 0, "Next Logic Path in Edit Buffer", "", 0, 22},
+    {ID_BUTTON_DRAW_TRUTHS, 76, 77, 78, "Draw Logic as Truths (strong constraints) and links.", "", 0, 15},
+    {ID_BUTTON_APPLY_LOGIC, 69, 30, 79, "Apply Visible Assignments and Eliminations", "", 0, 16},
+    {ID_BUTTON_LOAD_FILE, 10, 3, 0, "Load Puzzle From the Puzzle List", "", 0, 17},
+    {ID_BUTTON_EXPLORER, 20, 0, 0, "Open Puzzle File Explorer", "", 0, 18},
+    {ID_UNDO, 52, 54, 50, "Undo Last Move (Ctrl Z)", "Previous Method.", 0, 19},
+    {ID_REDO, 51, 53, 40, "Redo Last Move (ShiftCtrl Z)", "Next Method.", 0, 20},
+    {ID_BUTTON_PREV_PATH, 8, 16, 0, "Previous Logic Path in Edit Buffer", "", 0, 21},
+    {ID_BUTTON_NEXT_PATH, 9, 17, 0, "Next Logic Path in Edit Buffer", "", 0, 22},
 };
 
 static const char* const filter_tooltips[FILTER_BUTTON_COUNT] = {
@@ -99,10 +100,10 @@ static const char* const filter_tooltips[FILTER_BUTTON_COUNT] = {
 };
 
 ToolbarButtonDef filter_button_table[FILTER_BUTTON_COUNT] = {
-    {121, 60, 85, 0, filter_tooltips[0], "", 0, 0},
-    {122, 61, 86, 0, filter_tooltips[1], "", 0, 1},
-    {123, 62, 87, 0, filter_tooltips[2], "", 0, 2},
-    {124, 63, 88, 0, filter_tooltips[3], "", 0, 3},
+    {ID_FILTER_BUTTON_FIRST, 60, 85, 0, filter_tooltips[0], "", 0, 0},
+    {ID_FILTER_BUTTON_FIRST + 1, 61, 86, 0, filter_tooltips[1], "", 0, 1},
+    {ID_FILTER_BUTTON_FIRST + 2, 62, 87, 0, filter_tooltips[2], "", 0, 2},
+    {ID_FILTER_BUTTON_FIRST + 3, 63, 88, 0, filter_tooltips[3], "", 0, 3},
 };
 
 const char* const startup_error_texts[STARTUP_ERROR_COUNT] = {

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
+#include "gui/commands/menu_table.h"
 
 void fill_colour_data(wxColourData& data) {
   data.SetChooseFull(true);
@@ -24,7 +25,7 @@ bool store_board_base_colour(u8 r, u8 g, u8 b) {
 }
 
 void VekFrame::OnChooseColour(wxCommandEvent& event) {
-  if (event.GetId() != 132) return;
+  if (event.GetId() != ID_CUSTOM_GRID_COLOUR) return;
   wxColourData data;
   fill_colour_data(data);
   wxColourDialog dialog(this, &data);

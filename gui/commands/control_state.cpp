@@ -36,32 +36,34 @@ static void enable_button(int slot, bool on) {
 }
 
 void enable_puzzle_save_items(int on) {
-  for (int id : {226, 221, 224, 223, 222}) menu_enable(id, on != 0);
+  for (int id : {ID_DELETE_PUZZLE, ID_SAVE_TO_SELECTED, ID_SAVE_BEFORE, ID_SAVE_AFTER, ID_SAVE_AS_NEW})
+    menu_enable(id, on != 0);
 }
 
 void enable_resave_items(int on) {
-  for (int id : {227, 228, 229}) menu_enable(id, on != 0);
+  for (int id : {ID_RESAVE, ID_RESAVE_NOTES, ID_RESAVE_URL}) menu_enable(id, on != 0);
 }
 
-void enable_remove_assumptions() { menu_enable(182, true); }
+void enable_remove_assumptions() { menu_enable(ID_REMOVE_ALL_ASSUMES, true); }
 
 void enable_candidate_editor_items(int editing) {
   post_to_gui([editing]() {
-    menu_enable(54, editing == 0);
-    menu_enable(55, editing == 0);
-    menu_enable(57, editing != 0);
-    menu_enable(58, editing != 0);
-    menu_enable(56, editing != 0);
+    menu_enable(ID_QUICK_EDIT, editing == 0);
+    menu_enable(ID_CLEAR_AND_EDIT, editing == 0);
+    menu_enable(ID_EDITOR_ABORT, editing != 0);
+    menu_enable(ID_EDITOR_ADD_EXIT, editing != 0);
+    menu_enable(ID_EDITOR_SAVE_EXIT, editing != 0);
   });
 }
 
 void enable_cover_group_items(int on) {
-  for (int id : {31, 30, 32}) menu_enable(id, on != 0);
+  for (int id : {ID_EDIT_ALL_GROUPS, ID_EDIT_COVER_GROUP, ID_RETURN_TO_EDIT}) menu_enable(id, on != 0);
 }
 
 void leave_cover_group_mode(u32 bits) {
   g_request_b = bits;
-  for (int id : {61, 62, 63, 64}) menu_enable(id, true);
+  for (int id : {ID_DRAW_CANDIDATES, ID_DRAW_TRUTHS, ID_DRAW_TRUTHS_AUTO, ID_FIND_COVER_GROUPS})
+    menu_enable(id, true);
   enable_cover_group_items(0);
   g_logic_opts.fetch_and(~(u32)LOGIC_AUTO);
 }
@@ -73,8 +75,9 @@ void leave_cover_group_if_active(int bits) {
 }
 
 void enable_draw_mode_items(int on) {
-  static const int pairs[3][2] = {{61, TOOLBAR_CAT_C_SLOT}, {63, TOOLBAR_CAT_A_SLOT},
-                                  {62, TOOLBAR_CAT_T_SLOT}};
+  static const int pairs[3][2] = {{ID_DRAW_CANDIDATES, TOOLBAR_CAT_C_SLOT},
+                                  {ID_DRAW_TRUTHS_AUTO, TOOLBAR_CAT_A_SLOT},
+                                  {ID_DRAW_TRUTHS, TOOLBAR_CAT_T_SLOT}};
   for (const auto& p : pairs) {
     menu_enable(p[0], on != 0);
     enable_button(p[1], on != 0);
@@ -85,11 +88,13 @@ void enable_region_image_item() {
   run_on_gui([]() {
     // Only the region pictures, on this thread, write the last region.
     const i32* r = g_last_region;
-    menu_enable(172, r[1] - r[0] != 0 && r[3] - r[2] != 0);
+    menu_enable(ID_SAVE_LAST_REGION, r[1] - r[0] != 0 && r[3] - r[2] != 0);
   });
 }
 
-void check_ignore_singles_item() { menu_check(98, (g_logic_opts & LOGIC_SKIP_SINGLES) != 0); }
+void check_ignore_singles_item() {
+  menu_check(ID_IGNORE_SINGLES, (g_logic_opts & LOGIC_SKIP_SINGLES) != 0);
+}
 
 void enable_item_pair(const int (&ids)[2], int bits) {
   menu_enable(ids[0], (bits & 1) != 0);
@@ -99,20 +104,21 @@ void enable_item_pair(const int (&ids)[2], int bits) {
 void enable_mode_items() {
   const u32 t = g_logic_opts;
   const int mode = (t & LOGIC_TRUTH_ENTRY) ? 1 : (t & LOGIC_CAND_ENTRY) ? 2 : 4;
-  static const int rows[5][2] = {{184, 3}, {185, 3}, {35, 1}, {26, 1}, {27, 1}};
+  static const int rows[5][2] = {{ID_ASSUME_TRUE, 3}, {ID_ASSUME_FALSE, 3}, {ID_TRUTHS_TO_LINKS, 1},
+                                  {ID_REMOVE_UNUSED_LINKS, 1}, {ID_FIND_ALL_ELIMS, 1}};
   for (const auto& r : rows) menu_enable(r[0], (r[1] & mode) != 0);
 }
 
 void enable_undo(int on) {
   post_to_gui([on]() {
-    menu_enable(245, on != 0);
+    menu_enable(ID_UNDO, on != 0);
     enable_button(TOOLBAR_UNDO_SLOT, on != 0);
   });
 }
 
 void enable_redo(int on) {
   post_to_gui([on]() {
-    menu_enable(246, on != 0);
+    menu_enable(ID_REDO, on != 0);
     enable_button(TOOLBAR_REDO_SLOT, on != 0);
   });
 }
@@ -327,7 +333,7 @@ void refresh_solver_window() {
     step_save_if_enabled(0);
   });
   if (g_solver_open && g_solver_refresh_settings) g_solver_refresh_settings();
-  if (g_solver_open) shs_notify('i', 0, 0);
+  if (g_solver_open) shs_notify(SHS_REFRESH, SHS_UPDATE_RELOAD, 0);
   if (g_solver_open && g_solver_window) g_solver_window->Refresh();
 }
 
@@ -343,6 +349,6 @@ void refresh_tool_windows() {
 void solver_window_notify() {
   if (!g_solver_open) return;
   post_to_gui([]() {
-    if (g_solver_open) shs_notify('k', 1, 1);
+    if (g_solver_open) shs_notify(SHS_RUN_STATE, 1, 1);
   });
 }

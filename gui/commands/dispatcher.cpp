@@ -40,23 +40,38 @@ void (*g_nav_update_controls)() = nullptr;
 enum : int { WORD_A = 0, WORD_B = 1 };
 
 static const RequestCommand request_commands[] = {
-    {25, WORD_B, REQB_RESTORE_START, 0},  {26, WORD_B, REQB_REMOVE_LINKS, 0},
-    {27, WORD_B, REQB_FIND_ELIMS, 0},     {35, WORD_A, REQA_TRUTHS_TO_LINKS, 0},
-    {36, WORD_B, REQB_FIND_SETS, 0},      {50, WORD_A, REQA_BACKTRACK, 0},
-    {51, WORD_A, REQA_BACKTRACK_SAVE, 0}, {54, WORD_A, REQA_QUICK_EDIT, 0},
-    {55, WORD_A, REQA_NEW_GRID, 0},       {56, WORD_A, REQA_EDITOR_SAVE, 0},
-    {57, WORD_A, REQA_EDITOR_ABORT, 0},   {58, WORD_A, REQA_EDITOR_ADD, 0},
-    {87, WORD_B, REQB_SINGLES, 0},        {88, WORD_B, REQB_MAKER_LOOP, 1},
-    {131, WORD_A, REQA_GRID_EDITED, 1},   {183, WORD_A, REQA_PICK, 0},
-    {193, WORD_B, REQB_CLEAN_EDIT, 0},    {238, WORD_B, REQB_CLEAR_COLOURS, 0},
-    {242, WORD_B, REQB_CLEAR_TEMP_MARKS, 0},
+    {ID_RESTORE_ORIGINAL, WORD_B, REQB_RESTORE_START, 0},
+    {ID_REMOVE_UNUSED_LINKS, WORD_B, REQB_REMOVE_LINKS, 0},
+    {ID_FIND_ALL_ELIMS, WORD_B, REQB_FIND_ELIMS, 0},
+    {ID_TRUTHS_TO_LINKS, WORD_A, REQA_TRUTHS_TO_LINKS, 0},
+    {ID_FIND_BASE_COVER, WORD_B, REQB_FIND_SETS, 0},
+    {ID_BACKTRACK_SOLVE, WORD_A, REQA_BACKTRACK, 0},
+    {ID_BACKTRACK_SAVE, WORD_A, REQA_BACKTRACK_SAVE, 0},
+    {ID_QUICK_EDIT, WORD_A, REQA_QUICK_EDIT, 0},
+    {ID_CLEAR_AND_EDIT, WORD_A, REQA_NEW_GRID, 0},
+    {ID_EDITOR_SAVE_EXIT, WORD_A, REQA_EDITOR_SAVE, 0},
+    {ID_EDITOR_ABORT, WORD_A, REQA_EDITOR_ABORT, 0},
+    {ID_EDITOR_ADD_EXIT, WORD_A, REQA_EDITOR_ADD, 0},
+    {ID_SOLVE_SINGLES_ONCE, WORD_B, REQB_SINGLES, 0},
+    {ID_LOOP_MAKER, WORD_B, REQB_MAKER_LOOP, 1},
+    {ID_GRID_EDITED, WORD_A, REQA_GRID_EDITED, 1},
+    {ID_TOGGLE_ASSUMES, WORD_A, REQA_PICK, 0},
+    {ID_CLEAN_EDIT, WORD_B, REQB_CLEAN_EDIT, 0},
+    {ID_CLEAR_HIGHLIGHTS, WORD_B, REQB_CLEAR_COLOURS, 0},
+    {ID_CLEAR_CAND_MARKS, WORD_B, REQB_CLEAR_TEMP_MARKS, 0},
 };
 
 // The paste commands and the request each sends after a successful read.
 static const struct { int id; u32 request; } paste_commands[] = {
-    {150, REQA_PASTE_GRID},         {151, REQA_PASTE_SETS},   {152, REQA_PASTE_RIBBON},
-    {153, REQA_PASTE_NRCTZ},        {154, REQA_PASTE_EUREKA_CLEAN}, {155, REQA_PASTE_EUREKA},
-    {156, REQA_ADD_EUREKA_CLEAN},   {157, REQA_ADD_EUREKA},   {158, REQA_PASTE_NICE_LOOP},
+    {ID_PASTE_GRID, REQA_PASTE_GRID},
+    {ID_PASTE_SOLUTION, REQA_PASTE_SETS},
+    {ID_PASTE_RIBBON, REQA_PASTE_RIBBON},
+    {ID_PASTE_NRCTZ, REQA_PASTE_NRCTZ},
+    {ID_PASTE_EUREKA_CLEAN, REQA_PASTE_EUREKA_CLEAN},
+    {ID_PASTE_EUREKA, REQA_PASTE_EUREKA},
+    {ID_ADD_EUREKA_CLEAN, REQA_ADD_EUREKA_CLEAN},
+    {ID_ADD_EUREKA, REQA_ADD_EUREKA},
+    {ID_PASTE_NICE_LOOP, REQA_PASTE_NICE_LOOP},
 };
 
 const RequestCommand* find_request_command(int id) {
@@ -77,16 +92,16 @@ static void send(int word, u32 value) {
   else g_request_b = value;
 }
 
-// 171 starts the region selection (its right click saves the box, which
-// becomes the last region); 170, 172 and 173 save at once.
+// "Select Region and Save" starts the region selection (its right click saves
+// the box, which becomes the last region); the other three save at once.
 static void image_save(int id) {
   if (access(g_image_dir, F_OK) != 0) {
     choose_image_directory(g_main_frame);
     if (access(g_image_dir, F_OK) != 0) return;
   }
-  if (id == 171) with_engine([] { begin_select_box(); });
-  else if (id == 170) save_grid_image(g_main_frame, IMAGE_BOARD_BORDER);
-  else if (id == 172) save_grid_image(g_main_frame, IMAGE_LAST_REGION);
+  if (id == ID_SELECT_REGION_SAVE) with_engine([] { begin_select_box(); });
+  else if (id == ID_SAVE_IMAGE_BORDER) save_grid_image(g_main_frame, IMAGE_BOARD_BORDER);
+  else if (id == ID_SAVE_LAST_REGION) save_grid_image(g_main_frame, IMAGE_LAST_REGION);
   else save_grid_image(g_main_frame, IMAGE_BOARD);
 }
 
@@ -94,7 +109,7 @@ void run_frame_command(int id) {
   if (const RequestCommand* c = find_request_command(id)) {
     if (c->stop_first && stop_running_task()) return;
     send(c->word, c->value);
-    if (id == 183) enable_remove_assumptions();
+    if (id == ID_TOGGLE_ASSUMES) enable_remove_assumptions();
     return;
   }
   for (const auto& p : paste_commands) {
@@ -103,19 +118,19 @@ void run_frame_command(int id) {
     return;
   }
   switch (id) {
-    case 17:
-    case 69:
+    case ID_STOP:
+    case ID_STOP_SPARE:
       g_stop_request = 1;
       return;
-    case 30:
-    case 31:
-    case 32:
+    case ID_EDIT_COVER_GROUP:
+    case ID_EDIT_ALL_GROUPS:
+    case ID_RETURN_TO_EDIT:
       if (g_logic_opts & LOGIC_COVER_GROUPS)
-        leave_cover_group_mode(id == 30 ? REQB_EDIT_GROUP
-                               : id == 31 ? REQB_EDIT_ALL_GROUPS
+        leave_cover_group_mode(id == ID_EDIT_COVER_GROUP ? REQB_EDIT_GROUP
+                               : id == ID_EDIT_ALL_GROUPS ? REQB_EDIT_ALL_GROUPS
                                           : REQB_LEAVE_GROUPS);
       return;
-    case 68:
+    case ID_BUTTON_APPLY_LOGIC:
       if (g_solver_open) return;
       if (!with_engine([] {
             undo_push(1, 1);
@@ -125,35 +140,40 @@ void run_frame_command(int id) {
       if (stop_running_task()) return;
       g_request_b = REQB_REEVALUATE;
       return;
-    case 91: copy_logic_to_clipboard(1); return;
-    case 92: copy_logic_to_clipboard(2); return;
-    case 95: copy_logic_to_clipboard(5); return;
-    case 96: copy_logic_to_clipboard(6); return;
-    case 97: copy_logic_to_clipboard(7); return;
-    case 103:
+    case ID_COPY_SOLUTION: copy_logic_to_clipboard(1); return;
+    case ID_COPY_SOLUTION_LONG: copy_logic_to_clipboard(2); return;
+    case ID_COPY_DIAGRAM_NRC: copy_logic_to_clipboard(5); return;
+    case ID_COPY_DIAGRAM_RCN: copy_logic_to_clipboard(6); return;
+    case ID_COPY_DIAGRAM_SYMBOLS: copy_logic_to_clipboard(7); return;
+    case ID_TRANSPOSE:
       with_engine([] { transpose_command(); });
       return;
-    case 126:
+    case ID_NEW_EMPTY_PATH:
       gui_new_path(1);
       return;
-    case 159: copy_puzzle_to_clipboard(1); return;
-    case 160: copy_puzzle_to_clipboard(2); return;
-    case 161: copy_puzzle_to_clipboard(3); return;
-    case 170: case 171: case 172: case 173: image_save(id); return;
-    case 182:
-      if (with_engine([] { truth_link_selected(9); })) menu_enable(182, false);
+    case ID_COPY_PUZZLE: copy_puzzle_to_clipboard(1); return;
+    case ID_COPY_PM_GRID: copy_puzzle_to_clipboard(2); return;
+    case ID_COPY_PM_AND_PUZZLE: copy_puzzle_to_clipboard(3); return;
+    case ID_SAVE_IMAGE_BORDER:
+    case ID_SELECT_REGION_SAVE:
+    case ID_SAVE_LAST_REGION:
+    case ID_SAVE_GRID_IMAGE:
+      image_save(id);
       return;
-    case 184:
-    case 185:
-    case 186: {
-      const int mode = id == 184 ? 1 : id == 185 ? -1 : 0;
+    case ID_REMOVE_ALL_ASSUMES:
+      if (with_engine([] { truth_link_selected(9); })) menu_enable(ID_REMOVE_ALL_ASSUMES, false);
+      return;
+    case ID_ASSUME_TRUE:
+    case ID_ASSUME_FALSE:
+    case ID_DONT_ASSUME: {
+      const int mode = id == ID_ASSUME_TRUE ? 1 : id == ID_ASSUME_FALSE ? -1 : 0;
       if (with_engine([mode] { truth_link_selected(mode); })) enable_remove_assumptions();
       return;
     }
-    case 230:
+    case ID_GOTO_URL:
       open_puzzle_url_checked();
       return;
-    case 234:
+    case ID_SWAP_PATH_BASE:
       if (gui_swap_path_base() == ENGINE_BUSY) {
         show_engine_busy();
         return;
@@ -161,20 +181,20 @@ void run_frame_command(int id) {
       g_redraw_request = 11;
       g_request_a = REQA_GRID_EDITED;
       return;
-    case 239:
-    case 240:
-    case 241:
-      g_grid_clear_mask = id == 239 ? 12 : id == 240 ? 4 : 8;
+    case ID_CLEAR_USER_MARKS:
+    case ID_CLEAR_RED_MARKS:
+    case ID_CLEAR_BLUE_MARKS:
+      g_grid_clear_mask = id == ID_CLEAR_USER_MARKS ? 12 : id == ID_CLEAR_RED_MARKS ? 4 : 8;
       g_request_b = REQB_CLEAR_USER_MARKS;
       return;
-    case 244:
+    case ID_BUTTON_MAKER:
       if (stop_running_task()) return;
       if (!with_engine([] { g_check_result = 0; })) return;
       g_request_b = REQB_GENERATE;
       return;
-    case 245:
-    case 246:
-      g_request_b = id == 245 ? REQB_UNDO : REQB_REDO;
+    case ID_UNDO:
+    case ID_REDO:
+      g_request_b = id == ID_UNDO ? REQB_UNDO : REQB_REDO;
       stop_running_task();
       return;
     default:
@@ -196,7 +216,7 @@ void VekFrame::OnCommand(wxCommandEvent& event) {
 }
 
 void VekFrame::OnFileCommand(wxCommandEvent& event) {
-  if (event.GetId() == 249) {
+  if (event.GetId() == ID_BUTTON_LOAD_FILE) {
     if (wxWindow* w = wxDynamicCast(event.GetEventObject(), wxWindow)) w->Refresh();
   }
   puzzle_file_command(this, event.GetId(), 0);
@@ -231,7 +251,9 @@ void VekFrame::OnExplorer(wxCommandEvent& event) {
     wxMessageBox("Please save the current puzzle first", "Explorer", wxOK | wxICON_ERROR, this);
     return;
   }
-  const int mode = id == 73 ? PFE_SAMPLES : id == 74 ? PFE_EDIT_LIBRARY : PFE_PUZZLES;
+  const int mode = id == ID_METHODS_SEARCH         ? PFE_SAMPLES
+                   : id == ID_EDIT_METHODS_LIBRARY ? PFE_EDIT_LIBRARY
+                                                   : PFE_PUZZLES;
   // The last session's end has not reached the engine yet.
   if (g_pfe_state == PFE_CLOSED && engine_calls_waiting()) {
     show_engine_busy();

@@ -14,6 +14,7 @@
 #include "gui/commands/control_state.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/commands/file_picker.h"
+#include "gui/commands/menu_table.h"
 
 char g_msg_buf[MSG_BUF_SIZE];
 char g_picked_path[PICKED_PATH_SIZE];
@@ -83,7 +84,7 @@ static void set_message(const char* caption) {
 }
 
 static void save_through_dialog(wxWindow* parent, int id, int index, const char* caption) {
-  const bool sample = id == 196 || id == 197;
+  const bool sample = id == ID_SAVE_PATTERN || id == ID_SAVE_PATTERN_NO_ELIMS;
   set_message(caption);
   if (sample) {
     size_t len = std::strlen(g_msg_buf);
@@ -91,14 +92,14 @@ static void save_through_dialog(wxWindow* parent, int id, int index, const char*
   }
   g_entry_message = wxString::FromUTF8(g_msg_buf);
   g_entry_caption = wxString::FromUTF8(caption);
-  if (id == 229) g_entry_value = wxString::FromUTF8(g_puzzle_url);
+  if (id == ID_RESAVE_URL) g_entry_value = wxString::FromUTF8(g_puzzle_url);
   else g_entry_value = wxString::FromUTF8(g_pfe_kind == 2 ? g_logic_name : g_case_name);
-  g_entry_max = id == 229 ? URL_CUT : CASE_NAME_CUT;
+  g_entry_max = id == ID_RESAVE_URL ? URL_CUT : CASE_NAME_CUT;
   u32 saved_layout = 0;
   if (sample) {
     if (!with_engine([id] {
           grid_slot_save(SAMPLE_GRID_SLOT);
-          grid_from_path_sets(id == 196 ? 'O' : 'P');
+          grid_from_path_sets(id == ID_SAVE_PATTERN ? 'O' : 'P');
         }))
       return;
     saved_layout = g_layout_opts;
@@ -109,7 +110,7 @@ static void save_through_dialog(wxWindow* parent, int id, int index, const char*
     const std::string text = utf8_cut(answer, ENTRY_TEXT_MAX);
     std::string name;
     bool stored = true;
-    if (id == 229) {
+    if (id == ID_RESAVE_URL) {
       const std::string url = utf8_cut(text, URL_CUT);
       stored = with_engine([&url] {
         std::memset(g_puzzle_url, 0, PUZZLE_URL_SIZE);
@@ -159,7 +160,7 @@ static void resave(wxWindow* parent, int id) {
     enable_resave_items(0);
     return;
   }
-  if (id == 227) {
+  if (id == ID_RESAVE) {
     int ok = 0;
     with_engine([&ok, cur] {
       ok = save_puzzle(cur, g_case_name);
@@ -168,7 +169,7 @@ static void resave(wxWindow* parent, int id) {
     return;
   }
   save_through_dialog(parent, id, cur,
-                      id == 228 ? "Resave Puzzle and Edit" : "Resave Puzzle with URL");
+                      id == ID_RESAVE_NOTES ? "Resave Puzzle and Edit" : "Resave Puzzle with URL");
 }
 
 static void delete_selected(wxWindow* parent) {
@@ -260,32 +261,36 @@ void puzzle_file_command(wxWindow* parent, int id, int from_explorer) {
   (void)from_explorer;
   g_msg_buf[0] = 0;
   switch (id) {
-    case 188: with_engine([] { save_diagram(); }); break;
-    case 189: with_engine([] { recompare_diagram(); }); break;
-    case 190: case 191: load_selected(g_key_mods); break;
+    case ID_STORE_DIAGRAM: with_engine([] { save_diagram(); }); break;
+    case ID_RETRIEVE_DIAGRAM: with_engine([] { recompare_diagram(); }); break;
+    case ID_LOAD_PUZZLE: case ID_LOAD_PUZZLE_ALT: load_selected(g_key_mods); break;
     // The load button's own press.
-    case 249: load_selected(g_button_mods); break;
-    case 192: choose_puzzle_file(); break;
-    case 196: save_through_dialog(parent, id, g_puzzle_count, "Save as Sample"); break;
-    case 197: save_through_dialog(parent, id, g_puzzle_count, "Save as Sample"); break;
+    case ID_BUTTON_LOAD_FILE: load_selected(g_button_mods); break;
+    case ID_SELECT_PUZZLE_FILE: choose_puzzle_file(); break;
+    case ID_SAVE_PATTERN:
+      save_through_dialog(parent, id, g_puzzle_count, "Save as Sample");
+      break;
+    case ID_SAVE_PATTERN_NO_ELIMS:
+      save_through_dialog(parent, id, g_puzzle_count, "Save as Sample");
+      break;
     case PUZZLE_COMBO_ID:
       if (g_puzzle_combo) csel_number = g_puzzle_combo->GetSelection();
       break;
-    case 221: case ALIAS_SAVE:
-      save_through_dialog(parent, 221, csel_number, "Save Puzzle to Selected");
+    case ID_SAVE_TO_SELECTED: case ALIAS_SAVE:
+      save_through_dialog(parent, ID_SAVE_TO_SELECTED, csel_number, "Save Puzzle to Selected");
       break;
-    case 222: case ALIAS_APPEND:
-      save_through_dialog(parent, 222, g_puzzle_count, "Save as New Puzzle");
+    case ID_SAVE_AS_NEW: case ALIAS_APPEND:
+      save_through_dialog(parent, ID_SAVE_AS_NEW, g_puzzle_count, "Save as New Puzzle");
       break;
-    case 223: case ALIAS_AFTER:
+    case ID_SAVE_AFTER: case ALIAS_AFTER:
       if (csel_number == g_puzzle_count - 1)
-        save_through_dialog(parent, 223, g_puzzle_count, "Insert Puzzle After.");
+        save_through_dialog(parent, ID_SAVE_AFTER, g_puzzle_count, "Insert Puzzle After.");
       else
         insert_through_dialog(parent, true);
       break;
-    case 224: case ALIAS_BEFORE: insert_through_dialog(parent, false); break;
-    case 226: delete_selected(parent); break;
-    case 227: case 228: case 229: resave(parent, id); break;
+    case ID_SAVE_BEFORE: case ALIAS_BEFORE: insert_through_dialog(parent, false); break;
+    case ID_DELETE_PUZZLE: delete_selected(parent); break;
+    case ID_RESAVE: case ID_RESAVE_NOTES: case ID_RESAVE_URL: resave(parent, id); break;
     default: break;
   }
   colour_puzzle_list_text();

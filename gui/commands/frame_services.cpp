@@ -102,12 +102,12 @@ int open_puzzle_url_checked() {
 void VekFrame::OnHelp(wxCommandEvent& event) {
   const char* anchor = nullptr;
   switch (event.GetId()) {
-    case 4: anchor = ""; break;
-    case 5: anchor = "gettingstart"; break;
-    case 6: anchor = "quelt"; break;
-    case 7: anchor = "Tutorial"; break;
-    case 9: anchor = "sudoku"; break;
-    case 8: {
+    case ID_HELP_CONTENTS: anchor = ""; break;
+    case ID_HELP_GETTING_STARTED: anchor = "gettingstart"; break;
+    case ID_HELP_ON_QUELT: anchor = "quelt"; break;
+    case ID_HELP_TUTORIALS: anchor = "Tutorial"; break;
+    case ID_HELP_ON_SUDOKU: anchor = "sudoku"; break;
+    case ID_HELP_SEARCH: {
       wxTextEntryDialog dialog(this, "Search for?", "Search help for keyword", "", wxOK | wxCANCEL | wxCENTRE);
       dialog.SetMaxLength(HELP_WORD_MAX);
       const wxString word = dialog.ShowModal() == wxID_OK ? dialog.GetValue() : wxString();

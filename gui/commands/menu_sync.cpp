@@ -17,26 +17,26 @@ int visibility_percent(float visibility) { return (int)std::lround(visibility * 
 
 int maker_level_item(u32 level) {
   switch (level & 0xffff) {
-    case 0: return 109;
-    case 1: return 110;
-    case 2: return 111;
-    case 3: return 112;
-    case 4: return 113;
-    case 5: return 114;
-    case 6: case 7: return 115;
-    case 8: case 9: return 116;
-    case 20: return 117;
+    case 0: return ID_MAKER_LEVEL_0;
+    case 1: return ID_MAKER_LEVEL_1;
+    case 2: return ID_MAKER_LEVEL_2;
+    case 3: return ID_MAKER_LEVEL_3;
+    case 4: return ID_MAKER_LEVEL_4;
+    case 5: return ID_MAKER_LEVEL_5_6;
+    case 6: case 7: return ID_MAKER_LEVEL_7_8;
+    case 8: case 9: return ID_MAKER_LEVEL_9;
+    case 20: return ID_MAKER_HARDER;
     default: return 0;
   }
 }
 
 int grid_size_item(u32 layout) {
   const bool lo = layout & LAYOUT_GRID_SIZE_LO, hi = layout & LAYOUT_GRID_SIZE_HI;
-  return lo && hi ? 80 : lo ? 81 : hi ? 82 : 83;
+  return lo && hi ? ID_GRID_360 : lo ? ID_GRID_396 : hi ? ID_GRID_432 : ID_GRID_504;
 }
 
 int cube_size_item(u32 view) {
-  return (view & VIEW_SIZE_LARGE) ? 146 : (view & VIEW_SIZE_SMALL) ? 148 : 147;
+  return (view & VIEW_SIZE_LARGE) ? ID_3D_LARGE : (view & VIEW_SIZE_SMALL) ? ID_3D_SMALL : ID_3D_NORMAL;
 }
 
 // The settings record's words that only the GUI writes, read without tearing.
@@ -54,11 +54,20 @@ void sync_controls_with_options(int partial, const EngineCounts& counts) {
   const u32 t = g_logic_opts, v = g_view_opts, p = g_layout_opts, vf = g_view_flags;
   // 1. Checks from single bits.
   const struct { int id; u32 word; u32 bit; } checks1[] = {
-      {86, v, VIEW_MARK_LOGIC},      {210, v, VIEW_ALS_HIGHLIGHT}, {100, v, VIEW_HIDE_LOGIC},
-      {101, v, VIEW_LINK_ZONES},     {102, v, VIEW_TRUTH_ZONES},   {134, v, VIEW_ASSIGNED_3D},
-      {135, v, VIEW_CANDS_3D},       {200, p, LAYOUT_CUSTOM_COLOUR}, {201, v, VIEW_CELL_TILES},
-      {199, vf, VFLAG_BOARD},        {206, vf, VFLAG_BOARD_BOTTOM}, {84, t, LOGIC_VSET_TRUTH},
-      {33, t, LOGIC_RELAX},          {217, t, LOGIC_STRONG_LINKS},
+      {ID_SHOW_ELIM_ZONES, v, VIEW_MARK_LOGIC},
+      {ID_HIGHLIGHT_ALS, v, VIEW_ALS_HIGHLIGHT},
+      {ID_HIDE_LOGIC, v, VIEW_HIDE_LOGIC},
+      {ID_SHOW_LINK_ZONES, v, VIEW_LINK_ZONES},
+      {ID_SHOW_TRUTH_ZONES, v, VIEW_TRUTH_ZONES},
+      {ID_VALUES_IN_3D, v, VIEW_ASSIGNED_3D},
+      {ID_CANDIDATES_IN_3D, v, VIEW_CANDS_3D},
+      {ID_USE_CUSTOM_GRID_COLOUR, p, LAYOUT_CUSTOM_COLOUR},
+      {ID_SHOW_CELL_TILES, v, VIEW_CELL_TILES},
+      {ID_LOCK_BOARD_MODE, vf, VFLAG_BOARD},
+      {ID_BOARD_IS_BOTTOM, vf, VFLAG_BOARD_BOTTOM},
+      {ID_SHOW_POSSIBLE_FINS, t, LOGIC_VSET_TRUTH},
+      {ID_ALLOW_RELAXATION, t, LOGIC_RELAX},
+      {ID_STRONG_LINKS, t, LOGIC_STRONG_LINKS},
   };
   for (const auto& c : checks1) menu_check(c.id, (c.word & c.bit) != 0);
   // 2. Draw-mode radios and buttons.
@@ -66,63 +75,63 @@ void sync_controls_with_options(int partial, const EngineCounts& counts) {
   update_cat_buttons(counts);
   // 3. Edit mode, first match wins.
   if (t & LOGIC_TRUTH_ENTRY) {
-    menu_check((t & LOGIC_AUTO) ? 63 : 62, true);
-    menu_enable(64, !(t & LOGIC_AUTO));
+    menu_check((t & LOGIC_AUTO) ? ID_DRAW_TRUTHS_AUTO : ID_DRAW_TRUTHS, true);
+    menu_enable(ID_FIND_COVER_GROUPS, !(t & LOGIC_AUTO));
     enable_cover_group_items(0);
-    menu_check(33, (t & LOGIC_RELAX) != 0);
+    menu_check(ID_ALLOW_RELAXATION, (t & LOGIC_RELAX) != 0);
   } else if (t & LOGIC_CAND_ENTRY) {
-    menu_check(61, true);
-    menu_enable(64, false);
+    menu_check(ID_DRAW_CANDIDATES, true);
+    menu_enable(ID_FIND_COVER_GROUPS, false);
     enable_cover_group_items(0);
   } else if (t & LOGIC_COVER_GROUPS) {
-    menu_enable(64, false);
+    menu_enable(ID_FIND_COVER_GROUPS, false);
     enable_cover_group_items(1);
   } else {
     log_text("NO MODE IN SUDW/n", 3);
   }
   // 4. The logic diagram's store and retrieve.
-  static const int diagram_items[2] = {188, 189};
+  static const int diagram_items[2] = {ID_STORE_DIAGRAM, ID_RETRIEVE_DIAGRAM};
   const bool file = g_file_version != 0;
   enable_item_pair(diagram_items, (file ? 1 : 0) | (file && g_saved_row_count > 0 ? 2 : 0));
   // 5, 6. Items that depend on the edit mode.
   enable_mode_items();
   if (t & LOGIC_TRUTH_ENTRY) {
-    menu_enable(35, !(t & LOGIC_AUTO));
-    menu_enable(26, !(t & LOGIC_AUTO));
+    menu_enable(ID_TRUTHS_TO_LINKS, !(t & LOGIC_AUTO));
+    menu_enable(ID_REMOVE_UNUSED_LINKS, !(t & LOGIC_AUTO));
   }
   // 7. Virtual set and assumptions.
-  menu_check(216, (t & LOGIC_USE_VSET) != 0);
-  menu_enable(216, g_vset_count != 0);
-  menu_enable(182, g_tl_state != 0);
-  menu_check(104 + (int)(g_vset_rank & 0xf), true);
+  menu_check(ID_APPLY_VSET, (t & LOGIC_USE_VSET) != 0);
+  menu_enable(ID_APPLY_VSET, g_vset_count != 0);
+  menu_enable(ID_REMOVE_ALL_ASSUMES, g_tl_state != 0);
+  menu_check(ID_VS_NO_TRUTHS + (int)(g_vset_rank & 0xf), true);
   // 8.
   update_apply_button(counts);
   // 9. AURs only with at most one solution.
   if (g_solution_count > 1) {
-    menu_check(220, false);
-    menu_enable(220, false);
+    menu_check(ID_APPLY_AURS, false);
+    menu_enable(ID_APPLY_AURS, false);
   } else {
-    menu_check(220, (t & LOGIC_USE_URS) != 0);
-    menu_enable(220, true);
+    menu_check(ID_APPLY_AURS, (t & LOGIC_USE_URS) != 0);
+    menu_enable(ID_APPLY_AURS, true);
   }
   // 10. All eliminates only with more than one path.
   if (g_path_count > 1) {
-    menu_check(166, (v & VIEW_KILL_MARKS) != 0);
-    menu_enable(166, true);
+    menu_check(ID_SHOW_ALL_ELIMS, (v & VIEW_KILL_MARKS) != 0);
+    menu_enable(ID_SHOW_ALL_ELIMS, true);
   } else {
-    menu_check(166, false);
-    menu_enable(166, false);
+    menu_check(ID_SHOW_ALL_ELIMS, false);
+    menu_enable(ID_SHOW_ALL_ELIMS, false);
   }
   // 11, 12.
-  menu_enable(230, g_cur_case_has_url != 0);
-  menu_check(219, (p & LAYOUT_SIMPLE) != 0);
+  menu_enable(ID_GOTO_URL, g_cur_case_has_url != 0);
+  menu_check(ID_SIMPLE_MODE, (p & LAYOUT_SIMPLE) != 0);
   if (partial == 1) return;
   // 13. Puzzle maker.
   const u32 gen = g_gen_opts;
   if (int item = maker_level_item(gen)) menu_check(item, true);
-  menu_check(118, (gen & GEN_SYMMETRIC) != 0);
-  menu_check(119, (gen & GEN_MINIMAL) != 0);
-  menu_check(120, (gen & GEN_TEMPLATE) != 0);
+  menu_check(ID_MAKER_SYMMETRIC, (gen & GEN_SYMMETRIC) != 0);
+  menu_check(ID_MAKER_MINIMAL, (gen & GEN_MINIMAL) != 0);
+  menu_check(ID_MAKER_TEMPLATE, (gen & GEN_TEMPLATE) != 0);
   update_maker_button();
   // 14, 15. Grid size and the visibility slider.
   menu_check(grid_size_item(p), true);
@@ -142,28 +151,43 @@ void sync_controls_with_options(int partial, const EngineCounts& counts) {
   const u32 perms = std::atomic_ref<u8>(g_perm_view_opts).load();
   const u32 iface = interface_opts();
   const struct { int id; u32 word; u32 bit; } checks2[] = {
-      {41, links, LINKV_RANK0_BLACK},   {42, links, LINKV_AURS_BLACK},
-      {47, perms, PERMV_SHOW_PERMS},    {44, links, LINKV_ALL_COVERS},
-      {98, t, LOGIC_SKIP_SINGLES},      {237, p, LAYOUT_WARN_ERRORS},
-      {136, v, VIEW_HIDE_ASSIGNED},     {137, v, VIEW_LITE_ASSIGNED},
+      {ID_RANK0_LINKS_BLACK, links, LINKV_RANK0_BLACK},
+      {ID_AURS_BLACK, links, LINKV_AURS_BLACK},
+      {ID_SHOW_CAND_PERMS, perms, PERMV_SHOW_PERMS},
+      {ID_SHOW_ALL_COVER_SETS, links, LINKV_ALL_COVERS},
+      {ID_IGNORE_SINGLES, t, LOGIC_SKIP_SINGLES},
+      {ID_WARN_ON_ERRORS, p, LAYOUT_WARN_ERRORS},
+      {ID_HIDE_VALUES, v, VIEW_HIDE_ASSIGNED},
+      {ID_LITE_VALUES, v, VIEW_LITE_ASSIGNED},
   };
   for (const auto& c : checks2) menu_check(c.id, (c.word & c.bit) != 0);
   toggle_show_candidates(0);
   const struct { int id; u32 word; u32 bit; } checks3[] = {
-      {141, v, VIEW_HIDE_DIAG_ELIMS}, {143, v, VIEW_CAND_LABELS},  {243, p, LAYOUT_SHOW_SOLUTION},
-      {149, iface, INTERFACE_SPREAD}, {99, p, LAYOUT_THUMBNAILS},  {205, p, LAYOUT_AXIS_LABELS},
-      {11, p, LAYOUT_LEGEND},         {89, p, LAYOUT_SOLVE_SINGLES}, {90, p, LAYOUT_NO_ASSIGN_SINGLES},
-      {225, v, VIEW_PERSPECTIVE},     {144, v, VIEW_BACK_WALL},
+      {ID_HIDE_DIAGRAM_ELIMS, v, VIEW_HIDE_DIAG_ELIMS},
+      {ID_CAND_LABELS_3D, v, VIEW_CAND_LABELS},
+      {ID_SHOW_SOLUTION, p, LAYOUT_SHOW_SOLUTION},
+      {ID_NON_OVERLAP_TRACKS, iface, INTERFACE_SPREAD},
+      {ID_SAVE_THUMBNAILS, p, LAYOUT_THUMBNAILS},
+      {ID_SHOW_AXIS, p, LAYOUT_AXIS_LABELS},
+      {ID_SHOW_SYMBOLS_LEGEND, p, LAYOUT_LEGEND},
+      {ID_ALWAYS_SOLVE_SINGLES, p, LAYOUT_SOLVE_SINGLES},
+      {ID_KEEP_SOLVED_SINGLES, p, LAYOUT_NO_ASSIGN_SINGLES},
+      {ID_PERSPECTIVE_3D, v, VIEW_PERSPECTIVE},
+      {ID_BACK_WALL_3D, v, VIEW_BACK_WALL},
   };
   for (const auto& c : checks3) menu_check(c.id, (c.word & c.bit) != 0);
   // 19, 20.
   menu_check(cube_size_item(v), true);
-  menu_check(169, (iface & INTERFACE_EQUAL_THUMBS) != 0);
-  menu_check(162 + (std::atomic_ref<u8>(g_defs.image_background).load() & 3), true);
+  menu_check(ID_EQUAL_THUMBS, (iface & INTERFACE_EQUAL_THUMBS) != 0);
+  menu_check(ID_BG_LIGHT_CREAM + (std::atomic_ref<u8>(g_defs.image_background).load() & 3), true);
   const struct { int id; u32 word; u32 bit; } checks4[] = {
-      {48, p, LAYOUT_FREEZE_3D},     {194, p, LAYOUT_VISUALIZER}, {195, iface, INTERFACE_SLOW_VISUALIZER},
-      {215, t, LOGIC_LOG_PATHS},     {214, t, LOGIC_LOG_EDITS},   {218, p, LAYOUT_CLASS_TRACE},
-      {34, t, LOGIC_LINKS_TO_ELIMS},
+      {ID_FREEZE_3D, p, LAYOUT_FREEZE_3D},
+      {ID_RUN_VISUALIZER, p, LAYOUT_VISUALIZER},
+      {ID_VISUALIZE_SLOW, iface, INTERFACE_SLOW_VISUALIZER},
+      {ID_LOG_SAVED_PATHS, t, LOGIC_LOG_PATHS},
+      {ID_REPORT_MORE, t, LOGIC_LOG_EDITS},
+      {ID_SHOW_LOGIC_CLASSES, p, LAYOUT_CLASS_TRACE},
+      {ID_LINKS_TO_ELIMINATEES, t, LOGIC_LINKS_TO_ELIMS},
   };
   for (const auto& c : checks4) menu_check(c.id, (c.word & c.bit) != 0);
   // 21.

@@ -21,54 +21,54 @@ i32 g_saved_large_layout = 0;
 enum : int { DEFAULT_HIGHLIGHT = 205 };
 
 const SettingsCheck g_settings_checks[SETTINGS_CHECK_COUNT] = {
-    {11, SW_LAYOUT, LAYOUT_LEGEND, END_REDRAW},
-    {33, SW_LOGIC, LOGIC_RELAX, END_REEVALUATE},
-    {34, SW_LOGIC, LOGIC_LINKS_TO_ELIMS, END_REDRAW},
-    {41, SW_LINKV, LINKV_RANK0_BLACK, END_REDRAW},
-    {42, SW_LINKV, LINKV_AURS_BLACK, END_REDRAW},
-    {44, SW_LINKV, LINKV_ALL_COVERS, END_REDRAW},
-    {47, SW_PERMV, PERMV_SHOW_PERMS, END_REDRAW},
-    {48, SW_LAYOUT, LAYOUT_FREEZE_3D, END_REDRAW},
-    {84, SW_LOGIC, LOGIC_VSET_TRUTH, END_REDRAW},
-    {86, SW_VIEW, VIEW_MARK_LOGIC, END_REEVALUATE},
-    {89, SW_LAYOUT, LAYOUT_SOLVE_SINGLES, END_REEVALUATE},
-    {90, SW_LAYOUT, LAYOUT_NO_ASSIGN_SINGLES, END_REDRAW},
-    {98, SW_LOGIC, LOGIC_SKIP_SINGLES, END_REEVALUATE},
-    {99, SW_LAYOUT, LAYOUT_THUMBNAILS, END_REDRAW},
-    {100, SW_VIEW, VIEW_HIDE_LOGIC, END_REDRAW},
-    {101, SW_VIEW, VIEW_LINK_ZONES, END_REDRAW},
-    {102, SW_VIEW, VIEW_TRUTH_ZONES, END_REDRAW},
-    {118, SW_GEN, GEN_SYMMETRIC, END_REDRAW},
-    {119, SW_GEN, GEN_MINIMAL, END_REDRAW},
-    {120, SW_GEN, GEN_TEMPLATE, END_REDRAW},
-    {134, SW_VIEW, VIEW_ASSIGNED_3D, END_REDRAW},
-    {135, SW_VIEW, VIEW_CANDS_3D, END_REDRAW},
-    {136, SW_VIEW, VIEW_HIDE_ASSIGNED, END_REDRAW},
-    {137, SW_VIEW, VIEW_LITE_ASSIGNED, END_REDRAW},
-    {141, SW_VIEW, VIEW_HIDE_DIAG_ELIMS, END_REDRAW},
-    {143, SW_VIEW, VIEW_CAND_LABELS, END_REDRAW},
-    {144, SW_VIEW, VIEW_BACK_WALL, END_REDRAW},
-    {149, SW_IFACE, INTERFACE_SPREAD, END_REDRAW},
-    {166, SW_VIEW, VIEW_KILL_MARKS, END_REDRAW},
-    {169, SW_IFACE, INTERFACE_EQUAL_THUMBS, END_REDRAW},
-    {194, SW_LAYOUT, LAYOUT_VISUALIZER, END_REDRAW},
-    {195, SW_IFACE, INTERFACE_SLOW_VISUALIZER, END_REDRAW},
-    {199, SW_VFLAGS, VFLAG_BOARD, END_REDRAW},
-    {200, SW_LAYOUT, LAYOUT_CUSTOM_COLOUR, END_REDRAW},
-    {201, SW_VIEW, VIEW_CELL_TILES, END_REDRAW},
-    {205, SW_LAYOUT, LAYOUT_AXIS_LABELS, END_REDRAW},
+    {ID_SHOW_SYMBOLS_LEGEND, SW_LAYOUT, LAYOUT_LEGEND, END_REDRAW},
+    {ID_ALLOW_RELAXATION, SW_LOGIC, LOGIC_RELAX, END_REEVALUATE},
+    {ID_LINKS_TO_ELIMINATEES, SW_LOGIC, LOGIC_LINKS_TO_ELIMS, END_REDRAW},
+    {ID_RANK0_LINKS_BLACK, SW_LINKV, LINKV_RANK0_BLACK, END_REDRAW},
+    {ID_AURS_BLACK, SW_LINKV, LINKV_AURS_BLACK, END_REDRAW},
+    {ID_SHOW_ALL_COVER_SETS, SW_LINKV, LINKV_ALL_COVERS, END_REDRAW},
+    {ID_SHOW_CAND_PERMS, SW_PERMV, PERMV_SHOW_PERMS, END_REDRAW},
+    {ID_FREEZE_3D, SW_LAYOUT, LAYOUT_FREEZE_3D, END_REDRAW},
+    {ID_SHOW_POSSIBLE_FINS, SW_LOGIC, LOGIC_VSET_TRUTH, END_REDRAW},
+    {ID_SHOW_ELIM_ZONES, SW_VIEW, VIEW_MARK_LOGIC, END_REEVALUATE},
+    {ID_ALWAYS_SOLVE_SINGLES, SW_LAYOUT, LAYOUT_SOLVE_SINGLES, END_REEVALUATE},
+    {ID_KEEP_SOLVED_SINGLES, SW_LAYOUT, LAYOUT_NO_ASSIGN_SINGLES, END_REDRAW},
+    {ID_IGNORE_SINGLES, SW_LOGIC, LOGIC_SKIP_SINGLES, END_REEVALUATE},
+    {ID_SAVE_THUMBNAILS, SW_LAYOUT, LAYOUT_THUMBNAILS, END_REDRAW},
+    {ID_HIDE_LOGIC, SW_VIEW, VIEW_HIDE_LOGIC, END_REDRAW},
+    {ID_SHOW_LINK_ZONES, SW_VIEW, VIEW_LINK_ZONES, END_REDRAW},
+    {ID_SHOW_TRUTH_ZONES, SW_VIEW, VIEW_TRUTH_ZONES, END_REDRAW},
+    {ID_MAKER_SYMMETRIC, SW_GEN, GEN_SYMMETRIC, END_REDRAW},
+    {ID_MAKER_MINIMAL, SW_GEN, GEN_MINIMAL, END_REDRAW},
+    {ID_MAKER_TEMPLATE, SW_GEN, GEN_TEMPLATE, END_REDRAW},
+    {ID_VALUES_IN_3D, SW_VIEW, VIEW_ASSIGNED_3D, END_REDRAW},
+    {ID_CANDIDATES_IN_3D, SW_VIEW, VIEW_CANDS_3D, END_REDRAW},
+    {ID_HIDE_VALUES, SW_VIEW, VIEW_HIDE_ASSIGNED, END_REDRAW},
+    {ID_LITE_VALUES, SW_VIEW, VIEW_LITE_ASSIGNED, END_REDRAW},
+    {ID_HIDE_DIAGRAM_ELIMS, SW_VIEW, VIEW_HIDE_DIAG_ELIMS, END_REDRAW},
+    {ID_CAND_LABELS_3D, SW_VIEW, VIEW_CAND_LABELS, END_REDRAW},
+    {ID_BACK_WALL_3D, SW_VIEW, VIEW_BACK_WALL, END_REDRAW},
+    {ID_NON_OVERLAP_TRACKS, SW_IFACE, INTERFACE_SPREAD, END_REDRAW},
+    {ID_SHOW_ALL_ELIMS, SW_VIEW, VIEW_KILL_MARKS, END_REDRAW},
+    {ID_EQUAL_THUMBS, SW_IFACE, INTERFACE_EQUAL_THUMBS, END_REDRAW},
+    {ID_RUN_VISUALIZER, SW_LAYOUT, LAYOUT_VISUALIZER, END_REDRAW},
+    {ID_VISUALIZE_SLOW, SW_IFACE, INTERFACE_SLOW_VISUALIZER, END_REDRAW},
+    {ID_LOCK_BOARD_MODE, SW_VFLAGS, VFLAG_BOARD, END_REDRAW},
+    {ID_USE_CUSTOM_GRID_COLOUR, SW_LAYOUT, LAYOUT_CUSTOM_COLOUR, END_REDRAW},
+    {ID_SHOW_CELL_TILES, SW_VIEW, VIEW_CELL_TILES, END_REDRAW},
+    {ID_SHOW_AXIS, SW_LAYOUT, LAYOUT_AXIS_LABELS, END_REDRAW},
     // Checked: board at the bottom; unchecked: on top.
-    {206, SW_VFLAGS, VFLAG_BOARD_BOTTOM, END_REDRAW},
-    {210, SW_VIEW, VIEW_ALS_HIGHLIGHT, END_REEVALUATE},
-    {214, SW_LOGIC, LOGIC_LOG_EDITS, END_REDRAW},
-    {215, SW_LOGIC, LOGIC_LOG_PATHS, END_REDRAW},
-    {216, SW_LOGIC, LOGIC_USE_VSET, END_REEVALUATE},
-    {217, SW_LOGIC, LOGIC_STRONG_LINKS, END_REEVALUATE},
-    {218, SW_LAYOUT, LAYOUT_CLASS_TRACE, END_REDRAW},
-    {220, SW_LOGIC, LOGIC_USE_URS, END_REEVALUATE},
-    {225, SW_VIEW, VIEW_PERSPECTIVE, END_REDRAW},
-    {237, SW_LAYOUT, LAYOUT_WARN_ERRORS, END_REDRAW},
-    {243, SW_LAYOUT, LAYOUT_SHOW_SOLUTION, END_REDRAW},
+    {ID_BOARD_IS_BOTTOM, SW_VFLAGS, VFLAG_BOARD_BOTTOM, END_REDRAW},
+    {ID_HIGHLIGHT_ALS, SW_VIEW, VIEW_ALS_HIGHLIGHT, END_REEVALUATE},
+    {ID_REPORT_MORE, SW_LOGIC, LOGIC_LOG_EDITS, END_REDRAW},
+    {ID_LOG_SAVED_PATHS, SW_LOGIC, LOGIC_LOG_PATHS, END_REDRAW},
+    {ID_APPLY_VSET, SW_LOGIC, LOGIC_USE_VSET, END_REEVALUATE},
+    {ID_STRONG_LINKS, SW_LOGIC, LOGIC_STRONG_LINKS, END_REEVALUATE},
+    {ID_SHOW_LOGIC_CLASSES, SW_LAYOUT, LAYOUT_CLASS_TRACE, END_REDRAW},
+    {ID_APPLY_AURS, SW_LOGIC, LOGIC_USE_URS, END_REEVALUATE},
+    {ID_PERSPECTIVE_3D, SW_VIEW, VIEW_PERSPECTIVE, END_REDRAW},
+    {ID_WARN_ON_ERRORS, SW_LAYOUT, LAYOUT_WARN_ERRORS, END_REDRAW},
+    {ID_SHOW_SOLUTION, SW_LAYOUT, LAYOUT_SHOW_SOLUTION, END_REDRAW},
 };
 
 // Sets and clears bits of a shared word in one read-modify-write.
@@ -121,43 +121,43 @@ static void set_logic_visibility(float value) {
 }
 
 static SettingsEnding run_check(const SettingsCheck& c, bool checked) {
-  if (c.id == 206) {
+  if (c.id == ID_BOARD_IS_BOTTOM) {
     update_word(SW_VFLAGS, checked ? VFLAG_BOARD_BOTTOM : VFLAG_BOARD_TOP,
                 checked ? VFLAG_BOARD_TOP : VFLAG_BOARD_BOTTOM);
     return (SettingsEnding)c.ending;
   }
   update_word(c.word, checked ? c.bit : 0, checked ? 0 : c.bit);
-  if (c.id == 11) compute_board_layout();
-  else if (c.id == 141) gui_reset_path_result(g_cur_path);
-  else if (c.id == 200) with_engine([] { init_board_palette(); });
+  if (c.id == ID_SHOW_SYMBOLS_LEGEND) compute_board_layout();
+  else if (c.id == ID_HIDE_DIAGRAM_ELIMS) gui_reset_path_result(g_cur_path);
+  else if (c.id == ID_USE_CUSTOM_GRID_COLOUR) with_engine([] { init_board_palette(); });
   return (SettingsEnding)c.ending;
 }
 
 // "[C]", "[T]", "[A]" and "*Find Cover Groups".
 static SettingsEnding choose_edit_mode(int id) {
   const u32 old = g_logic_opts;
-  if (id == 61 || id == 65) {
+  if (id == ID_DRAW_CANDIDATES || id == ID_BUTTON_DRAW_CANDIDATES) {
     if (old & LOGIC_CAND_ENTRY) return END_FOCUS;
     update_bits(g_logic_opts, LOGIC_CAND_ENTRY, LOGIC_AUTO | LOGIC_COVER_GROUPS | LOGIC_TRUTH_ENTRY);
     enable_draw_mode_items(1);
-    menu_enable(64, false);
+    menu_enable(ID_FIND_COVER_GROUPS, false);
     enable_cover_group_items(0);
     gui_refresh_path_marks(old);
     update_cat_buttons();
     return END_REEVALUATE;
   }
-  if (id == 64) {
+  if (id == ID_FIND_COVER_GROUPS) {
     if (old & LOGIC_COVER_GROUPS) return END_FOCUS;
     update_bits(g_logic_opts, LOGIC_COVER_GROUPS, LOGIC_AUTO | LOGIC_CAND_ENTRY | LOGIC_TRUTH_ENTRY);
     enable_draw_mode_items(0);
-    menu_enable(64, false);
+    menu_enable(ID_FIND_COVER_GROUPS, false);
     enable_cover_group_items(1);
     gui_request_paths_redraw();
     update_cat_buttons();
     return END_REDRAW;
   }
-  if (id == 62 || id == 66) {
-    menu_enable(64, true);
+  if (id == ID_DRAW_TRUTHS || id == ID_BUTTON_DRAW_TRUTHS) {
+    menu_enable(ID_FIND_COVER_GROUPS, true);
     if ((old & LOGIC_TRUTH_ENTRY) && !(old & LOGIC_AUTO)) return END_FOCUS;
     update_bits(g_logic_opts, 0, LOGIC_AUTO);
   } else {
@@ -166,7 +166,7 @@ static SettingsEnding choose_edit_mode(int id) {
     update_bits(g_logic_opts, LOGIC_AUTO, 0);
     update_board_cursor(0);
     enable_draw_mode_items(1);
-    menu_enable(64, false);
+    menu_enable(ID_FIND_COVER_GROUPS, false);
   }
   update_bits(g_logic_opts, LOGIC_TRUTH_ENTRY, LOGIC_CAND_ENTRY | LOGIC_COVER_GROUPS);
   enable_draw_mode_items(1);
@@ -209,47 +209,54 @@ SettingsEnding run_settings_command(int id, bool checked) {
   for (const SettingsCheck& c : g_settings_checks)
     if (c.id == id) return run_check(c, checked);
   switch (id) {
-    case 80: case 81: case 82: case 83: {
+    case ID_GRID_360: case ID_GRID_396: case ID_GRID_432: case ID_GRID_504: {
       const u32 lo = LAYOUT_GRID_SIZE_LO, hi = LAYOUT_GRID_SIZE_HI;
-      const u32 set = id == 80 ? lo | hi : id == 81 ? lo : id == 82 ? hi : 0;
+      const u32 set = id == ID_GRID_360 ? lo | hi : id == ID_GRID_396 ? lo : id == ID_GRID_432 ? hi : 0;
       update_bits(g_layout_opts, set, (lo | hi) & ~set);
       relayout_frame(0);
       return END_REDRAW;
     }
-    case 104: case 105: case 106: case 107: case 108:
-      update_bits(g_vset_rank, (u32)(id - 104), 0xf);
+    case ID_VS_NO_TRUTHS: case ID_VS_1_TRUTH: case ID_VS_2_TRUTHS: case ID_VS_3_TRUTHS:
+    case ID_VS_4_TRUTHS:
+      update_bits(g_vset_rank, (u32)(id - ID_VS_NO_TRUTHS), 0xf);
       return END_REEVALUATE;
-    case 109: case 110: case 111: case 112: case 113:
-    case 114: case 115: case 116: case 117: {
+    case ID_MAKER_LEVEL_0: case ID_MAKER_LEVEL_1: case ID_MAKER_LEVEL_2: case ID_MAKER_LEVEL_3:
+    case ID_MAKER_LEVEL_4: case ID_MAKER_LEVEL_5_6: case ID_MAKER_LEVEL_7_8: case ID_MAKER_LEVEL_9:
+    case ID_MAKER_HARDER: {
       static const u32 levels[9] = {0, 1, 2, 3, 4, 5, 7, 9, 20};
-      update_bits(g_gen_opts, levels[id - 109], GEN_TARGET_MASK);
+      update_bits(g_gen_opts, levels[id - ID_MAKER_LEVEL_0], GEN_TARGET_MASK);
       update_maker_button();
       return END_REDRAW;
     }
-    case 146: case 147: case 148:
-      update_bits(g_view_opts, id == 146 ? (u32)VIEW_SIZE_LARGE : id == 148 ? (u32)VIEW_SIZE_SMALL : 0u,
+    case ID_3D_LARGE: case ID_3D_NORMAL: case ID_3D_SMALL:
+      update_bits(g_view_opts,
+                  id == ID_3D_LARGE   ? (u32)VIEW_SIZE_LARGE
+                  : id == ID_3D_SMALL ? (u32)VIEW_SIZE_SMALL
+                                      : 0u,
                   VIEW_SIZE_LARGE | VIEW_SIZE_SMALL);
       return END_REDRAW;
-    case 162: case 163: case 164: case 165:
-      std::atomic_ref<u8>(g_defs.image_background).store((u8)(id - 162));
+    case ID_BG_LIGHT_CREAM: case ID_BG_WHITE: case ID_BG_LIGHT_GRAY: case ID_BG_DARK_GRAY:
+      std::atomic_ref<u8>(g_defs.image_background).store((u8)(id - ID_BG_LIGHT_CREAM));
       return END_REDRAW;
-    case 138:
+    case ID_HIDE_CANDIDATES:
       toggle_show_candidates(1);
       return END_REDRAW;
-    case 139:
+    case ID_BUTTON_HIDE_CANDIDATES:
       toggle_show_candidates(2);
       return END_REDRAW;
-    case 61: case 62: case 63: case 64: case 65: case 66: case 67:
+    case ID_DRAW_CANDIDATES: case ID_DRAW_TRUTHS: case ID_DRAW_TRUTHS_AUTO:
+    case ID_FIND_COVER_GROUPS:
+    case ID_BUTTON_DRAW_CANDIDATES: case ID_BUTTON_DRAW_TRUTHS: case ID_BUTTON_DRAW_TRUTHS_AUTO:
       return choose_edit_mode(id);
-    case 219:
+    case ID_SIMPLE_MODE:
       return switch_interface(checked);
-    case 127:
+    case ID_DEFAULT_STYLES:
       apply_default_styles();
       return END_REDRAW;
-    case 128:
+    case ID_DEFAULT_SETTINGS:
       apply_default_settings();
       return END_REDRAW;
-    case 129:
+    case ID_DEFAULT_VIEWS:
       apply_default_views();
       return END_REDRAW;
     default:

@@ -32,7 +32,7 @@ void D_POP::OnButton(wxCommandEvent& event) {
       g_stop_request = 1;
       // The engine tells the window only of steps it saves: the counter, the
       // bold line and the Solve label follow the step the board shows now.
-      UpdateDisplay(1, 0);
+      UpdateDisplay(SHS_UPDATE_LAST_STEP, 0);
       break;
     }
     case ID_SHS_TREE_BUTTON:
@@ -80,7 +80,7 @@ void D_POP::OnMenu(wxCommandEvent& event) {
       break;
     case ID_SHS_SHOW_NOTATION:
       ReadSettings(1);
-      UpdateDisplay(8, 0);
+      UpdateDisplay(SHS_UPDATE_NOTATION, 0);
       break;
     case ID_SHS_SKIP_IDENTICAL:
       if (on) g_logic_opts.fetch_or(LOGIC_FINDER_LOOPS);
@@ -203,7 +203,7 @@ void D_POP::OnLeftDown(wxMouseEvent& event) {
         g_request_b = REQB_REEVALUATE;
         m_doc.path_line_count = 0;
         g_redraw_request = 1;
-        if (applied) UpdateDisplay(2, 0);
+        if (applied) UpdateDisplay(SHS_UPDATE_PATH_SHOWN, 0);
       }
     }
   }

@@ -161,16 +161,16 @@ void build_step_document(const SolverSnapshot& s, int type, int print, bool show
       const int m = size == 0 ? 1 : match;
       if (r.kind & STEP_SOLVED) {
         w.put(caption(r), caption_colour(r), true, true);
-        if (type != 3) doc.face = face_for(size);
+        if (type != SHS_UPDATE_STEP_SHOWN) doc.face = face_for(size);
         w.put("Solved\n", LIST_RED, true);
       } else if (std::strncmp(r.title, "----", 4) == 0) {
         w.put(fmt("%s", r.title), LIST_BLACK, true);
         w.put(" -- Find/Solve?\n", LIST_BLACK);
       } else {
         w.put(caption(r), caption_colour(r), true, true);
-        if (type != 3) doc.face = face_for(size);
+        if (type != SHS_UPDATE_STEP_SHOWN) doc.face = face_for(size);
         w.put(fmt("%s\n", r.description), LIST_GREEN, true);
-        if (show_notation && (type != 3 || print)) {
+        if (show_notation && (type != SHS_UPDATE_STEP_SHOWN || print)) {
           if (m == 0) {
             w.put(fmt("%s\n", r.text), LIST_BLUE);
           } else {
@@ -185,7 +185,8 @@ void build_step_document(const SolverSnapshot& s, int type, int print, bool show
       if (r.kind & STEP_SOLVED) w.put("Solved\n", LIST_RED);
       else w.put(fmt("%s\n", r.description), LIST_GREEN);
     } else {
-      w.put(type == 3 && !print ? " -- Solving\n" : " -- Find/Solve?\n", type == 3 && !print ? LIST_RED : LIST_BLACK);
+      const bool solving = type == SHS_UPDATE_STEP_SHOWN && !print;
+      w.put(solving ? " -- Solving\n" : " -- Find/Solve?\n", solving ? LIST_RED : LIST_BLACK);
     }
     if (print && k < last && ((r.kind & STEP_LEFT_OUT) || size != 0)) w.flush();
     w.line.clear();
@@ -195,7 +196,7 @@ void build_step_document(const SolverSnapshot& s, int type, int print, bool show
   doc.average = top_n_average(doc.histogram, 3);
   // A solve that ended without the solution rates nothing.
   if (last >= 0 && (s.steps[last].kind & STEP_KIND_UNFINISHED)) doc.average = RATING_NONE;
-  if (type == 3) doc.face = face_for(doc.longest);
+  if (type == SHS_UPDATE_STEP_SHOWN) doc.face = face_for(doc.longest);
   format_rating(doc.score, (int)sizeof doc.score, "%3.2f", doc.average);
   if (doc.average < 0)
     std::snprintf(doc.score_box, sizeof doc.score_box, "%s", doc.score);

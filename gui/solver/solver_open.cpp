@@ -334,7 +334,7 @@ wxWindow* make_solver_window(wxWindow* parent) {
   // next paint of the board, a poll or more after this: the window shows
   // what that notice shows from its first paint.
   static bool told = false;
-  if (!told) w->UpdateDisplay(2, 0);
+  if (!told) w->UpdateDisplay(SHS_UPDATE_PATH_SHOWN, 0);
   told = true;
   w->Show();
   w->BuildHiddenPartsAfterPaint();

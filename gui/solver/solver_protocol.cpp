@@ -22,6 +22,16 @@ class ShsProxy : public wxEvtHandler {
 };
 static std::atomic<ShsProxy*> s_proxy{nullptr};
 
+// The payload words of the notices: a refresh carries its update kind with
+// the print bit beside it; a run state carries two flags.
+enum : int {
+  REFRESH_PRINT_BIT = 0x40000000,
+  REFRESH_PRINT_SHIFT = 30,
+  RUN_STATE_DONE = 0x1,
+  RUN_STATE_APPLY = 0x2,
+};
+static_assert(REFRESH_PRINT_BIT == 1 << REFRESH_PRINT_SHIFT);
+
 void make_proxy() {
   if (s_proxy.load()) return;
   ShsProxy* p = new ShsProxy;
@@ -33,9 +43,9 @@ void make_proxy() {
 void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* text) {
   wxEventType type;
   switch (kind) {
-    case 'i': type = EVT_SHS_REFRESH; break;
-    case 'k': type = EVT_SHS_RUN_STATE; break;
-    case 'l': type = EVT_SHS_LINK_STATUS; break;
+    case SHS_REFRESH: type = EVT_SHS_REFRESH; break;
+    case SHS_RUN_STATE: type = EVT_SHS_RUN_STATE; break;
+    case SHS_LINK_STATUS: type = EVT_SHS_LINK_STATUS; break;
     default: return;
   }
   if (!target) return;
@@ -70,12 +80,14 @@ std::shared_ptr<const SolverSnapshot> solver_snapshot_now() {
 int shs_notify(int kind, int value, int flag) {
   // What the notice is about, copied before the engine goes on: the window
   // may handle it much later.
-  if ((kind == 'i' || kind == 'k') && engine_readable_here()) fresh_snapshot();
+  if ((kind == SHS_REFRESH || kind == SHS_RUN_STATE) && engine_readable_here()) fresh_snapshot();
   int payload;
   switch (kind) {
-    case 'i': payload = value | (flag ? 0x40000000 : 0); break;
-    case 'k': payload = (value != 0 ? 1 : 0) + (flag != 0 ? 2 : 0); break;
-    case 'l': payload = value; break;
+    case SHS_REFRESH: payload = value | (flag ? REFRESH_PRINT_BIT : 0); break;
+    case SHS_RUN_STATE:
+      payload = (value != 0 ? RUN_STATE_DONE : 0) | (flag != 0 ? RUN_STATE_APPLY : 0);
+      break;
+    case SHS_LINK_STATUS: payload = value; break;
     default: return 0;
   }
   post_shs_event(s_proxy.load(), kind, payload, "");
@@ -86,7 +98,7 @@ static int g_shs_status_seen = 0;
 
 void D_POP::OnRefreshEvent(wxCommandEvent& event) {
   const int p = event.GetInt();
-  UpdateDisplay(p & 0xBFFFFFFF, (p >> 30) & 1);
+  UpdateDisplay(p & ~REFRESH_PRINT_BIT, (p >> REFRESH_PRINT_SHIFT) & 1);
   event.Skip();
 }
 
@@ -94,8 +106,8 @@ void D_POP::OnRunStateEvent(wxCommandEvent& event) {
   const int p = event.GetInt();
   // The engine's end notice: a FIND saves no final step of its own, so the
   // list, the counters and the found count show the run's outcome here.
-  if (p & 1) UpdateDisplay(2, 0);
-  SetSearchRunning(p & 1, p & 2);
+  if (p & RUN_STATE_DONE) UpdateDisplay(SHS_UPDATE_PATH_SHOWN, 0);
+  SetSearchRunning(p & RUN_STATE_DONE, p & RUN_STATE_APPLY);
   event.Skip();
 }
 

@@ -258,7 +258,7 @@ void D_POP::OnSettingControl(wxCommandEvent& event) {
       SetAutoMode(g_defs.shs_options & SHS_AUTO);
     }
   }
-  if ((before ^ g_defs.shs_options) & SHS_DUMP_SINGLES) UpdateDisplay(4, 0);
+  if ((before ^ g_defs.shs_options) & SHS_DUMP_SINGLES) UpdateDisplay(SHS_UPDATE_DUMP_SINGLES, 0);
   event.Skip();
 }
 

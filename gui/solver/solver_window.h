@@ -34,6 +34,9 @@ enum : int {
   ID_SHS_EXPAND = 4466,
   ID_SHS_PANE_BUTTON = 4467,
   ID_SHS_UNUSED_BUTTON = 4468,
+  // Bound to the menu handler; no item carries them.
+  ID_SHS_UNUSED_MENU_A = 3341,
+  ID_SHS_UNUSED_MENU_B = 4448,
   ID_SHS_FAVOR_SMALLER = 4469,
   ID_SHS_OPTION_BOX = 12290,
   ID_SHS_SIZE_BOX = 12292,
@@ -248,7 +251,7 @@ void discard_kept_solver_window();
 // the solver state stay as they were. False when the engine was busy and
 // nothing was built: a later call tries again.
 bool build_solver_window_ahead(wxWindow* parent);
-// Posts kind 'i' (refresh), 'k' (run state) or 'l' (link status) with
+// Posts a notice of kind SHS_REFRESH, SHS_RUN_STATE or SHS_LINK_STATUS with
 // payload to target; other kinds post nothing.
 void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* text);
 

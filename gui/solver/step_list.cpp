@@ -30,10 +30,10 @@ void D_POP::UpdateDisplay(int type, int print) {
   build_step_document(s, type, print, (g_defs.shs_options & SHS_DUMP_SINGLES) != 0, m_doc);
   m_stepCount->SetLabel(m_doc.step_counter);
   m_pathCount->SetLabel(m_doc.path_counter);
-  if (type == 7) {
+  if (type == SHS_UPDATE_STEP_SAVED) {
     g_list_insertion_saved = 0;
     UpdateSolveLabel(0);
-  } else if (type != 3) {
+  } else if (type != SHS_UPDATE_STEP_SHOWN) {
     g_list_insertion_saved = m_stepList->GetInsertionPoint();
     UpdateSolveLabel(s.step_shown);
   }
@@ -71,7 +71,7 @@ void D_POP::UpdateDisplay(int type, int print) {
     for (int i = 0; i < SMILE_FACES; i++) g_smile_bitmaps[i]->Show(i == m_doc.face);
     g_smile_shown = m_doc.face;
   }
-  if (type != 3 && s.step_shown <= s.step_total) {
+  if (type != SHS_UPDATE_STEP_SHOWN && s.step_shown <= s.step_total) {
     const long pos = std::min(g_list_insertion_saved, m_stepList->GetLastPosition());
     m_stepList->SetInsertionPoint(pos);
     m_stepList->ShowPosition(pos);
@@ -89,7 +89,7 @@ void D_POP::ShowSearchTime() {
 
 void D_POP::PrintSolution() {
   dump_text("\nSHS solver solution:\n", 1);
-  UpdateDisplay(3, 1);
+  UpdateDisplay(SHS_UPDATE_STEP_SHOWN, 1);
 }
 
 void D_POP::SelectListLine(int pos) {
@@ -108,7 +108,7 @@ void D_POP::SelectListLine(int pos) {
       return;
     }
     g_redraw_request = 1;
-    UpdateDisplay(1, 0);
+    UpdateDisplay(SHS_UPDATE_LAST_STEP, 0);
     return;
   }
   if (!plan_step_goto(pick.index, g_shs_list_mark, m_snap->step_total).act) return;
@@ -130,7 +130,7 @@ void D_POP::SelectListLine(int pos) {
   if (!go.act) return;
   g_stop_request = 1;
   g_request_b = REQB_REEVALUATE;
-  UpdateDisplay(1, 0);
+  UpdateDisplay(SHS_UPDATE_LAST_STEP, 0);
 }
 
 void LTextCtrl::OnLeftUp(wxMouseEvent& event) {

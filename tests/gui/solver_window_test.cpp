@@ -415,7 +415,7 @@ TEST_F(SolverWindowTest, LateStepNoticeShowsTheStateItWasSentFor) {
   {
     EngineAtWork engine([] {
       engine_state("old", 1, 3, 2);
-      shs_notify('i', 3, 0);
+      shs_notify(SHS_REFRESH, SHS_UPDATE_STEP_SHOWN, 0);
       engine_state("new", 4, 6, 5);
     });
     pump(300, false);
@@ -447,7 +447,7 @@ TEST_F(SolverWindowTest, FindPressGoesByTheCountsTheEngineHandedOver) {
       engine_state("grid", 0, 0, 1);
       g_bit_count = 180;
       g_placed_count = 30;
-      shs_notify('i', 0, 0);
+      shs_notify(SHS_REFRESH, SHS_UPDATE_RELOAD, 0);
       g_bit_count = 0;  // the recount begins
       g_placed_count = 0;
     });
