@@ -8,6 +8,8 @@
 #include "engine/core/types.h"
 
 enum : int {
+  // Live candidates that get a bit; past it setup_set_engine writes "Edit
+  // only for %d cand." to g_trace_line, leaves its tables empty and returns 0.
   MAX_CANDS = 320,
   CANDBITS_WORDS = 10,
   CANDBITS_QWORDS = 5,
@@ -17,12 +19,19 @@ enum : int {
 };
 
 // 320 bits over the live-candidate numbering, read as u32 words, u64 words or
-// bytes (little-endian). Bits from g_bit_count on are always 0.
+// bytes (little-endian). Bits from g_bit_count on are always 0. Bit i is
+//   w[i / 32] bit i % 32    w[0] bits 0-31, w[1] 32-63, ... w[9] 288-319
+//   q[i / 64] bit i % 64    q[0] = w[0] | w[1] << 32, ... q[4] 256-319
+//   b[i / 8]  bit i % 8     b[0] bits 0-7, ... b[39] 312-319
 union CandBits {
   u32 w[CANDBITS_WORDS];
   u64 q[CANDBITS_QWORDS];
   u8 b[CANDBITS_BYTES];
 };
+static_assert(sizeof(CandBits) == CANDBITS_BYTES && 4 * CANDBITS_WORDS == CANDBITS_BYTES &&
+                  8 * CANDBITS_QWORDS == CANDBITS_BYTES,
+              "the three views cover the same 40 bytes");
+static_assert(8 * CANDBITS_BYTES == MAX_CANDS, "a CandBits holds every numbered candidate");
 
 extern i32 g_bit_count;
 extern i16 g_bit_cand[NCANDS];

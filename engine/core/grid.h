@@ -10,6 +10,9 @@ enum : int {
   NSETS = 326,
   SET_V1 = 324,
   SET_V2 = 325,
+  // Links a candidate record holds: a candidate meets at most 8 others in
+  // each of its four houses (32). makelink stores into the spare slot past
+  // it first, then logs "makelink:links> MAXLINK" and cuts the count back.
   MAXLINK = 36,
 };
 

@@ -8,6 +8,8 @@
 #include "engine/search/cand_bits.h"
 
 enum : int {
+  // ALSs the list holds; the search stops at it and logs "limit %d als
+  // found".
   MAX_ALS = 799,
   // Searched groups: cells of rows, columns, boxes, then digits of the same.
   ALS_GROUPS = 54,

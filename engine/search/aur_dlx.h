@@ -15,8 +15,11 @@ enum : i32 {
   PMUG_OPEN_FOOTPRINT = -2,
   // Either test: more fillings than the perm ring holds; no verdict.
   AUR_PERM_LIMIT = -4,
-  // DLXAUR: bit sets a signature word holds; signatures kept.
+  // DLXAUR: bit sets a signature word holds (one u64); more log
+  // "DLXAUR:Bit Limit Over!" and give 0.
   PMUG_MAX_BIT_SETS = 64,
+  // DLXAUR: footprint signatures kept; at the last the enumeration ends with
+  // "DLXAUR:max_footprint" and no verdict on repeats.
   PMUG_MAX_SIGNATURES = 4000,
 };
 

@@ -8,17 +8,22 @@
 #include "engine/core/types.h"
 
 enum : int {
-  // Members a set bit list holds.
+  // Members a set bit list holds; a house has nine at most, and members of
+  // a virtual set past it are left out of its list (not of its bitset).
   BITLIST_MAX = 10,
-  // Grid candidates with the user mark handed to the unique-rectangle setup.
+  // Grid candidates with the user mark handed to the unique-rectangle setup;
+  // marks past it are not handed over.
   MAX_UR_MARKERS = 64,
+  // Bytes of g_trace_line, the set engine's last trace text (snprintf cuts
+  // it there).
   TRACE_LINE_SIZE = 300,
 };
 
 // Search flags of g_set_search_flags.
 enum : u8 { SETS_EMPTY = 0x01, SETS_NEEDED = 0x02, SETS_NOT_NEEDED = 0x04 };
 
-// A set's bits as (word, single-bit mask) pairs, ascending.
+// A set's bits as (word, single-bit mask) pairs, ascending: member k is
+// bit mask[k] of CandBits word w[word[k]], so bit 32 * word[k] + ctz(mask[k]).
 struct SetBitList {
   u32 word[BITLIST_MAX];
   u32 mask[BITLIST_MAX];

@@ -34,14 +34,22 @@ enum : int {
   RETRACE_NO_REBUILD = 38,
   RETRACE_REPLAY_FAILED = 60,
   // Limits.
+  // Eliminations a first eliminating step may have; more make it
+  // CHAOS_NOTHING.
   CHAOS_MAX_ELIMS = 20,
+  // g_chaos_set_bound without CHAOS_SET_LIMIT.
   CHAOS_DEFAULT_SET_BOUND = 288,
+  // Steps a stored result may have; a longer one is not stored.
   CHAOS_MAX_STORED_STEPS = 199,
+  // Perms the candidate callers 1 and 2 let the ring hold after a set; more
+  // give CAND_ADD_FAILED.
   CAND_CALLER_MAX_PERMS = 500000,
+  // Perms a retrace's ring may hold after a set; more give CHAOS_ADD_FAILED.
   RETRACE_MAX_PERMS = 3500000,
   // The status panel's counters are refreshed this often while a run goes
   // on (a clock look at every step, never an event per step).
   CHAOS_STATUS_MS = 1000,
+  // Largest candidate score; chaos_cand_score clamps to it.
   CHAOS_SCORE_MAX = 254,
   // g_chaos_traced_node before any replay.
   CHAOS_NO_NODE = -2,

@@ -10,6 +10,7 @@
 #include "engine/search/cand_bits.h"
 
 enum : int {
+  // Cover groups stored; the group searches stop storing at it.
   PBC_MAX_GROUPS = 999,
   // Covers and bases GBc looks at.
   PBC_MAX_COVERS = 300,
@@ -21,6 +22,8 @@ enum : int {
   // pushes at most six covers; the search never goes deeper than its list.
   PBC_STACK_SIZE = 6 * (PBC_MAX_COVERS + 8),
   PBC_NO_GROUP = 999,
+  // g_pbc_max_steps unless changed: pushes a group search may make; past
+  // them it logs its width's limit line and gives -1.
   PBC_DEFAULT_MAX_STEPS = 50000000,
   // GBc flags.
   GBC_FLAGGED_ONLY = 1,

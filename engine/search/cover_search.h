@@ -8,10 +8,18 @@
 #include "engine/search/cand_bits.h"
 
 enum : int {
+  // Results a chaotic search stores; later ones are not stored.
   MAX_CHAOS_RESULTS = 100,
+  // Results chaos_results_pick picks at most.
   MAX_CHAOS_PICKS = 99,
+  // Sets of a stored result; a longer list keeps its first
+  // CHAOS_RESULT_SETS - 1.
   CHAOS_RESULT_SETS = 200,
+  // Steps whose perm, elimination and assignment counts are recorded; later
+  // steps are not.
   MAX_CHAOS_STEPS = 299,
+  // New eliminations, and new assignments, listed with their steps; more are
+  // not listed.
   MAX_CHAOS_NEW_CANDS = 299,
   // A replay gives up past this many perms.
   REPLAY_MAX_PERMS = 67890,

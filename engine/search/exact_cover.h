@@ -43,14 +43,21 @@ enum : i32 {
   // mark of a truth row.
   MAX_RUN_ROWS = NSETS,
   RUN_ROW_TRUTH = 0x200,
-  // Unique-rectangle breaking solutions kept apart.
+  // Unique-rectangle breaking solutions kept apart; later ones are dropped,
+  // never pushed as perms.
   MAX_UR_KEPT = 1000,
-  // Candidate columns plus one slack column per link.
+  // Candidate columns plus one slack column per link; a candidate column
+  // past it logs "Bdlxadd", a link past it (or past DLX_MAX_SET_ROWS) fails
+  // its add.
   DLX_MAX_COLS = 736,
   DLX_MAX_SET_ROWS = 336,
   // Column items of the counting uses: every set and every ALS.
   DLX_MAX_ITEMS = (int)NSETS + (int)MAX_ALS,
+  // Items of the kept ALS cover solutions; a solution that would pass it
+  // logs "MAX_ASOLLEN" and ends the enumeration.
   MAX_ASOLLEN = 49997,
+  // ALS cover solutions kept; the last logs "limiting dlx" and ends the
+  // enumeration, itself kept.
   MAX_ALS_SOLS = 2999,
   // Item of an ALS in an ALS cover solution: its index with this bit; above
   // every ALS index, so the reader gets the index back whole.

@@ -20,21 +20,46 @@ enum : int {
   FINDER_MAX_LEVELS = 256,
   // Levels a path may have before report_path cuts it.
   FINDER_MAX_DEPTH = 254,
+  // Bytes of the progress line g_finder_status, its terminator included.
   FINDER_STATUS_SIZE = 256,
+  // Characters of a step's text in g_step_text: the truth that would pass
+  // it ends the text there (report_path); the path is still recorded.
   STEP_TEXT_MAX = 1591,
-  // More stored paths than this end a finder call.
+  // More stored paths than this end a finder call and set
+  // g_finder_paths_full.
   FINDER_PATH_LIMIT = 99,
   // Looks at g_search_mem_ready, 10 us apart, before a kernel gives up.
   FINDER_MEM_WAIT_LOOKS = 1000,
+  // Perms of each FPERM table: the search levels' kills, and the final
+  // evaluation's ring of candidates and of kills (a perm's index taken
+  // modulo the size there). 40 bytes a perm: 160 MiB a table. A truth that
+  // would take the levels past it ends the call with "max perms!" (result 0).
   FPERM_TABLE_SIZE = 0x400000,
+  // New perms one truth of a final evaluation may make; at it (or when the
+  // ring would lap its live perms) the evaluation stops, prints the ROVER
+  // line and reports the path with REPORT_OVERFLOW, the target its only
+  // elimination.
   FPERM_FINAL_MAX = 4194300,
+  // Pairs of perm and member a truth may make, whatever its level's budget:
+  // a set needing more is refused. Budgets stay within it (below).
   FPERM_PAIRS = 8192,
+  // Largest per-level perm budget: the settings' perm budget
+  // (shs_perm_max) tops at 2000; fperm_cap and the step solver clamp to it.
   FPERM_BUDGET_MAX = 2000,
+  // Entries of one level's truth list, and of a list an ALS-stage level
+  // takes over (take_over_list cuts it there); a list names each house once
+  // at most.
   FPERM_LIST_SIZE = 4096,
-  // Final evaluations of up to this many perms report their own results.
+  // Final evaluations of fewer perms than FPERM_SMALL_FINAL (than
+  // FPERM_MEDIUM_FINAL with more than one elimination) report their result
+  // as it is; larger ones add REPORT_LARGE.
   FPERM_SMALL_FINAL = 2049,
   FPERM_MEDIUM_FINAL = 4097,
 };
+static_assert(FPERM_BUDGET_MAX <= FPERM_PAIRS, "a budget of pairs never passes the pair cap");
+static_assert(FINDER_MAX_DEPTH + 1 < FINDER_MAX_LEVELS, "a cut path keeps a slot for the target");
+static_assert((int)STEP_TEXT_MAX < (int)STEP_TEXT_SIZE, "a full step text keeps its terminator");
+static_assert((int)NHOUSES <= (int)FPERM_LIST_SIZE, "a level's truth list always fits");
 
 // report_path flags.
 enum : u32 {
@@ -46,9 +71,18 @@ enum : u32 {
 // FPERM gives up after this many ticks of its own clock.
 constexpr u64 FPERM_TIME_CAP = 7200000000ull;
 
+// A bitset over the compressed numbering, laid out as the fast bitsets of
+// fast_index.h (compressed candidate i is bit i % 32 of w[i / 32]):
+//   w[0]  bits 0-31   candidates 0-31
+//   w[1]  bits 0-31   candidates 32-63
+//   ...
+//   w[9]  bits 0-31   candidates 288-319
 struct FastBits {
   u32 w[FAST_WORDS];
 };
+static_assert(sizeof(FastBits) == 40, "a perm takes 40 bytes of a table");
+static_assert((u64)FRATE_MEMORY_BYTES == 4ull * FPERM_TABLE_SIZE * sizeof(FastBits),
+              "the start-up figure is four perm tables");
 
 extern i16 g_finder_truths[FINDER_MAX_LEVELS];
 extern i32 g_finder_depth;

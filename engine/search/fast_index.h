@@ -10,13 +10,30 @@
 #include "engine/core/types.h"
 #include "engine/search/finder_params.h"
 
+// A fast bitset is FAST_WORDS u32 words over the compressed numbering;
+// compressed candidate i is bit i % 32 of word i / 32:
+//   word 0  bit 0 = candidate 0 ... bit 31 = candidate 31
+//   word 1  bit 0 = candidate 32 ... bit 31 = candidate 63
+//   ...
+//   word 9  bit 0 = candidate 288 ... bit 31 = candidate 319
+// Only the first g_fast_words words are in use. g_fast_set_bits,
+// g_fast_peers and FastBits (fast_finders.h) are laid out so.
 enum : int {
   // Words of one fast bitset; the compressed numbering holds 32 * 10 bits.
   FAST_WORDS = 10,
+  // Live candidates the compressed numbering holds; with more,
+  // compress_candidates logs "compress_candidates: %d live candidates> %d"
+  // and returns COMPRESS_TOO_MANY.
   MAX_FAST_CANDS = 320,
-  // g_fast_index of a candidate that is not live; also the empty relation row.
+  // g_fast_index of a candidate that is not live (one past the relation
+  // table's rows).
   FAST_NONE = 730,
+  // Rows and columns of g_cand_relation: the 729 candidates and a row 729
+  // that stays 0; 532,900 bytes.
   RELATION_SIZE = 730,
+  // Entries of the node list of all candidates; the lists stop at
+  // FAST_NODES_MAX sets, logging "Limit nodes", and the candidates after
+  // the one cut get empty lists.
   FAST_NODES_SIZE = 90000,
   FAST_NODES_MAX = 89999,
   // compress_candidates flag: build the node list too.
@@ -29,11 +46,20 @@ enum : int {
   TRUTH_SIZES_AUTO = 126,
   // Sizes 0 and 1 left out when single-candidate truths are skipped.
   TRUTH_SIZES_NO_SINGLES = 0xffc,
-  // Bytes of the four FPERM perm tables reported at start-up.
+  // Bytes of the four FPERM perm tables reported at start-up (640 MiB).
   FRATE_MEMORY_BYTES = 0x28000000,
 };
+static_assert(MAX_FAST_CANDS == 32 * FAST_WORDS, "a fast bitset holds every compressed candidate");
+static_assert(FAST_NODES_MAX < FAST_NODES_SIZE, "the node list keeps within its array");
 
-// Relation code bits of g_cand_relation.
+// Relation code of candidates x and y, g_cand_relation[x][y]:
+//   bit 7  REL_BOX   a common box-digit set
+//   bit 6  REL_CELL  the same cell
+//   bit 5  REL_COL   a common column-digit set
+//   bit 4  REL_ROW   a common row-digit set
+//   bit 3  0
+//   bits 2-0         5 a row-box intersection, 6 a column-box one, else 0
+// x == y gives REL_SAME (0xf5).
 enum : u8 {
   REL_ROW = 0x10,
   REL_COL = 0x20,

@@ -13,7 +13,20 @@
 #include "engine/search/finder_call.h"
 #include "engine/search/perms.h"
 
+// Bytes of a per-set count row (outside, lost): one a set, NSETS rounded up
+// to whole 16-byte loads; the bytes of sets 324-335 stay 0.
 enum : int { FPERM_SET_BYTES = 336 };
+static_assert(FPERM_SET_BYTES == (NSETS + 15) / 16 * 16, "one byte a set in whole 16-byte loads");
+static_assert(FPERM_SET_BYTES <= 64 * SET_MASK_WORDS, "a count row's compares fill the set masks");
+
+// Set masks made from a count row, SET_MASK_WORDS u64 words each:
+//   word 0  bits 0-63   sets   0-63    row-digit 0-63
+//   word 1  bits 0-63   sets  64-127   row-digit 64-80, column-digit 0-46
+//   word 2  bits 0-63   sets 128-191   column-digit 47-80, cell 0-29
+//   word 3  bits 0-63   sets 192-255   cell 30-80, box-digit 0-12
+//   word 4  bits 0-63   sets 256-319   box-digit 13-76
+//   word 5  bits 0-15   sets 320-335   box-digit 77-80, 324-335 no house
+// Bits 16-63 of word 5 are 0, but set in full (no count row byte backs them).
 struct SetMasks {
   u64 meets[SET_MASK_WORDS];
   u64 small[SET_MASK_WORDS];
@@ -33,7 +46,8 @@ struct FpermRoot {
   u64 small[SET_MASK_WORDS], zero[SET_MASK_WORDS], full[SET_MASK_WORDS];
 };
 
-// Levels a path that a sweep worker hands over may have.
+// Levels a path that a sweep worker hands over may have; sweeps of more
+// than SWEEP_MAX_LEVELS - 2 truths run call by call on the engine thread.
 enum : int { SWEEP_MAX_LEVELS = 52 };
 
 // A path's levels as report_path reads them: truths, links and how each

@@ -207,6 +207,9 @@ int perms_add_set(int s) {
 // of the perms made for the current candidate; a stamp per slot empties the
 // table for the next candidate without clearing it.
 enum : u32 { DUP_SLOTS = 1u << 17 };
+// One candidate makes at most one perm per old perm, so the table never fills
+// and a probe always ends at a free slot.
+static_assert((u32)FULL_DUP_TEST_PERMS < (u32)DUP_SLOTS, "the duplicate table keeps a free slot");
 static u32 s_dup_index[DUP_SLOTS];
 static u32 s_dup_stamp[DUP_SLOTS];
 static u32 s_dup_round;

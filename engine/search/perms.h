@@ -9,18 +9,33 @@
 #include "engine/search/cover_search.h"
 
 enum : u32 {
+  // Entries of the perm ring, one static array of 40-byte perms: 320 MiB.
+  // An extension that would reach the generation it reads stops there with
+  // result 1; the exact-cover enumeration ends with DLX_RESULT_LIMIT past
+  // MAXPERMS - 2 perms.
   MAXPERMS = 0x800000,
   // Last index before the ring wraps to g_perm_wrap.
   PERM_LAST = MAXPERMS - 1,
-  // New perms one extension may make.
+  // New perms one perms_add_set may make (8/9 of MAXPERMS, rounded down);
+  // past it the extension keeps what it made and returns 1, which its
+  // callers take as failure.
   MAX_NEW_PERMS = 7456540,
-  // Ring size up to which perms_add_mask compares a new perm with all others.
+  // Ring size up to which perms_add_mask compares a new perm with all others
+  // made for the same candidate (with CHAOS_FULL_DUP_TEST); larger rings
+  // only drop a perm equal to the last one.
   FULL_DUP_TEST_PERMS = 39998,
 };
+static_assert(MAX_NEW_PERMS == MAXPERMS / 9 * 8 + MAXPERMS % 9 * 8 / 9, "8/9 of the ring");
+static_assert(sizeof(CandBits) * MAXPERMS == 320ull << 20, "the ring takes 320 MiB");
 
 enum : int {
+  // Listed eliminations of perms_result; more are marked in g_logic_marks
+  // and set 325 but not listed, and g_kill stays at it.
   MAX_ELIM_LIST = 300,
+  // Listed assignments (from index 1); more are marked in g_logic_marks
+  // but not listed, and g_assign_count stays at it.
   MAX_ASSIGN_LIST = 81,
+  // Sets perms_from_set_list takes; a longer list returns -2 at once.
   MAX_SET_LIST = 256,
   // perms_result mode that only counts.
   PERMS_COUNT_ONLY = 3333,

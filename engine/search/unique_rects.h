@@ -11,7 +11,8 @@
 #include "engine/search/cand_bits.h"
 
 enum : int {
-  // Most distinct sets an AUR may touch.
+  // Most distinct sets an AUR may touch; one more logs "MAX_AUSET" and
+  // check_aur_set gives 0.
   MAX_AUSET = 200,
   // Markers that make one AUR instead of rectangle pairs.
   AUR_MIN_MARKERS = 10,
