@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <atomic>
@@ -309,6 +310,83 @@ TEST_F(FastFinders, PermutationsProveTheTwoColumnLogic) {
   EXPECT_EQ(g_fperm_final_perms, 2);
   EXPECT_EQ(recorded()[0].text, "r1c1 <> 1 =  1c5{r1,-,r5} : 1c8{r5,r1,-}");
   EXPECT_EQ(std::string(finder_status_text()).substr(0, 5), "FPERM");
+}
+
+// What the last report handed up, copied while the hook ran.
+struct Handed {
+  std::vector<int> truths, links, elims, assigns;
+  std::string text;
+  int target, reported_elims, reported_assigns, final_perms, growth;
+  u32 flags;
+};
+std::vector<Handed> s_handed;
+
+int take_path(const FoundPath& f) {
+  Handed h{{}, {}, {}, {}, f.text, f.target, f.reported_elims, f.reported_assigns, f.final_perms, f.growth,
+           f.flags};
+  h.truths.assign(f.truths, f.truths + f.levels + 1);
+  for (int M = 0; M < f.levels; M++)
+    for (const i16* l : {f.link_cand, f.link_aux, f.link_aux2}) h.links.push_back(l[M]);
+  h.elims.assign(f.result.elims, f.result.elims + f.result.elim_count);
+  h.assigns.assign(f.result.assigns, f.result.assigns + f.result.assign_count);
+  s_handed.push_back(h);
+  return record_path(f);
+}
+
+// A found path goes up in one value: its sets and target, each level's links,
+// the result lists, the finder's counts and the step text.
+TEST_F(FastFinders, AReportHandsTheWholePathUpInOneValue) {
+  KeptWord<int (*)(const FoundPath&)> kept_hook(g_hooks.finder_report);
+  g_hooks.finder_report = take_path;
+  const int t1 = rcd(1, 1, 1);
+  struct Case {
+    const char* what;
+    void (*grid)();
+    int kernel, new_cands;
+    std::vector<int> truths, elims, assigns;
+  } cases[] = {
+      // A propagation path eliminates its target alone.
+      {"PSTEP", two_columns, FINDER_PSTEP, 0, {117, 144, t1}, {t1}, {}},
+      {"FPERM", two_columns, FINDER_FPERM, 0, {117, 144, t1}, {t1}, {}},
+      // The final evaluation's own lists.
+      {"FPERM's own result", column_and_box, FINDER_FPERM, 1, {117, 288, t1},
+       {t1, rcd(1, 5, 2), rcd(2, 6, 1), rcd(5, 5, 1)}, {rcd(1, 5, 1)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_recorded();
+    s_handed.clear();
+    c.grid();
+    g_finder_new_cands_step = c.new_cands;
+    const int t = g_fast_index[t1];
+    const int found = c.kernel == FINDER_PSTEP ? search_pstep(t, 2, 1) : search_fperm(t, 2, 1);
+    ASSERT_EQ(found, 2);
+    ASSERT_EQ(s_handed.size(), 1u);
+    ASSERT_EQ(recorded().size(), 1u);
+    const Handed& h = s_handed[0];
+    EXPECT_EQ(h.truths, c.truths);
+    EXPECT_EQ(h.target, t1);
+    EXPECT_EQ(h.flags, REPORT_OWN_RESULT);
+    std::vector<int> elims = h.elims;
+    std::sort(elims.begin(), elims.end());
+    std::vector<int> expected = c.elims;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(elims, expected);
+    EXPECT_EQ(recorded()[0].elims, expected);
+    EXPECT_EQ(h.assigns, c.assigns);
+    EXPECT_EQ(recorded()[0].assigns, c.assigns);
+    EXPECT_EQ(h.reported_elims, (int)c.elims.size());
+    EXPECT_EQ(h.reported_assigns, (int)c.assigns.size());
+    EXPECT_EQ(h.final_perms, g_fperm_final_perms);
+    EXPECT_EQ(h.growth, g_fperm_growth);
+    EXPECT_EQ(h.text, g_step_text);
+    EXPECT_EQ(h.text, recorded()[0].text);
+    std::vector<int> links;
+    for (int M = 0; M < 2; M++)
+      for (const i16* l : {g_finder_link_cand, g_finder_link_aux, g_finder_link_aux2}) links.push_back(l[M]);
+    EXPECT_EQ(h.links, links);
+  }
+  g_finder_new_cands_step = 0;
 }
 
 TEST_F(FastFinders, PermutationsEmptyASetThroughBothItsOpenPlaces) {

@@ -51,6 +51,20 @@ class PathRecording : public ::testing::Test {
     u16 v = g_selector_active[slot].load();
     g_selector_active[slot] = (u16)((v & ~SLOT_STATE_MASK) | state);
   }
+  // A finder's path of the given sets (then the target) whose result is the
+  // one elimination given, as a plain target path is reported.
+  static FoundPath found_path(const i16* truths, int levels, const i16* elim, const char* text, int growth) {
+    FoundPath f{};
+    f.truths = truths;
+    f.levels = levels;
+    f.result = {elim, 1, nullptr, 0};
+    f.text = text;
+    f.target = truths[levels];
+    f.flags = REPORT_OWN_RESULT;
+    f.reported_elims = 1;
+    f.growth = growth;
+    return f;
+  }
   static void load(const char* givens) {
     std::memset(g_grid, 0, sizeof g_grid);
     load_givens(givens);
@@ -236,18 +250,13 @@ TEST_F(PathRecording, ARefinedPathIsReducedEvaluatedNamedAndDescribed) {
     g_grid[cand + 3] = GRID_LIVE;
   }
   rebuild_model();
-  g_finder_depth = 1;
-  g_finder_truths[0] = 0;   // row 1, digit 1
-  g_finder_truths[1] = 36;  // row 5, digit 1
-  g_finder_truths[2] = (i16)rcd(3, 2, 1);
-  g_elim_list[0] = (i16)rcd(3, 2, 1);
-  g_kill = 1;
-  g_assign_count = 0;
+  // Rows 1 and 5 of digit 1, then the target.
+  const i16 truths[] = {0, 36, (i16)rcd(3, 2, 1)};
+  const i16 target[] = {(i16)rcd(3, 2, 1)};
   g_record_mode = RECORD_REFINE;
   g_find_mode = 1;
   g_stage_id = STAGE_IDLE;
-  std::snprintf(g_step_text, sizeof g_step_text, "%s", "r3c2 <> 1 = ");
-  ASSERT_EQ(record_path(rcd(3, 2, 1), REPORT_OWN_RESULT, 0, 1, 0, 7), 1);
+  ASSERT_EQ(record_path(found_path(truths, 2, target, "r3c2 <> 1 = ", 7)), 1);
   ASSERT_EQ(g_path_count, 1);
   const PathRecord& p = g_paths[0];
   ASSERT_EQ(p.cover_count, 2);
@@ -281,21 +290,84 @@ TEST_F(PathRecording, RankZeroOnlyDropsRankOneLogic) {
     reset_paths();
     g_path_count = 0;
     g_rank0_only = only;
-    g_finder_depth = 1;
-    g_finder_truths[0] = 0;
-    g_finder_truths[1] = 36;
-    g_finder_truths[2] = (i16)rcd(2, 6, 1);
-    g_elim_list[0] = (i16)rcd(2, 6, 1);
-    g_kill = 1;
-    g_assign_count = 0;
+    const i16 truths[] = {0, 36, (i16)rcd(2, 6, 1)};
+    const i16 target[] = {(i16)rcd(2, 6, 1)};
     g_record_mode = RECORD_REFINE;
-    int kept = record_path(rcd(2, 6, 1), REPORT_OWN_RESULT, 0, 1, 0, 1);
+    int kept = record_path(found_path(truths, 2, target, "", 1));
     EXPECT_EQ(kept, only ? 0 : 1) << only;
     EXPECT_EQ(g_path_count, only ? 0 : 1) << only;
     if (!only) {
       EXPECT_EQ(g_paths[0].rank, 1);
     }
   }
+}
+
+// A path recorded without refinement takes everything from the value it is
+// handed: the finder's words hold another path, which must leave no trace.
+TEST_F(PathRecording, APathIsRecordedFromTheValueHandedUp) {
+  std::memset(g_grid, 0, sizeof g_grid);
+  for (int cand : {rcd(1, 2, 1), rcd(3, 2, 1), rcd(8, 7, 1), rcd(9, 9, 9), rcd(9, 9, 8)}) {
+    g_grid[cand] = GRID_LIVE;
+    g_grid[cand + (cand % 9 < 8 ? 1 : -1)] = GRID_LIVE;
+  }
+  rebuild_model();
+  g_finder_depth = 0;
+  g_finder_truths[0] = 120;
+  g_finder_truths[1] = (i16)rcd(9, 9, 9);
+  g_elim_list[0] = (i16)rcd(9, 9, 9);
+  g_kill = 1;
+  g_assign_list[1] = (i16)rcd(9, 9, 8);
+  g_assign_count = 1;
+  std::snprintf(g_step_text, sizeof g_step_text, "%s", "another path");
+  g_report_elims = g_report_assigns = 77;
+  g_fperm_final_perms = g_fperm_growth = 66;
+  g_record_mode = 0;
+  g_find_mode = 1;
+  g_stage_id = STAGE_IDLE;
+
+  // Three truths, then the target; two eliminations and one assignment.
+  const i16 truths[] = {0, 36, 90, (i16)rcd(3, 2, 1)};
+  const i16 elims[] = {(i16)rcd(3, 2, 1), (i16)rcd(8, 7, 1)};
+  const i16 assigns[] = {(i16)rcd(1, 2, 1)};
+  FoundPath f{};
+  f.truths = truths;
+  f.levels = 3;
+  f.result = {elims, 2, assigns, 1};
+  f.text = "r3c2 <> 1 = three truths";
+  f.target = truths[3];
+  f.flags = REPORT_OWN_RESULT | REPORT_LARGE;
+  f.reported_elims = 2;
+  f.reported_assigns = 1;
+  f.final_perms = 12;
+  f.growth = 5;
+  ASSERT_EQ(record_path(f), 1);
+  ASSERT_EQ(g_path_count, 1);
+  const PathRecord& p = g_paths[0];
+  ASSERT_EQ(p.base_count, 3);
+  ASSERT_EQ(p.chain_count, 3);
+  EXPECT_EQ(std::vector<int>(p.truth_chain, p.truth_chain + 3), (std::vector<int>{0, 36, 90}));
+  EXPECT_EQ(p.chain_tail, rcd(3, 2, 1));
+  EXPECT_EQ(p.flags & PATH_FINDER_BITS, REPORT_OWN_RESULT | REPORT_LARGE);
+  EXPECT_EQ(p.finder_values[0], 2);
+  EXPECT_EQ(p.finder_values[1], 1);
+  EXPECT_EQ(p.finder_extra, 12);
+  EXPECT_EQ(p.finder_limit, 5);
+  EXPECT_EQ(g_path_perm_counts[0], 5);
+  EXPECT_STREQ(g_path_names[0], "Complex Logic");
+  EXPECT_STREQ(g_path_texts[0], "r3c2 <> 1 = three truths");
+  std::vector<int> killed, placed;
+  for (int x = 0; x < NCANDS; x++) {
+    if (p.cand_result[x] == KILL_OUTSIDE) killed.push_back(x);
+    if (p.cand_result[x] == KILL_ASSIGNED) placed.push_back(x);
+  }
+  EXPECT_EQ(killed, (std::vector<int>{rcd(3, 2, 1), rcd(8, 7, 1)}));
+  EXPECT_EQ(placed, (std::vector<int>{rcd(1, 2, 1)}));
+  EXPECT_EQ(std::memcmp(g_logic_marks, p.cand_result, NCANDS), 0);
+  EXPECT_STREQ(g_path_desc[0], "r3c2<>1, r8c7<>1, r1c2=1  ");
+  EXPECT_EQ(g_recorded_count, 1);
+  g_kill = g_assign_count = 0;
+  g_report_elims = g_report_assigns = g_fperm_final_perms = g_fperm_growth = 0;
+  g_step_text[0] = 0;
 }
 
 // ---- The staged schedule over a finder that records its calls ------------

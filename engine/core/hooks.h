@@ -2,6 +2,7 @@
 // up. The loop fills the table at start and tests fill what they need; a null
 // entry does nothing, so a search runs the same with no painter behind it.
 #pragma once
+#include "engine/core/found_path.h"
 #include "engine/core/types.h"
 
 struct EngineHooks {
@@ -23,7 +24,7 @@ struct EngineHooks {
   void (*progress_set)(int n);
   void (*progress_end)();
   void (*status_refresh)();
-  int (*finder_report)(int target, u32 flags, int extra, int elims, int assigns, int count);
+  int (*finder_report)(const FoundPath& path);
   void (*chaos_graph)(int start, u32 colour);
 };
 
@@ -52,8 +53,8 @@ inline void hook_status_refresh() {
   if (g_hooks.status_refresh) g_hooks.status_refresh();
 }
 // 0, as for a path the record refused, when nobody takes it.
-inline int hook_finder_report(int target, u32 flags, int extra, int elims, int assigns, int count) {
-  return g_hooks.finder_report ? g_hooks.finder_report(target, flags, extra, elims, assigns, count) : 0;
+inline int hook_finder_report(const FoundPath& path) {
+  return g_hooks.finder_report ? g_hooks.finder_report(path) : 0;
 }
 inline void hook_chaos_graph(int start, u32 colour) {
   if (g_hooks.chaos_graph) g_hooks.chaos_graph(start, colour);

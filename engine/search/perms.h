@@ -2,6 +2,7 @@
 // truth with exactly one true candidate), grown one truth at a time, and the
 // eliminations and assignments a finished ring implies. Engine thread only.
 #pragma once
+#include "engine/core/found_path.h"
 #include "engine/core/grid.h"
 #include "engine/core/marks.h"
 #include "engine/core/types.h"
@@ -78,6 +79,8 @@ extern u8 g_set_role[NSETS];
 extern i16 g_elim_list[MAX_ELIM_LIST];
 // Entries 1..g_assign_count.
 extern i16 g_assign_list[MAX_ASSIGN_LIST + 1];
+// The result lists where a finder or an evaluation leaves them.
+inline ResultLists result_lists() { return {g_elim_list, g_kill, g_assign_list + 1, g_assign_count}; }
 extern i32 g_npo;
 extern CandBits g_link_elims;
 

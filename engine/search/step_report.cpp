@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/found_path.h"
 #include "engine/core/hooks.h"
 #include "engine/core/log.h"
 #include "engine/core/path_store.h"
@@ -110,6 +111,25 @@ static void write_step_text(int target) {
   }
 }
 
+// The path the finder's words hold, with the target after its last truth.
+static FoundPath found_path(int target, u32 flags) {
+  FoundPath p;
+  p.truths = g_finder_truths;
+  p.levels = g_finder_depth + 1;
+  p.link_cand = g_finder_link_cand;
+  p.link_aux = g_finder_link_aux;
+  p.link_aux2 = g_finder_link_aux2;
+  p.result = result_lists();
+  p.text = g_step_text;
+  p.target = target;
+  p.flags = flags;
+  p.reported_elims = g_report_elims;
+  p.reported_assigns = g_report_assigns;
+  p.final_perms = g_fperm_final_perms;
+  p.growth = g_fperm_growth;
+  return p;
+}
+
 int report_path(int target, u32 flags) {
   if (g_finder_depth + 1 > g_finder_max_len) g_finder_max_len = g_finder_depth + 1;
   if (g_record_mode & RECORD_RATING) return 1;
@@ -129,8 +149,7 @@ int report_path(int target, u32 flags) {
   if (g_finder_mode.load() > 3) log_text("methodflag>3)\n", 4099);
   write_step_text(target);
   if (g_stop_request.load()) return 1;
-  if (!hook_finder_report(target, flags, g_fperm_final_perms, g_report_elims, g_report_assigns, g_fperm_growth))
-    return 0;
+  if (!hook_finder_report(found_path(target, flags))) return 0;
   if (g_stop_request.load() && g_path_count > 0) {
     // Stopped while recording: the half-taken path goes again.
     g_path_count--;

@@ -58,15 +58,15 @@ static void fill_path_tables(int n, const char* name) {
   g_path_stage_ids[n] = p.stage;
 }
 
-// The current result lists as marks: 1 eliminated, 4 assigned.
-static void marks_from_lists(u8* marks) {
+// Result lists as marks: 1 eliminated, 4 assigned.
+static void marks_from_lists(const ResultLists& lists, u8* marks) {
   std::memset(marks, 0, NCANDS);
-  int kills = g_kill < MAX_ELIM_LIST ? g_kill : MAX_ELIM_LIST;
+  int kills = lists.elim_count < MAX_ELIM_LIST ? lists.elim_count : MAX_ELIM_LIST;
   for (int i = 0; i < kills; i++)
-    if (g_elim_list[i] >= 0 && g_elim_list[i] < NCANDS) marks[g_elim_list[i]] = KILL_OUTSIDE;
-  int assigns = g_assign_count < MAX_ASSIGN_LIST ? g_assign_count : MAX_ASSIGN_LIST;
-  for (int i = 1; i <= assigns; i++)
-    if (g_assign_list[i] >= 0 && g_assign_list[i] < NCANDS) marks[g_assign_list[i]] = KILL_ASSIGNED;
+    if (lists.elims[i] >= 0 && lists.elims[i] < NCANDS) marks[lists.elims[i]] = KILL_OUTSIDE;
+  int assigns = lists.assign_count < MAX_ASSIGN_LIST ? lists.assign_count : MAX_ASSIGN_LIST;
+  for (int i = 0; i < assigns; i++)
+    if (lists.assigns[i] >= 0 && lists.assigns[i] < NCANDS) marks[lists.assigns[i]] = KILL_ASSIGNED;
 }
 
 // The compact text of the logic marks' eliminations and assignments, cut to
@@ -77,19 +77,19 @@ static void describe_marks(char* out) {
   std::snprintf(out, PATH_DESC_SIZE, "%.*s", (int)PATH_DESC_MAX, text);
 }
 
-int record_path(int target, u32 flags, int extra, int elims, int assigns, int count) {
-  (void)target;
+int record_path(const FoundPath& found) {
   if (g_path_count >= MAX_PATHa) {
     log_fmt(LOG_NOTICE, "Paths limit = %d\n", (int)MAX_PATHa);
     g_stop_request = 1;
     return 0;
   }
   int n = g_path_count;
-  int truths = g_finder_depth + 1;
+  int truths = found.levels;
   if (truths < 0) truths = 0;
   if (truths > FINDER_MAX_DEPTH + 1) truths = FINDER_MAX_DEPTH + 1;
+  const u32 flags = found.flags;
   // The target follows the truths and becomes the chain tail.
-  if (add_path(g_finder_truths, nullptr, truths, 0, flags | PATH_RECORDED, truths + 1) != PATH_STORED) return 0;
+  if (add_path(found.truths, nullptr, truths, 0, flags | PATH_RECORDED, truths + 1) != PATH_STORED) return 0;
   PathRecord& p = g_paths[n];
   std::memset(p.cand_result, 0, sizeof p.cand_result);
   p.elim_count = p.assign_count = 0;
@@ -101,17 +101,18 @@ int record_path(int target, u32 flags, int extra, int elims, int assigns, int co
   g_cur_path = n;
   p.stage_short = (i16)g_stage_id;
   p.stage = g_stage_id;
-  p.finder_limit = count;
-  p.finder_values[0] = (i16)elims;
-  p.finder_values[1] = (i16)assigns;
-  p.finder_extra = (flags & REPORT_OWN_RESULT) ? extra : 0;
+  p.finder_limit = found.growth;
+  p.finder_values[0] = (i16)found.reported_elims;
+  p.finder_values[1] = (i16)found.reported_assigns;
+  p.finder_extra = (flags & REPORT_OWN_RESULT) ? found.final_perms : 0;
   p.flags |= flags & PATH_FINDER_BITS;
   g_path_names[n][0] = 0;
   // The finder's text belongs to this path alone: the next report rewrites
   // it, and the step that applies the path shows it from here.
-  if (n < LISTED_PATHS) copy_text(g_path_texts[n], PATH_TEXT_SIZE, g_step_text);
+  if (n < LISTED_PATHS) copy_text(g_path_texts[n], PATH_TEXT_SIZE, found.text);
 
-  if ((g_record_mode & RECORD_REFINE) && path_is_small(p)) {
+  const bool refine = (g_record_mode & RECORD_REFINE) && path_is_small(p);
+  if (refine) {
     select_path(&p, 1);
     if (reduce_recorded_path(n) == DLX_FAILED) return 0;
     if (evaluate_path(n, 9 | VERIFY_SMALL_RUN) == DLX_FAILED) return 0;
@@ -141,7 +142,8 @@ int record_path(int target, u32 flags, int extra, int elims, int assigns, int co
 
   if (g_find_mode) {
     if (n < LISTED_PATHS) {
-      marks_from_lists(g_logic_marks);
+      // The finder's lists, or the evaluation's for a refined path.
+      marks_from_lists(refine ? result_lists() : found.result, g_logic_marks);
       std::memcpy(p.cand_result, g_logic_marks, NCANDS);
       describe_marks(g_path_desc[n]);
     }
@@ -358,7 +360,7 @@ void step_description(int path, int step) {
   StepPanel& sp = g_step_panel;
   cut_fmt(sp.title, sizeof sp.title, "%s[%d] %s. ", FINDER_LABEL, p.base_count, g_logic_name);
   std::snprintf(sp.text, sizeof sp.text, "%s", g_step_text);
-  if ((p.flags & (PATH_ELIMINATES | PATH_CHAIN)) == PATH_CHAIN) marks_from_lists(g_logic_marks);
+  if ((p.flags & (PATH_ELIMINATES | PATH_CHAIN)) == PATH_CHAIN) marks_from_lists(result_lists(), g_logic_marks);
   describe_marks(sp.description);
 }
 

@@ -3,6 +3,7 @@
 // rating, the step panel of a shown step, and the small operations by which
 // the solver window applies a listed path.
 #pragma once
+#include "engine/core/found_path.h"
 #include "engine/core/path_names.h"
 #include "engine/core/path_store.h"
 #include "engine/core/types.h"
@@ -56,9 +57,8 @@ extern i32 g_shown_count;
 extern i32 g_recorded_count;
 extern i32 g_uccc;
 
-// Stores the path the finder has just built (g_finder_truths up to
-// g_finder_depth, then the target) and refines it; 1 kept, 0 rejected.
-int record_path(int target, u32 flags, int extra, int elims, int assigns, int count);
+// Stores a path a finder found and refines it; 1 kept, 0 rejected.
+int record_path(const FoundPath& found);
 // The key as path_rating_key computes it, in 64 bits.
 i64 rating_key_of(const PathRecord* path);
 // Stores the key (clamped to 32 bits) and marks the path rated.
