@@ -5,6 +5,7 @@
 
 #include "engine/core/engine_lock.h"
 #include "engine/core/option_bits.h"
+#include "engine/core/settings_ranges.h"
 #include "engine/host.h"
 
 std::atomic<u32> g_request_a{0};
@@ -59,7 +60,7 @@ std::atomic<i32> g_solver_busy{0};
 std::atomic<i32> g_finder_mode{0};
 std::atomic<u32> g_shs_active_options{0};
 std::atomic<i32> g_shs_path_limit_run{0};
-std::atomic<i32> g_shs_defer_limit{24};
+std::atomic<i32> g_shs_defer_limit{RANGE_DEFER.def};
 std::atomic<i32> g_shs_skip_unchecked{0};
 std::atomic<u32> g_truth_sizes{TRUTH_SIZES_INITIAL};
 std::atomic<i32> g_escape_flags{0};

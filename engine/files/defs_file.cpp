@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/option_bits.h"
 #include "engine/core/path_store.h"
+#include "engine/core/settings_ranges.h"
 #include "engine/files/file_io.h"
 #include "engine/files/image_export.h"
 #include "engine/files/le_bytes.h"
@@ -29,25 +31,46 @@ static const u32 LAYOUT_KNOWN =
     LAYOUT_AXIS_LABELS | LAYOUT_GRID_SIZE_LO | LAYOUT_THUMBNAILS | LAYOUT_LARGE |
     LAYOUT_GRID_SIZE_HI | LAYOUT_CLASS_TRACE | LAYOUT_LEGEND;
 
+// The record's ranged numbers, each with its range, in file order (the order
+// the defs check reports them in).
+template <class F>
+static constexpr void each_ranged(DefsRecord& d, F f) {
+  f(d.g_image_index, RANGE_IMAGE_INDEX);
+  f(d.highlight_intensity, RANGE_HIGHLIGHT);
+  f(d.shs_max_truths, RANGE_MAX_TRUTHS);
+  f(d.shs_path_limit, RANGE_PATH_LIMIT);
+  f(d.shs_min_truths, RANGE_MIN_TRUTHS);
+  f(d.shs_defer_size, RANGE_DEFER);
+  f(d.image_background, RANGE_IMAGE_BACKGROUND);
+  f(d.shs_new_cands_step, RANGE_NEW_CANDS_STEP);
+  f(d.shs_new_cands_link, RANGE_NEW_CANDS_LINK);
+  f(d.shs_perm_max, RANGE_PERM_MAX);
+  f(d.shs_perm_min, RANGE_PERM_MIN);
+}
+
+// Every range fits the field that stores it.
+static constexpr bool ranges_fit_fields() {
+  DefsRecord d{};
+  bool fit = true;
+  each_ranged(d, [&fit](auto& field, const SettingRange& r) {
+    using T = std::remove_reference_t<decltype(field)>;
+    fit = fit && r.lo >= (long)std::numeric_limits<T>::min() && r.hi <= (long)std::numeric_limits<T>::max();
+  });
+  return fit;
+}
+static_assert(ranges_fit_fields());
+
 void defs_set_defaults(DefsRecord& d) {
   std::memset(&d, 0, sizeof d);
-  d.g_image_index = 0;
+  each_ranged(d, [](auto& field, const SettingRange& r) {
+    field = (std::remove_reference_t<decltype(field)>)r.def;
+  });
   d.g_layout_opts = LAYOUT_WARN_ERRORS;
   d.image_colour = 0xCCCCC8;
   d.tag = DEFS_TAG;
   d.gen_opts = 0;
-  d.highlight_intensity = 205;
   d.shs_options = 0x0001;  // auto mode
   d.shs_truth_select = 0;
-  d.shs_max_truths = 12;
-  d.shs_path_limit = 1;
-  d.shs_min_truths = 0;
-  d.shs_defer_size = 24;
-  d.image_background = 0;
-  d.shs_new_cands_step = 1;
-  d.shs_new_cands_link = 1;
-  d.shs_perm_max = 2000;
-  d.shs_perm_min = 3;
   d.main_frame_x = 20;
   d.main_frame_y = 20;
   d.shs_frame_x = 60;
@@ -130,29 +153,14 @@ void decode_defs(DefsRecord& d, const u8* b) {
       field_from_file((u8*)&d + f.member + i * f.width, b + f.at + i * f.width, f.width);
 }
 
-template <class T>
-static void bound(T& field, long lo, long hi, T fallback, const char* what) {
-  long v = (long)field;
-  if (v < lo || v > hi) {
-    log_fmt(LOG_NOTICE, "Defs: %s %ld out of range, set to %ld\n", what, v, (long)fallback);
-    field = fallback;
-  }
-}
-
 void check_defs(DefsRecord& d) {
-  DefsRecord def;
-  defs_set_defaults(def);
-  bound(d.g_image_index, 0, 9999, def.g_image_index, "image index");
-  bound(d.highlight_intensity, 130, 230, def.highlight_intensity, "highlight intensity");
-  bound(d.shs_max_truths, 0, 40, def.shs_max_truths, "shs_max_truths");
-  bound(d.shs_path_limit, 1, 99, def.shs_path_limit, "shs_path_limit");
-  bound(d.shs_min_truths, 0, 39, def.shs_min_truths, "shs_min_truths");
-  bound(d.shs_defer_size, 10, 50, def.shs_defer_size, "shs_defer_size");
-  bound(d.image_background, 0, 3, def.image_background, "image_background");
-  bound(d.shs_new_cands_step, 1, 5, def.shs_new_cands_step, "shs_new_cands_step");
-  bound(d.shs_new_cands_link, 1, 5, def.shs_new_cands_link, "shs_new_cands_link");
-  bound(d.shs_perm_max, 1, 2000, def.shs_perm_max, "shs_perm_max");
-  bound(d.shs_perm_min, 1, 50, def.shs_perm_min, "shs_perm_min");
+  each_ranged(d, [](auto& field, const SettingRange& r) {
+    long v = (long)field;
+    if (!r.holds(v)) {
+      log_fmt(LOG_NOTICE, "Defs: %s %ld out of range, set to %ld\n", r.name, v, (long)r.def);
+      field = (std::remove_reference_t<decltype(field)>)r.def;
+    }
+  });
   // Only the unknown bit goes: the user's other layout choices stay.
   if (d.g_layout_opts & ~LAYOUT_KNOWN) {
     u16 kept = (u16)(d.g_layout_opts & LAYOUT_KNOWN);

@@ -1,5 +1,6 @@
 #include "engine/render/palette.h"
 
+#include "engine/core/settings_ranges.h"
 #include "engine/host.h"
 #include "engine/render/board_painter.h"
 
@@ -13,7 +14,7 @@ std::atomic<u32> g_line_dark{0x100800};
 std::atomic<u32> g_colour_grey{0x606063};
 std::atomic<u32> g_colour_ink{0x000003};
 std::atomic<u32> g_image_colour{0xCCCCC8};
-std::atomic<i32> g_highlight_intensity{205};
+std::atomic<i32> g_highlight_intensity{RANGE_HIGHLIGHT.def};
 
 const u32 g_digit_colours[NDIGIT_COLOURS] = {0x000000, 0xFF3939, 0x39FF39, 0x3939FD, 0xFFFF39,
                                              0x39FFFD, 0xFF39FD, 0xFF9C39, 0xBD7BFD};
@@ -53,7 +54,7 @@ u32 colour_sub(u32 a, u32 b) {
 
 void init_board_palette() {
   int intensity = g_highlight_intensity;
-  if (intensity < 130 || intensity > 230) g_highlight_intensity = 205;
+  if (!RANGE_HIGHLIGHT.holds(intensity)) g_highlight_intensity = RANGE_HIGHLIGHT.def;
   u32 base = g_board_colour;
   if (g_edit_mode) {
     g_shade_light = base;

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/marks.h"
 #include "engine/core/path_store.h"
+#include "engine/core/settings_ranges.h"
 #include "engine/core/stopwatch.h"
 #include "engine/core/undo_ring.h"
 #include "engine/host.h"
@@ -217,7 +218,10 @@ void show_step(const char* text, u32 flags, int final_step) {
 
 // ---- Set-up ----------------------------------------------------------------
 
-static int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+// The settings' own ranges lie within what the finders take.
+static_assert(RANGE_PERM_MIN.lo >= FPERM_BUDGET_MIN && RANGE_PERM_MIN.hi <= FPERM_BUDGET_MAX);
+static_assert(RANGE_PERM_MAX.lo >= FPERM_BUDGET_MIN && RANGE_PERM_MAX.hi <= FPERM_BUDGET_MAX);
+static_assert(RANGE_MAX_TRUTHS.hi <= FINDER_MAX_DEPTH + 1);
 
 static void family_enables() {
   g_stage_enable_wings = g_stage_enable_fish = g_stage_enable_als = 0;
@@ -258,8 +262,8 @@ static void finder_settings() {
   g_finder_internal_loops = (opt & SHS_OPT_C) ? 1 : 0;
   g_finder_new_cands_step = (opt & SHS_OPT_CANDS_STEP) ? d.shs_new_cands_step : 0;
   g_finder_new_cands_link = (opt & SHS_OPT_CANDS_LINK) ? d.shs_new_cands_link : 0;
-  g_finder_perm_min = clamp(d.shs_perm_min, FPERM_BUDGET_MIN, FPERM_BUDGET_MAX);
-  g_finder_perm_max = clamp(d.shs_perm_max, FPERM_BUDGET_MIN, FPERM_BUDGET_MAX);
+  g_finder_perm_min = RANGE_PERM_MIN.clamp(d.shs_perm_min);
+  g_finder_perm_max = RANGE_PERM_MAX.clamp(d.shs_perm_max);
   g_fperm_fish_stage = g_fperm_als_stage = 0;
   g_pstep_group_links = (opt & SHS_OPT_A) ? 1 : 0;
   g_pstep_internal_loops = (opt & SHS_OPT_B) ? 1 : 0;
@@ -269,8 +273,9 @@ static void finder_settings() {
   g_solve_ms = 0;
   family_enables();
   bool auto_mode = d.shs_options & SHS_AUTO;
-  g_stage_max_truths = clamp(d.shs_max_truths, 1, FINDER_MAX_DEPTH + 1);
-  g_stage_min_truths = d.shs_min_truths;
+  // A sweep takes at least one truth, whatever the setting's floor.
+  g_stage_max_truths = std::max(1, RANGE_MAX_TRUTHS.clamp(d.shs_max_truths));
+  g_stage_min_truths = std::max(1, RANGE_MIN_TRUTHS.clamp(d.shs_min_truths));
   if (auto_mode) {
     g_finder_truth_sizes = TRUTH_SIZES_AUTO;
     g_finder_truth_exclude = 0;
@@ -278,7 +283,6 @@ static void finder_settings() {
     if (g_active_finder) g_finder_perm_min = DIRECT_AUTO_PERM_MIN;
     g_stage_max_truths = AUTO_MAX_TRUTHS;
   }
-  if (g_stage_min_truths < 1) g_stage_min_truths = 1;
 }
 
 static bool grid_has_marks() {

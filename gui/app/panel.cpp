@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "engine/core/settings_ranges.h"
 #include "engine/engine.h"
 #include "engine/host.h"
 #include "gui/app/bridge.h"
@@ -333,13 +334,16 @@ void VekPanel::OnSyncEvent(wxCommandEvent& event) {
   }
 }
 
+// The slider's 0..100 runs over the whole range of intensities.
+static_assert(RANGE_HIGHLIGHT.hi - RANGE_HIGHLIGHT.lo == 100);
+
 void VekPanel::OnVisibilitySlider(wxScrollEvent& event) {
   (void)event;
   int v = g_visibility_slider->GetValue();
   // The floats are the engine's: written between its frames, never during one.
   with_engine([v] {
     if (g_key_mods & 1) {
-      g_highlight_intensity = v + 130;
+      g_highlight_intensity = v + RANGE_HIGHLIGHT.lo;
       init_board_palette();
     } else if (g_chaos_mode == 1) {
       g_chaos_visibility = (float)v / 100.0f;

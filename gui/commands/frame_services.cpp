@@ -14,6 +14,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/core/settings_ranges.h"
 #include "engine/engine.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
@@ -27,7 +28,7 @@ extern char** environ;
 i32 g_exit_confirmed = 0;
 const char* g_opener_program = "xdg-open";
 
-enum : int { IMAGE_INDEX_MAX = 9999, IMAGE_INDEX_DIGITS = 4, ABOUT_MAX = 1000 };
+enum : int { IMAGE_INDEX_MAX = RANGE_IMAGE_INDEX.hi, IMAGE_INDEX_DIGITS = 4, ABOUT_MAX = 1000 };
 // The help search takes a keyword, not a text.
 enum : int { HELP_WORD_MAX = 64 };
 
@@ -151,7 +152,7 @@ class ImageIndexDialog : public wxNumberEntryDialog {
  public:
   explicit ImageIndexDialog(wxWindow* parent)
       : wxNumberEntryDialog(parent, "Enter Image File Index.\n", "[0 to 9999]", "Image File Index",
-                            g_defs.g_image_index, 0, IMAGE_INDEX_MAX) {
+                            g_defs.g_image_index, RANGE_IMAGE_INDEX.lo, IMAGE_INDEX_MAX) {
     if (m_spinctrl && m_spinctrl->GetHandle())
       gtk_entry_set_max_length(GTK_ENTRY(m_spinctrl->GetHandle()), IMAGE_INDEX_DIGITS);
   }

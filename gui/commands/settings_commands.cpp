@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/core/settings_ranges.h"
 #include "engine/engine.h"
 #include "gui/app/bridge.h"
 #include "gui/app/frame.h"
@@ -17,8 +18,6 @@
 #include "gui/commands/menu_table.h"
 
 i32 g_saved_large_layout = 0;
-
-enum : int { DEFAULT_HIGHLIGHT = 205 };
 
 const SettingsCheck g_settings_checks[SETTINGS_CHECK_COUNT] = {
     {ID_SHOW_SYMBOLS_LEGEND, SW_LAYOUT, LAYOUT_LEGEND, END_REDRAW},
@@ -287,7 +286,7 @@ void apply_default_settings() {
                           LAYOUT_CUSTOM_COLOUR | LAYOUT_VISUALIZER | LAYOUT_SHOW_SOLUTION;
   update_bits(g_layout_opts, LAYOUT_WARN_ERRORS | LAYOUT_AXIS_LABELS, low_cleared);
   set_logic_visibility(1.0f);
-  g_highlight_intensity = DEFAULT_HIGHLIGHT;
+  g_highlight_intensity = RANGE_HIGHLIGHT.def;
   sync_controls_with_options(0);
   update_maker_button();
 }

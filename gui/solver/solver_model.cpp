@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/path_names.h"
 #include "engine/core/path_store.h"
+#include "engine/core/settings_ranges.h"
 #include "engine/core/undo_ring.h"
 #include "engine/files/defs_file.h"
 #include "engine/host.h"
@@ -265,22 +266,24 @@ int parse_field(const char* text) {
 }
 
 static const struct {
-  int id, lo, hi;
+  int id;
+  const SettingRange& range;
 } field_ranges[] = {
-    {FIELD_MIN_TRUTHS, 0, 39}, {FIELD_MAX_TRUTHS, 0, 40}, {FIELD_PERM_MIN, 1, 50},
-    {FIELD_PERM_MAX, 1, 2000}, {FIELD_STEP_CANDS, 1, 5},  {FIELD_LINK_CANDS, 1, 5},
-    {FIELD_DEFER, 10, 50},     {FIELD_PATH_LIMIT, 1, 99},
+    {FIELD_MIN_TRUTHS, RANGE_MIN_TRUTHS},     {FIELD_MAX_TRUTHS, RANGE_MAX_TRUTHS},
+    {FIELD_PERM_MIN, RANGE_PERM_MIN},         {FIELD_PERM_MAX, RANGE_PERM_MAX},
+    {FIELD_STEP_CANDS, RANGE_NEW_CANDS_STEP}, {FIELD_LINK_CANDS, RANGE_NEW_CANDS_LINK},
+    {FIELD_DEFER, RANGE_DEFER},               {FIELD_PATH_LIMIT, RANGE_PATH_LIMIT},
 };
 
 int clamp_field(int id, int value) {
   for (const auto& f : field_ranges)
-    if (f.id == id) return std::clamp(value, f.lo, f.hi);
+    if (f.id == id) return f.range.clamp(value);
   return value;
 }
 
 int field_max_length(int id) {
   for (const auto& f : field_ranges)
-    if (f.id == id) return std::snprintf(nullptr, 0, "%d", f.hi);
+    if (f.id == id) return std::snprintf(nullptr, 0, "%d", f.range.hi);
   return 0;
 }
 
