@@ -233,6 +233,16 @@ class FrameRegions : public ::testing::Test {
     set_box(0, 0, 0, 0);
     std::memset(g_last_region, 0, sizeof g_last_region);
   }
+  // The board's size and place are put back: a later test paints the board
+  // where the engine's start puts it.
+  void TearDown() override {
+    g_board_px = board_px_, g_board_image_size = board_image_size_;
+    g_pan_x = pan_x_, g_pan_y = pan_y_, g_view_x = view_x_, g_view_y = view_y_;
+    g_spinning = spinning_;
+  }
+  const int board_px_ = g_board_px, board_image_size_ = g_board_image_size;
+  const int pan_x_ = g_pan_x, pan_y_ = g_pan_y, view_x_ = g_view_x, view_y_ = g_view_y;
+  const int spinning_ = g_spinning;
   void set_box(int x0, int x1, int y0, int y1) {
     g_select_rect[0] = x0, g_select_rect[1] = x1, g_select_rect[2] = y0, g_select_rect[3] = y1;
   }
