@@ -559,3 +559,22 @@ open_solver_window() {
   xdotool mousemove $((ax + 339)) $((ay + 38)) click 1
   wait_window "Dezoza Ridiz Logic Solver" "${2:-300}"
 }
+
+# colour_box <hex> <max_x> <y0> <y1>: the box "minx miny maxx maxy" of the
+# screen's pixels of one colour right of SOLVER_X and left of max_x, from row
+# y0 to y1; nothing for 20 pixels or fewer.
+colour_box() {
+  import -window root "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$(($4 - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
+    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
+    x = $1 + ox; y = $2 + oy
+    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
+    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
+    END { if (n > 20) print x0, y0, x1, y1 }'
+}
+
+# solver_idle: the solver window at SOLVER_X runs no search: no red "Stop .."
+# button, and its green Find button shows.
+solver_idle() {
+  [ -z "$(colour_box EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(colour_box C8E0CC $((SOLVER_X + 480)) 0 400)" ]
+}

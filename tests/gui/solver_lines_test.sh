@@ -19,31 +19,18 @@ TRUTH_BLUE=0381FF
 click() { xdotool mousemove "$1" "$2" click 1; }
 away() { xdotool mousemove 900 1050; wait_until 10 no_popup; }
 
-# box_of <hex> <max_x> <min_y> <max_y>: "minx miny maxx maxy" of a colour's
-# pixels right of SOLVER_X, from a new screenshot.
-box_of() {
-  import -window root "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$(($4 - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
-    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
-    x = $1 + ox; y = $2 + oy
-    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
-    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
-    END { if (n > 20) print x0, y0, x1, y1 }'
-}
 
 count_colour() {  # count_colour <png> <geometry> <hex>
   convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
 }
 
-# idle: no red "Stop .." button, and the green Find is back.
-idle() { [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; }
 
 # run_button <x> <y>: a search button; true once the search has begun (a
 # short one may end unseen) and ended.
 run_button() {
   click "$1" "$2"
-  wait_until 3 eval '! idle' || true
-  wait_until 120 idle || { echo "no end of the search" >>"$out"; return 1; }
+  wait_until 3 eval '! solver_idle' || true
+  wait_until 120 solver_idle || { echo "no end of the search" >>"$out"; return 1; }
 }
 
 # menu_item <title x> <n>: opens a menu of the solver's bar and clicks its
@@ -136,7 +123,7 @@ session() {
   local solver list f
   solver=$(open_solver_window "$w") || { echo "no solver window" >>"$out"; finish; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
-  wait_until 20 eval 'list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100); f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)
+  wait_until 20 eval 'list=$(colour_box ECF0F4 $((SOLVER_X + 490)) 100 1100); f=$(colour_box C8E0CC $((SOLVER_X + 480)) 0 400)
     [ -n "$list" ] && [ -n "$f" ]' || { echo "no Find button or step list" >>"$out"; finish; return; }
   set -- $list
   OX=$(($1 - 11)) OY=$(($2 - 126)) LX=$(($1 + 60)) TOP=$2

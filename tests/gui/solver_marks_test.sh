@@ -23,20 +23,7 @@ count_colour() {
   convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
 }
 
-# box_of <hex> <max_x> <min_y> <max_y>: "minx miny maxx maxy" of a colour's
-# pixels right of SOLVER_X, from a new screenshot.
-box_of() {
-  import -window root "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$(($4 - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
-    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
-    x = $1 + ox; y = $2 + oy
-    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
-    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
-    END { if (n > 20) print x0, y0, x1, y1 }'
-}
 
-# idle: no red "Stop .." button, and the green Find is back.
-idle() { [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; }
 
 # blue_board: the truth-blue pixels of the board, once it holds still.
 blue_board() {
@@ -114,7 +101,7 @@ find_paths() {
   import -window root "$work/before_find.png"
   click "$fx" "$fy"
   wait_shot 20 "$work/before_find.png" "$work/found.png" "$found" gt 10 || true
-  wait_until 120 idle || echo "no end of the search" >>"$out"
+  wait_until 120 solver_idle || echo "no end of the search" >>"$out"
 }
 
 # first_path: from path 3 of the list, Left twice on the board, each until
@@ -149,11 +136,11 @@ session() {
   keys "$w" F4
   solver=$(open_solver_window "$w") || { echo "no solver window" >>"$out"; finish; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
-  wait_until 20 eval '[ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ] &&
-    [ -n "$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100)" ]' || true
+  wait_until 20 eval '[ -n "$(colour_box C8E0CC $((SOLVER_X + 480)) 0 400)" ] &&
+    [ -n "$(colour_box ECF0F4 $((SOLVER_X + 490)) 100 1100)" ]' || true
   local f list
-  f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)
-  list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100)
+  f=$(colour_box C8E0CC $((SOLVER_X + 480)) 0 400)
+  list=$(colour_box ECF0F4 $((SOLVER_X + 490)) 100 1100)
   [ -n "$f" ] && [ -n "$list" ] || { echo "no Find button or step list" >>"$out"; finish; return; }
   set -- $f
   fx=$((($1 + $3) / 2)) fy=$((($2 + $4) / 2))
@@ -205,7 +192,7 @@ session() {
   import -window root "$work/before_solve.png"
   click $((fx + 209)) "$fy"
   wait_shot 20 "$work/before_solve.png" "$work/solved.png" "$listbox" gt 50 || true
-  wait_until 120 idle || echo "no end of the solve" >>"$out"
+  wait_until 120 solver_idle || echo "no end of the solve" >>"$out"
   click "$lx" $((top + 7 + 15))
   wait_until 20 blue_above 40 || true
   record step2

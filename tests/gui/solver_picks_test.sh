@@ -42,17 +42,6 @@ count_red() {
     awk '$1 > 150 && $2 < 100 && $3 < 100 { n++ } END { print n + 0 }'
 }
 
-# box_of <hex> <max_x> <min_y> <max_y>: "minx miny maxx maxy" of a colour's
-# pixels right of SOLVER_X, from a new screenshot.
-box_of() {
-  import -window root "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$(($4 - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
-    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
-    x = $1 + ox; y = $2 + oy
-    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
-    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
-    END { if (n > 20) print x0, y0, x1, y1 }'
-}
 
 # The main window's copy of the board (Ctrl-C), on one line.
 board_line() {
@@ -87,8 +76,8 @@ open_solver() {
   solver=$(open_solver_window "$w") || return 1
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
   # Its buttons and list are drawn.
-  wait_until 20 eval '[ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ] &&
-    [ -n "$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100)" ]'
+  wait_until 20 eval '[ -n "$(colour_box C8E0CC $((SOLVER_X + 480)) 0 400)" ] &&
+    [ -n "$(colour_box ECF0F4 $((SOLVER_X + 490)) 100 1100)" ]'
 }
 
 # question <label>: records "question <label> yes|no": whether the close
@@ -104,8 +93,6 @@ question() {
   fi
 }
 
-# idle: no red "Stop .." button, and the green Find is back.
-idle() { [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]; }
 
 # run_button <x> <y> <ref.png> <geometry> <n>: a click on a search button,
 # then waits until more than n pixels of the region differ from ref (the
@@ -114,7 +101,7 @@ idle() { [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C
 run_button() {
   click "$1" "$2"
   wait_shot 20 "$3" "$work/run.png" "$4" gt "$5" || true
-  wait_until 120 idle || { echo "no end of the search" >>"$out"; return 1; }
+  wait_until 120 solver_idle || { echo "no end of the search" >>"$out"; return 1; }
 }
 
 # changed <name> <ref.png> <geometry>: records "<name> <pixels>" once the
@@ -137,8 +124,8 @@ session() {
     { echo "no solver window after the question" >>"$out"; finish; return; }
 
   local f list
-  f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)
-  list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100)
+  f=$(colour_box C8E0CC $((SOLVER_X + 480)) 0 400)
+  list=$(colour_box ECF0F4 $((SOLVER_X + 490)) 100 1100)
   [ -n "$f" ] && [ -n "$list" ] || { echo "no Find button or step list" >>"$out"; finish; return; }
   local fx fy lx top bottom
   set -- $f
