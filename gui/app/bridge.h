@@ -38,12 +38,16 @@ void show_engine_busy();
 void note_engine_input();
 void ring_engine_if_input();
 
+// True where this thread may read the engine's state without the lock: the
+// engine waits on a GUI call, or this thread holds the lock already.
+inline bool engine_state_held_here() { return g_serving_engine_call || EngineTryLock::held_here(); }
+
 // Runs fn, a GUI-thread call into the engine, when the engine lock is free
 // (or the engine waits on the GUI, or this thread holds the lock already);
 // otherwise says the engine is busy.
 template <class F>
 bool with_engine(F fn) {
-  if (g_serving_engine_call || EngineTryLock::held_here()) {
+  if (engine_state_held_here()) {
     fn();
     return true;
   }

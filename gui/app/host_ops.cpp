@@ -86,7 +86,7 @@ static int fill_puzzle_list_now(int mode);
 
 int fill_puzzle_list(int mode) {
   return run_on_gui([mode]() -> int {
-    if (g_serving_engine_call || EngineTryLock::held_here()) return fill_puzzle_list_now(mode);
+    if (engine_state_held_here()) return fill_puzzle_list_now(mode);
     if (!engine_calls_waiting()) {
       EngineTryLock lock;
       if (lock.owns()) return fill_puzzle_list_now(mode);

@@ -244,7 +244,7 @@ static EngineCounts s_last_counts;
 void note_engine_counts(const EngineCounts& c) { s_last_counts = c; }
 
 EngineCounts current_engine_counts() {
-  if (g_serving_engine_call || EngineTryLock::held_here()) return take_engine_counts();
+  if (engine_state_held_here()) return take_engine_counts();
   EngineTryLock lock;
   if (lock.owns()) s_last_counts = take_engine_counts();
   return s_last_counts;

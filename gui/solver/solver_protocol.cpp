@@ -57,7 +57,7 @@ void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* tex
 
 // The engine thread holds the lock; the GUI thread may read the engine's
 // state while the engine waits for it or under its own try-lock.
-static bool engine_readable_here() { return !wxThread::IsMain() || g_serving_engine_call || EngineTryLock::held_here(); }
+static bool engine_readable_here() { return !wxThread::IsMain() || engine_state_held_here(); }
 
 static std::shared_ptr<const SolverSnapshot> fresh_snapshot() {
   auto s = std::make_shared<SolverSnapshot>();
