@@ -146,6 +146,37 @@ static bool grid_has_work() {
   return grid->bit_count != 0 && grid->placed_count != NCELLS;
 }
 
+// "Apply Path" under the engine lock: the shown path applied, the step it
+// leads to made the shown one (its grid, no logic yet), and the window told
+// once the lock is let go.
+static void apply_shown_path() {
+  bool applied = false;
+  if (have_path_to_show()) {
+    load_path_display(0);
+    StepPanel& next = g_step_panels[std::clamp(g_step_total, 0, (int)UNDO_SLOTS - 1)];
+    next = StepPanel{};
+    next.step = (i16)g_step_total;
+    for (int k = 0; k < NCANDS; k++) {
+      if ((g_grid[k] & 3) == GRID_LIVE) next.live++;
+      else if ((g_grid[k] & 3) == GRID_PLACED) next.placed++;
+    }
+    g_step_panel = next;
+    g_logic_name[0] = 0;
+    applied = true;
+  }
+  g_shs_list_mark = -1;
+  g_request_b = REQB_REEVALUATE;
+  g_redraw_request = 1;
+  wxTheApp->CallAfter([applied] {
+    if (D_POP* w = g_shs_live_window) w->PathApplied(applied);
+  });
+}
+
+void D_POP::PathApplied(bool applied) {
+  m_doc.path_line_count = 0;
+  if (applied) UpdateDisplay(SHS_UPDATE_PATH_SHOWN, 0);
+}
+
 void D_POP::OnLeftDown(wxMouseEvent& event) {
   wxObject* o = event.GetEventObject();
   if (o == m_exitButton) {
@@ -178,33 +209,11 @@ void D_POP::OnLeftDown(wxMouseEvent& event) {
         g_stop_request = 1;
       }
     } else if (o == m_applyButton && m_applyButton->IsEnabled()) {
-      bool applied = false;
-      const bool ok = with_engine([&applied] {
-        if (!have_path_to_show()) return;
-        load_path_display(0);
-        // The step the path leads to, now the shown one: the grid it left,
-        // no logic yet.
-        StepPanel& next = g_step_panels[std::clamp(g_step_total, 0, (int)UNDO_SLOTS - 1)];
-        next = StepPanel{};
-        next.step = (i16)g_step_total;
-        for (int k = 0; k < NCANDS; k++) {
-          if ((g_grid[k] & 3) == GRID_LIVE) next.live++;
-          else if ((g_grid[k] & 3) == GRID_PLACED) next.placed++;
-        }
-        g_step_panel = next;
-        g_logic_name[0] = 0;
-        applied = true;
-      });
-      if (!ok) {
-        ShowBusy();
-      } else {
-        g_shs_list_mark = -1;
-        SetSearchRunning(1, 0);
-        g_request_b = REQB_REEVALUATE;
-        m_doc.path_line_count = 0;
-        g_redraw_request = 1;
-        if (applied) UpdateDisplay(SHS_UPDATE_PATH_SHOWN, 0);
-      }
+      // The button goes grey at once, so that a second press waits for the
+      // next path; a press while the engine ends a pass is done when it
+      // lets go of the lock.
+      SetSearchRunning(1, 0);
+      engine_call_in_order(apply_shown_path);
     }
   }
   event.Skip();

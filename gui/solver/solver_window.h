@@ -178,6 +178,8 @@ class D_POP : public wxFrame {
   void ShowSearchTime();
   void PrintSolution();
   void SelectListLine(int pos);
+  // The list after "Apply Path" ran.
+  void PathApplied(bool applied);
   // Commands.
   void OnButton(wxCommandEvent& event);
   void OnMenu(wxCommandEvent& event);
