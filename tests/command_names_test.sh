@@ -20,7 +20,7 @@ check() {
     fi
   }
   rows=$(grep -nE 'EVT_[A-Z_]+\( *[0-9]|EVT_[A-Z_]+\( *[A-Za-z_]+ *, *[0-9]' \
-    "$src/gui/commands/frame_events.inc" "$src/gui/app/frame.cpp" "$src/gui/app/panel.cpp" \
+    "$src/gui/frame/frame_events.inc" "$src/gui/app/frame.cpp" "$src/gui/app/panel.cpp" \
     "$src/gui/solver/solver_window.cpp" 2>/dev/null)
   report "$rows" "event-table rows with a numeric id:"
   cases=$(grep -nE 'case +[0-9]+ *:|[Ii]d\(?\)? *[!=]= *[0-9]' \
@@ -41,7 +41,7 @@ self_test() {
   trap 'rm -rf "$dir"' EXIT
   mkdir -p "$dir/gui/commands" "$dir/gui/app" "$dir/gui/solver" "$dir/engine"
   good() {
-    printf '  EVT_MENU(ID_STOP, F::On)\n  EVT_MENU_RANGE(ID_A, ID_B, F::On)\n' > "$dir/gui/commands/frame_events.inc"
+    printf '  EVT_MENU(ID_STOP, F::On)\n  EVT_MENU_RANGE(ID_A, ID_B, F::On)\n' > "$dir/gui/frame/frame_events.inc"
     printf '  EVT_BUTTON(ID_PREV, F::On)\n' > "$dir/gui/app/frame.cpp"
     printf '  EVT_MENU(ID_SHS_PRINT, D::On)\n' > "$dir/gui/solver/solver_window.cpp"
     printf '    case ID_STOP:\n  if (id == ID_UNDO) x();\n' > "$dir/gui/commands/dispatcher.cpp"
@@ -51,8 +51,8 @@ self_test() {
   }
   good
   check "$dir" >/dev/null || { echo "self-test: a tree with names fails"; exit 1; }
-  for b in "gui/commands/frame_events.inc|  EVT_MENU(17, F::On)" \
-           "gui/commands/frame_events.inc|  EVT_MENU_RANGE(ID_A, 27, F::On)" \
+  for b in "gui/frame/frame_events.inc|  EVT_MENU(17, F::On)" \
+           "gui/frame/frame_events.inc|  EVT_MENU_RANGE(ID_A, 27, F::On)" \
            "gui/app/frame.cpp|  EVT_COMMAND_RANGE(7777, 7787, wxEVT_BUTTON, F::On)" \
            "gui/solver/solver_window.cpp|  EVT_MENU(3341, D::On)" \
            "gui/commands/dispatcher.cpp|    case 245:" \

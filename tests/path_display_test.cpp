@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "gui/app/layout_metrics.h"
+#include "gui/panel/layout_metrics.h"
 #include "headless/headless_host.h"
 #include "tests/board_fixture.h"
 

@@ -17,17 +17,18 @@
 #include "engine/engine.h"
 #include "engine/host.h"
 #include "engine/loop/command_loop.h"
-#include "gui/app/bridge.h"
-#include "gui/app/engine_thread.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
-#include "gui/app/resources.h"
+#include "gui/bridge/bridge.h"
+#include "gui/bridge/engine_thread.h"
+#include "gui/frame/frame.h"
+#include "gui/panel/panel.h"
+#include "gui/frame/resources.h"
 #include "gui/commands/dispatcher.h"
+#include "gui/commands/frame_commands.h"
 #include "gui/commands/menu_table.h"
+#include "gui/explorer/explorer.h"
 #include "gui/navigator/navigator.h"
+#include "gui/solver/solver_window.h"
 
-char g_library_root[ROOT_PATH_SIZE];
-char g_puzzle_root[PUZZLE_ROOT_SIZE];
 
 BEGIN_EVENT_TABLE(MyApp, wxApp)
   EVT_KEY_DOWN(MyApp::OnKeyDown)
@@ -221,6 +222,9 @@ static void make_filter_buttons(VekPanel* panel) {
 bool MyApp::OnInit() {
   load_style_sheet();
   nav_install();
+  solver_install();
+  commands_install();
+  explorer_install();
   find_home_dir();
   if (!load_defs()) fail_startup(7);
   m_defs_loaded = true;
@@ -273,6 +277,7 @@ bool MyApp::OnInit() {
   s_signal_timer->Start(SIGNAL_POLL_MS);
   catch_close_signals();
   restart_engine_thread();
+  frame->Raise();
   frame->Show(true);
   m_panel.load()->Refresh(true);
   frame->Refresh(true);

@@ -4,6 +4,7 @@
 #include <wx/wx.h>
 
 #include "engine/core/types.h"
+#include "gui/frame/tool_windows.h"
 
 class MyApp : public wxApp {
  public:
@@ -30,15 +31,11 @@ class MyApp : public wxApp {
 DECLARE_APP(MyApp)
 
 enum : int {
-  ROOT_PATH_SIZE = 300,
-  PUZZLE_ROOT_SIZE = 320,
   SIGNAL_TIMER_ID = 7990,
   // How often the GUI thread looks for a caught close signal.
   SIGNAL_POLL_MS = 100,
 };
 
-extern char g_library_root[ROOT_PATH_SIZE];
-extern char g_puzzle_root[PUZZLE_ROOT_SIZE];
 
 // Clamps a saved frame position to the screen (each coordinate at least 0,
 // at most the screen size - 40).

@@ -17,9 +17,9 @@
 #include "engine/host.h"
 #include "engine/files/image_export.h"
 #include "engine/render/view_handover.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
-#include "gui/commands/control_state.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/frame/control_state.h"
 
 // Stands in until the board input's own block lands: the key handlers do not
 // fill the mailbox yet, so there is nothing more to block.

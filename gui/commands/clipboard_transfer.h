@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/types.h"
+#include "gui/panel/board_input.h"
 
 class wxWindow;
 
@@ -14,17 +15,6 @@ enum : int { PASTE_TEXT_MAX = 2998, IMAGE_NAME_MAX = 199 };
 enum : int { CASE_NUMBER_LAST = 1000000, CASE_NUMBER_DIGITS = 7 };
 // A save waits at most this long for the engine lock.
 enum : int { IMAGE_LOCK_TRIES = 50, IMAGE_LOCK_WAIT_MS = 4 };
-// save_grid_image flags: the image type in bits 0-3 (the last region again,
-// the board, the board with a border, the selection box, which becomes the
-// last region), and a movie frame saved without a dialog.
-enum : int {
-  IMAGE_LAST_REGION = 1,
-  IMAGE_BOARD = 2,
-  IMAGE_BOARD_BORDER = 3,
-  IMAGE_SELECTED_REGION = 4,
-  IMAGE_TYPE_MASK = 0xF,
-  IMAGE_MOVIE_FRAME = 0x1000,
-};
 
 // Mode 1 the 81-digit puzzle, 2 the pencil-mark grid, 3 both. Returns 0.
 int copy_puzzle_to_clipboard(int mode);

@@ -5,8 +5,9 @@
 #include <wx/wx.h>
 
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/commands/frame_commands.h"
 #include "gui/commands/menu_table.h"
 
 void fill_colour_data(wxColourData& data) {
@@ -24,11 +25,11 @@ bool store_board_base_colour(u8 r, u8 g, u8 b) {
   return true;
 }
 
-void VekFrame::OnChooseColour(wxCommandEvent& event) {
+void on_choose_colour(VekFrame& frame, wxCommandEvent& event) {
   if (event.GetId() != ID_CUSTOM_GRID_COLOUR) return;
   wxColourData data;
   fill_colour_data(data);
-  wxColourDialog dialog(this, &data);
+  wxColourDialog dialog(&frame, &data);
   dialog.SetTitle("Set Board/Cube Base Color");
   if (dialog.ShowModal() != wxID_OK) return;
   const wxColour c = dialog.GetColourData().GetColour();
@@ -105,7 +106,7 @@ class ContextHelpMode : public wxEvtHandler {
 };
 bool ContextHelpMode::s_running = false;
 
-void VekFrame::OnContextHelp(wxCommandEvent& event) {
+void on_context_help(VekFrame& frame, wxCommandEvent& event) {
   (void)event;
-  ContextHelpMode::start(this);
+  ContextHelpMode::start(&frame);
 }

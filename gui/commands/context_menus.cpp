@@ -7,13 +7,12 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "gui/app/board_input.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
+#include "gui/panel/board_input.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
 #include "engine/loop/board_input.h"
-#include "gui/app/status_bar.h"
+#include "gui/frame/status_bar.h"
 
-i32 g_menu_open = 0;
 
 BEGIN_EVENT_TABLE(SxMenu, wxMenu)
   EVT_MENU_HIGHLIGHT_ALL(SxMenu::OnMenuHighlight)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/types.h"
+#include "gui/frame/status_bar.h"
 
 class SxMenu : public wxMenu {
  public:
@@ -25,8 +26,6 @@ class SxMenu : public wxMenu {
   DECLARE_EVENT_TABLE()
 };
 
-// 1 while a pop-up is open.
-extern i32 g_menu_open;
 
 // One built pop-up: the main menu with its title and the submenus it holds;
 // the menus it does not hold are released by destroy_popup.

@@ -4,38 +4,17 @@
 #include <wx/wx.h>
 
 #include "engine/engine.h"
-#include "gui/app/app.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/commands/frame_commands.h"
 #include "engine/core/transforms.h"
 #include "engine/loop/board_input.h"
 #include "gui/commands/clipboard_transfer.h"
-#include "gui/commands/control_state.h"
+#include "gui/frame/control_state.h"
 #include "gui/commands/file_commands.h"
 #include "gui/commands/frame_services.h"
 #include "gui/commands/menu_table.h"
-#include "gui/explorer/explorer.h"
-#include "gui/solver/solver_window.h"
 
-wxWindow* g_solver_window = nullptr;
-i32 g_solver_raised = 0;
-wxWindow* g_nav_frame = nullptr;
-std::atomic<i32> g_nav_open{0};
-wxWindow* g_pfe_frame = nullptr;
-i32 g_pfe_state = PFE_CLOSED;
-i32 g_pfe_library_mode = 0;
-i32 g_pfe_two_panes = 0;
-char g_pfe_roots[2][PFE_ROOT_SIZE];
-static_assert((int)PFE_ROOT_SIZE >= (int)PUZZLE_ROOT_SIZE && (int)PFE_ROOT_SIZE >= (int)ROOT_PATH_SIZE);
-
-wxWindow* (*g_make_solver_window)(wxWindow* parent) = make_solver_window;
-wxWindow* (*g_make_explorer)(wxWindow* parent) = make_explorer;
-wxWindow* (*g_make_navigator)(wxWindow* parent) = nullptr;
-void (*g_solver_refresh_settings)() = nullptr;
-void (*g_solver_apply_interface_level)() = nullptr;
-void (*g_solver_discard_kept)() = nullptr;
-bool (*g_build_solver_ahead)(wxWindow* parent) = build_solver_window_ahead;
-void (*g_nav_update_controls)() = nullptr;
 
 enum : int { WORD_A = 0, WORD_B = 1 };
 
@@ -209,17 +188,17 @@ void end_frame_command() {
   if (g_main_frame) g_main_frame->SetFocus();
 }
 
-void VekFrame::OnCommand(wxCommandEvent& event) {
+void on_frame_command(VekFrame& frame, wxCommandEvent& event) {
   if (!g_engine_ready) return;
   run_frame_command(event.GetId());
   end_frame_command();
 }
 
-void VekFrame::OnFileCommand(wxCommandEvent& event) {
+void on_file_command(VekFrame& frame, wxCommandEvent& event) {
   if (event.GetId() == ID_BUTTON_LOAD_FILE) {
     if (wxWindow* w = wxDynamicCast(event.GetEventObject(), wxWindow)) w->Refresh();
   }
-  puzzle_file_command(this, event.GetId(), 0);
+  puzzle_file_command(&frame, event.GetId(), 0);
   if (g_main_frame) g_main_frame->SetFocus();
 }
 
@@ -245,10 +224,10 @@ void raise_explorer(wxWindow* parent, int wanted_mode) {
   wxMessageBox(texts[g_pfe_state - 1], "Switch Windows", wxOK, parent);
 }
 
-void VekFrame::OnExplorer(wxCommandEvent& event) {
+void on_explorer(VekFrame& frame, wxCommandEvent& event) {
   const int id = event.GetId();
   if (g_pfe_state == PFE_CLOSED && g_cur_case == -1) {
-    wxMessageBox("Please save the current puzzle first", "Explorer", wxOK | wxICON_ERROR, this);
+    wxMessageBox("Please save the current puzzle first", "Explorer", wxOK | wxICON_ERROR, &frame);
     return;
   }
   const int mode = id == ID_METHODS_SEARCH         ? PFE_SAMPLES
@@ -260,11 +239,11 @@ void VekFrame::OnExplorer(wxCommandEvent& event) {
     return;
   }
   if (g_pfe_state != PFE_CLOSED) {
-    raise_explorer(this, mode);
+    raise_explorer(&frame, mode);
     return;
   }
   if (!g_make_explorer) {
-    make_tool_window(nullptr, this, "Puzzle File Explorer");
+    make_tool_window(nullptr, &frame, "Puzzle File Explorer");
     return;
   }
   const char* left = mode == PFE_SAMPLES ? g_library_root : g_puzzle_root;
@@ -282,7 +261,7 @@ void VekFrame::OnExplorer(wxCommandEvent& event) {
   }
   enable_puzzle_save_items(0);
   if (g_puzzle_combo) g_puzzle_combo->Enable(false);
-  g_pfe_frame = g_make_explorer(this);
+  g_pfe_frame = g_make_explorer(&frame);
 }
 
 void finish_explorer_session(int restore) {
@@ -307,21 +286,21 @@ void finish_explorer_session(int restore) {
   });
 }
 
-void VekFrame::OnChaoticSearch(wxCommandEvent& event) {
+void on_chaotic_search(VekFrame& frame, wxCommandEvent& event) {
   (void)event;
   if (g_nav_open) {
     if (g_nav_frame) g_nav_frame->Raise();
     return;
   }
   if (!g_make_navigator) {
-    make_tool_window(nullptr, this, "QUELT Chaotic Search Navigator");
+    make_tool_window(nullptr, &frame, "QUELT Chaotic Search Navigator");
     return;
   }
   g_nav_open = 1;
-  g_nav_frame = g_make_navigator(this);
+  g_nav_frame = g_make_navigator(&frame);
 }
 
-void VekFrame::OnSolverWindow(wxCommandEvent& event) {
+void on_solver_window(VekFrame& frame, wxCommandEvent& event) {
   (void)event;
   if (g_solver_open && g_solver_window) {
     if (g_solver_raised == 1) {
@@ -334,5 +313,5 @@ void VekFrame::OnSolverWindow(wxCommandEvent& event) {
     }
     return;
   }
-  g_solver_window = make_tool_window(g_make_solver_window, this, "Solver window");
+  g_solver_window = make_tool_window(g_make_solver_window, &frame, "Solver window");
 }

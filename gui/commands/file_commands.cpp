@@ -8,10 +8,10 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
 #include "engine/core/selection.h"
-#include "gui/commands/control_state.h"
+#include "gui/frame/control_state.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/commands/file_picker.h"
 #include "gui/commands/menu_table.h"

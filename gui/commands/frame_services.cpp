@@ -16,24 +16,20 @@
 
 #include "engine/core/settings_ranges.h"
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
-#include "gui/app/status_bar.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/panel/panel.h"
+#include "gui/frame/status_bar.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/commands/menu_table.h"
 
 extern char** environ;
 
-i32 g_exit_confirmed = 0;
 const char* g_opener_program = "xdg-open";
 
 enum : int { IMAGE_INDEX_MAX = RANGE_IMAGE_INDEX.hi, IMAGE_INDEX_DIGITS = 4, ABOUT_MAX = 1000 };
 // The help search takes a keyword, not a text.
 enum : int { HELP_WORD_MAX = 64 };
-
-static const char ABANDON_TEXT[] = "\nAbandon Changes?             \n";
-static const char ABANDON_CAPTION[] = "Exit Quelt...";
 
 bool spawn_opener(const char* program, const std::string& argument) {
   char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument.c_str()), nullptr};
@@ -90,6 +86,8 @@ int open_help_page(const std::string& page, const std::string& anchor) {
   return 1;
 }
 
+bool open_url_in_browser(const char* url) { return spawn_opener(g_opener_program, url); }
+
 int open_puzzle_url_checked() {
   char url[PUZZLE_URL_SIZE] = {0};
   if (!with_engine([&url] { std::memcpy(url, g_puzzle_url, sizeof url - 1); })) return 0;
@@ -100,7 +98,7 @@ int open_puzzle_url_checked() {
   return open_url_in_browser(url) ? 1 : 0;
 }
 
-void VekFrame::OnHelp(wxCommandEvent& event) {
+void on_help(VekFrame& frame, wxCommandEvent& event) {
   const char* anchor = nullptr;
   switch (event.GetId()) {
     case ID_HELP_CONTENTS: anchor = ""; break;
@@ -109,7 +107,7 @@ void VekFrame::OnHelp(wxCommandEvent& event) {
     case ID_HELP_TUTORIALS: anchor = "Tutorial"; break;
     case ID_HELP_ON_SUDOKU: anchor = "sudoku"; break;
     case ID_HELP_SEARCH: {
-      wxTextEntryDialog dialog(this, "Search for?", "Search help for keyword", "", wxOK | wxCANCEL | wxCENTRE);
+      wxTextEntryDialog dialog(&frame, "Search for?", "Search help for keyword", "", wxOK | wxCANCEL | wxCENTRE);
       dialog.SetMaxLength(HELP_WORD_MAX);
       const wxString word = dialog.ShowModal() == wxID_OK ? dialog.GetValue() : wxString();
       if (!word.empty()) open_help_page("contents.htm", "");
@@ -141,9 +139,9 @@ void choose_image_directory(wxWindow* parent) {
   pick_image_directory(parent, "No Image Directory Set!\n\n Please choose a directory for images.");
 }
 
-void VekFrame::OnSetImageDirectory(wxCommandEvent& event) {
+void on_set_image_directory(VekFrame& frame, wxCommandEvent& event) {
   (void)event;
-  pick_image_directory(this, "Select Image File Directory");
+  pick_image_directory(&frame, "Select Image File Directory");
 }
 
 // The number dialog with its field held to the digits of the largest index
@@ -158,13 +156,13 @@ class ImageIndexDialog : public wxNumberEntryDialog {
   }
 };
 
-void VekFrame::OnSetImageIndex(wxCommandEvent& event) {
+void on_set_image_index(VekFrame& frame, wxCommandEvent& event) {
   (void)event;
-  ImageIndexDialog dialog(this);
+  ImageIndexDialog dialog(&frame);
   if (dialog.ShowModal() == wxID_OK) g_defs.g_image_index = (u16)dialog.GetValue();
 }
 
-void VekFrame::OnAbout(wxCommandEvent& event) {
+void on_about(VekFrame& frame, wxCommandEvent& event) {
   (void)event;
   char text[ABOUT_MAX];
   char version[100];
@@ -174,7 +172,7 @@ void VekFrame::OnAbout(wxCommandEvent& event) {
                 "Load or paste a puzzle, mark truths and links on the board, and let the\n"
                 "engine find, step through and name the logic that solves it.",
                 version);
-  wxMessageBox(wxString::FromUTF8(text), "About Quelt Cube", wxOK, this);
+  wxMessageBox(wxString::FromUTF8(text), "About Quelt Cube", wxOK, &frame);
 }
 
 void show_not_implemented() {
@@ -182,92 +180,12 @@ void show_not_implemented() {
   if (panel && panel->m_log) panel->m_log->AppendText("Quelt command not implemented.\n");
 }
 
-bool close_would_lose_changes() {
-  return g_undo_depth != g_undo_depth_saved || g_cur_case == -1;
-}
 
-static bool abandon_changes(wxWindow* parent) {
-  wxMessageDialog dialog(parent, ABANDON_TEXT, ABANDON_CAPTION, wxOK | wxCANCEL);
-  return dialog.ShowModal() == wxID_OK;
-}
 
-void VekFrame::OnExit(wxCommandEvent& event) {
+void on_exit(VekFrame& frame, wxCommandEvent& event) {
   (void)event;
-  if ((g_undo_depth != 0 || g_cur_case == -1) && !abandon_changes(this)) return;
+  if ((g_undo_depth != 0 || g_cur_case == -1) && !abandon_changes(&frame)) return;
   g_exit_confirmed = 1;
-  Close(true);
+  frame.Close(true);
 }
 
-static void close_tool_window(wxWindow*& window) {
-  wxWindow* w = window;
-  window = nullptr;
-  if (w) w->Close(true);
-}
-
-void VekFrame::OnClose(wxCloseEvent& event) {
-  if (!g_exit_confirmed && close_would_lose_changes() && !abandon_changes(this)) {
-    std::printf("Not OK to close warning\n");
-    std::fflush(stdout);
-    if (event.CanVeto()) {
-      event.Veto();
-      return;
-    }
-  }
-  if (!IsIconized()) {
-    wxPoint p = GetPosition();
-    store_frame_position(p.x, p.y);
-  }
-  if (wxTheClipboard) wxTheClipboard->Flush();
-  if (g_pfe_state != PFE_CLOSED) {
-    g_pfe_state = PFE_CLOSED;
-    close_tool_window(g_pfe_frame);
-  }
-  if (g_nav_open) {
-    g_nav_open = 0;
-    close_tool_window(g_nav_frame);
-  }
-  if (g_solver_open) {
-    g_solver_open = 0;
-    close_tool_window(g_solver_window);
-  }
-  if (g_solver_discard_kept) g_solver_discard_kept();
-  if (g_puzzle_combo) {
-    wxEvtHandler* h = g_puzzle_combo->PopEventHandler();
-    delete h;
-  }
-  if (GetEventHandler() != this) {
-    wxEvtHandler* h = PopEventHandler();
-    delete h;
-  }
-  // The cooperative stop and bounded join; the settings files follow when
-  // the application object goes.
-  rabcode(2);
-  Destroy();
-}
-
-void VekFrame::OnMaximize(wxMaximizeEvent& event) {
-  (void)event;
-  g_frame_layout_state |= FRAME_MAXIMISED;
-  if (g_interface_level == INTERFACE_SIMPLE) g_layout_opts.fetch_or(LAYOUT_LARGE);
-  else g_layout_opts.fetch_xor(LAYOUT_LARGE);
-  relayout_frame(0);
-}
-
-void VekFrame::OnSize(wxSizeEvent& event) {
-  if (g_frame_layout_state == 0) {
-    event.Skip();
-    return;
-  }
-  if (g_frame_layout_state & FRAME_RELAYOUT) return;
-  if (g_frame_layout_state & FRAME_ICONISED) {
-    g_frame_layout_state &= ~FRAME_ICONISED;
-    relayout_frame(0);
-    return;
-  }
-  // Restored from maximised, the window manager gives back the frame's size
-  // from before, which is the other layout's: the frame takes this one's.
-  if ((g_frame_layout_state & FRAME_MAXIMISED) && !IsMaximized()) {
-    g_frame_layout_state &= ~FRAME_MAXIMISED;
-    relayout_frame(0);
-  }
-}

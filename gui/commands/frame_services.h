@@ -1,6 +1,6 @@
-// Frame services that are not engine commands: maximise and size, help pages
-// and the puzzle's URL through the desktop opener, image settings, About, and
-// the exit and close sequence.
+// Frame services that are not engine commands: help pages and the puzzle's
+// URL through the desktop opener, image settings, About and "Exit", and the
+// frame's handlers of those commands.
 #pragma once
 #include <string>
 
@@ -8,17 +8,6 @@
 
 class wxWindow;
 
-// Bit 0x1 after the engine's first layout, 0x2 after an iconise, 0x4 while
-// relayout_frame runs, 0x8 while the window manager keeps the frame maximised.
-enum : int {
-  FRAME_LAID_OUT = 0x1,
-  FRAME_ICONISED = 0x2,
-  FRAME_RELAYOUT = 0x4,
-  FRAME_MAXIMISED = 0x8
-};
-extern int g_frame_layout_state;
-// Set once "Exit" has been confirmed.
-extern i32 g_exit_confirmed;
 // The desktop opener; a test may point it at a fake.
 extern const char* g_opener_program;
 
@@ -35,10 +24,17 @@ int open_puzzle_url_checked();
 // Starts program with one argument, without a shell; reaps it off the GUI
 // thread. True when it started.
 bool spawn_opener(const char* program, const std::string& argument);
+// Opens url with the desktop opener; true when it started.
+bool open_url_in_browser(const char* url);
 void choose_image_directory(wxWindow* parent);
 // Stores a chosen image directory unless its UTF-8 path does not fit.
 bool store_image_dir(const std::string& utf8_path);
-// True when closing would lose work: changes since the last save, or a
-// puzzle that is not from the file.
-bool close_would_lose_changes();
 void show_not_implemented();
+
+class VekFrame;
+class wxCommandEvent;
+void on_help(VekFrame& frame, wxCommandEvent& event);
+void on_set_image_directory(VekFrame& frame, wxCommandEvent& event);
+void on_set_image_index(VekFrame& frame, wxCommandEvent& event);
+void on_about(VekFrame& frame, wxCommandEvent& event);
+void on_exit(VekFrame& frame, wxCommandEvent& event);

@@ -7,14 +7,15 @@
 
 #include "engine/core/settings_ranges.h"
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/commands/frame_commands.h"
+#include "gui/panel/panel.h"
 #include "engine/core/selection.h"
-#include "gui/app/puzzle_list.h"
-#include "gui/commands/control_state.h"
+#include "gui/frame/puzzle_list.h"
+#include "gui/frame/control_state.h"
 #include "gui/commands/dispatcher.h"
-#include "gui/commands/menu_sync.h"
+#include "gui/frame/menu_sync.h"
 #include "gui/commands/menu_table.h"
 
 i32 g_saved_large_layout = 0;
@@ -273,7 +274,7 @@ void finish_settings_command(SettingsEnding ending) {
   if (g_main_frame) g_main_frame->SetFocus();
 }
 
-void VekFrame::OnSettingsCommand(wxCommandEvent& event) {
+void on_settings_command(VekFrame& frame, wxCommandEvent& event) {
   const int id = event.GetId();
   finish_settings_command(run_settings_command(id, menu_is_checked(id)));
 }

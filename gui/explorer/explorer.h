@@ -145,6 +145,8 @@ extern wxButton* g_pfe_restore_button;
 
 // Creates and shows the explorer (the dispatcher's hook).
 wxWindow* make_explorer(wxWindow* parent);
+// Fills the frame's hook that makes the explorer.
+void explorer_install();
 void pfe_select_pane(int pane);
 // Places "Keep and Exit" and "Exit and Restore" side by side, each as wide
 // as its label needs.

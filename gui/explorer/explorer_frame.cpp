@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "gui/app/resources.h"
-#include "gui/app/app.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
-#include "gui/app/tool_placement.h"
+#include "gui/frame/resources.h"
+#include "gui/frame/tool_windows.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/frame/tool_placement.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/commands/file_commands.h"
 #include "gui/explorer/explorer.h"
@@ -369,6 +369,8 @@ void D_POP5::OnCommand(wxCommandEvent& event) {
   }
   std::fflush(stdout);
 }
+
+void explorer_install() { g_make_explorer = make_explorer; }
 
 wxWindow* make_explorer(wxWindow* parent) {
   D_POP5* f = new D_POP5(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
-#include "gui/commands/control_state.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/control_state.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/explorer/explorer.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
+#include "gui/bridge/bridge.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/explorer/explorer.h"
 

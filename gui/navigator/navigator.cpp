@@ -10,8 +10,8 @@
 
 #include "engine/core/set_names.h"
 #include "engine/search/chaos_settings.h"
-#include "gui/app/frame.h"
-#include "gui/app/tool_placement.h"
+#include "gui/frame/frame.h"
+#include "gui/frame/tool_placement.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/navigator/nav_rules.h"
 

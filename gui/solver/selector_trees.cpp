@@ -5,7 +5,7 @@
 #include <wx/wx.h>
 
 #include "engine/engine.h"
-#include "gui/app/resources.h"
+#include "gui/frame/resources.h"
 #include "gui/solver/solver_window.h"
 
 void ensure_ico_handler();

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
+#include "gui/bridge/bridge.h"
 #include "gui/solver/solver_window_parts.h"
 
 void D_POP::OnButton(wxCommandEvent& event) {

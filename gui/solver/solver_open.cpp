@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
-#include "gui/app/tool_placement.h"
-#include "gui/commands/control_state.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/frame/tool_placement.h"
+#include "gui/frame/control_state.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/solver/solver_window_parts.h"
 
@@ -313,6 +313,11 @@ bool build_solver_window_ahead(wxWindow* parent) {
   }
   s_kept = w;
   return true;
+}
+
+void solver_install() {
+  g_make_solver_window = make_solver_window;
+  g_build_solver_ahead = build_solver_window_ahead;
 }
 
 wxWindow* make_solver_window(wxWindow* parent) {

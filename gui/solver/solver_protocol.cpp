@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
+#include "gui/bridge/bridge.h"
 #include "gui/solver/solver_window_parts.h"
 
 // The engine posts to this handler, which lives for the rest of the run; it

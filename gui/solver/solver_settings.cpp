@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "gui/app/frame.h"
+#include "gui/frame/frame.h"
 #include "gui/commands/menu_table.h"
 #include "gui/solver/solver_window_parts.h"
 

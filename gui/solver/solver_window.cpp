@@ -1,6 +1,6 @@
 // The solver window's construction and layout: the event tables, the controls
 // and the parts built after the first paint, sizing and the interface level.
-#include "gui/app/resources.h"
+#include "gui/frame/resources.h"
 #include "gui/solver/solver_window.h"
 
 #include <gtk/gtk.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "gui/app/frame.h"
+#include "gui/frame/frame.h"
 #include "gui/solver/solver_window_parts.h"
 
 const wxEventType EVT_SHS_REFRESH = wxNewEventType();

@@ -253,6 +253,8 @@ void discard_kept_solver_window();
 // the solver state stay as they were. False when the engine was busy and
 // nothing was built: a later call tries again.
 bool build_solver_window_ahead(wxWindow* parent);
+// Fills the frame's hooks that make the solver window.
+void solver_install();
 // Posts a notice of kind SHS_REFRESH, SHS_RUN_STATE or SHS_LINK_STATUS with
 // payload to target; other kinds post nothing.
 void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* text);

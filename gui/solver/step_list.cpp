@@ -3,7 +3,7 @@
 #include <wx/wx.h>
 
 #include "engine/engine.h"
-#include "gui/app/bridge.h"
+#include "gui/bridge/bridge.h"
 #include "gui/solver/solver_window_parts.h"
 
 static long g_list_insertion_saved = 0;

@@ -18,14 +18,17 @@
 #include "engine/engine.h"
 #include "engine/host.h"
 #include "gui/app/app.h"
-#include "gui/app/bridge.h"
-#include "gui/app/engine_thread.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
-#include "gui/app/resources.h"
+#include "gui/bridge/bridge.h"
+#include "gui/bridge/engine_thread.h"
+#include "gui/frame/frame.h"
+#include "gui/panel/panel.h"
+#include "gui/frame/resources.h"
 #include "gui/commands/clipboard_transfer.h"
-#include "gui/commands/control_state.h"
+#include "gui/frame/control_state.h"
 #include "gui/commands/dispatcher.h"
+#include "gui/commands/frame_commands.h"
+#include "gui/explorer/explorer.h"
+#include "gui/solver/solver_window.h"
 #include <wx/clipbrd.h>
 
 IMPLEMENT_APP_NO_MAIN(MyApp)
@@ -567,6 +570,7 @@ TEST(EngineThread, ALeftOverEngineNeverReachesADestroyedPanel) {
   wxFrame* scratch = new wxFrame(nullptr, wxID_ANY, "scratch");
   VekPanel* panel = new VekPanel(scratch, 0, 0, 200, 200);
   ASSERT_EQ(m_panel.load(), panel);
+  ASSERT_EQ(g_engine_event_target.load(), panel);
   testing::internal::CaptureStdout();
   std::atomic<bool> stop{false};
   std::atomic<int> rounds{0};
@@ -581,6 +585,7 @@ TEST(EngineThread, ALeftOverEngineNeverReachesADestroyedPanel) {
   while (rounds < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   delete panel;  // as the frame's destruction does, while the engine runs on
   EXPECT_EQ(m_panel.load(), nullptr);
+  EXPECT_EQ(g_engine_event_target.load(), nullptr);
   EXPECT_EQ(g_visibility_slider, nullptr);
   int after = rounds;
   while (rounds < after + 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -590,6 +595,7 @@ TEST(EngineThread, ALeftOverEngineNeverReachesADestroyedPanel) {
   EXPECT_NE(out.find(">Log: m_panel->m_log is null"), std::string::npos);
   scratch->Destroy();
   m_panel = main_panel;
+  g_engine_event_target = main_panel;
   g_visibility_slider = main_slider;
   g_visibility_caption = main_caption;
   g_log_caption = main_log_caption;
@@ -704,6 +710,10 @@ int main(int argc, char** argv) {
   s_loop = &loop;
   wxEventLoopActivator activate(&loop);
   load_toolbar_bitmaps();
+  // The hooks the program's start fills.
+  commands_install();
+  solver_install();
+  explorer_install();
   g_main_frame = new VekFrame(nullptr, "Quelt Linux ", wxPoint(0, 0), wxSize(1000, 768),
                               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN);
   g_main_frame->Show(true);

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "engine/engine.h"
-#include "gui/app/frame.h"
-#include "gui/commands/control_state.h"
+#include "gui/frame/frame.h"
+#include "gui/frame/control_state.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/navigator/game_dialog.h"
 #include "gui/navigator/nav_rules.h"

@@ -19,7 +19,7 @@
 
 #include "engine/engine.h"
 #include "engine/solver/step_solver.h"
-#include "gui/app/frame.h"
+#include "gui/frame/frame.h"
 #include "gui/commands/dispatcher.h"
 #include "gui/solver/solver_window.h"
 #include "tests/gui/gui_pump.h"

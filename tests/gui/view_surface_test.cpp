@@ -17,10 +17,10 @@
 
 #include "engine/engine.h"
 #include "engine/host.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
-#include "gui/app/view_surface.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/panel/panel.h"
+#include "gui/panel/view_surface.h"
 #include "tests/gui/gui_pump.h"
 
 namespace {

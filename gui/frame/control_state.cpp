@@ -1,4 +1,4 @@
-#include "gui/commands/control_state.h"
+#include "gui/frame/control_state.h"
 
 #include <wx/wx.h>
 
@@ -7,12 +7,13 @@
 #include "engine/engine.h"
 #include "engine/host.h"
 #include "engine/render/view_handover.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
-#include "gui/app/resources.h"
-#include "gui/commands/dispatcher.h"
-#include "gui/commands/menu_table.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/panel/panel.h"
+#include "gui/frame/resources.h"
+#include "gui/frame/tool_windows.h"
+#include "gui/frame/command_ids.h"
+#include "gui/frame/menu_items.h"
 
 u32 g_toolbar_enable_mask = TOOLBAR_DEFAULT_MASK;
 i32 g_cat_mode_cache = CAT_MODE_NONE;

@@ -35,13 +35,6 @@ extern int g_bitmaps_loaded;
 extern wxCursor g_board_cursor;
 extern wxFont g_main_font;
 
-// The panel's own event types, made in this order at static initialisation.
-extern const wxEventType EVT_ENGINE_MESSAGE;
-extern const wxEventType EVT_ENGINE_STATUS;
-extern const wxEventType EVT_ENGINE_BOARD;
-extern const wxEventType EVT_ENGINE_VIEW;
-extern const wxEventType EVT_ENGINE_SYNC;
-extern const wxEventType EVT_ENGINE_LOG;
 
 // Start-up error texts by index (6 is unused).
 extern const char* const startup_error_texts[STARTUP_ERROR_COUNT];

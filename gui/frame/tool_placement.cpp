@@ -1,4 +1,4 @@
-#include "gui/app/tool_placement.h"
+#include "gui/frame/tool_placement.h"
 
 #include <gtk/gtk.h>
 

@@ -1,4 +1,4 @@
-#include "gui/app/engine_thread.h"
+#include "gui/bridge/engine_thread.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -12,7 +12,6 @@
 #include "engine/loop/command_loop.h"
 #include "engine/search/fast_finders.h"
 #include "engine/host.h"
-#include "gui/app/frame.h"
 
 i32 g_cpu_arg[CPU_POOL_SLOTS];
 std::atomic<u8> g_cpu_running[CPU_POOL_SLOTS];
@@ -148,7 +147,6 @@ void engine_thread_run(int slot) {
 
 void restart_engine_thread() {
   rabcode(1);
-  if (g_main_frame) g_main_frame->Raise();
 }
 
 void msleep(int ms) { usleep((useconds_t)ms * 1000); }

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/host.h"
-#include "gui/app/bridge.h"
-#include "gui/app/panel.h"
+#include "gui/bridge/bridge.h"
+#include "gui/panel/panel.h"
 
 wxColour log_colour(int flags) {
   switch (flags & 0xf) {
@@ -63,7 +63,7 @@ void log_text(const char* text, int flags) {
     write_log(panel, text, flags);
     return;
   }
-  std::lock_guard<std::recursive_mutex> gate(g_panel_gate);
+  std::lock_guard<std::recursive_mutex> gate(g_engine_event_gate);
   VekPanel* panel = m_panel.load();
   if (!panel) {
     log_null_notice(text, flags);
@@ -79,7 +79,7 @@ void log_text(const char* text, int flags) {
   panel->m_log_flags[panel->m_log_count] = flags;
   panel->m_log_count++;
   if (wxDynamicCast(panel->GetParent(), wxFrame)) {
-    post_engine_event(panel, 110, flags, "");
+    post_engine_event(110, flags);
   } else {
     std::puts(">Log: Failed to get VekFrame from m_panel->GetParent()");
     std::fflush(stdout);

@@ -1,4 +1,4 @@
-#include "gui/app/view_surface.h"
+#include "gui/panel/view_surface.h"
 
 #include <cairo.h>
 #include <gdk/gdk.h>

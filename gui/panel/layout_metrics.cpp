@@ -1,4 +1,4 @@
-#include "gui/app/layout_metrics.h"
+#include "gui/panel/layout_metrics.h"
 
 #include "engine/core/option_bits.h"
 #include "engine/host.h"

@@ -1,4 +1,4 @@
-#include "gui/app/board_input.h"
+#include "gui/panel/board_input.h"
 
 #include <chrono>
 #include <cstring>
@@ -9,14 +9,13 @@
 #include "engine/loop/chain_record.h"
 #include "engine/loop/keys.h"
 #include "engine/render/board_painter.h"
-#include "gui/app/app.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
-#include "gui/app/status_bar.h"
-#include "gui/commands/clipboard_transfer.h"
-#include "gui/commands/context_menus.h"
-#include "gui/commands/control_state.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/panel/panel.h"
+#include "gui/frame/status_bar.h"
+#include "gui/frame/control_state.h"
+
+BoardHooks g_board_hooks;
 
 int clamp_key_code(int code) {
   if (code >= KEY_SPECIAL && (code < KEY_LEFT || code > KEY_DOWN)) return 0;
@@ -27,9 +26,7 @@ int event_mods(const wxKeyboardState& state) {
   return (state.ShiftDown() ? 1 : 0) | (state.AltDown() ? 2 : 0) | (state.ControlDown() ? 4 : 0);
 }
 
-// The bit of a modifier key's own code, 0 for any other key: the press or
-// release of a modifier key may carry the state from before it.
-static int modifier_key_bit(int code) {
+int modifier_key_bit(int code) {
   if (code == WXK_SHIFT) return 1;
   if (code == WXK_ALT) return 2;
   if (code == WXK_CONTROL) return 4;
@@ -121,7 +118,7 @@ static void store_pointer(const HeldMouse& m) {
 static bool run_button(const HeldMouse& m) {
   ClickFn fn = click_for(m.type, m.mods);
   int menu = 0, flags = 0, region = -1;
-  PopupMenus popup;
+  std::function<void()> popup;
   const bool ran = engine_try([&] {
     // The grid edit mode reads the buttons itself.
     if (g_edit_mode) return;
@@ -134,13 +131,13 @@ static bool run_button(const HeldMouse& m) {
     menu = take_popup_request(&flags);
     // The menu shows the click's state: the engine goes on once the lock is
     // let go, while the menu is open.
-    if (menu) popup = prepare_popup_menu(flags);
+    if (menu && g_board_hooks.prepare_popup) popup = g_board_hooks.prepare_popup(flags);
   });
   if (!ran) return false;
   if (region == 0) log_text("Region has no size, nothing saved\n", 3);
-  if (region == 1) save_grid_image(g_main_frame, IMAGE_SELECTED_REGION);
+  if (region == 1 && g_board_hooks.save_image) g_board_hooks.save_image(g_main_frame, IMAGE_SELECTED_REGION);
   if (menu) {
-    show_popup_menu(popup);
+    if (popup) popup();
     engine_do([] { context_menu_closed(); });
   }
   return true;
@@ -231,9 +228,7 @@ void VekPanel::OnMouse(wxMouseEvent& event) {
   if (m.buttons && g_main_frame) g_main_frame->SetFocus();
 }
 
-// Steps 1 to 3 of both key handlers, under the input lock: the code stored in
-// the key mailbox, or -1 when the keys are blocked.
-static int store_key(wxKeyEvent& event) {
+int store_key(wxKeyEvent& event) {
   std::lock_guard<std::mutex> hold(g_input_lock);
   if (g_keys_blocked) {
     event.Skip();
@@ -251,53 +246,7 @@ static int store_key(wxKeyEvent& event) {
 // In movie mode '.' saves the next frame. It runs after the input lock is
 // let go: the save waits for the engine lock, which the engine may hold while
 // it blocks the keys.
-static void movie_key(wxWindow* window, int code) {
-  if (g_movie_mode != 0 && code == '.')
-    save_grid_image(window, IMAGE_MOVIE_FRAME | IMAGE_BOARD_BORDER);
-}
-
-// A released key leaves only the modifiers still held, also while a dialog
-// blocks the keys: a load started later must not find a stale control.
-void MyApp::OnKeyUp(wxKeyEvent& event) {
-  {
-    std::lock_guard<std::mutex> hold(g_input_lock);
-    g_key_mods = event_mods(event) & ~modifier_key_bit(event.GetKeyCode());
-  }
-  event.Skip();
-}
-
-void VekFrame::OnKeyDown(wxKeyEvent& event) {
-  const int code = store_key(event);
-  if (code >= 0) movie_key(this, code);
-}
-
-// Keys that a tool window's controls leave alone (the solver's trees, the
-// explorer's lists, the navigator's fields, F10 opening a menu bar) still
-// come up to the application object; they are the window's own and never
-// reach the board. Keys of the main frame, its context menus (no window)
-// and its controls go on as before.
-static bool typed_in_tool_window(const wxKeyEvent& event) {
-  wxWindow* w = wxDynamicCast(event.GetEventObject(), wxWindow);
-  if (!w || !g_main_frame) return false;
-  wxWindow* top = wxGetTopLevelParent(w);
-  return top && top != g_main_frame;
-}
-
-void MyApp::OnKeyDown(wxKeyEvent& event) {
-  if (typed_in_tool_window(event)) {
-    event.Skip();
-    return;
-  }
-  int code = event.GetKeyCode();
-  const int stored = store_key(event);
-  if (stored < 0) return;
-  movie_key(g_main_frame, stored);
-  // The chain recorder takes the input lock itself.
-  if (!g_engine_keys || event.ControlDown()) {
-    event.Skip();
-    return;
-  }
-  int used = 0;
-  engine_do([&] { used = chain_key(code); });
-  if (!used) event.Skip();
+void movie_key(wxWindow* window, int code) {
+  if (g_movie_mode != 0 && code == '.' && g_board_hooks.save_image)
+    g_board_hooks.save_image(window, IMAGE_MOVIE_FRAME | IMAGE_BOARD_BORDER);
 }

@@ -1,4 +1,4 @@
-#include "gui/app/status_bar.h"
+#include "gui/frame/status_bar.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,15 +7,14 @@
 #include "engine/files/puzzle_settings.h"
 #include "engine/host.h"
 #include "engine/render/status_panel.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
-#include "gui/commands/context_menus.h"
-#include "gui/commands/frame_services.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/panel/panel.h"
 
 const int g_status_widths2[2] = {30, -1};
 const int g_status_widths3[3] = {90, 120, -1};
 i32 g_frame_menu_open = 0;
+i32 g_menu_open = 0;
 i32 g_combo_widened = 0;
 
 // Slots of the toolbar that the widened puzzle list may cover.
@@ -142,4 +141,3 @@ void VekFrameEvt2::OnActivate(wxActivateEvent& event) {
 
 void VekFrameEvt2::OnSetFocus(wxFocusEvent& event) { (void)event; }
 
-bool open_url_in_browser(const char* url) { return spawn_opener(g_opener_program, url); }

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
-#include "gui/app/puzzle_list.h"
-#include "gui/commands/control_state.h"
-#include "gui/commands/menu_sync.h"
-#include "gui/commands/menu_table.h"
+#include "gui/frame/frame.h"
+#include "gui/panel/panel.h"
+#include "gui/frame/puzzle_list.h"
+#include "gui/frame/control_state.h"
+#include "gui/frame/menu_sync.h"
+#include "gui/frame/command_ids.h"
+#include "gui/frame/menu_items.h"
 
 i32 g_first_sync_done = 0;
 

@@ -1,4 +1,4 @@
-#include "gui/app/frame.h"
+#include "gui/frame/frame.h"
 
 #include <wx/clipbrd.h>
 #include <wx/cshelp.h>
@@ -9,13 +9,13 @@
 
 #include "engine/engine.h"
 #include "engine/host.h"
-#include "gui/app/bridge.h"
-#include "gui/app/panel.h"
-#include "gui/commands/control_state.h"
-#include "gui/commands/frame_services.h"
-#include "gui/commands/menu_table.h"
-#include "gui/app/puzzle_list.h"
-#include "gui/app/status_bar.h"
+#include "gui/bridge/bridge.h"
+#include "gui/panel/panel.h"
+#include "gui/frame/control_state.h"
+#include "gui/frame/command_ids.h"
+#include "gui/frame/menu_items.h"
+#include "gui/frame/puzzle_list.h"
+#include "gui/frame/status_bar.h"
 
 VekFrame* g_main_frame = nullptr;
 BmpBut* g_toolbar_buttons[TOOLBAR_BUTTON_COUNT];
@@ -32,7 +32,7 @@ int g_frame_layout_state = 0;
 BEGIN_EVENT_TABLE(VekFrame, wxFrame)
   EVT_CLOSE(VekFrame::OnClose)
   EVT_ERASE_BACKGROUND(VekFrame::OnEraseBackground)
-#include "gui/commands/frame_events.inc"
+#include "gui/frame/frame_events.inc"
   EVT_KEY_DOWN(VekFrame::OnKeyDown)
   EVT_MENU_OPEN(VekFrame::OnMenuOpen)
   EVT_MENU_CLOSE(VekFrame::OnMenuClose)
@@ -64,6 +64,8 @@ wxColour frame_colour_rgb() {
 
 // The board and the view take the frame's colour, so the frame, the panel and
 // the pictures on it show one background.
+static void show_busy_in_status_bar();
+
 static void store_frame_colour(const wxColour& colour) {
   const u32 r = colour.Red(), g = colour.Green(), b = colour.Blue();
   g_board_colour = ((r << 16) | (g << 8) | b) & 0xfffffc;
@@ -132,6 +134,7 @@ void apply_colour_scheme() {
 VekFrame::VekFrame(wxWindow* parent, const wxString& title, const wxPoint& pos,
                    const wxSize& size, long style)
     : wxFrame(parent, wxID_ANY, title, pos, size, style, "frame") {
+  g_engine_busy_notice = show_busy_in_status_bar;
   SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX |
                      wxWANTS_CHARS);
   {
@@ -212,7 +215,7 @@ int toolbar_slot_x(int slot) {
   return slot * 27 + 3 + offset;
 }
 
-void show_engine_busy() {
+static void show_busy_in_status_bar() {
   if (g_status_bar) g_status_bar->SetStatusText("Engine busy", g_status_bar->GetFieldsCount() - 1);
 }
 

@@ -21,5 +21,6 @@ int show_three_status_fields();
 int widen_hidden_buttons(int widen);
 // Puts the widened puzzle list back in place and shows its buttons again.
 void restore_puzzle_combo();
-// Hands a URL to the opener program (g_opener_program); true when it started.
-bool open_url_in_browser(const char* url);
+
+// 1 while a board pop-up menu is open.
+extern i32 g_menu_open;

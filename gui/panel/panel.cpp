@@ -1,4 +1,4 @@
-#include "gui/app/panel.h"
+#include "gui/panel/panel.h"
 
 #include <cairo.h>
 #include <gdk/gdk.h>
@@ -10,16 +10,16 @@
 #include "engine/core/settings_ranges.h"
 #include "engine/engine.h"
 #include "engine/host.h"
-#include "gui/app/bridge.h"
-#include "gui/app/frame.h"
-#include "gui/commands/control_state.h"
-#include "gui/commands/menu_table.h"
-#include "gui/commands/menu_sync.h"
-#include "gui/app/resources.h"
-#include "gui/app/status_bar.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/frame.h"
+#include "gui/frame/control_state.h"
+#include "gui/frame/command_ids.h"
+#include "gui/frame/menu_items.h"
+#include "gui/frame/menu_sync.h"
+#include "gui/frame/resources.h"
+#include "gui/frame/status_bar.h"
 
 std::atomic<VekPanel*> m_panel{nullptr};
-std::recursive_mutex g_panel_gate;
 std::atomic<bool> g_log_window_closed{false};
 wxStaticText* g_status_label_ctrls[STATUS_ROWS];
 wxStaticText* g_status_value_ctrls[STATUS_ROWS];
@@ -143,6 +143,7 @@ VekPanel::VekPanel(wxWindow* parent, int x, int y, int width, int height)
   touch_image_surface(ensure_image_surface(m_board_surface, SurfaceWindow(), true,
                                            BOARD_IMAGE_MAX, BOARD_IMAGE_MAX));
   m_panel = this;
+  g_engine_event_target = this;
   g_log_window_closed = false;
 }
 
@@ -151,8 +152,9 @@ VekPanel::~VekPanel() {
   release_surface(m_board_surface);
   release_surface(m_backing);
   {
-    std::lock_guard<std::recursive_mutex> gate(g_panel_gate);
+    std::lock_guard<std::recursive_mutex> gate(g_engine_event_gate);
     m_panel = nullptr;
+    g_engine_event_target = nullptr;
     g_log_window_closed = true;
   }
   // The panel's controls go with it: no global may keep pointing at them.

@@ -1,34 +1,49 @@
-// The GUI-engine bridge: engine callbacks posted as the panel's own events,
-// and run_on_gui, which runs a GUI operation on the GUI thread.
+// The GUI-engine bridge: engine notices posted as events to the window that
+// takes them, calls into the engine under its try-lock, and run_on_gui,
+// which runs a GUI operation on the GUI thread.
 #pragma once
 #include <wx/app.h>
 #include <wx/thread.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
 
 #include "engine/core/engine_lock.h"
-#include "gui/app/engine_thread.h"
+#include "gui/bridge/engine_thread.h"
 
-class wxWindow;
+class wxEvtHandler;
 
-// Codes 101, 102, 104 and 109 post events; 14 and 16 act at once on the GUI
-// thread; any other code logs "No callback=%d,%d!\n".
-void gui_callback_text(int code, int arg, const char* text);
-void gui_callback_code(int code);
-// Posts the own event of code (101, 102, 104, 106, 109, 110) to m_panel.
-void post_engine_event(wxWindow* window, int code, int value, const char* text);
-extern char g_callback_text[4];
+// The engine's notices as events, made in this order at static initialisation.
+extern const wxEventType EVT_ENGINE_MESSAGE;
+extern const wxEventType EVT_ENGINE_STATUS;
+extern const wxEventType EVT_ENGINE_BOARD;
+extern const wxEventType EVT_ENGINE_VIEW;
+extern const wxEventType EVT_ENGINE_SYNC;
+extern const wxEventType EVT_ENGINE_LOG;
+
+// The window that takes the engine's notices (the board panel), null while
+// there is none. Set and reset under g_engine_event_gate, which a thread other
+// than the GUI's holds while it posts or queues for that window: an engine
+// still running after the shut-down join never reaches a destroyed window.
+// Recursive: a queued log line posts its event under it.
+extern std::atomic<wxEvtHandler*> g_engine_event_target;
+extern std::recursive_mutex g_engine_event_gate;
+// Posts the notice of code (101 view, 102 board, 104 status, 106 message,
+// 109 sync, 110 log) to the target, with value and the extra word.
+void post_engine_event(int code, int value, long extra = 0);
 
 // Non-zero while the GUI thread runs a call the engine thread waits for: the
 // engine is parked then, so its state may be touched without the lock.
 extern int g_serving_engine_call;
-// Status-bar notice for a GUI call that found the engine busy.
+// Status-bar notice for a GUI call that found the engine busy, through the
+// hook the main window sets.
 void show_engine_busy();
+extern void (*g_engine_busy_notice)();
 
 // The engine's idle poll is woken by the GUI: an event being handled may
 // store input for the engine (request, mouse, key or option words), and once

@@ -1,4 +1,4 @@
-#include "gui/app/resources.h"
+#include "gui/frame/resources.h"
 
 #include <fcntl.h>
 #include <wx/image.h>
@@ -8,15 +8,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/regular_file.h"
-#include "gui/commands/menu_table.h"
+#include "gui/frame/command_ids.h"
+#include "gui/frame/menu_items.h"
 
 // The event types are made here, in this order, before any window exists.
-const wxEventType EVT_ENGINE_MESSAGE = wxNewEventType();
-const wxEventType EVT_ENGINE_STATUS = wxNewEventType();
-const wxEventType EVT_ENGINE_BOARD = wxNewEventType();
-const wxEventType EVT_ENGINE_VIEW = wxNewEventType();
-const wxEventType EVT_ENGINE_SYNC = wxNewEventType();
-const wxEventType EVT_ENGINE_LOG = wxNewEventType();
 
 const char* const bitmap_paths[BITMAP_COUNT] = {
     "bitmaps/none.bmp", "bitmaps/game8$.bmp", "bitmaps/accept.bmp", "bitmaps/open_s.bmp",

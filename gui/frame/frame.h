@@ -5,7 +5,7 @@
 #include <wx/wx.h>
 
 #include "engine/core/types.h"
-#include "gui/app/resources.h"
+#include "gui/frame/resources.h"
 
 class MyApp;
 
@@ -16,7 +16,7 @@ class VekFrame : public wxFrame {
   ~VekFrame() override;
   void OnClose(wxCloseEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
-  // Menu commands, toolbar buttons and frame services (gui/commands).
+  // Menu commands and toolbar buttons, through g_frame_commands.
   void OnCommand(wxCommandEvent& event);
   void OnFileCommand(wxCommandEvent& event);
   void OnExplorer(wxCommandEvent& event);
@@ -74,6 +74,33 @@ class VekFrameEvt2 : public wxEvtHandler {
  private:
   DECLARE_EVENT_TABLE()
 };
+
+// Bit 0x1 after the engine's first layout, 0x2 after an iconise, 0x4 while
+// relayout_frame runs, 0x8 while the window manager keeps the frame maximised.
+enum : int {
+  FRAME_LAID_OUT = 0x1,
+  FRAME_ICONISED = 0x2,
+  FRAME_RELAYOUT = 0x4,
+  FRAME_MAXIMISED = 0x8
+};
+extern int g_frame_layout_state;
+// Set once "Exit" has been confirmed.
+extern i32 g_exit_confirmed;
+
+// What the frame's menu and toolbar handlers run, one hook a handler: filled
+// by the commands when the program starts; an unset one does nothing.
+using FrameCommand = void (*)(VekFrame& frame, wxCommandEvent& event);
+struct FrameCommands {
+  FrameCommand command = nullptr, file = nullptr, explorer = nullptr, chaotic_search = nullptr,
+               solver_window = nullptr, settings = nullptr, help = nullptr, image_directory = nullptr,
+               image_index = nullptr, about = nullptr, exit = nullptr, colour = nullptr, context_help = nullptr;
+};
+extern FrameCommands g_frame_commands;
+// True when closing would lose work: changes since the last save, or a
+// puzzle that is not from the file.
+bool close_would_lose_changes();
+// The "Abandon Changes?" question; true on OK.
+bool abandon_changes(wxWindow* parent);
 
 enum : int { PUZZLE_COMBO_ID = 198, STATUS_FIELDS = 3, TITLE_MAX = 500 };
 

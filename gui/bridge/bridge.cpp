@@ -1,4 +1,4 @@
-#include "gui/app/bridge.h"
+#include "gui/bridge/bridge.h"
 
 #include <wx/timer.h>
 
@@ -6,12 +6,20 @@
 #include <deque>
 
 #include "engine/host.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
-#include "gui/app/resources.h"
-#include "gui/commands/control_state.h"
 
-char g_callback_text[4];
+const wxEventType EVT_ENGINE_MESSAGE = wxNewEventType();
+const wxEventType EVT_ENGINE_STATUS = wxNewEventType();
+const wxEventType EVT_ENGINE_BOARD = wxNewEventType();
+const wxEventType EVT_ENGINE_VIEW = wxNewEventType();
+const wxEventType EVT_ENGINE_SYNC = wxNewEventType();
+const wxEventType EVT_ENGINE_LOG = wxNewEventType();
+std::atomic<wxEvtHandler*> g_engine_event_target{nullptr};
+std::recursive_mutex g_engine_event_gate;
+void (*g_engine_busy_notice)() = nullptr;
+
+void show_engine_busy() {
+  if (g_engine_busy_notice) g_engine_busy_notice();
+}
 int g_serving_engine_call = 0;
 
 static bool s_engine_input = false;
@@ -75,40 +83,7 @@ bool engine_call_in_order(std::function<void()> fn) {
 
 bool engine_calls_waiting() { return !s_ordered_calls.empty(); }
 
-void gui_callback(int code, int arg) { gui_callback_text(code, arg, g_callback_text); }
-
-void gui_callback_code(int code) { gui_callback_text(code, 0, g_callback_text); }
-
-void gui_callback_text(int code, int arg, const char* text) {
-  switch (code) {
-    case 101:
-    case 102:
-    case 104:
-    case 109:
-      post_engine_event(m_panel.load(), code, arg, text);
-      return;
-    case 14:
-    case 16:
-      // Colour scheme and log clearing act at once, on the GUI thread only.
-      if (!wxThread::IsMain()) break;
-      if (code == 16) {
-        VekPanel* p = m_panel.load();
-        if (p && p->m_log) p->m_log->Clear();
-      } else {
-        apply_colour_scheme();
-      }
-      return;
-    default:
-      break;
-  }
-  char line[100];
-  std::snprintf(line, sizeof line, "No callback=%d,%d!\n", code, arg);
-  log_text(line, wxThread::IsMain() ? 3 : 0x1003);
-}
-
-void post_engine_event(wxWindow* window, int code, int value, const char* text) {
-  (void)window;
-  (void)text;
+void post_engine_event(int code, int value, long extra) {
   wxEventType type;
   switch (code) {
     case 101: type = EVT_ENGINE_VIEW; break;
@@ -119,12 +94,11 @@ void post_engine_event(wxWindow* window, int code, int value, const char* text) 
     case 110: type = EVT_ENGINE_LOG; break;
     default: return;
   }
-  std::lock_guard<std::recursive_mutex> gate(g_panel_gate);
-  VekPanel* panel = m_panel.load();
-  if (!panel) return;
+  std::lock_guard<std::recursive_mutex> gate(g_engine_event_gate);
+  wxEvtHandler* target = g_engine_event_target.load();
+  if (!target) return;
   wxCommandEvent event(type, 0);
   event.SetInt(value);
-  // The sender is the engine holding its lock (or a GUI call it waits for).
-  if (code == 109) event.SetExtraLong(pack_engine_counts(take_engine_counts()));
-  wxPostEvent(panel, event);
+  event.SetExtraLong(extra);
+  wxPostEvent(target, event);
 }

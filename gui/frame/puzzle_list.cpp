@@ -1,15 +1,16 @@
-#include "gui/app/puzzle_list.h"
+#include "gui/frame/puzzle_list.h"
 
 #include <cstdio>
 
 #include "engine/host.h"
 #include "engine/loop/keys.h"
 #include "engine/render/status_panel.h"
-#include "gui/app/board_input.h"
-#include "gui/app/frame.h"
-#include "gui/app/panel.h"
-#include "gui/app/resources.h"
-#include "gui/commands/menu_table.h"
+#include "gui/panel/board_input.h"
+#include "gui/frame/frame.h"
+#include "gui/panel/panel.h"
+#include "gui/frame/resources.h"
+#include "gui/frame/command_ids.h"
+#include "gui/frame/menu_items.h"
 
 const char* const filter_names[FILTER_COUNT] = {"Cell", "Hatch", "Hide", "Truth"};
 i32 g_filter_index = 0;

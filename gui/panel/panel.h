@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "engine/core/types.h"
-#include "gui/app/layout_metrics.h"
-#include "gui/app/view_surface.h"
+#include "gui/panel/layout_metrics.h"
+#include "gui/panel/view_surface.h"
 
 enum : int {
   LOG_QUEUE_LINES = 100,
@@ -97,11 +97,7 @@ class VekPanel : public wxPanel {
 
 // The panel; null before it is made and after it is destroyed.
 extern std::atomic<VekPanel*> m_panel;
-// Held by a thread other than the GUI's while it queues a line or posts an
-// event to the panel, and by the panel's destructor while it resets m_panel:
-// an engine still running after the shut-down join never reaches a destroyed
-// panel. Recursive: a queued log line posts its event under it.
-extern std::recursive_mutex g_panel_gate;
+// Reset with the bridge's event target, under its gate.
 // Set once the panel is gone: log lines then have no window to go to.
 extern std::atomic<bool> g_log_window_closed;
 
