@@ -188,7 +188,7 @@ void end_frame_command() {
   if (g_main_frame) g_main_frame->SetFocus();
 }
 
-void on_frame_command(VekFrame& frame, wxCommandEvent& event) {
+void on_frame_command(VekFrame&, wxCommandEvent& event) {
   if (!g_engine_ready) return;
   run_frame_command(event.GetId());
   end_frame_command();

@@ -274,7 +274,7 @@ void finish_settings_command(SettingsEnding ending) {
   if (g_main_frame) g_main_frame->SetFocus();
 }
 
-void on_settings_command(VekFrame& frame, wxCommandEvent& event) {
+void on_settings_command(VekFrame&, wxCommandEvent& event) {
   const int id = event.GetId();
   finish_settings_command(run_settings_command(id, menu_is_checked(id)));
 }

@@ -370,7 +370,10 @@ void D_POP5::OnCommand(wxCommandEvent& event) {
   std::fflush(stdout);
 }
 
-void explorer_install() { g_make_explorer = make_explorer; }
+void explorer_install() {
+  g_make_explorer = make_explorer;
+  g_explorer_refresh_cases = pfe_refresh_case_list;
+}
 
 wxWindow* make_explorer(wxWindow* parent) {
   D_POP5* f = new D_POP5(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,

@@ -334,7 +334,7 @@ void refresh_solver_window() {
     step_save_if_enabled(0);
   });
   if (g_solver_open && g_solver_refresh_settings) g_solver_refresh_settings();
-  if (g_solver_open) shs_notify(SHS_REFRESH, SHS_UPDATE_RELOAD, 0);
+  if (g_solver_open && g_solver_notify) g_solver_notify(SHS_REFRESH, SHS_UPDATE_RELOAD, 0);
   if (g_solver_open && g_solver_window) g_solver_window->Refresh();
 }
 
@@ -350,6 +350,6 @@ void refresh_tool_windows() {
 void solver_window_notify() {
   if (!g_solver_open) return;
   post_to_gui([]() {
-    if (g_solver_open) shs_notify(SHS_RUN_STATE, 1, 1);
+    if (g_solver_open && g_solver_notify) g_solver_notify(SHS_RUN_STATE, 1, 1);
   });
 }

@@ -1,8 +1,15 @@
 #include "gui/frame/puzzle_list.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "engine/core/path_store.h"
+#include "engine/engine.h"
 #include "engine/host.h"
+#include "engine/loop/command_loop.h"
+#include "gui/bridge/bridge.h"
+#include "gui/frame/control_state.h"
+#include "gui/frame/tool_windows.h"
 #include "engine/loop/keys.h"
 #include "engine/render/status_panel.h"
 #include "gui/panel/board_input.h"
@@ -157,4 +164,69 @@ void toggle_show_candidates(int mode) {
   if ((v & VIEW_HIDE_ALL) == 0) set_button_image(SHOW_HIDE_SLOT, BITMAP_CANDS_SHOWN, 1);
   else if ((v & VIEW_HIDE_ALL) == VIEW_HIDE_ALL) set_button_image(SHOW_HIDE_SLOT, BITMAP_CANDS_HIDDEN, 2);
   update_board_cursor(0);
+}
+
+static void set_puzzle_list_text(int n) {
+  int index = (g_cur_case >= 0 && g_cur_case < n) ? (int)g_cur_case : (int)csel_number;
+  if (index < 0 || index > n) index = n;
+  g_puzzle_combo->SetSelection(index);
+  if (index < n && g_case_names[index])
+    g_puzzle_combo->SetValue(wxString::FromUTF8(g_case_names[index]));
+  g_puzzle_combo->Refresh();
+  colour_puzzle_list_text();
+}
+
+// The puzzle list: one line per record of the open file and a last line for a
+// new case; returns how many puzzles it lists. The explorer's refresh joins
+// with the explorer. It reads the engine's index of the file: the engine's own
+// call waits for it, and a GUI call runs under the lock (behind the ordered
+// calls, which may change the file, and later when the engine is busy, when
+// it answers 0).
+static int fill_puzzle_list_now(int mode);
+
+int fill_puzzle_list(int mode) {
+  return run_on_gui([mode]() -> int {
+    if (engine_state_held_here()) return fill_puzzle_list_now(mode);
+    if (!engine_calls_waiting()) {
+      EngineTryLock lock;
+      if (lock.owns()) return fill_puzzle_list_now(mode);
+    }
+    engine_call_in_order([mode] { fill_puzzle_list_now(mode); });
+    return 0;
+  });
+}
+
+static int fill_puzzle_list_now(int mode) {
+  if (!g_puzzle_combo) return 0;
+  // The explorer owns the case list while it is open.
+  if (mode == 9 && g_pfe_state != PFE_CLOSED) return 0;
+  int n;
+  if (mode == 1 || mode == 9) {
+    n = g_puzzle_count;
+  } else {
+    n = read_puzzle_index();
+    if (mode == 2) g_cur_case = case_num;
+    if (mode == 13) csel_number = n;
+  }
+  if (n < 0) n = 0;
+  if (n > MAX_PUZZLES) n = MAX_PUZZLES;
+  g_puzzle_combo->Hide();
+  g_puzzle_combo->Clear();
+  for (int i = 1; i <= n; i++) {
+    const char* name = g_case_names[i - 1] ? g_case_names[i - 1] : "";
+    char line[150];
+    if (g_cur_case == -1) std::snprintf(line, sizeof line, "%-3d*%s", i, name);
+    else if (g_cur_case == i - 1) std::snprintf(line, sizeof line, "%-3d--> %s", i, name);
+    else std::snprintf(line, sizeof line, "%-3d %s", i, name);
+    if (g_case_url_flags[i - 1]) {
+      size_t len = std::strlen(line);
+      if (len + 3 < sizeof line) std::memcpy(line + len, " &&", 4);
+    }
+    g_puzzle_combo->Append(wxString::FromUTF8(line));
+  }
+  g_puzzle_combo->Append(wxString::Format("<new case %d>", n + 1));
+  g_puzzle_combo->Show();
+  set_puzzle_list_text(n);
+  if (g_explorer_refresh_cases) g_explorer_refresh_cases(mode);
+  return n;
 }

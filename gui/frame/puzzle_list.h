@@ -1,5 +1,6 @@
-// The toolbar's selectors: the puzzle list's wheel, the filter buttons and
-// filter icon, the digit buttons, and the two toolbar bitmap swaps.
+// The toolbar's selectors: the puzzle list (its lines, filled from the
+// engine's index of the file, and its wheel), the filter buttons and filter
+// icon, the digit buttons, and the two toolbar bitmap swaps.
 #pragma once
 #include <wx/wx.h>
 

@@ -24,3 +24,5 @@ void (*g_solver_apply_interface_level)() = nullptr;
 void (*g_solver_discard_kept)() = nullptr;
 bool (*g_build_solver_ahead)(wxWindow* parent) = nullptr;
 void (*g_nav_update_controls)() = nullptr;
+int (*g_solver_notify)(int kind, int value, int flag) = nullptr;
+void (*g_explorer_refresh_cases)(int mode) = nullptr;

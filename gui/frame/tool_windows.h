@@ -51,3 +51,7 @@ extern void (*g_solver_discard_kept)();
 // Builds the solver window hidden for its first opening.
 extern bool (*g_build_solver_ahead)(wxWindow* parent);
 extern void (*g_nav_update_controls)();
+// A notice to the solver window, as the engine's shs_notify gives it.
+extern int (*g_solver_notify)(int kind, int value, int flag);
+// The explorer's case list after the puzzle list was filled (its mode).
+extern void (*g_explorer_refresh_cases)(int mode);

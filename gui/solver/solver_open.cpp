@@ -318,6 +318,7 @@ bool build_solver_window_ahead(wxWindow* parent) {
 void solver_install() {
   g_make_solver_window = make_solver_window;
   g_build_solver_ahead = build_solver_window_ahead;
+  g_solver_notify = shs_notify;
 }
 
 wxWindow* make_solver_window(wxWindow* parent) {
