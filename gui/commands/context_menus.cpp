@@ -1,4 +1,5 @@
 #include "gui/commands/context_menus.h"
+#include "gui/commands/menu_table.h"
 
 #include <wx/wx.h>
 
@@ -20,13 +21,13 @@ BEGIN_EVENT_TABLE(SxMenu, wxMenu)
   EVT_MENU_CLOSE(SxMenu::OnMenuClose)
   EVT_RIGHT_DOWN(SxMenu::OnMouse)
   EVT_LEFT_DOWN(SxMenu::OnMouse)
-  EVT_MENU_RANGE(250, 280, SxMenu::OnCommand)
-  EVT_MENU_RANGE(282, 297, SxMenu::OnCommand)
-  EVT_MENU_RANGE(303, 314, SxMenu::OnCommand)
-  EVT_MENU_RANGE(407, 415, SxMenu::OnCommand)
-  EVT_MENU_RANGE(438, 448, SxMenu::OnCommand)
-  EVT_MENU_RANGE(539, 548, SxMenu::OnCommand)
-  EVT_MENU_RANGE(560, 569, SxMenu::OnCommand)
+  EVT_MENU_RANGE(POPUP_SET_RANGE_FIRST, POPUP_SET_RANGE_LAST, SxMenu::OnCommand)
+  EVT_MENU_RANGE(POPUP_EDIT_RANGE_FIRST, POPUP_EDIT_RANGE_LAST, SxMenu::OnCommand)
+  EVT_MENU_RANGE(POPUP_MARK_RANGE_FIRST, POPUP_MARK_RANGE_LAST, SxMenu::OnCommand)
+  EVT_MENU_RANGE(HATCH_FIRST, POPUP_HATCH_RANGE_LAST, SxMenu::OnCommand)
+  EVT_MENU_RANGE(POPUP_SPARE_RANGE_FIRST, POPUP_SPARE_RANGE_LAST, SxMenu::OnCommand)
+  EVT_MENU_RANGE(DIGIT_FIRST, POPUP_DIGIT_RANGE_LAST, SxMenu::OnCommand)
+  EVT_MENU_RANGE(CAND_FIRST, POPUP_CAND_RANGE_LAST, SxMenu::OnCommand)
 END_EVENT_TABLE()
 
 SxMenu::~SxMenu() {}
@@ -60,8 +61,6 @@ static const char* const g_plane_help[4] = {
 static const char* const g_colour_labels[5] = {"Red", "Green", "Purple", "Yellow", "Blue"};
 
 enum : int {
-  TRUTH_FIRST = 250, LINK_FIRST = 255, ANALYSIS_FIRST = 260, PLANE_FIRST = 270,
-  DIGIT_FIRST = 539, CAND_FIRST = 560, HATCH_FIRST = 407, MARK_CELL_FIRST = 306,
   // Grid byte bits of the clicked candidate and the pick cell mask.
   STATE_LIVE = 0x2,
 };
@@ -107,33 +106,33 @@ static void build_candidate_editor(PopupMenus& p, int n_cands) {
   const bool groups = t & LOGIC_COVER_GROUPS;
   const bool many = n_cands > 1;
   SxMenu* m = p.main;
-  add_item(m, 292, "Set Candidate", "Assign the selected candidate as a given.", groups || many);
+  add_item(m, POPUP_SET_CAND, "Set Candidate", "Assign the selected candidate as a given.", groups || many);
   if (!many)
-    add_item(m, 282, "Clear Candidate", "Remove the selected candidate from the cell.", groups);
+    add_item(m, POPUP_CLEAR_CAND, "Clear Candidate", "Remove the selected candidate from the cell.", groups);
   else
-    add_item(m, 283, "Clear Candidates", "Remove the selected candidates from the cell", groups);
+    add_item(m, POPUP_CLEAR_CANDS, "Clear Candidates", "Remove the selected candidates from the cell", groups);
   if (delete_logic_cands(0) != 0 && g_solution_count != 0)
-    add_item(m, 284, "Clear Eliminations", "", groups);
-  add_item(m, 288, many ? "Toggle candidate marks" : "Toggle candidate mark",
+    add_item(m, POPUP_CLEAR_ELIMS, "Clear Eliminations", "", groups);
+  add_item(m, POPUP_TOGGLE_CAND_MARKS, many ? "Toggle candidate marks" : "Toggle candidate mark",
            "When candidates are set, logic search is restricted to set candidate(s)", false);
   m->AppendSeparator();
   const bool links_off = !((t & LOGIC_TRUTH_ENTRY) && !(t & LOGIC_AUTO));
   if (!many) {
-    add_sub(p, SUB_TRUTH, p.truth, 21, "Add/Sub Truth",
+    add_sub(p, SUB_TRUTH, p.truth, POPUP_SUB_TRUTH, "Add/Sub Truth",
             "Toggle a truth for selected candidate. Select truth type in the submenu.", groups);
-    add_sub(p, SUB_LINK, p.link, 22, "Add/Sub Link",
+    add_sub(p, SUB_LINK, p.link, POPUP_SUB_LINK, "Add/Sub Link",
             "Toggle a link for selected candidate. Select link type in the submenu.", links_off);
-    add_sub(p, SUB_PLANE, p.plane, 23, "Add/Sub Plane of Truths",
+    add_sub(p, SUB_PLANE, p.plane, POPUP_SUB_PLANE, "Add/Sub Plane of Truths",
             "Add all truths in an RC, RCB, RN, or CC plane containing the selected digit.",
             !(t & LOGIC_TRUTH_ENTRY));
-    add_sub(p, SUB_ANALYSIS, p.analysis, 24, "Mark Link Set for Analysis",
+    add_sub(p, SUB_ANALYSIS, p.analysis, POPUP_SUB_ANALYSIS, "Mark Link Set for Analysis",
             "Mark a link set for various analytic operations, or unmark all.", false);
   } else {
-    add_sub(p, SUB_TRUTH, p.truth, 21, "Add/Sub Multiple Truths",
+    add_sub(p, SUB_TRUTH, p.truth, POPUP_SUB_TRUTH, "Add/Sub Multiple Truths",
             "Add or remove (toggle) truths for the selected candidate. Select truth type in the "
             "submenu.",
             groups);
-    add_sub(p, SUB_LINK, p.link, 22, "Add/Sub Multiple Links",
+    add_sub(p, SUB_LINK, p.link, POPUP_SUB_LINK, "Add/Sub Multiple Links",
             "Add or remove (toggle) links for selected candidate. Select link type in the "
             "submenu.",
             links_off);
@@ -141,18 +140,18 @@ static void build_candidate_editor(PopupMenus& p, int n_cands) {
   m->AppendSeparator();
   static const char VSET_HELP[] =
       "When set: use Assume Menu > \"Apply virtual set to logic\" to force candidate true.";
-  if (!many) add_item(m, 286, "Toggle candidate in Virtual Set", VSET_HELP, false);
-  else add_item(m, 291, "Build Virtual Set", VSET_HELP, false);
-  add_item(m, 287, many ? "Clear the Virtual Set" : "Clear candidates in Virtual Set",
+  if (!many) add_item(m, POPUP_TOGGLE_VSET_CAND, "Toggle candidate in Virtual Set", VSET_HELP, false);
+  else add_item(m, POPUP_BUILD_VSET, "Build Virtual Set", VSET_HELP, false);
+  add_item(m, POPUP_CLEAR_VSET, many ? "Clear the Virtual Set" : "Clear candidates in Virtual Set",
            "Clears all virtual candidates in the virtual set.", false);
   m->AppendSeparator();
-  add_item(m, 289, many ? "Toggle AUR Corners" : "Toggle AUR Corner",
+  add_item(m, POPUP_TOGGLE_AUR_CORNERS, many ? "Toggle AUR Corners" : "Toggle AUR Corner",
            "Toggle cand. as 1 AUR corner. Used to build AURs. Activate with Assume Menu > Apply "
            "AURs.",
            false);
-  add_item(m, 290, "Clear AUR Corners", "Clear all current AUR corners.", false);
+  add_item(m, POPUP_CLEAR_AUR_CORNERS, "Clear AUR Corners", "Clear all current AUR corners.", false);
   m->AppendSeparator();
-  add_item(m, 305, "Clear All Logic", "Clear all the logic drawn it the current puzzle or grid.",
+  add_item(m, POPUP_CLEAR_ALL_LOGIC, "Clear All Logic", "Clear all the logic drawn it the current puzzle or grid.",
            groups);
 }
 
@@ -174,28 +173,28 @@ static void build_cell_editor(PopupMenus& p, int n_cells) {
   static const char REMOVE_HELP[] = "Convert the given in this cell to a candidate.";
   if (n_cells <= 1) {
     if (placed) {
-      add_sub(p, SUB_CAND, p.cand, 18, "Remove Given", REMOVE_HELP, groups);
+      add_sub(p, SUB_CAND, p.cand, POPUP_SUB_DIGIT, "Remove Given", REMOVE_HELP, groups);
     } else {
-      add_sub(p, SUB_DIGIT, p.digit, 18, "Assign Candidate", ASSIGN_HELP, groups);
+      add_sub(p, SUB_DIGIT, p.digit, POPUP_SUB_DIGIT, "Assign Candidate", ASSIGN_HELP, groups);
       if (!restricted)
-        add_sub(p, SUB_CAND, p.cand, 19, "Add Candidate", "Select a candidate and add to this cell.",
+        add_sub(p, SUB_CAND, p.cand, POPUP_SUB_ADD_CAND, "Add Candidate", "Select a candidate and add to this cell.",
                 groups);
     }
     m->AppendSeparator();
-    add_sub(p, SUB_COLOUR, p.colour, 581, "Mark Hatch", HATCH_HELP, false);
+    add_sub(p, SUB_COLOUR, p.colour, SUBMENU_ID, "Mark Hatch", HATCH_HELP, false);
     const int cell = g_pick_col * 9 + g_pick_row;
     const int colour = (cell >= 0 && cell < NCELLS) ? g_cell_colours[cell] : 0;
-    add_item(m, 293, "Unmark Cell", "Remove all color marks from this cell.", colour == 0);
-    add_item(m, 294, "Unmark This Color",
+    add_item(m, POPUP_UNMARK_CELLS, "Unmark Cell", "Remove all color marks from this cell.", colour == 0);
+    add_item(m, POPUP_UNMARK_COLOUR, "Unmark This Color",
              "Unmark the color of selected cell from all cells in puzzle grid.",
              colour == 0 || count_cells_of_colour(colour) < 2);
   } else {
     m->AppendSeparator();
-    add_sub(p, SUB_COLOUR, p.colour, 581, "Mark Hatchs", HATCH_HELP, false);
+    add_sub(p, SUB_COLOUR, p.colour, SUBMENU_ID, "Mark Hatchs", HATCH_HELP, false);
     bool any = false;
     for (u8 c : g_cell_colours) any = any || c != 0;
-    add_item(m, 293, "Unmark Cells", "Remove all color marks from this cell.", !any);
-    add_item(m, 294, "Unmark Color", "Unmark the color of selected cell from all cells in puzzle grid.",
+    add_item(m, POPUP_UNMARK_CELLS, "Unmark Cells", "Remove all color marks from this cell.", !any);
+    add_item(m, POPUP_UNMARK_COLOUR, "Unmark Color", "Unmark the color of selected cell from all cells in puzzle grid.",
              !any);
   }
   add_mark_cell_items(p);
@@ -312,34 +311,35 @@ void destroy_popup(PopupMenus& p) {
 }
 
 void run_popup_command(int id) {
-  if (id != 303 && id != 304) g_redraw_request = 0;
-  if ((id >= 250 && id <= 264) || (id >= 270 && id <= 273)) {
-    apply_set_command(id - 250);
-  } else if (id >= 306 && id <= 310) {
-    colour_selected_cells(id - 305);
-  } else if (id >= 407 && id <= 411) {
-    colour_selected_houses(id - 406);
-  } else if (id >= 539 && id <= 547) {
-    g_pick_digit = id - 539;
+  if (id != POPUP_KEEP_REDRAW_A && id != POPUP_KEEP_REDRAW_B) g_redraw_request = 0;
+  if ((id >= TRUTH_FIRST && id < ANALYSIS_FIRST + 5) || (id >= PLANE_FIRST && id < PLANE_FIRST + 4)) {
+    // Truths, links, analysis marks and planes: the set command of the item.
+    apply_set_command(id - TRUTH_FIRST);
+  } else if (id >= MARK_CELL_FIRST && id < MARK_CELL_FIRST + 5) {
+    colour_selected_cells(id - MARK_CELL_FIRST + 1);
+  } else if (id >= HATCH_FIRST && id < HATCH_FIRST + 5) {
+    colour_selected_houses(id - HATCH_FIRST + 1);
+  } else if (id >= DIGIT_FIRST && id < DIGIT_FIRST + 9) {
+    g_pick_digit = id - DIGIT_FIRST;
     assign_picked_digit();
-  } else if (id >= 560 && id <= 568) {
-    g_pick_digit = id - 560;
+  } else if (id >= CAND_FIRST && id < CAND_FIRST + 9) {
+    g_pick_digit = id - CAND_FIRST;
     restore_picked_cand();
   } else {
     switch (id) {
-      case 282: clear_picked_cand(0); break;
-      case 283: edit_selected_cands(0); break;
-      case 284: delete_logic_cands(1); break;
-      case 286: toggle_true_mark(0); break;
-      case 287: toggle_true_mark(2); break;
-      case 288: edit_selected_cands(1); break;
-      case 289: edit_selected_cands(2); break;
-      case 290: toggle_true_mark(3); break;
-      case 291: toggle_true_mark(1); break;
-      case 292: assign_picked_digit(); break;
-      case 293: uncolour_selected_cells(); break;
-      case 294: clear_picked_colour(); break;
-      case 305:
+      case POPUP_CLEAR_CAND: clear_picked_cand(0); break;
+      case POPUP_CLEAR_CANDS: edit_selected_cands(0); break;
+      case POPUP_CLEAR_ELIMS: delete_logic_cands(1); break;
+      case POPUP_TOGGLE_VSET_CAND: toggle_true_mark(0); break;
+      case POPUP_CLEAR_VSET: toggle_true_mark(2); break;
+      case POPUP_TOGGLE_CAND_MARKS: edit_selected_cands(1); break;
+      case POPUP_TOGGLE_AUR_CORNERS: edit_selected_cands(2); break;
+      case POPUP_CLEAR_AUR_CORNERS: toggle_true_mark(3); break;
+      case POPUP_BUILD_VSET: toggle_true_mark(1); break;
+      case POPUP_SET_CAND: assign_picked_digit(); break;
+      case POPUP_UNMARK_CELLS: uncolour_selected_cells(); break;
+      case POPUP_UNMARK_COLOUR: clear_picked_colour(); break;
+      case POPUP_CLEAR_ALL_LOGIC:
         clear_all_logic(1);
         log_text("Clear All Logic\n", 1);
         break;

@@ -12,6 +12,56 @@
 #include "engine/core/types.h"
 #include "gui/frame/status_bar.h"
 
+// The pop-up menus' item ids. Truth, link and analysis sets of the five
+// houses, then the four planes, in one run the set commands number from 0;
+// the cell colours, hatches, digits to assign and candidates to add in runs
+// of their own; the submenus' own ids.
+enum PopupId : int {
+  TRUTH_FIRST = 250,
+  LINK_FIRST = 255,
+  ANALYSIS_FIRST = 260,
+  PLANE_FIRST = 270,
+  POPUP_CLEAR_CAND = 282,
+  POPUP_CLEAR_CANDS = 283,
+  POPUP_CLEAR_ELIMS = 284,
+  POPUP_TOGGLE_VSET_CAND = 286,
+  POPUP_CLEAR_VSET = 287,
+  POPUP_TOGGLE_CAND_MARKS = 288,
+  POPUP_TOGGLE_AUR_CORNERS = 289,
+  POPUP_CLEAR_AUR_CORNERS = 290,
+  POPUP_BUILD_VSET = 291,
+  POPUP_SET_CAND = 292,
+  POPUP_UNMARK_CELLS = 293,
+  POPUP_UNMARK_COLOUR = 294,
+  // Bound ids that keep the repaint asked for before them.
+  POPUP_KEEP_REDRAW_A = 303,
+  POPUP_KEEP_REDRAW_B = 304,
+  POPUP_CLEAR_ALL_LOGIC = 305,
+  MARK_CELL_FIRST = 306,
+  HATCH_FIRST = 407,
+  DIGIT_FIRST = 539,
+  CAND_FIRST = 560,
+  // Submenus (the colour submenu carries SUBMENU_ID).
+  POPUP_SUB_DIGIT = 18,
+  POPUP_SUB_ADD_CAND = 19,
+  POPUP_SUB_TRUTH = 21,
+  POPUP_SUB_LINK = 22,
+  POPUP_SUB_PLANE = 23,
+  POPUP_SUB_ANALYSIS = 24,
+  // The runs the menu's event table binds, each with its spare ids.
+  POPUP_SET_RANGE_FIRST = TRUTH_FIRST,
+  POPUP_SET_RANGE_LAST = 280,
+  POPUP_EDIT_RANGE_FIRST = POPUP_CLEAR_CAND,
+  POPUP_EDIT_RANGE_LAST = 297,
+  POPUP_MARK_RANGE_FIRST = POPUP_KEEP_REDRAW_A,
+  POPUP_MARK_RANGE_LAST = 314,
+  POPUP_HATCH_RANGE_LAST = 415,
+  POPUP_SPARE_RANGE_FIRST = 438,
+  POPUP_SPARE_RANGE_LAST = 448,
+  POPUP_DIGIT_RANGE_LAST = 548,
+  POPUP_CAND_RANGE_LAST = 569,
+};
+
 class SxMenu : public wxMenu {
  public:
   SxMenu(const wxString& title, long style) : wxMenu(title, style) {}
