@@ -74,12 +74,6 @@ void select_filter(int f) {
   g_redraw_request = 14;
 }
 
-void VekPanel::OnFilterButton(wxCommandEvent& event) {
-  int id = event.GetId();
-  if (id >= ID_FILTER_BUTTON_FIRST && id <= ID_FILTER_BUTTON_LAST)
-    select_filter(id - ID_FILTER_BUTTON_FIRST);
-}
-
 static void set_digit(int k, bool on) {
   ToolbarButtonDef& row = toolbar_button_table[k];
   row.state = on ? 1 : 0;

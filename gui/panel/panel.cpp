@@ -16,6 +16,7 @@
 #include "gui/frame/command_ids.h"
 #include "gui/frame/menu_items.h"
 #include "gui/frame/menu_sync.h"
+#include "gui/frame/puzzle_list.h"
 #include "gui/frame/resources.h"
 #include "gui/frame/status_bar.h"
 
@@ -338,6 +339,12 @@ void VekPanel::OnSyncEvent(wxCommandEvent& event) {
 
 // The slider's 0..100 runs over the whole range of intensities.
 static_assert(RANGE_HIGHLIGHT.hi - RANGE_HIGHLIGHT.lo == 100);
+
+void VekPanel::OnFilterButton(wxCommandEvent& event) {
+  int id = event.GetId();
+  if (id >= ID_FILTER_BUTTON_FIRST && id <= ID_FILTER_BUTTON_LAST)
+    select_filter(id - ID_FILTER_BUTTON_FIRST);
+}
 
 void VekPanel::OnVisibilitySlider(wxScrollEvent& event) {
   (void)event;
