@@ -280,6 +280,12 @@ load_listed() {
 # press <key...>: presses each key in the focused window, with pauses.
 press() { local key; for key in "$@"; do xdotool key "$key"; sleep 0.2; done; }
 
+# click <x> <y>: a left click at that screen place.
+click() { xdotool mousemove "$1" "$2" click 1; }
+# click_gap: a pause after which another click on the same place makes no
+# double click (GTK takes 400 ms).
+click_gap() { sleep 0.5; }
+
 # click_cand <board x> <board y> <row> <col> <digit>: a left click on the
 # candidate's place on the 504-pixel board (pitch 56) at that screen place.
 click_cand() {
@@ -405,6 +411,12 @@ dark_share() {
 # pixel <png> <x> <y>: "r g b" of a pixel of a screenshot.
 pixel() {
   convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+
+# count_colour <png> <geometry> <hex>: the pixels of one colour in a region
+# of a screenshot.
+count_colour() {
+  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
 }
 
 # near <rgb> <rgb>: true when two "r g b" triples differ by at most 3 in each channel.

@@ -30,9 +30,6 @@ drag() {
   away
 }
 
-# Clicks on one place this far apart make no double click (GTK takes 400 ms).
-click_gap() { sleep 0.5; }
-
 # The box "minx miny maxx maxy" of the screen pixels of a colour right of
 # SOLVER_X and left of max_x, within a band of y.
 box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
@@ -43,11 +40,6 @@ box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
     if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
     if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
     END { if (n > 20) print x0, y0, x1, y1 }'
-}
-
-# The screen pixels of one colour inside a region, counted.
-count_colour() {  # count_colour <png> <geometry> <hex>
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
 }
 
 session() {

@@ -16,14 +16,7 @@ SOLVER="Dezoza Ridiz Logic Solver"
 SOLVER_X=1040
 TRUTH_BLUE=0381FF
 
-click() { xdotool mousemove "$1" "$2" click 1; }
 away() { xdotool mousemove 900 1050; wait_until 10 no_popup; }
-
-
-count_colour() {  # count_colour <png> <geometry> <hex>
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
-}
-
 
 # run_button <x> <y>: a search button; true once the search has begun (a
 # short one may end unseen) and ended.

@@ -15,15 +15,7 @@ TRUTH_BLUE=0381FF
 # Its Solve: Singles, a pointing step on r2c6's 7s, another, Singles, Solution.
 POINTING=000000012050400000000000030700600400001000000000080000920000800000510700000003000
 
-click() { xdotool mousemove "$1" "$2" click 1; }
 away() { xdotool mousemove 900 1050; }
-
-# count_colour <png> <geometry> <hex>: the pixels of one colour in a region.
-count_colour() {
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
-}
-
-
 
 # blue_board: the truth-blue pixels of the board, once it holds still.
 blue_board() {

@@ -23,17 +23,11 @@ TRUTH_BLUE=0381FF
 export MALLOC_PERTURB_=200
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_fill_byte=55:max_malloc_fill_size=1048576"
 
-click() { xdotool mousemove "$1" "$2" click 1; }
 away() { xdotool mousemove 900 1050; }
 
 # still <out.png> <geometry>: the pointer away, then a shot of the screen into
 # out once the region holds still.
 still() { away; wait_still 10 "$1" "$2" || true; }
-
-# count_colour <png> <geometry> <hex>: the pixels of one colour in a region.
-count_colour() {
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
-}
 
 # count_red <png> <geometry>: the reddish pixels of a region (red text is
 # smoothed into its background).
@@ -41,7 +35,6 @@ count_red() {
   convert "$1" -crop "$2" +repage txt:- 2>/dev/null | sed -nE 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/p' |
     awk '$1 > 150 && $2 < 100 && $3 < 100 { n++ } END { print n + 0 }'
 }
-
 
 # The main window's copy of the board (Ctrl-C), on one line.
 board_line() {
@@ -92,7 +85,6 @@ question() {
     echo "question $1 no" >>"$out"
   fi
 }
-
 
 # run_button <x> <y> <ref.png> <geometry> <n>: a click on a search button,
 # then waits until more than n pixels of the region differ from ref (the

@@ -11,8 +11,6 @@ SOLVER_X=1040
 PUZZLE=100007090030020008009600500005300900010080002600004000300000010040000007007000300
 WHY='^Find: no truth size is ticked'
 
-click() { xdotool mousemove "$1" "$2" click 1; }
-
 paste_puzzle() {  # paste_puzzle <81 digits>
   local n box
   n=$(log_count '^Paste Puzzle')

@@ -14,15 +14,6 @@ HARD=800000000003600000070090200050007000000045700000100030001000068008500010090
 EASY=000000010400000000020000000000050604008000300001090000300400200050100000000807000
 TRUTH_BLUE=0381FF
 
-click() { xdotool mousemove "$1" "$2" click 1; }
-# Clicks on one place this far apart make no double click (GTK takes 400 ms).
-click_gap() { sleep 0.5; }
-
-# The screen pixels of one colour inside a region, counted.
-count_colour() {  # count_colour <png> <geometry> <hex>
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
-}
-
 # The box "minx miny maxx maxy" of the screen pixels of a colour right of
 # SOLVER_X and left of max_x, within a band of y (only that part of the
 # screen is read); "again" reads the last shot instead of a new one.

@@ -29,10 +29,6 @@ box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
     END { if (n > 20) print x0, y0, x1, y1 }'
 }
 
-click() { xdotool mousemove "$1" "$2" click 1; }
-# Two clicks on one place this far apart make no double click (GTK takes 400 ms).
-click_gap() { sleep 0.5; }
-
 # board_is <var> <case pattern> [not]: copies the board into var; true when it
 # matches the pattern (with "not": when it does not).
 board_is() {

@@ -35,7 +35,6 @@ box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
     END { if (n > 20) print x0, y0, x1, y1 }'
 }
 
-click() { xdotool mousemove "$1" "$2" click 1; }
 # The pointer off every window, once no tooltip shows.
 away() { xdotool mousemove 900 1050; wait_until 10 no_popup; }
 
