@@ -572,11 +572,12 @@ open_solver_window() {
   wait_window "Dezoza Ridiz Logic Solver" "${2:-300}"
 }
 
-# colour_box <hex> <max_x> <y0> <y1>: the box "minx miny maxx maxy" of the
-# screen's pixels of one colour right of SOLVER_X and left of max_x, from row
-# y0 to y1; nothing for 20 pixels or fewer.
+# colour_box <hex> <max_x> <y0> <y1> [again]: the box "minx miny maxx maxy" of
+# the screen's pixels of one colour right of SOLVER_X and left of max_x, from
+# row y0 to y1 (only that part of the screen is read); nothing for 20 pixels
+# or fewer. A new screenshot, or with "again" the last one.
 colour_box() {
-  import -window root "$work/shot.png" 2>/dev/null
+  [ "${5:-}" = again ] || import -window root "$work/shot.png" 2>/dev/null
   convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$(($4 - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
     grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
     x = $1 + ox; y = $2 + oy

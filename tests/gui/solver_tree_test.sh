@@ -27,14 +27,6 @@ pixels() {  # pixels <hex colour> <max_x> <min_y> <max_y>
     awk -v l="$SOLVER_X" -v t="$3" '{ print $1 + l, $2 + t }'
 }
 
-# The box "minx miny maxx maxy" of the pixels of a colour, within a band of y.
-box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
-  pixels "$@" | awk '{
-    if (n == 0 || $1 < x0) x0 = $1; if ($1 > x1) x1 = $1;
-    if (n == 0 || $2 < y0) y0 = $2; if ($2 > y1) y1 = $2; n++ }
-    END { if (n > 20) print x0, y0, x1, y1 }'
-}
-
 # The pointer off every window, once no tooltip shows.
 away() { xdotool mousemove 900 1050; wait_until 10 no_popup; }
 
@@ -48,7 +40,7 @@ buttons() {
 # Find in grid, then the idle buttons again: no red "Stop .." and the green Find.
 find_paths() {
   local b
-  b=$(box_of C8E0CC $((SOLVER_X + 480)) 0 $((OY + 300)))
+  b=$(colour_box C8E0CC $((SOLVER_X + 480)) 0 $((OY + 300)))
   [ -n "$b" ] || { echo "no Find button" >>"$out"; return 1; }
   set -- $b
   click $((($1 + $3) / 2)) $((($2 + $4) / 2))
@@ -152,7 +144,7 @@ session() {
 
   # The client origin from the step list (client 10,125 in auto mode).
   local list
-  wait_until 20 eval 'list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100); [ -n "$list" ]' ||
+  wait_until 20 eval 'list=$(colour_box ECF0F4 $((SOLVER_X + 490)) 100 1100); [ -n "$list" ]' ||
     { echo "no step list" >>"$out"; finish "$wm"; return; }
   set -- $list
   OX=$(($1 - 11)) OY=$(($2 - 126))
@@ -161,7 +153,7 @@ session() {
   eval "$(xdotool getwindowgeometry --shell "$solver" 2>/dev/null | grep -E '^WIDTH=' | sed 's/WIDTH/W/')"
   if [ "$W" -lt 600 ]; then
     local pane
-    pane=$(box_of E6B41E $((SOLVER_X + 520)) $((OY + 90)) $((OY + 130)))
+    pane=$(colour_box E6B41E $((SOLVER_X + 520)) $((OY + 90)) $((OY + 130)))
     [ -n "$pane" ] || { echo "no pane button" >>"$out"; finish "$wm"; return; }
     set -- $pane
     click $((($1 + $3) / 2)) $((($2 + $4) / 2))
