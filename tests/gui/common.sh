@@ -193,6 +193,14 @@ quit_quelt() {
   wait_exit "$pid" 300
 }
 
+# finish [tries]: the program closed as quit_quelt does (tries as it takes
+# them), openbox ended, and "status <exit status>" added to $out.
+finish() {
+  quit_quelt "$@"
+  kill "$wm" 2>/dev/null
+  echo "status $status" >>"$out"
+}
+
 # start_wm: starts openbox, sets wm to its pid and waits until it manages the
 # screen (a window mapped before that has no frame: no decorations, no
 # maximise, no close box); one that has not by then, or has exited, is

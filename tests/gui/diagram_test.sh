@@ -123,9 +123,7 @@ session() {
   local ask
   ask=$(wait_window '^Confirm$' 50) && keys "$ask" Return
   wait_gone "Dezoza Ridiz Logic Solver" || echo "the solver window stayed open" >>"$out"
-  quit_quelt 10
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 10
 }
 
 in_session "$@"

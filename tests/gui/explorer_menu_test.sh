@@ -107,9 +107,7 @@ session() {
   echo "left $(cd "$home/puzzle" && ls *.sud 2>/dev/null | tr '\n' ' ' | sed 's/ $//')" >>"$out"
 
   close_window "Puzzle File Explore" || echo "no close" >>"$out"
-  quit_quelt
-  echo "status $status" >>"$out"
-  kill "$wm" 2>/dev/null
+  finish
 }
 
 in_session "$@"

@@ -74,9 +74,7 @@ session() {
   echo "renamed $(xdotool getwindowname "$e" | sed 's/n\{20,\}/<n>/')" >>"$out"
 
   close_window "Puzzle File Explore" || echo "no close" >>"$out"
-  quit_quelt
-  echo "status $status" >>"$out"
-  kill "$wm" 2>/dev/null
+  finish
 }
 
 in_session "$@"

@@ -72,9 +72,7 @@ session() {
     echo "no explorer" >>"$out"
   fi
   wait_until 10 has_focus "$w" || true
-  quit_quelt
-  echo "status $status" >>"$out"
-  kill "$wm" 2>/dev/null
+  finish
 }
 
 in_session "$@"

@@ -172,9 +172,7 @@ session() {
 
   close_window "Puzzle File Explore" || echo "no close" >>"$out"
   main_back
-  quit_quelt
-  echo "status $status" >>"$out"
-  kill "$wm" 2>/dev/null
+  finish
 }
 
 in_session "$@"

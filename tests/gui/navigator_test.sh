@@ -160,9 +160,7 @@ session() {
   # Open once more, then end the program: the navigator goes with it.
   open_nav "$w"
   if n=$(wait_window "$NAV"); then wait_until 10 nav_placed "$n"; else echo "no third navigator" >>"$out"; fi
-  quit_quelt
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish
 }
 
 in_session "$@"

@@ -83,9 +83,7 @@ session() {
   tail -n +$((mark + 1)) "$home/err.txt" >"$home/err_slv.txt"
   kill -0 "$pid" 2>/dev/null && echo "alive slv" >>"$out"
   reopen "$SLV" slv
-  quit_quelt
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish
 }
 
 in_session "$@"

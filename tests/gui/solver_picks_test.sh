@@ -223,12 +223,6 @@ session() {
   finish
 }
 
-finish() {
-  quit_quelt 15
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
-}
-
 in_session "$@"
 for t in xclip xdotool import convert compare wmctrl openbox; do command -v $t >/dev/null || fail "$t is not installed"; done
 setup "$1" "$2"

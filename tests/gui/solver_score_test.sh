@@ -90,9 +90,7 @@ session() {
     paste_puzzle "$SOLVED"
     solve solved
   fi
-  quit_quelt 15
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 15
 }
 
 in_session "$@"

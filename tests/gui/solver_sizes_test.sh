@@ -89,9 +89,7 @@ session() {
     local line
     line=$(wait_log "$WHY" "$n" 60) && echo "why $line" >>"$out"
   fi
-  quit_quelt 15
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 15
 }
 
 in_session "$@"

@@ -109,9 +109,7 @@ session() {
   wait_until 20 eval 'import -window root "$home/main1.png"; [ "$(main_diff main0 main1)" -gt 0 ] 2>/dev/null'
   echo "main $(main_diff main0 main1)" >>"$out"
   keys "$w" x
-  quit_quelt
-  echo "status $status" >>"$out"
-  kill "$wm" 2>/dev/null
+  finish
 }
 
 in_session "$@"

@@ -137,9 +137,7 @@ session() {
   X=$X0 Y=$Y0
   for s in start normal selected reload undo_on undo_off editor left_editor; do cp "$work/$s.png" "$home/"; done
 
-  quit_quelt 10
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 10
   echo "origin $X0 $Y0" >>"$out"
 }
 
