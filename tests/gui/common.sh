@@ -294,6 +294,13 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 # double click (GTK takes 400 ms).
 click_gap() { sleep 0.5; }
 
+# away [nowait]: the pointer off every window (at 900, 1050), then true once
+# no popup (a tooltip) shows, 10 s at most; with "nowait" it is only moved.
+away() {
+  xdotool mousemove 900 1050
+  [ "${1:-}" = nowait ] || wait_until 10 no_popup
+}
+
 # click_cand <board x> <board y> <row> <col> <digit>: a left click on the
 # candidate's place on the 504-pixel board (pitch 56) at that screen place.
 click_cand() {

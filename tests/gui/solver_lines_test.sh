@@ -16,7 +16,6 @@ SOLVER="Dezoza Ridiz Logic Solver"
 SOLVER_X=1040
 TRUTH_BLUE=0381FF
 
-away() { xdotool mousemove 900 1050; wait_until 10 no_popup; }
 
 # run_button <x> <y>: a search button; true once the search has begun (a
 # short one may end unseen) and ended.

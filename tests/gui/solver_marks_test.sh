@@ -15,11 +15,9 @@ TRUTH_BLUE=0381FF
 # Its Solve: Singles, a pointing step on r2c6's 7s, another, Singles, Solution.
 POINTING=000000012050400000000000030700600400001000000000080000920000800000510700000003000
 
-away() { xdotool mousemove 900 1050; }
-
 # blue_board: the truth-blue pixels of the board, once it holds still.
 blue_board() {
-  away
+  away nowait
   wait_still 10 "$work/board.png" "$board" || true
   count_colour "$work/board.png" "$board" $TRUTH_BLUE
 }
@@ -37,7 +35,6 @@ truths_copied() {
   read -r ax ay < <(client_origin "$w")
   # No tooltip left from a button press, so that the newest popup is the menu.
   away
-  wait_until 10 no_popup || true
   for _ in 1 2 3; do
     click $((ax + 101)) $((ay + 11))
     at=$(wait_popup 30) && break
@@ -102,7 +99,7 @@ first_path() {
   for _ in 1 2; do
     import -window root "$work/counter0.png"
     keys "$w" Left
-    away
+    away nowait
     wait_shot 10 "$work/counter0.png" "$work/counter1.png" "$counter" gt 20 ||
       echo "no path step" >>"$out"
   done

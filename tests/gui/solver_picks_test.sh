@@ -23,11 +23,9 @@ TRUTH_BLUE=0381FF
 export MALLOC_PERTURB_=200
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_fill_byte=55:max_malloc_fill_size=1048576"
 
-away() { xdotool mousemove 900 1050; }
-
 # still <out.png> <geometry>: the pointer away, then a shot of the screen into
 # out once the region holds still.
-still() { away; wait_still 10 "$1" "$2" || true; }
+still() { away nowait; wait_still 10 "$1" "$2" || true; }
 
 # count_red <png> <geometry>: the reddish pixels of a region (red text is
 # smoothed into its background).
@@ -157,7 +155,7 @@ session() {
   still "$work/apply0.png" "$row1"
   echo "blue_before_apply $(count_colour "$work/apply0.png" "$row1" $TRUTH_BLUE)" >>"$out"
   click $((fx + 95)) "$fy"
-  away
+  away nowait
   wait_until 20 eval 'shot_differs "$work/apply0.png" "$work/apply1.png" "$listbox" gt 50 &&
     [ "$(count_colour "$work/apply1.png" "$row1" $TRUTH_BLUE)" -lt 10 ]' || true
   echo "blue_after_apply $(count_colour "$work/apply1.png" "$row1" $TRUTH_BLUE)" >>"$out"
@@ -174,7 +172,7 @@ session() {
     size=$(newest_popup)
     set -- $at $size
     click $(($1 + $3 / 2)) $(($2 + $4 - 14))
-    away
+    away nowait
     wait_shot 20 "$work/start.png" "$work/clear1.png" "$elims" lt 5 || true
     echo "elims_after_clear $(region_diff "$work/start.png" "$work/clear1.png" "$elims")" >>"$out"
   else
@@ -189,13 +187,13 @@ session() {
   run_button $((fx + 209)) "$fy" "$work/pasted.png" "$listbox" 50
   still "$work/line0.png" "$board"
   click "$lx" $((top + 7 + 30))
-  away
+  away nowait
   wait_until 20 eval 'import -window root "$work/line3.png"
     [ "$(count_colour "$work/line3.png" "$board" $TRUTH_BLUE)" -gt 40 ]' || true
   echo "blue_line3 $(count_colour "$work/line3.png" "$board" $TRUTH_BLUE)" >>"$out"
   # The Singles line: the board changes from the pointing step, then holds still.
   click "$lx" $((top + 7 + 45))
-  away
+  away nowait
   wait_shot 20 "$work/line3.png" "$work/line4.png" "$board" gt 20 || true
   still "$work/line4.png" "$board"
   echo "blue_line4 $(count_colour "$work/line4.png" "$board" $TRUTH_BLUE)" >>"$out"

@@ -27,8 +27,6 @@ pixels() {  # pixels <hex colour> <max_x> <min_y> <max_y>
     awk -v l="$SOLVER_X" -v t="$3" '{ print $1 + l, $2 + t }'
 }
 
-# The pointer off every window, once no tooltip shows.
-away() { xdotool mousemove 900 1050; wait_until 10 no_popup; }
 
 # buttons: the colours of the command row's pixels, one a line.
 buttons() {
