@@ -316,6 +316,64 @@ clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }  # the clipb
 # substitution around a call would wait for it.
 clip_in() { xclip -selection clipboard -i "$@" >/dev/null 2>&1; }
 
+# board_line [window]: the copy of the board (Ctrl-C in the window, the main
+# window w unless given), its lines joined by "/".
+board_line() {
+  copy_text "${1:-$w}" "$work/board.txt"
+  tr -d '\r' <"$work/board.txt" | tr '\n' '/'
+}
+
+# shows_puzzle <81 digits>: true when the main window's copy of the board
+# starts with the puzzle.
+shows_puzzle() { case "$(board_line)" in "$1"*) true ;; *) false ;; esac; }
+
+# paste_once <81 digits> [tries]: the digits onto the clipboard, Ctrl-V in the
+# main window w, and Return on its "Data" question once it shows (tries tenths,
+# 50, times slow), until it has gone; false when no question shows.
+paste_once() {
+  local box
+  printf '%s' "$1" | clip_in
+  keys "$w" ctrl+v
+  box=$(wait_window '^Data$' "${2:-50}") || return 1
+  keys "$box" Return && wait_gone '^Data$'
+  return 0
+}
+
+# paste_puzzle <81 digits> [seconds] [again]: paste_once, then true once the
+# board shows the puzzle (seconds, 20, times slow); with "again" each look
+# pastes anew (a busy engine takes no paste; the question waited for 3 s) and
+# the board's copy took the clipboard since. Records "no pasted puzzle" in
+# $out when the board does not show it.
+paste_puzzle() {
+  local digits=$1
+  if [ "${3:-}" = again ]; then
+    wait_until "${2:-20}" eval 'paste_once "$digits" 30; shows_puzzle "$digits"'
+  else
+    paste_once "$digits"
+    wait_until "${2:-20}" shows_puzzle "$digits"
+  fi || echo "no pasted puzzle" >>"$out"
+}
+
+# paste_logged <81 digits> [presses]: the puzzle pasted into the main window
+# (X, Y: its client origin), until the log holds one more "Paste Puzzle" line
+# (30 s); records "no paste of <digits>" in $out when it does not. A paste
+# that finds the engine busy is dropped ("Engine busy"): Ctrl-V is pressed
+# again, up to presses times (1), until its question shows.
+paste_logged() {
+  local n box="" try
+  n=$(log_count '^Paste Puzzle')
+  # The focus off the log (a click on the panel beside it), or the log takes
+  # the paste key; the key comes after the click.
+  xdotool mousemove $((X + 190)) $((Y + 300)) click 1
+  printf '%s' "$1" | clip_in
+  for try in $(seq 1 "${2:-1}"); do
+    keys "$w" ctrl+v
+    box=$(wait_window '^Data$' 50) && break
+  done
+  [ -n "$box" ] && keys "$box" Return
+  wait_log '^Paste Puzzle' "$n" 30 >/dev/null || echo "no paste of $1" >>"$out"
+}
+
 # log_count <pattern>: the main window's log lines that match, counted (X, Y:
 # the window's client origin); the log is copied through the clipboard (a
 # click into it, Ctrl-A, Ctrl-C, once the main window holds the focus), in

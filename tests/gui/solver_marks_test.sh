@@ -62,28 +62,6 @@ record() {
   cp "$work/board.png" "$home/board_$1.png" 2>/dev/null
 }
 
-# board_line: the main window's copy of the board (Ctrl-C), on one line.
-board_line() {
-  copy_text "$w" "$work/copy.txt"
-  tr -d '\r' <"$work/copy.txt" | tr '\n' '/'
-}
-
-# paste_puzzle <81 digits>: the puzzle pasted into the main window (Ctrl-V
-# again while the board does not show it: a busy engine takes no paste).
-paste_puzzle() {
-  local digits=$1
-  wait_until 60 eval 'paste_once && case "$(board_line)" in "$digits"*) true ;; *) false ;; esac' ||
-    echo "no pasted puzzle" >>"$out"
-}
-paste_once() {
-  local box
-  # The board's copy took the clipboard since the last try.
-  printf '%s' "$digits" | clip_in
-  keys "$w" ctrl+v
-  box=$(wait_window '^Data$' 30) && keys "$box" Return && wait_gone '^Data$'
-  return 0
-}
-
 # find_paths: "Find in grid", until the window is idle again with a found
 # count.
 find_paths() {
@@ -154,7 +132,7 @@ session() {
 
   # Sample 2 pasted, Find, path 1 (row 2's 9s as its truth), then "Clear All
   # Logic" from a candidate's menu (r1c1, digit 4).
-  paste_puzzle "$SAMPLE2"
+  paste_puzzle "$SAMPLE2" 60 again
   find_paths
   first_path
   record path1
@@ -173,11 +151,11 @@ session() {
   find_paths
   first_path
   record path1_again
-  paste_puzzle "$SAMPLE2"
+  paste_puzzle "$SAMPLE2" 60 again
   record pasted
 
   # A Solve, a click on its line 2 (a pointing step), then Apply Path.
-  paste_puzzle "$POINTING"
+  paste_puzzle "$POINTING" 60 again
   import -window root "$work/before_solve.png"
   click $((fx + 209)) "$fy"
   wait_shot 20 "$work/before_solve.png" "$work/solved.png" "$listbox" gt 50 || true

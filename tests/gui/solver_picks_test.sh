@@ -34,25 +34,7 @@ count_red() {
     awk '$1 > 150 && $2 < 100 && $3 < 100 { n++ } END { print n + 0 }'
 }
 
-# The main window's copy of the board (Ctrl-C), on one line.
-board_line() {
-  copy_text "$w" "$work/board.txt"
-  tr -d '\r' <"$work/board.txt" | tr '\n' '/'
-}
 solved() { echo "$1" | tr '/' '\n' | grep -qE '^[1-9]{81}$'; }
-
-# paste_puzzle <81 digits>: the puzzle pasted into the main window, until the
-# board shows it.
-paste_puzzle() {
-  local digits=$1
-  printf '%s' "$1" | clip_in
-  keys "$w" ctrl+v
-  local box
-  box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
-  wait_until 20 eval 'case "$(board_line)" in "$digits"*) true ;; *) false ;; esac' ||
-    echo "no pasted puzzle" >>"$out"
-}
 
 # escape_on_board <n>: ESC on the board, until the engine has taken the n-th.
 escape_on_board() {

@@ -22,24 +22,6 @@ copy_at() {
   clip_out | tr -d '\r'
 }
 
-paste_puzzle() {  # paste_puzzle <81 digits>
-  local n box=""
-  n=$(log_count '^Paste Puzzle')
-  # The focus off the log (a click on the panel beside it), or the log takes
-  # the paste key; the key comes after the click.
-  xdotool mousemove $((X + 190)) $((Y + 300)) click 1
-  printf '%s' "$1" | clip_in
-  # A paste that finds the engine busy is dropped ("Engine busy"): pressed
-  # again until its question shows.
-  local try
-  for try in 1 2 3; do
-    keys "$w" ctrl+v
-    box=$(wait_window '^Data$' 50) && break
-  done
-  [ -n "$box" ] && keys "$box" Return
-  wait_log '^Paste Puzzle' "$n" 30 >/dev/null || echo "no paste of $1" >>"$out"
-}
-
 # running: true while the red "Stop .." buttons of a run show.
 running() { [ -n "$(colour_box EEBBBB $((SOLVER_X + 740)) 0 399)" ]; }
 
@@ -73,7 +55,7 @@ session() {
   out=$home/result.txt
   : >"$out"
   start_board "$home" || return
-  paste_puzzle "$NO_PATH"
+  paste_logged "$NO_PATH" 3
   local solver
   if ! solver=$(open_solver_window "$w"); then
     echo "no solver window" >>"$out"
@@ -87,7 +69,7 @@ session() {
     set -- ${f:-0 0 0 0}
     FX=$((($1 + $3) / 2)) FY=$((($2 + $4) / 2))
     solve nopath '^No Path'
-    paste_puzzle "$SOLVED"
+    paste_logged "$SOLVED" 3
     solve solved
   fi
   finish 15

@@ -11,16 +11,6 @@ SOLVER_X=1040
 PUZZLE=100007090030020008009600500005300900010080002600004000300000010040000007007000300
 WHY='^Find: no truth size is ticked'
 
-paste_puzzle() {  # paste_puzzle <81 digits>
-  local n box
-  n=$(log_count '^Paste Puzzle')
-  xdotool mousemove $((X + 190)) $((Y + 300)) click 1
-  printf '%s' "$1" | clip_in
-  keys "$w" ctrl+v
-  box=$(wait_window '^Data$' 50) && keys "$box" Return
-  wait_log '^Paste Puzzle' "$n" 30 >/dev/null || echo "no paste of $1" >>"$out"
-}
-
 # size_box <k>: the screen geometry of the inside of size box k (1..8); the
 # boxes stand 15 pixels apart from (350, 93) of the controls' origin SX, CY.
 size_box() { echo "12x12+$((SX + 353))+$((CY + 96 + 15 * ($1 - 1)))"; }
@@ -51,7 +41,7 @@ session() {
   out=$home/result.txt
   : >"$out"
   start_board "$home" || return
-  paste_puzzle "$PUZZLE"
+  paste_logged "$PUZZLE"
   local s
   if ! s=$(open_solver_window "$w"); then
     echo "no solver window" >>"$out"

@@ -59,21 +59,9 @@ mark() {
   cp "$work/m1.png" "$home/mark_$label.png"
 }
 
-paste_puzzle() {  # paste_puzzle <81 digits>
-  printf '%s' "$1" | clip_in
-  keys "$w" ctrl+v
-  local box
-  box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
-  wait_until 20 shows_puzzle "$1"
-}
-
-# shows_puzzle <81 digits>: true when the main window's copy of the board
-# starts with the puzzle.
-shows_puzzle() {
-  copy_text "$w" "$work/copy.txt"
-  head -1 "$work/copy.txt" | grep -q "^$1"
-}
+# paste_puzzle <81 digits>: as common.sh's, but the result is only returned:
+# the steps after a paste tell when it did not show.
+paste_puzzle() { paste_once "$1"; wait_until 20 shows_puzzle "$1"; }
 
 # idle: the red Stop buttons are gone and the green Find is back.
 idle() {

@@ -10,12 +10,6 @@ set -uo pipefail
 SOLVER_X=1040
 PUZZLE=000000010400000000020000000000050604008000300001090000300400200050100000000807000
 
-# The main window's copy of the board (Ctrl-C), on one line.
-board_line() {
-  copy_text "$1" "$work/board.txt"
-  tr -d '\r' <"$work/board.txt" | tr '\n' '/'
-}
-
 # board_is <var> <case pattern> [not]: copies the board into var; true when it
 # matches the pattern (with "not": when it does not).
 board_is() {
@@ -45,12 +39,7 @@ session() {
   [ -z "$(xdotool search --onlyvisible --name '^Zuzorozi Zizor Uderez$' 2>/dev/null)" ] ||
     echo "solver window shown before it was opened" >>"$out"
   wait_focus "$win" || echo "the main window lost the focus" >>"$out"
-  printf '%s' "$PUZZLE" | clip_in
-  keys "$win" ctrl+v
-  local box
-  box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] || { echo "no Data box" >>"$out"; import -window root "$home/nodata.png"; }
-  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
+  paste_once "$PUZZLE" || { echo "no Data box" >>"$out"; import -window root "$home/nodata.png"; }
   local start
   wait_until 20 board_is start "$PUZZLE*" || echo "puzzle not loaded: $start" >>"$out"
 

@@ -129,12 +129,7 @@ session() {
   wait_title "$win" 'duzudi.rir - puzzle' 50
   w=$win
   wait_until 20 board_settled || echo "no settled board" >>"$out"
-  printf '%s' "$PUZZLE" | clip_in
-  keys "$win" ctrl+v
-  local box
-  box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] || echo "no Data box" >>"$out"
-  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
+  paste_once "$PUZZLE" || echo "no Data box" >>"$out"
   wait_title "$win" '<in buffer>' || echo "no pasted puzzle" >>"$out"
 
   solver=$(open_solver_window "$win") || { echo "no solver window" >>"$out"; finish "$wm"; return; }
