@@ -124,6 +124,19 @@ start_quelt() {
   return 2
 }
 
+# start_main <home> [settled]: openbox and the program on home's puzzles;
+# sets wm, pid and w (the main window) once a puzzle's title shows, with
+# "settled" once the board holds still too (see board_settled). Records "no
+# window manager", "no window", "no puzzle title" or "no settled board" in
+# $out; false (openbox ended) when no window shows.
+start_main() {
+  start_wm || echo "no window manager" >>"$out"
+  start_quelt "$1" || { echo "no window" >>"$out"; kill "$wm"; return 1; }
+  w=$win
+  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  [ "${2:-}" != settled ] || wait_until 20 board_settled || echo "no settled board" >>"$out"
+}
+
 # start_board <home>: openbox and the program on home's first puzzle; sets wm,
 # pid, w (the main window) and X, Y (its client origin) once the puzzle's
 # title shows. Records "no window" or "no puzzle title" in <home>/result.txt;

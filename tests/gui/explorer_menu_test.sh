@@ -51,10 +51,7 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm || echo "no window manager" >>"$out"
-  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
-  w=$win
-  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  start_main "$home" || return
   wait_until 10 focused 'Quelt Linux' || true
   local e d alpha beta
   open_explorer "$w"

@@ -38,10 +38,7 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm || echo "no window manager" >>"$out"
-  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
-  w=$win
-  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  start_main "$home" || return
   local e
   open_explorer "$w"
   e=$(wait_window "Puzzle File Explore") || { echo "no explorer" >>"$out"; kill "$wm"; return; }

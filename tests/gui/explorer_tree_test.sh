@@ -64,11 +64,7 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm || echo "no window manager" >>"$out"
-  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
-  w=$win
-  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  wait_until 20 board_settled || echo "no settled board" >>"$out"
+  start_main "$home" settled || return
   local e
   # Load case 1 of set1/hard.sud and keep it.
   open_explorer "$w"
