@@ -274,6 +274,9 @@ keys() {
   for key in "$@"; do xdotool key --clearmodifiers "$key"; done
 }
 
+# pointer_at <x> <y>: true when the X server has the pointer there.
+pointer_at() { [ "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^(X|Y)=' | tr '\n' ' ')" = "X=$1 Y=$2 " ]; }
+
 # wait_focus <window>: true once the window holds the input focus (5 s at
 # most, times slow).
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
@@ -636,6 +639,20 @@ tree_chosen() {
   a=$(tree_selection_y "$work/tree.png")
   import -window "$1" "$work/tree.png" 2>/dev/null
   [ -n "$a" ] && [ "$a" = "$(tree_selection_y "$work/tree.png")" ]
+}
+
+# open_nav <main window>: QUELT (the seventh menu), its first item: the
+# navigator.
+open_nav() { menu_key "$1" Right Right Right Right Right Right Down Return; }
+# open_explorer <main window>: QUELT, its second item: Puzzle File Explorer.
+open_explorer() { menu_key "$1" Right Right Right Right Right Right Down Down Return; }
+
+# tree_keys <keys...>: a click into the explorer's ($e, origin EX, EY) tree,
+# then, once the row clicked shows selected, the keys.
+tree_keys() {
+  xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
+  wait_until 10 tree_clicked "$e" $((EY + 60 - AY)) || echo "no row selected by the click" >>"$out"
+  press "$@"
 }
 
 # main_back: the main window holds the focus again once the explorer has gone.

@@ -13,10 +13,6 @@ make_tree() {
   cp "$1/puzzle/__xnew__.su_" "$1/puzzle/beta.sud"
 }
 
-open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
-  menu_key "$1" Right Right Right Right Right Right Down Down Return
-}
-
 # selected_y <explorer>: sets y to the middle of the tree's selected row
 # (screen), once a row shows selected (at most about 6 seconds).
 selected_y() {

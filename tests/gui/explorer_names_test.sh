@@ -19,10 +19,6 @@ make_tree() {
   { printf '\0\0\0\0\0\0\0\0\001'; head -c 119 /dev/zero; } >"$1/puzzle/dest.sud"
 }
 
-open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
-  menu_key "$1" Right Right Right Right Right Right Down Down Return
-}
-
 # tree_keys <keys...>: a click into the explorer's ($e) tree, then, once a
 # row shows selected (the tree has the keys), the keys.
 tree_keys() {

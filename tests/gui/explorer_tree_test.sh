@@ -24,20 +24,8 @@ make_tree() {
     "$1/puzzle/zsock.sud" || fail "no socket"
 }
 
-open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
-  menu_key "$1" Right Right Right Right Right Right Down Down Return
-}
-
 # names <dir>: the names in dir on one line, the writers' lock files left out.
 names() { ls -A "$1" 2>/dev/null | grep -v '\.lock$' | tr '\n' ' ' | sed 's/ $//'; }
-
-# tree_keys <keys...>: a click into the explorer's ($e) tree, then, once the
-# row clicked shows selected, the keys.
-tree_keys() {
-  xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-  wait_until 10 tree_clicked "$e" $((EY + 60 - AY)) || echo "no row selected by the click" >>"$out"
-  press "$@"
-}
 
 # tree_menu <downs> <path> <keys...>: selects the entry path with the keys,
 # opens the tree menu on it and chooses the item <downs> Down presses away.

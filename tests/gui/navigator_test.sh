@@ -11,7 +11,6 @@ set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
 NAV="QUELT Chaotic Search Navigator"
-open_nav() { menu_key "$1" Right Right Right Right Right Right Down Return; }
 
 click_in() {  # click_in <x> <y>: a click at client point x, y of the navigator
   xdotool mousemove $((NX + $1)) $((NY + $2)) click 1
