@@ -675,6 +675,34 @@ open_solver_window() {
   wait_window "Dezoza Ridiz Logic Solver" "${2:-300}"
 }
 
+# menu_item <title x> <n> [activate|note]: opens a menu of the solver
+# window's bar (OX, OY: its client origin; the titles 13 above it) with the
+# pointer and, once the menu is drawn, clicks its n-th item from the bottom;
+# false when no menu opens. "activate": the window ($solver) is activated
+# first; "note": a menu that does not open is recorded as "no menu at <title
+# x>" in $out.
+menu_item() {
+  away
+  [ "${3:-}" = activate ] && xdotool windowactivate --sync "$solver" 2>/dev/null
+  click $((OX + $1)) $((OY - 13))
+  local size="" place
+  wait_until 10 eval 'size=$(newest_popup); [ -n "$size" ]'
+  if [ -z "$size" ]; then
+    [ "${3:-}" = note ] && echo "no menu at $1" >>"$out"
+    return 1
+  fi
+  place=$(newest_popup place)
+  wait_still 10 "$work/menu.png" "$(echo $size | tr ' ' x)+$(echo $place | tr ' ' +)"
+  set -- "$2" $size $place   # n width height x y
+  click $(($4 + $2 / 2)) $(($5 + $3 - 14 - 25 * ($1 - 1)))
+  away
+  wait_until 10 no_popup
+}
+
+# printed <lines>: true once the home's xdump.txt has a solution (its SCORE
+# line) after its first lines.
+printed() { tail -n +$(($1 + 1)) "$home/xdump.txt" 2>/dev/null | grep -q '^SCORE:'; }
+
 # colour_box <hex> <max_x> <y0> <y1> [again]: the box "minx miny maxx maxy" of
 # the screen's pixels of one colour right of SOLVER_X and left of max_x, from
 # row y0 to y1 (only that part of the screen is read); nothing for 20 pixels

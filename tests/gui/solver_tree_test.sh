@@ -27,7 +27,6 @@ pixels() {  # pixels <hex colour> <max_x> <min_y> <max_y>
     awk -v l="$SOLVER_X" -v t="$3" '{ print $1 + l, $2 + t }'
 }
 
-
 # buttons: the colours of the command row's pixels, one a line.
 buttons() {
   import -window root "$work/buttons.png" 2>/dev/null
@@ -49,37 +48,16 @@ find_paths() {
   return 1
 }
 
-# menu_item <title x> <n>: opens a menu of the solver's bar with the pointer
-# and clicks its n-th item from the bottom.
-menu_item() {
-  away
-  click $((OX + $1)) $((OY - 13))
-  local size="" place
-  wait_until 10 eval 'size=$(newest_popup); [ -n "$size" ]'
-  [ -n "$size" ] || { echo "no menu at $1" >>"$out"; return 1; }
-  place=$(newest_popup place)
-  # The item is clicked once the menu is drawn.
-  wait_still 10 "$work/menu.png" "$(echo $size | tr ' ' x)+$(echo $place | tr ' ' +)"
-  set -- "$2" $size $place   # n width height x y
-  click $(($4 + $2 / 2)) $(($5 + $3 - 14 - 25 * ($1 - 1)))
-  away
-  wait_until 10 no_popup
-}
-
 # print_list <name>: Print > "Print Solution to <xdump.txt>"; the lines it
 # added go to <name>.txt, the paths' methods in list order to <name>.paths.
 print_list() {
   local dump=$home/xdump.txt n0=0
   [ -f "$dump" ] && n0=$(wc -l <"$dump")
-  menu_item 162 1   # Print > "Print Solution to <xdump.txt>"
+  menu_item 162 1 note   # Print > "Print Solution to <xdump.txt>"
   wait_until 20 printed "$n0"
   tail -n +$((n0 + 1)) "$dump" 2>/dev/null >"$home/$1.txt"
   sed -nE 's/^[0-9]+\) T[0-9]+ (.*[^ ]) = .*/\1/p' "$home/$1.txt" >"$home/$1.paths"
 }
-
-# printed <lines>: true once xdump.txt has a solution (its SCORE line) after
-# its first lines.
-printed() { tail -n +$(($1 + 1)) "$home/xdump.txt" 2>/dev/null | grep -q '^SCORE:'; }
 
 # The list line number (1-based) of the chosen path: the path lines are the
 # bands of rows holding their green descriptions (the current step's own is
@@ -178,14 +156,14 @@ session() {
   [ "$c" = "$POINTING" ] || echo "priority not honoured: FIND chose '$c'" >>"$out"
 
   right_click "$row"   # priority -> off
-  menu_item 106 2   # Favor > "Unchecked Items: Don't Find"
+  menu_item 106 2 note   # Favor > "Unchecked Items: Don't Find"
   find_paths || { finish "$wm"; return; }
   print_list find2
   [ -s "$home/find2.paths" ] || echo "no path found with the method off" >>"$out"
   grep -qxF "$POINTING" "$home/find2.paths" && echo "the off method was still found: $(tr '\n' '|' <"$home/find2.paths")" >>"$out"
   grep -qxF "$CLAIMING" "$home/find2.paths" || echo "its sibling was not found: $(tr '\n' '|' <"$home/find2.paths")" >>"$out"
 
-  menu_item 106 1   # Favor > "Unchecked Items: Find as Last Resort"
+  menu_item 106 1 note   # Favor > "Unchecked Items: Find as Last Resort"
   find_paths || { finish "$wm"; return; }
   print_list find3
   grep -qxF "$POINTING" "$home/find3.paths" || echo "the off method was not found as a last resort" >>"$out"
