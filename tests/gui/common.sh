@@ -586,6 +586,28 @@ right_click_selected() {
   xdotool mousemove $((ax + 150)) $((ay + at)) click 3
 }
 
+# rename_selected <explorer> <name> <delay> [tries]: "Rename File", the third
+# item of the tree menu of the selected file, then the name typed (delay ms a
+# key) over the old one in "Edit File Name", and Return; records "no rename
+# dialog", or "no rename end" when the dialog has not gone after tries tenths
+# (50), times slow, in $out.
+rename_selected() {
+  local d
+  right_click_selected "$1"
+  wait_popup >/dev/null
+  press Down Down Return
+  if d=$(wait_window "Edit File Name"); then
+    xdotool windowfocus --sync "$d"
+    wait_until 10 focused "Edit File Name" || true
+    xdotool key ctrl+a
+    xdotool type --delay "$3" "$2"
+    xdotool key Return
+    wait_gone "Edit File Name" "${4:-50}" || echo "no rename end" >>"$out"
+  else
+    echo "no rename dialog" >>"$out"
+  fi
+}
+
 # tree_selection_y <png>: the y, in the explorer's picture, of the middle of
 # the selected row of its tree (the row's label is filled with the theme's
 # selection blue), looked for between x 20 and 250; nothing when no row is

@@ -49,19 +49,7 @@ session() {
   # on its row, found as the selected one in a picture of the explorer.
   tree_keys End Up
   wait_title "$e" "library/dest.sud" || echo "no dest.sud chosen" >>"$out"
-  right_click_selected "$e"
-  wait_popup >/dev/null
-  press Down Down Return
-  if d=$(wait_window "Edit File Name"); then
-    xdotool windowfocus --sync "$d"
-    wait_until 10 focused "Edit File Name" || true
-    xdotool key ctrl+a
-    xdotool type --delay 15 "$(long_stem)"
-    xdotool key Return
-    wait_gone "Edit File Name" 300 || echo "no rename end" >>"$out"
-  else
-    echo "no rename dialog" >>"$out"
-  fi
+  rename_selected "$e" "$(long_stem)" 15 300
   # The renamed file is chosen again: it is still listed as a puzzle file.
   wait_title "$e" "nnnn.sud" 100
   echo "renamed $(xdotool getwindowname "$e" | sed 's/n\{20,\}/<n>/')" >>"$out"

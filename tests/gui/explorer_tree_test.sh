@@ -118,19 +118,7 @@ session() {
   tree_keys End Up Up
   wait_title "$e" 'library/dest.sud'
   echo "chosen $(xdotool getwindowname "$e")" >>"$out"
-  right_click_selected "$e"
-  wait_popup >/dev/null
-  press Down Down Return
-  if d=$(wait_window "Edit File Name"); then
-    xdotool windowfocus --sync "$d"
-    wait_until 10 focused "Edit File Name" || true
-    xdotool key ctrl+a
-    xdotool type --delay 40 pz
-    xdotool key Return
-    wait_gone "Edit File Name" || echo "no rename end" >>"$out"
-  else
-    echo "no rename dialog" >>"$out"
-  fi
+  rename_selected "$e" pz 40
   wait_title "$e" 'library/pz.sud'
   echo "renamed $(xdotool getwindowname "$e")" >>"$out"
 
