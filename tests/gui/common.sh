@@ -356,10 +356,10 @@ paste_once() {
 }
 
 # paste_puzzle <81 digits> [seconds] [again]: paste_once, then true once the
-# board shows the puzzle (seconds, 20, times slow); with "again" each look
-# pastes anew (a busy engine takes no paste; the question waited for 3 s) and
-# the board's copy took the clipboard since. Records "no pasted puzzle" in
-# $out when the board does not show it.
+# board shows the puzzle (seconds, 20, times slow); with "again" the puzzle is
+# pasted anew before each look (a busy engine takes no paste), its question
+# waited for 3 s. Records "no pasted puzzle" in $out when the board does not
+# show it.
 paste_puzzle() {
   local digits=$1
   if [ "${3:-}" = again ]; then
