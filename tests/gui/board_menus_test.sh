@@ -55,9 +55,7 @@ session() {
       wait_until 10 no_popup || echo "menu $round stayed open" >>"$out"
     done <<<"$targets"
   done
-  quit_quelt 10
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 10
 }
 
 in_session "$@"

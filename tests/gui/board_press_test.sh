@@ -35,9 +35,7 @@ session() {
       sleep 0.5
     done <<<"$targets"
   done
-  quit_quelt 10
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 10
 }
 
 in_session "$@"

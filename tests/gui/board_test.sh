@@ -110,9 +110,7 @@ session() {
   echo "title case $(xdotool getwindowname "$w")" >>"$out"
 
   # An edit was made: confirm the close.
-  quit_quelt 10
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 10
 }
 
 in_session "$@"

@@ -95,9 +95,7 @@ session() {
   # drag the closing dialog still took is dragged again.
   wait_until 10 select_log || true
 
-  quit_quelt 10
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 10
 }
 
 in_session "$@"

@@ -124,6 +124,19 @@ start_quelt() {
   return 2
 }
 
+# start_main <home> [settled]: openbox and the program on home's puzzles;
+# sets wm, pid and w (the main window) once a puzzle's title shows, with
+# "settled" once the board holds still too (see board_settled). Records "no
+# window manager", "no window", "no puzzle title" or "no settled board" in
+# $out; false (openbox ended) when no window shows.
+start_main() {
+  start_wm || echo "no window manager" >>"$out"
+  start_quelt "$1" || { echo "no window" >>"$out"; kill "$wm"; return 1; }
+  w=$win
+  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  [ "${2:-}" != settled ] || wait_until 20 board_settled || echo "no settled board" >>"$out"
+}
+
 # start_board <home>: openbox and the program on home's first puzzle; sets wm,
 # pid, w (the main window) and X, Y (its client origin) once the puzzle's
 # title shows. Records "no window" or "no puzzle title" in <home>/result.txt;
@@ -193,6 +206,14 @@ quit_quelt() {
   wait_exit "$pid" 300
 }
 
+# finish [tries]: the program closed as quit_quelt does (tries as it takes
+# them), openbox ended, and "status <exit status>" added to $out.
+finish() {
+  quit_quelt "$@"
+  kill "$wm" 2>/dev/null
+  echo "status $status" >>"$out"
+}
+
 # start_wm: starts openbox, sets wm to its pid and waits until it manages the
 # screen (a window mapped before that has no frame: no decorations, no
 # maximise, no close box); one that has not by then, or has exited, is
@@ -253,6 +274,9 @@ keys() {
   for key in "$@"; do xdotool key --clearmodifiers "$key"; done
 }
 
+# pointer_at <x> <y>: true when the X server has the pointer there.
+pointer_at() { [ "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^(X|Y)=' | tr '\n' ' ')" = "X=$1 Y=$2 " ]; }
+
 # wait_focus <window>: true once the window holds the input focus (5 s at
 # most, times slow).
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
@@ -280,6 +304,19 @@ load_listed() {
 # press <key...>: presses each key in the focused window, with pauses.
 press() { local key; for key in "$@"; do xdotool key "$key"; sleep 0.2; done; }
 
+# click <x> <y>: a left click at that screen place.
+click() { xdotool mousemove "$1" "$2" click 1; }
+# click_gap: a pause after which another click on the same place makes no
+# double click (GTK takes 400 ms).
+click_gap() { sleep 0.5; }
+
+# away [nowait]: the pointer off every window (at 900, 1050), then true once
+# no popup (a tooltip) shows, 10 s at most; with "nowait" it is only moved.
+away() {
+  xdotool mousemove 900 1050
+  [ "${1:-}" = nowait ] || wait_until 10 no_popup
+}
+
 # click_cand <board x> <board y> <row> <col> <digit>: a left click on the
 # candidate's place on the 504-pixel board (pitch 56) at that screen place.
 click_cand() {
@@ -294,6 +331,64 @@ clip_out() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }  # the clipb
 # client takes the clipboard, so it gets none of the caller's: a command
 # substitution around a call would wait for it.
 clip_in() { xclip -selection clipboard -i "$@" >/dev/null 2>&1; }
+
+# board_line [window]: the copy of the board (Ctrl-C in the window, the main
+# window w unless given), its lines joined by "/".
+board_line() {
+  copy_text "${1:-$w}" "$work/board.txt"
+  tr -d '\r' <"$work/board.txt" | tr '\n' '/'
+}
+
+# shows_puzzle <81 digits>: true when the main window's copy of the board
+# starts with the puzzle.
+shows_puzzle() { case "$(board_line)" in "$1"*) true ;; *) false ;; esac; }
+
+# paste_once <81 digits> [tries]: the digits onto the clipboard, Ctrl-V in the
+# main window w, and Return on its "Data" question once it shows (tries tenths,
+# 50, times slow), until it has gone; false when no question shows.
+paste_once() {
+  local box
+  printf '%s' "$1" | clip_in
+  keys "$w" ctrl+v
+  box=$(wait_window '^Data$' "${2:-50}") || return 1
+  keys "$box" Return && wait_gone '^Data$'
+  return 0
+}
+
+# paste_puzzle <81 digits> [seconds] [again]: paste_once, then true once the
+# board shows the puzzle (seconds, 20, times slow); with "again" the puzzle is
+# pasted anew before each look (a busy engine takes no paste), its question
+# waited for 3 s. Records "no pasted puzzle" in $out when the board does not
+# show it.
+paste_puzzle() {
+  local digits=$1
+  if [ "${3:-}" = again ]; then
+    wait_until "${2:-20}" eval 'paste_once "$digits" 30; shows_puzzle "$digits"'
+  else
+    paste_once "$digits"
+    wait_until "${2:-20}" shows_puzzle "$digits"
+  fi || echo "no pasted puzzle" >>"$out"
+}
+
+# paste_logged <81 digits> [presses]: the puzzle pasted into the main window
+# (X, Y: its client origin), until the log holds one more "Paste Puzzle" line
+# (30 s); records "no paste of <digits>" in $out when it does not. A paste
+# that finds the engine busy is dropped ("Engine busy"): Ctrl-V is pressed
+# again, up to presses times (1), until its question shows.
+paste_logged() {
+  local n box="" try
+  n=$(log_count '^Paste Puzzle')
+  # The focus off the log (a click on the panel beside it), or the log takes
+  # the paste key; the key comes after the click.
+  xdotool mousemove $((X + 190)) $((Y + 300)) click 1
+  printf '%s' "$1" | clip_in
+  for try in $(seq 1 "${2:-1}"); do
+    keys "$w" ctrl+v
+    box=$(wait_window '^Data$' 50) && break
+  done
+  [ -n "$box" ] && keys "$box" Return
+  wait_log '^Paste Puzzle' "$n" 30 >/dev/null || echo "no paste of $1" >>"$out"
+}
 
 # log_count <pattern>: the main window's log lines that match, counted (X, Y:
 # the window's client origin); the log is copied through the clipboard (a
@@ -407,6 +502,12 @@ pixel() {
   convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:
 }
 
+# count_colour <png> <geometry> <hex>: the pixels of one colour in a region
+# of a screenshot.
+count_colour() {
+  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
+}
+
 # near <rgb> <rgb>: true when two "r g b" triples differ by at most 3 in each channel.
 near() {
   awk -v a="$1" -v b="$2" 'BEGIN{split(a,x," ");split(b,y," ");
@@ -485,6 +586,28 @@ right_click_selected() {
   xdotool mousemove $((ax + 150)) $((ay + at)) click 3
 }
 
+# rename_selected <explorer> <name> <delay> [tries]: "Rename File", the third
+# item of the tree menu of the selected file, then the name typed (delay ms a
+# key) over the old one in "Edit File Name", and Return; records "no rename
+# dialog", or "no rename end" when the dialog has not gone after tries tenths
+# (50), times slow, in $out.
+rename_selected() {
+  local d
+  right_click_selected "$1"
+  wait_popup >/dev/null
+  press Down Down Return
+  if d=$(wait_window "Edit File Name"); then
+    xdotool windowfocus --sync "$d"
+    wait_until 10 focused "Edit File Name" || true
+    xdotool key ctrl+a
+    xdotool type --delay "$3" "$2"
+    xdotool key Return
+    wait_gone "Edit File Name" "${4:-50}" || echo "no rename end" >>"$out"
+  else
+    echo "no rename dialog" >>"$out"
+  fi
+}
+
 # tree_selection_y <png>: the y, in the explorer's picture, of the middle of
 # the selected row of its tree (the row's label is filled with the theme's
 # selection blue), looked for between x 20 and 250; nothing when no row is
@@ -540,6 +663,20 @@ tree_chosen() {
   [ -n "$a" ] && [ "$a" = "$(tree_selection_y "$work/tree.png")" ]
 }
 
+# open_nav <main window>: QUELT (the seventh menu), its first item: the
+# navigator.
+open_nav() { menu_key "$1" Right Right Right Right Right Right Down Return; }
+# open_explorer <main window>: QUELT, its second item: Puzzle File Explorer.
+open_explorer() { menu_key "$1" Right Right Right Right Right Right Down Down Return; }
+
+# tree_keys <keys...>: a click into the explorer's ($e, origin EX, EY) tree,
+# then, once the row clicked shows selected, the keys.
+tree_keys() {
+  xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
+  wait_until 10 tree_clicked "$e" $((EY + 60 - AY)) || echo "no row selected by the click" >>"$out"
+  press "$@"
+}
+
 # main_back: the main window holds the focus again once the explorer has gone.
 main_back() { wait_until 10 has_focus "$w" || true; }
 
@@ -560,11 +697,40 @@ open_solver_window() {
   wait_window "Dezoza Ridiz Logic Solver" "${2:-300}"
 }
 
-# colour_box <hex> <max_x> <y0> <y1>: the box "minx miny maxx maxy" of the
-# screen's pixels of one colour right of SOLVER_X and left of max_x, from row
-# y0 to y1; nothing for 20 pixels or fewer.
+# menu_item <title x> <n> [activate|note]: opens a menu of the solver
+# window's bar (OX, OY: its client origin; the titles 13 above it) with the
+# pointer and, once the menu is drawn, clicks its n-th item from the bottom;
+# false when no menu opens. "activate": the window ($solver) is activated
+# first; "note": a menu that does not open is recorded as "no menu at <title
+# x>" in $out.
+menu_item() {
+  away
+  [ "${3:-}" = activate ] && xdotool windowactivate --sync "$solver" 2>/dev/null
+  click $((OX + $1)) $((OY - 13))
+  local size="" place
+  wait_until 10 eval 'size=$(newest_popup); [ -n "$size" ]'
+  if [ -z "$size" ]; then
+    [ "${3:-}" = note ] && echo "no menu at $1" >>"$out"
+    return 1
+  fi
+  place=$(newest_popup place)
+  wait_still 10 "$work/menu.png" "$(echo $size | tr ' ' x)+$(echo $place | tr ' ' +)"
+  set -- "$2" $size $place   # n width height x y
+  click $(($4 + $2 / 2)) $(($5 + $3 - 14 - 25 * ($1 - 1)))
+  away
+  wait_until 10 no_popup
+}
+
+# printed <lines>: true once the home's xdump.txt has a solution (its SCORE
+# line) after its first lines.
+printed() { tail -n +$(($1 + 1)) "$home/xdump.txt" 2>/dev/null | grep -q '^SCORE:'; }
+
+# colour_box <hex> <max_x> <y0> <y1> [again]: the box "minx miny maxx maxy" of
+# the screen's pixels of one colour right of SOLVER_X and left of max_x, from
+# row y0 to y1 (only that part of the screen is read); nothing for 20 pixels
+# or fewer. A new screenshot, or with "again" the last one.
 colour_box() {
-  import -window root "$work/shot.png" 2>/dev/null
+  [ "${5:-}" = again ] || import -window root "$work/shot.png" 2>/dev/null
   convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$(($4 - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
     grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
     x = $1 + ox; y = $2 + oy

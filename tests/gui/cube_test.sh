@@ -17,9 +17,8 @@ shot() { import -window root -crop "$4x$5+$2+$3" +repage "$1" 2>/dev/null; }
 changed() { compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 | awk '{print $1}'; }
 # Number of distinct colours of a shot.
 colours() { convert "$1" -format '%k' info: 2>/dev/null; }
-# pointer_at <x> <y>: true when the pointer is there; move_to <x> <y> moves it
-# there and waits until the X server has it there.
-pointer_at() { [ "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^(X|Y)=' | tr '\n' ' ')" = "X=$1 Y=$2 " ]; }
+# move_to <x> <y>: moves the pointer there and waits until the X server has
+# it there.
 move_to() { xdotool mousemove "$1" "$2"; wait_until 5 pointer_at "$1" "$2"; }
 
 session() {

@@ -30,26 +30,6 @@ drag() {
   away
 }
 
-# Clicks on one place this far apart make no double click (GTK takes 400 ms).
-click_gap() { sleep 0.5; }
-
-# The box "minx miny maxx maxy" of the screen pixels of a colour right of
-# SOLVER_X and left of max_x, within a band of y.
-box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
-  import -window root "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$(($4 - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
-    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
-    x = $1 + ox; y = $2 + oy
-    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
-    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
-    END { if (n > 20) print x0, y0, x1, y1 }'
-}
-
-# The screen pixels of one colour inside a region, counted.
-count_colour() {  # count_colour <png> <geometry> <hex>
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
-}
-
 session() {
   local home=$1 out=$1/result.txt
   : >"$out"
@@ -120,14 +100,13 @@ session() {
   solver=$(open_solver_window "$w") || { echo "no solver window" >>"$out"; quit_quelt 10; kill "$wm"; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
   local f
-  wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400); [ -n "$f" ]' || { echo "no Find button" >>"$out"; quit_quelt 10; kill "$wm"; return; }
+  wait_until 20 eval 'f=$(colour_box C8E0CC $((SOLVER_X + 480)) 0 400); [ -n "$f" ]' || { echo "no Find button" >>"$out"; quit_quelt 10; kill "$wm"; return; }
   set -- $f
   xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) click 1
   # The red "Stop .." while it runs (a short Find may end unseen), then the
   # green Find again.
-  wait_until 3 eval '[ -n "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ]' || true
-  wait_until 60 eval '[ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] &&
-    [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]' || echo "no end of Find" >>"$out"
+  wait_until 3 eval '[ -n "$(colour_box EEBBBB $((SOLVER_X + 740)) 0 400)" ]' || true
+  wait_until 60 solver_idle || echo "no end of Find" >>"$out"
   away
   wait_shot 20 "$home/d6.png" "$home/f0.png" "$panel" gt 30
   wait_still 10 "$home/f0.png" "$panel"
@@ -144,9 +123,7 @@ session() {
   local ask
   ask=$(wait_window '^Confirm$' 50) && keys "$ask" Return
   wait_gone "Dezoza Ridiz Logic Solver" || echo "the solver window stayed open" >>"$out"
-  quit_quelt 10
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 10
 }
 
 in_session "$@"

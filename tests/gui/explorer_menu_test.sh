@@ -13,10 +13,6 @@ make_tree() {
   cp "$1/puzzle/__xnew__.su_" "$1/puzzle/beta.sud"
 }
 
-open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
-  menu_key "$1" Right Right Right Right Right Right Down Down Return
-}
-
 # selected_y <explorer>: sets y to the middle of the tree's selected row
 # (screen), once a row shows selected (at most about 6 seconds).
 selected_y() {
@@ -51,10 +47,7 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm || echo "no window manager" >>"$out"
-  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
-  w=$win
-  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  start_main "$home" || return
   wait_until 10 focused 'Quelt Linux' || true
   local e d alpha beta
   open_explorer "$w"
@@ -107,9 +100,7 @@ session() {
   echo "left $(cd "$home/puzzle" && ls *.sud 2>/dev/null | tr '\n' ' ' | sed 's/ $//')" >>"$out"
 
   close_window "Puzzle File Explore" || echo "no close" >>"$out"
-  quit_quelt
-  echo "status $status" >>"$out"
-  kill "$wm" 2>/dev/null
+  finish
 }
 
 in_session "$@"

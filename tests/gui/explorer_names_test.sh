@@ -19,10 +19,6 @@ make_tree() {
   { printf '\0\0\0\0\0\0\0\0\001'; head -c 119 /dev/zero; } >"$1/puzzle/dest.sud"
 }
 
-open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
-  menu_key "$1" Right Right Right Right Right Right Down Down Return
-}
-
 # tree_keys <keys...>: a click into the explorer's ($e) tree, then, once a
 # row shows selected (the tree has the keys), the keys.
 tree_keys() {
@@ -38,10 +34,7 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm || echo "no window manager" >>"$out"
-  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
-  w=$win
-  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
+  start_main "$home" || return
   local e
   open_explorer "$w"
   e=$(wait_window "Puzzle File Explore") || { echo "no explorer" >>"$out"; kill "$wm"; return; }
@@ -56,27 +49,13 @@ session() {
   # on its row, found as the selected one in a picture of the explorer.
   tree_keys End Up
   wait_title "$e" "library/dest.sud" || echo "no dest.sud chosen" >>"$out"
-  right_click_selected "$e"
-  wait_popup >/dev/null
-  press Down Down Return
-  if d=$(wait_window "Edit File Name"); then
-    xdotool windowfocus --sync "$d"
-    wait_until 10 focused "Edit File Name" || true
-    xdotool key ctrl+a
-    xdotool type --delay 15 "$(long_stem)"
-    xdotool key Return
-    wait_gone "Edit File Name" 300 || echo "no rename end" >>"$out"
-  else
-    echo "no rename dialog" >>"$out"
-  fi
+  rename_selected "$e" "$(long_stem)" 15 300
   # The renamed file is chosen again: it is still listed as a puzzle file.
   wait_title "$e" "nnnn.sud" 100
   echo "renamed $(xdotool getwindowname "$e" | sed 's/n\{20,\}/<n>/')" >>"$out"
 
   close_window "Puzzle File Explore" || echo "no close" >>"$out"
-  quit_quelt
-  echo "status $status" >>"$out"
-  kill "$wm" 2>/dev/null
+  finish
 }
 
 in_session "$@"

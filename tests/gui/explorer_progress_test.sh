@@ -38,12 +38,9 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm || echo "no window manager" >>"$out"
-  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
-  local w=$win e
-  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  wait_until 20 board_settled || echo "no settled board" >>"$out"
-  menu_key "$w" Right Right Right Right Right Right Down Down Return
+  local w e
+  start_main "$home" settled || return
+  open_explorer "$w"
   if e=$(wait_window "Puzzle File Explore"); then
     wait_until 10 explorer_settled "$e" || echo "no settled explorer" >>"$out"
     # Rows: the root, big, target. "Copy Dir" on big, "Paste Directory" on target.
@@ -72,9 +69,7 @@ session() {
     echo "no explorer" >>"$out"
   fi
   wait_until 10 has_focus "$w" || true
-  quit_quelt
-  echo "status $status" >>"$out"
-  kill "$wm" 2>/dev/null
+  finish
 }
 
 in_session "$@"

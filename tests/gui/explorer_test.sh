@@ -39,14 +39,6 @@ stop_program() {
   echo "status $status" >>"$out"
 }
 
-# tree_keys <keys...>: a click into the explorer's ($e) tree, then, once the
-# row clicked shows selected, the keys.
-tree_keys() {
-  xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-  wait_until 10 tree_clicked "$e" $((EY + 60 - AY)) || echo "no row selected by the click" >>"$out"
-  press "$@"
-}
-
 # cases_selected <explorer> <rows...>: true when exactly these rows (from 0)
 # of the first six of the case list are filled with the selection blue.
 cases_selected() {

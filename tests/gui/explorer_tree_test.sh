@@ -24,20 +24,8 @@ make_tree() {
     "$1/puzzle/zsock.sud" || fail "no socket"
 }
 
-open_explorer() {  # open_explorer <main window>: QUELT, Puzzle File Explorer
-  menu_key "$1" Right Right Right Right Right Right Down Down Return
-}
-
 # names <dir>: the names in dir on one line, the writers' lock files left out.
 names() { ls -A "$1" 2>/dev/null | grep -v '\.lock$' | tr '\n' ' ' | sed 's/ $//'; }
-
-# tree_keys <keys...>: a click into the explorer's ($e) tree, then, once the
-# row clicked shows selected, the keys.
-tree_keys() {
-  xdotool mousemove $((EX + 40)) $((EY + 60)) click 1
-  wait_until 10 tree_clicked "$e" $((EY + 60 - AY)) || echo "no row selected by the click" >>"$out"
-  press "$@"
-}
 
 # tree_menu <downs> <path> <keys...>: selects the entry path with the keys,
 # opens the tree menu on it and chooses the item <downs> Down presses away.
@@ -64,11 +52,7 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm || echo "no window manager" >>"$out"
-  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
-  w=$win
-  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  wait_until 20 board_settled || echo "no settled board" >>"$out"
+  start_main "$home" settled || return
   local e
   # Load case 1 of set1/hard.sud and keep it.
   open_explorer "$w"
@@ -134,19 +118,7 @@ session() {
   tree_keys End Up Up
   wait_title "$e" 'library/dest.sud'
   echo "chosen $(xdotool getwindowname "$e")" >>"$out"
-  right_click_selected "$e"
-  wait_popup >/dev/null
-  press Down Down Return
-  if d=$(wait_window "Edit File Name"); then
-    xdotool windowfocus --sync "$d"
-    wait_until 10 focused "Edit File Name" || true
-    xdotool key ctrl+a
-    xdotool type --delay 40 pz
-    xdotool key Return
-    wait_gone "Edit File Name" || echo "no rename end" >>"$out"
-  else
-    echo "no rename dialog" >>"$out"
-  fi
+  rename_selected "$e" pz 40
   wait_title "$e" 'library/pz.sud'
   echo "renamed $(xdotool getwindowname "$e")" >>"$out"
 
@@ -172,9 +144,7 @@ session() {
 
   close_window "Puzzle File Explore" || echo "no close" >>"$out"
   main_back
-  quit_quelt
-  echo "status $status" >>"$out"
-  kill "$wm" 2>/dev/null
+  finish
 }
 
 in_session "$@"

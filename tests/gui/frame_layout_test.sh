@@ -83,9 +83,7 @@ session() {
   settle "$w" "[ \$1 -eq $1 ] && [ \$2 -eq $2 ]" >/dev/null ||
     echo "no normal frame after the second restore: $(size "$w")" >>"$out"
   shoot_layout normal2
-  quit_quelt
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish
 }
 
 in_session "$@"

@@ -54,7 +54,7 @@ session() {
   else
     echo "no case number dialog" >>"$out"
   fi
-  menu_key "$w" Right Right Right Right Right Right Down Return
+  open_nav "$w"
   if n=$(wait_window "$NAV" 80); then
     xdotool windowactivate --sync "$n" >/dev/null 2>&1
     wait_focus "$n"

@@ -143,9 +143,7 @@ session() {
   else
     echo "no close question" >>"$out"
   fi
-  quit_quelt
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish
 }
 
 in_session "$@"

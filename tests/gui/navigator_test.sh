@@ -11,7 +11,6 @@ set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
 NAV="QUELT Chaotic Search Navigator"
-open_nav() { menu_key "$1" Right Right Right Right Right Right Down Return; }
 
 click_in() {  # click_in <x> <y>: a click at client point x, y of the navigator
   xdotool mousemove $((NX + $1)) $((NY + $2)) click 1
@@ -160,9 +159,7 @@ session() {
   # Open once more, then end the program: the navigator goes with it.
   open_nav "$w"
   if n=$(wait_window "$NAV"); then wait_until 10 nav_placed "$n"; else echo "no third navigator" >>"$out"; fi
-  quit_quelt
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish
 }
 
 in_session "$@"

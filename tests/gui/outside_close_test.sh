@@ -14,10 +14,8 @@ set -uo pipefail
 NAV="QUELT Chaotic Search Navigator"
 PFE="Puzzle File Explore"
 SLV="Dezoza Ridiz Logic Solver"
-# The QUELT menu is the seventh: the navigator is its first item, the
-# explorer its second.
-open_nav() { menu_key "$1" Right Right Right Right Right Right Down Return; }
-open_pfe() { menu_key "$1" Right Right Right Right Right Right Down Down Return; }
+# open_<key> <main window>: opens the window reopen and destroy name by key.
+open_pfe() { open_explorer "$1"; }
 open_slv() { open_solver_window "$1" >/dev/null; }
 
 # next_puzzle <n> [button]: shift and a wheel notch (down, or button 4: up)
@@ -83,9 +81,7 @@ session() {
   tail -n +$((mark + 1)) "$home/err.txt" >"$home/err_slv.txt"
   kill -0 "$pid" 2>/dev/null && echo "alive slv" >>"$out"
   reopen "$SLV" slv
-  quit_quelt
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish
 }
 
 in_session "$@"

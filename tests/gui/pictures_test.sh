@@ -172,9 +172,7 @@ session() {
     focus_key "$h" Return
     wait_gone "Help Page Not Opened" || echo "no help box close" >>"$out"
   fi
-  quit_quelt
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish
 }
 
 in_session "$@"

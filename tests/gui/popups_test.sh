@@ -76,9 +76,7 @@ session() {
   wait_until 10 no_popup && echo "menu closed" >>"$out"
   xdotool key Escape
   kill "$window_pid" 2>/dev/null
-  quit_quelt
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish
 }
 
 in_session "$@"

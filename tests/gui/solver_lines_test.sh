@@ -16,15 +16,6 @@ SOLVER="Dezoza Ridiz Logic Solver"
 SOLVER_X=1040
 TRUTH_BLUE=0381FF
 
-click() { xdotool mousemove "$1" "$2" click 1; }
-away() { xdotool mousemove 900 1050; wait_until 10 no_popup; }
-
-
-count_colour() {  # count_colour <png> <geometry> <hex>
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
-}
-
-
 # run_button <x> <y>: a search button; true once the search has begun (a
 # short one may end unseen) and ended.
 run_button() {
@@ -33,34 +24,13 @@ run_button() {
   wait_until 120 solver_idle || { echo "no end of the search" >>"$out"; return 1; }
 }
 
-# menu_item <title x> <n>: opens a menu of the solver's bar and clicks its
-# n-th item from the bottom.
-menu_item() {
-  away
-  xdotool windowactivate --sync "$solver" 2>/dev/null
-  click $((OX + $1)) $((OY - 13))
-  local size="" place
-  wait_until 10 eval 'size=$(newest_popup); [ -n "$size" ]'
-  [ -n "$size" ] || return 1
-  place=$(newest_popup place)
-  wait_still 10 "$work/menu.png" "$(echo $size | tr ' ' x)+$(echo $place | tr ' ' +)"
-  set -- "$2" $size $place   # n width height x y
-  click $(($4 + $2 / 2)) $(($5 + $3 - 14 - 25 * ($1 - 1)))
-  away
-  wait_until 10 no_popup
-}
-
-printed() { tail -n +$(($1 + 1)) "$home/xdump.txt" 2>/dev/null | grep -q '^SCORE:'; }
-
-# print_list <name>: Print > "Print Solution to <xdump.txt>"; the lines it
-# added go to <name>.txt.
 # print_list <name>: Print > "Print Solution to <xdump.txt>" (a menu that
 # did not open is opened again); the lines it added go to <name>.txt.
 print_list() {
   local dump=$home/xdump.txt n0=0 try
   [ -f "$dump" ] && n0=$(wc -l <"$dump")
   for try in 1 2 3; do
-    menu_item 162 1 && break
+    menu_item 162 1 activate && break
   done
   wait_until 20 printed "$n0" || echo "no print for $1" >>"$out"
   tail -n +$((n0 + 1)) "$dump" 2>/dev/null >"$home/$1.txt"
@@ -169,12 +139,6 @@ session() {
   wait_until 20 eval 'print_list generated; ! step_lines generated | grep -q .' || true
   score_box generated
   finish
-}
-
-finish() {
-  quit_quelt 15
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
 }
 
 in_session "$@"

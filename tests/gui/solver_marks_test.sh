@@ -15,19 +15,9 @@ TRUTH_BLUE=0381FF
 # Its Solve: Singles, a pointing step on r2c6's 7s, another, Singles, Solution.
 POINTING=000000012050400000000000030700600400001000000000080000920000800000510700000003000
 
-click() { xdotool mousemove "$1" "$2" click 1; }
-away() { xdotool mousemove 900 1050; }
-
-# count_colour <png> <geometry> <hex>: the pixels of one colour in a region.
-count_colour() {
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
-}
-
-
-
 # blue_board: the truth-blue pixels of the board, once it holds still.
 blue_board() {
-  away
+  away nowait
   wait_still 10 "$work/board.png" "$board" || true
   count_colour "$work/board.png" "$board" $TRUTH_BLUE
 }
@@ -45,7 +35,6 @@ truths_copied() {
   read -r ax ay < <(client_origin "$w")
   # No tooltip left from a button press, so that the newest popup is the menu.
   away
-  wait_until 10 no_popup || true
   for _ in 1 2 3; do
     click $((ax + 101)) $((ay + 11))
     at=$(wait_popup 30) && break
@@ -73,28 +62,6 @@ record() {
   cp "$work/board.png" "$home/board_$1.png" 2>/dev/null
 }
 
-# board_line: the main window's copy of the board (Ctrl-C), on one line.
-board_line() {
-  copy_text "$w" "$work/copy.txt"
-  tr -d '\r' <"$work/copy.txt" | tr '\n' '/'
-}
-
-# paste_puzzle <81 digits>: the puzzle pasted into the main window (Ctrl-V
-# again while the board does not show it: a busy engine takes no paste).
-paste_puzzle() {
-  local digits=$1
-  wait_until 60 eval 'paste_once && case "$(board_line)" in "$digits"*) true ;; *) false ;; esac' ||
-    echo "no pasted puzzle" >>"$out"
-}
-paste_once() {
-  local box
-  # The board's copy took the clipboard since the last try.
-  printf '%s' "$digits" | clip_in
-  keys "$w" ctrl+v
-  box=$(wait_window '^Data$' 30) && keys "$box" Return && wait_gone '^Data$'
-  return 0
-}
-
 # find_paths: "Find in grid", until the window is idle again with a found
 # count.
 find_paths() {
@@ -110,7 +77,7 @@ first_path() {
   for _ in 1 2; do
     import -window root "$work/counter0.png"
     keys "$w" Left
-    away
+    away nowait
     wait_shot 10 "$work/counter0.png" "$work/counter1.png" "$counter" gt 20 ||
       echo "no path step" >>"$out"
   done
@@ -165,7 +132,7 @@ session() {
 
   # Sample 2 pasted, Find, path 1 (row 2's 9s as its truth), then "Clear All
   # Logic" from a candidate's menu (r1c1, digit 4).
-  paste_puzzle "$SAMPLE2"
+  paste_puzzle "$SAMPLE2" 60 again
   find_paths
   first_path
   record path1
@@ -184,11 +151,11 @@ session() {
   find_paths
   first_path
   record path1_again
-  paste_puzzle "$SAMPLE2"
+  paste_puzzle "$SAMPLE2" 60 again
   record pasted
 
   # A Solve, a click on its line 2 (a pointing step), then Apply Path.
-  paste_puzzle "$POINTING"
+  paste_puzzle "$POINTING" 60 again
   import -window root "$work/before_solve.png"
   click $((fx + 209)) "$fy"
   wait_shot 20 "$work/before_solve.png" "$work/solved.png" "$listbox" gt 50 || true
@@ -200,12 +167,6 @@ session() {
   wait_until 20 blue_below 10 || true
   record step2_applied
   finish
-}
-
-finish() {
-  quit_quelt 15
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
 }
 
 in_session "$@"

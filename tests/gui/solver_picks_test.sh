@@ -23,17 +23,9 @@ TRUTH_BLUE=0381FF
 export MALLOC_PERTURB_=200
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_fill_byte=55:max_malloc_fill_size=1048576"
 
-click() { xdotool mousemove "$1" "$2" click 1; }
-away() { xdotool mousemove 900 1050; }
-
 # still <out.png> <geometry>: the pointer away, then a shot of the screen into
 # out once the region holds still.
-still() { away; wait_still 10 "$1" "$2" || true; }
-
-# count_colour <png> <geometry> <hex>: the pixels of one colour in a region.
-count_colour() {
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
-}
+still() { away nowait; wait_still 10 "$1" "$2" || true; }
 
 # count_red <png> <geometry>: the reddish pixels of a region (red text is
 # smoothed into its background).
@@ -42,26 +34,7 @@ count_red() {
     awk '$1 > 150 && $2 < 100 && $3 < 100 { n++ } END { print n + 0 }'
 }
 
-
-# The main window's copy of the board (Ctrl-C), on one line.
-board_line() {
-  copy_text "$w" "$work/board.txt"
-  tr -d '\r' <"$work/board.txt" | tr '\n' '/'
-}
 solved() { echo "$1" | tr '/' '\n' | grep -qE '^[1-9]{81}$'; }
-
-# paste_puzzle <81 digits>: the puzzle pasted into the main window, until the
-# board shows it.
-paste_puzzle() {
-  local digits=$1
-  printf '%s' "$1" | clip_in
-  keys "$w" ctrl+v
-  local box
-  box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
-  wait_until 20 eval 'case "$(board_line)" in "$digits"*) true ;; *) false ;; esac' ||
-    echo "no pasted puzzle" >>"$out"
-}
 
 # escape_on_board <n>: ESC on the board, until the engine has taken the n-th.
 escape_on_board() {
@@ -92,7 +65,6 @@ question() {
     echo "question $1 no" >>"$out"
   fi
 }
-
 
 # run_button <x> <y> <ref.png> <geometry> <n>: a click on a search button,
 # then waits until more than n pixels of the region differ from ref (the
@@ -165,7 +137,7 @@ session() {
   still "$work/apply0.png" "$row1"
   echo "blue_before_apply $(count_colour "$work/apply0.png" "$row1" $TRUTH_BLUE)" >>"$out"
   click $((fx + 95)) "$fy"
-  away
+  away nowait
   wait_until 20 eval 'shot_differs "$work/apply0.png" "$work/apply1.png" "$listbox" gt 50 &&
     [ "$(count_colour "$work/apply1.png" "$row1" $TRUTH_BLUE)" -lt 10 ]' || true
   echo "blue_after_apply $(count_colour "$work/apply1.png" "$row1" $TRUTH_BLUE)" >>"$out"
@@ -182,7 +154,7 @@ session() {
     size=$(newest_popup)
     set -- $at $size
     click $(($1 + $3 / 2)) $(($2 + $4 - 14))
-    away
+    away nowait
     wait_shot 20 "$work/start.png" "$work/clear1.png" "$elims" lt 5 || true
     echo "elims_after_clear $(region_diff "$work/start.png" "$work/clear1.png" "$elims")" >>"$out"
   else
@@ -197,13 +169,13 @@ session() {
   run_button $((fx + 209)) "$fy" "$work/pasted.png" "$listbox" 50
   still "$work/line0.png" "$board"
   click "$lx" $((top + 7 + 30))
-  away
+  away nowait
   wait_until 20 eval 'import -window root "$work/line3.png"
     [ "$(count_colour "$work/line3.png" "$board" $TRUTH_BLUE)" -gt 40 ]' || true
   echo "blue_line3 $(count_colour "$work/line3.png" "$board" $TRUTH_BLUE)" >>"$out"
   # The Singles line: the board changes from the pointing step, then holds still.
   click "$lx" $((top + 7 + 45))
-  away
+  away nowait
   wait_shot 20 "$work/line3.png" "$work/line4.png" "$board" gt 20 || true
   still "$work/line4.png" "$board"
   echo "blue_line4 $(count_colour "$work/line4.png" "$board" $TRUTH_BLUE)" >>"$out"
@@ -229,12 +201,6 @@ session() {
     echo "no reopened solver window" >>"$out"
   fi
   finish
-}
-
-finish() {
-  quit_quelt 15
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
 }
 
 in_session "$@"

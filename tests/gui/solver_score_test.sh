@@ -22,38 +22,8 @@ copy_at() {
   clip_out | tr -d '\r'
 }
 
-paste_puzzle() {  # paste_puzzle <81 digits>
-  local n box=""
-  n=$(log_count '^Paste Puzzle')
-  # The focus off the log (a click on the panel beside it), or the log takes
-  # the paste key; the key comes after the click.
-  xdotool mousemove $((X + 190)) $((Y + 300)) click 1
-  printf '%s' "$1" | clip_in
-  # A paste that finds the engine busy is dropped ("Engine busy"): pressed
-  # again until its question shows.
-  local try
-  for try in 1 2 3; do
-    keys "$w" ctrl+v
-    box=$(wait_window '^Data$' 50) && break
-  done
-  [ -n "$box" ] && keys "$box" Return
-  wait_log '^Paste Puzzle' "$n" 30 >/dev/null || echo "no paste of $1" >>"$out"
-}
-
-# The box "minx miny maxx maxy" of the screen pixels of a colour right of
-# SOLVER_X and left of max_x, above y 400.
-box_of() {  # box_of <hex> <max_x>
-  import -window root "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x400+$SOLVER_X+0" +repage txt:- 2>/dev/null |
-    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" '{
-    x = $1 + ox; y = $2
-    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
-    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
-    END { if (n > 20) print x0, y0, x1, y1 }'
-}
-
 # running: true while the red "Stop .." buttons of a run show.
-running() { [ -n "$(box_of EEBBBB $((SOLVER_X + 740)))" ]; }
+running() { [ -n "$(colour_box EEBBBB $((SOLVER_X + 740)) 0 399)" ]; }
 
 # solve <label> [log pattern]: the solver window's Solve button; once the run
 # is over (the button is no longer red, and the log holds one more line of
@@ -85,7 +55,7 @@ session() {
   out=$home/result.txt
   : >"$out"
   start_board "$home" || return
-  paste_puzzle "$NO_PATH"
+  paste_logged "$NO_PATH" 3
   local solver
   if ! solver=$(open_solver_window "$w"); then
     echo "no solver window" >>"$out"
@@ -95,16 +65,14 @@ session() {
     # The green Find button; Solve stands 209 pixels right of its centre and
     # the Score box up and left of it.
     local f
-    wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480))); [ -n "$f" ]' || echo "no Find button" >>"$out"
+    wait_until 20 eval 'f=$(colour_box C8E0CC $((SOLVER_X + 480)) 0 399); [ -n "$f" ]' || echo "no Find button" >>"$out"
     set -- ${f:-0 0 0 0}
     FX=$((($1 + $3) / 2)) FY=$((($2 + $4) / 2))
     solve nopath '^No Path'
-    paste_puzzle "$SOLVED"
+    paste_logged "$SOLVED" 3
     solve solved
   fi
-  quit_quelt 15
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 15
 }
 
 in_session "$@"

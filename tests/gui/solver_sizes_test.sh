@@ -11,30 +11,6 @@ SOLVER_X=1040
 PUZZLE=100007090030020008009600500005300900010080002600004000300000010040000007007000300
 WHY='^Find: no truth size is ticked'
 
-click() { xdotool mousemove "$1" "$2" click 1; }
-
-paste_puzzle() {  # paste_puzzle <81 digits>
-  local n box
-  n=$(log_count '^Paste Puzzle')
-  xdotool mousemove $((X + 190)) $((Y + 300)) click 1
-  printf '%s' "$1" | clip_in
-  keys "$w" ctrl+v
-  box=$(wait_window '^Data$' 50) && keys "$box" Return
-  wait_log '^Paste Puzzle' "$n" 30 >/dev/null || echo "no paste of $1" >>"$out"
-}
-
-# The box "minx miny maxx maxy" of the screen pixels of a colour right of
-# SOLVER_X and left of max_x, from y 0 to 400.
-box_of() {  # box_of <hex> <max_x>
-  import -window root "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x400+$SOLVER_X+0" +repage txt:- 2>/dev/null |
-    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" '{
-    x = $1 + ox; y = $2
-    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
-    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
-    END { if (n > 20) print x0, y0, x1, y1 }'
-}
-
 # size_box <k>: the screen geometry of the inside of size box k (1..8); the
 # boxes stand 15 pixels apart from (350, 93) of the controls' origin SX, CY.
 size_box() { echo "12x12+$((SX + 353))+$((CY + 96 + 15 * ($1 - 1)))"; }
@@ -65,7 +41,7 @@ session() {
   out=$home/result.txt
   : >"$out"
   start_board "$home" || return
-  paste_puzzle "$PUZZLE"
+  paste_logged "$PUZZLE"
   local s
   if ! s=$(open_solver_window "$w"); then
     echo "no solver window" >>"$out"
@@ -76,14 +52,14 @@ session() {
     xdotool windowactivate --sync "$s" >/dev/null 2>&1
     # Auto Mode off: the manual controls show, the Find button moves down.
     local f before
-    wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480))); [ -n "$f" ]' || echo "no Find button" >>"$out"
+    wait_until 20 eval 'f=$(colour_box C8E0CC $((SOLVER_X + 480)) 0 399); [ -n "$f" ]' || echo "no Find button" >>"$out"
     before=$f
     # The controls' origin: below the window's menu bar, whose height the
     # Find button (top at 95 in Auto Mode) shows.
     set -- ${f:-0 96 0 0}
     CY=$(($2 - 96))
     click $((SX + 25)) $((CY + 93))
-    wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480))); [ -n "$f" ] && [ "$f" != "$before" ]' ||
+    wait_until 20 eval 'f=$(colour_box C8E0CC $((SOLVER_X + 480)) 0 399); [ -n "$f" ] && [ "$f" != "$before" ]' ||
       echo "no manual mode" >>"$out"
     xdotool mousemove 900 1050
     wait_still 10 "$work/manual.png" "130x140+$((SX + 345))+$((CY + 90))" || true
@@ -103,9 +79,7 @@ session() {
     local line
     line=$(wait_log "$WHY" "$n" 60) && echo "why $line" >>"$out"
   fi
-  quit_quelt 15
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 15
 }
 
 in_session "$@"

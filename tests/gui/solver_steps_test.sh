@@ -14,30 +14,6 @@ HARD=800000000003600000070090200050007000000045700000100030001000068008500010090
 EASY=000000010400000000020000000000050604008000300001090000300400200050100000000807000
 TRUTH_BLUE=0381FF
 
-click() { xdotool mousemove "$1" "$2" click 1; }
-# Clicks on one place this far apart make no double click (GTK takes 400 ms).
-click_gap() { sleep 0.5; }
-
-# The screen pixels of one colour inside a region, counted.
-count_colour() {  # count_colour <png> <geometry> <hex>
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3"
-}
-
-# The box "minx miny maxx maxy" of the screen pixels of a colour right of
-# SOLVER_X and left of max_x, within a band of y (only that part of the
-# screen is read); "again" reads the last shot instead of a new one.
-box_of() {  # box_of <hex> <max_x> <min_y> <max_y> [again]
-  [ "${5:-}" = again ] || import -window root "$work/shot.png" 2>/dev/null
-  local max_y=$4
-  [ "$max_y" -gt 1099 ] && max_y=1099
-  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$((max_y - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
-    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
-    x = $1 + ox; y = $2 + oy
-    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
-    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
-    END { if (n > 20) print x0, y0, x1, y1 }'
-}
-
 # The glyph box of candidate d of cell (r, c), 1-based, on the flat board
 # (pitch 56 at 280, 114 of the client area).
 cand_box() {  # cand_box <r> <c> <d>
@@ -83,25 +59,13 @@ mark() {
   cp "$work/m1.png" "$home/mark_$label.png"
 }
 
-paste_puzzle() {  # paste_puzzle <81 digits>
-  printf '%s' "$1" | clip_in
-  keys "$w" ctrl+v
-  local box
-  box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
-  wait_until 20 shows_puzzle "$1"
-}
-
-# shows_puzzle <81 digits>: true when the main window's copy of the board
-# starts with the puzzle.
-shows_puzzle() {
-  copy_text "$w" "$work/copy.txt"
-  head -1 "$work/copy.txt" | grep -q "^$1"
-}
+# paste_puzzle <81 digits>: as common.sh's, but the result is only returned:
+# the steps after a paste tell when it did not show.
+paste_puzzle() { paste_once "$1"; wait_until 20 shows_puzzle "$1"; }
 
 # idle: the red Stop buttons are gone and the green Find is back.
 idle() {
-  [ -z "$(box_of EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400 again)" ]
+  [ -z "$(colour_box EEBBBB $((SOLVER_X + 740)) 0 400)" ] && [ -n "$(colour_box C8E0CC $((SOLVER_X + 480)) 0 400 again)" ]
 }
 
 # Waits until the solver's search has begun (a short one may end unseen) and
@@ -126,8 +90,8 @@ session() {
   solver=$(open_solver_window "$w") || { echo "no solver window" >>"$out"; finish; return; }
   xdotool windowmove --sync "$solver" "$SOLVER_X" 0
   local f list
-  wait_until 20 eval 'f=$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)
-    list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100 again); [ -n "$f" ] && [ -n "$list" ]'
+  wait_until 20 eval 'f=$(colour_box C8E0CC $((SOLVER_X + 480)) 0 400)
+    list=$(colour_box ECF0F4 $((SOLVER_X + 490)) 100 1100 again); [ -n "$f" ] && [ -n "$list" ]'
   [ -n "$f" ] && [ -n "$list" ] || { echo "no Find button or step list" >>"$out"; finish; return; }
   local fx fy sx sy
   set -- $f
@@ -212,12 +176,6 @@ session() {
     echo "no second solver window" >>"$out"
   fi
   finish
-}
-
-finish() {
-  quit_quelt 15
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
 }
 
 in_session "$@"

@@ -10,29 +10,6 @@ set -uo pipefail
 SOLVER_X=1040
 PUZZLE=000000010400000000020000000000050604008000300001090000300400200050100000000807000
 
-# The main window's copy of the board (Ctrl-C), on one line.
-board_line() {
-  copy_text "$1" "$work/board.txt"
-  tr -d '\r' <"$work/board.txt" | tr '\n' '/'
-}
-
-# The box "minx miny maxx maxy" of the screen pixels of a colour right of
-# SOLVER_X and left of max_x, within a band of y (only that part of the
-# screen is read).
-box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
-  import -window root "$work/shot.png" 2>/dev/null
-  convert "$work/shot.png" -crop "$(($2 - SOLVER_X))x$(($4 - $3 + 1))+$SOLVER_X+$3" +repage txt:- 2>/dev/null |
-    grep -i "#$1" | sed -E 's/^([0-9]+),([0-9]+):.*/\1 \2/' | awk -v ox="$SOLVER_X" -v oy="$3" '{
-    x = $1 + ox; y = $2 + oy
-    if (n == 0 || x < x0) x0 = x; if (x > x1) x1 = x;
-    if (n == 0 || y < y0) y0 = y; if (y > y1) y1 = y; n++ }
-    END { if (n > 20) print x0, y0, x1, y1 }'
-}
-
-click() { xdotool mousemove "$1" "$2" click 1; }
-# Two clicks on one place this far apart make no double click (GTK takes 400 ms).
-click_gap() { sleep 0.5; }
-
 # board_is <var> <case pattern> [not]: copies the board into var; true when it
 # matches the pattern (with "not": when it does not).
 board_is() {
@@ -45,7 +22,7 @@ board_is() {
 
 # solve_ended: no red "Stop .." button, and the green Find is back.
 solve_ended() {
-  [ -z "$(box_of EEBBBB 2000 0 400)" ] && [ -n "$(box_of C8E0CC $((SOLVER_X + 480)) 0 400)" ]
+  [ -z "$(colour_box EEBBBB 2000 0 400)" ] && [ -n "$(colour_box C8E0CC $((SOLVER_X + 480)) 0 400)" ]
 }
 
 session() {
@@ -62,12 +39,7 @@ session() {
   [ -z "$(xdotool search --onlyvisible --name '^Zuzorozi Zizor Uderez$' 2>/dev/null)" ] ||
     echo "solver window shown before it was opened" >>"$out"
   wait_focus "$win" || echo "the main window lost the focus" >>"$out"
-  printf '%s' "$PUZZLE" | clip_in
-  keys "$win" ctrl+v
-  local box
-  box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] || { echo "no Data box" >>"$out"; import -window root "$home/nodata.png"; }
-  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
+  paste_once "$PUZZLE" || { echo "no Data box" >>"$out"; import -window root "$home/nodata.png"; }
   local start
   wait_until 20 board_is start "$PUZZLE*" || echo "puzzle not loaded: $start" >>"$out"
 
@@ -77,17 +49,17 @@ session() {
 
   # Solve: the blue button of the left pane's top half.
   local b
-  wait_until 20 eval 'b=$(box_of CCDDEE $((SOLVER_X + 480)) 0 400); [ -n "$b" ]' ||
+  wait_until 20 eval 'b=$(colour_box CCDDEE $((SOLVER_X + 480)) 0 400); [ -n "$b" ]' ||
     { echo "no Solve button" >>"$out"; finish "$wm"; return; }
   set -- $b
   click $((($1 + $3) / 2)) $((($2 + $4) / 2))
   # Running shows red "Stop .." buttons; the end brings the green Find back.
-  wait_until 20 eval '[ -n "$(box_of EEBBBB 2000 0 400)" ]' || true
+  wait_until 20 eval '[ -n "$(colour_box EEBBBB 2000 0 400)" ]' || true
   wait_until 120 solve_ended || echo "Solve did not end" >>"$out"
 
   # A click below the steps shows the last step: the board is solved.
   local list
-  wait_until 20 eval 'list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100); [ -n "$list" ]' ||
+  wait_until 20 eval 'list=$(colour_box ECF0F4 $((SOLVER_X + 490)) 100 1100); [ -n "$list" ]' ||
     { echo "no step list" >>"$out"; finish "$wm"; return; }
   set -- $list
   local lx=$(($1 + 60)) ly=$(($4 - 15))

@@ -27,18 +27,6 @@ pixels() {  # pixels <hex colour> <max_x> <min_y> <max_y>
     awk -v l="$SOLVER_X" -v t="$3" '{ print $1 + l, $2 + t }'
 }
 
-# The box "minx miny maxx maxy" of the pixels of a colour, within a band of y.
-box_of() {  # box_of <hex> <max_x> <min_y> <max_y>
-  pixels "$@" | awk '{
-    if (n == 0 || $1 < x0) x0 = $1; if ($1 > x1) x1 = $1;
-    if (n == 0 || $2 < y0) y0 = $2; if ($2 > y1) y1 = $2; n++ }
-    END { if (n > 20) print x0, y0, x1, y1 }'
-}
-
-click() { xdotool mousemove "$1" "$2" click 1; }
-# The pointer off every window, once no tooltip shows.
-away() { xdotool mousemove 900 1050; wait_until 10 no_popup; }
-
 # buttons: the colours of the command row's pixels, one a line.
 buttons() {
   import -window root "$work/buttons.png" 2>/dev/null
@@ -49,7 +37,7 @@ buttons() {
 # Find in grid, then the idle buttons again: no red "Stop .." and the green Find.
 find_paths() {
   local b
-  b=$(box_of C8E0CC $((SOLVER_X + 480)) 0 $((OY + 300)))
+  b=$(colour_box C8E0CC $((SOLVER_X + 480)) 0 $((OY + 300)))
   [ -n "$b" ] || { echo "no Find button" >>"$out"; return 1; }
   set -- $b
   click $((($1 + $3) / 2)) $((($2 + $4) / 2))
@@ -60,37 +48,16 @@ find_paths() {
   return 1
 }
 
-# menu_item <title x> <n>: opens a menu of the solver's bar with the pointer
-# and clicks its n-th item from the bottom.
-menu_item() {
-  away
-  click $((OX + $1)) $((OY - 13))
-  local size="" place
-  wait_until 10 eval 'size=$(newest_popup); [ -n "$size" ]'
-  [ -n "$size" ] || { echo "no menu at $1" >>"$out"; return 1; }
-  place=$(newest_popup place)
-  # The item is clicked once the menu is drawn.
-  wait_still 10 "$work/menu.png" "$(echo $size | tr ' ' x)+$(echo $place | tr ' ' +)"
-  set -- "$2" $size $place   # n width height x y
-  click $(($4 + $2 / 2)) $(($5 + $3 - 14 - 25 * ($1 - 1)))
-  away
-  wait_until 10 no_popup
-}
-
 # print_list <name>: Print > "Print Solution to <xdump.txt>"; the lines it
 # added go to <name>.txt, the paths' methods in list order to <name>.paths.
 print_list() {
   local dump=$home/xdump.txt n0=0
   [ -f "$dump" ] && n0=$(wc -l <"$dump")
-  menu_item 162 1   # Print > "Print Solution to <xdump.txt>"
+  menu_item 162 1 note   # Print > "Print Solution to <xdump.txt>"
   wait_until 20 printed "$n0"
   tail -n +$((n0 + 1)) "$dump" 2>/dev/null >"$home/$1.txt"
   sed -nE 's/^[0-9]+\) T[0-9]+ (.*[^ ]) = .*/\1/p' "$home/$1.txt" >"$home/$1.paths"
 }
-
-# printed <lines>: true once xdump.txt has a solution (its SCORE line) after
-# its first lines.
-printed() { tail -n +$(($1 + 1)) "$home/xdump.txt" 2>/dev/null | grep -q '^SCORE:'; }
 
 # The list line number (1-based) of the chosen path: the path lines are the
 # bands of rows holding their green descriptions (the current step's own is
@@ -140,12 +107,7 @@ session() {
   wait_title "$win" 'duzudi.rir - puzzle' 50
   w=$win
   wait_until 20 board_settled || echo "no settled board" >>"$out"
-  printf '%s' "$PUZZLE" | clip_in
-  keys "$win" ctrl+v
-  local box
-  box=$(wait_window '^Data$' 50)
-  [ -n "$box" ] || echo "no Data box" >>"$out"
-  [ -n "$box" ] && keys "$box" Return && wait_gone '^Data$'
+  paste_once "$PUZZLE" || echo "no Data box" >>"$out"
   wait_title "$win" '<in buffer>' || echo "no pasted puzzle" >>"$out"
 
   solver=$(open_solver_window "$win") || { echo "no solver window" >>"$out"; finish "$wm"; return; }
@@ -153,7 +115,7 @@ session() {
 
   # The client origin from the step list (client 10,125 in auto mode).
   local list
-  wait_until 20 eval 'list=$(box_of ECF0F4 $((SOLVER_X + 490)) 100 1100); [ -n "$list" ]' ||
+  wait_until 20 eval 'list=$(colour_box ECF0F4 $((SOLVER_X + 490)) 100 1100); [ -n "$list" ]' ||
     { echo "no step list" >>"$out"; finish "$wm"; return; }
   set -- $list
   OX=$(($1 - 11)) OY=$(($2 - 126))
@@ -162,7 +124,7 @@ session() {
   eval "$(xdotool getwindowgeometry --shell "$solver" 2>/dev/null | grep -E '^WIDTH=' | sed 's/WIDTH/W/')"
   if [ "$W" -lt 600 ]; then
     local pane
-    pane=$(box_of E6B41E $((SOLVER_X + 520)) $((OY + 90)) $((OY + 130)))
+    pane=$(colour_box E6B41E $((SOLVER_X + 520)) $((OY + 90)) $((OY + 130)))
     [ -n "$pane" ] || { echo "no pane button" >>"$out"; finish "$wm"; return; }
     set -- $pane
     click $((($1 + $3) / 2)) $((($2 + $4) / 2))
@@ -194,14 +156,14 @@ session() {
   [ "$c" = "$POINTING" ] || echo "priority not honoured: FIND chose '$c'" >>"$out"
 
   right_click "$row"   # priority -> off
-  menu_item 106 2   # Favor > "Unchecked Items: Don't Find"
+  menu_item 106 2 note   # Favor > "Unchecked Items: Don't Find"
   find_paths || { finish "$wm"; return; }
   print_list find2
   [ -s "$home/find2.paths" ] || echo "no path found with the method off" >>"$out"
   grep -qxF "$POINTING" "$home/find2.paths" && echo "the off method was still found: $(tr '\n' '|' <"$home/find2.paths")" >>"$out"
   grep -qxF "$CLAIMING" "$home/find2.paths" || echo "its sibling was not found: $(tr '\n' '|' <"$home/find2.paths")" >>"$out"
 
-  menu_item 106 1   # Favor > "Unchecked Items: Find as Last Resort"
+  menu_item 106 1 note   # Favor > "Unchecked Items: Find as Last Resort"
   find_paths || { finish "$wm"; return; }
   print_list find3
   grep -qxF "$POINTING" "$home/find3.paths" || echo "the off method was not found as a last resort" >>"$out"

@@ -37,11 +37,8 @@ session() {
   home=$1
   out=$home/result.txt
   : >"$out"
-  start_wm || echo "no window manager" >>"$out"
-  start_quelt "$home" || { echo "no window" >>"$out"; kill "$wm"; return; }
-  local w=$win e n
-  wait_title "$w" 'duzudi.rir - puzzle' || echo "no puzzle title" >>"$out"
-  wait_until 20 board_settled || echo "no settled board" >>"$out"
+  local w e n
+  start_main "$home" settled || return
   local MX=0 MY=0 MW=0 MH=0
   eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y|WIDTH|HEIGHT)=' |
     sed -e 's/^X/MX/' -e 's/^Y/MY/' -e 's/^WIDTH/MW/' -e 's/^HEIGHT/MH/')"
@@ -109,9 +106,7 @@ session() {
   wait_until 20 eval 'import -window root "$home/main1.png"; [ "$(main_diff main0 main1)" -gt 0 ] 2>/dev/null'
   echo "main $(main_diff main0 main1)" >>"$out"
   keys "$w" x
-  quit_quelt
-  echo "status $status" >>"$out"
-  kill "$wm" 2>/dev/null
+  finish
 }
 
 in_session "$@"

@@ -16,7 +16,6 @@ T_AT=408 C_AT=354 UNDO_AT=801
 
 # away: the pointer off the toolbar and the board, once the toolbar no longer
 # shows it (its look holds still).
-pointer_at() { [ "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^(X|Y)=' | tr '\n' ' ')" = "X=$1 Y=$2 " ]; }
 away() {
   xdotool mousemove $((X + 700)) $((Y + 650))
   wait_until 5 pointer_at $((X + 700)) $((Y + 650))
@@ -137,9 +136,7 @@ session() {
   X=$X0 Y=$Y0
   for s in start normal selected reload undo_on undo_off editor left_editor; do cp "$work/$s.png" "$home/"; done
 
-  quit_quelt 10
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 10
   echo "origin $X0 $Y0" >>"$out"
 }
 

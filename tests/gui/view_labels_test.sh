@@ -114,9 +114,7 @@ session() {
   settings 8
   wait_shot 20 "$home/c0.png" "$home/c2.png" "$view" lt 20
   echo "cube $(region_diff "$home/c0.png" "$home/c1.png" "$view") $(region_diff "$home/c0.png" "$home/c2.png" "$view")" >>"$out"
-  quit_quelt 10
-  kill "$wm" 2>/dev/null
-  echo "status $status" >>"$out"
+  finish 10
 }
 
 in_session "$@"
