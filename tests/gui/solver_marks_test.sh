@@ -160,8 +160,12 @@ session() {
   click $((fx + 209)) "$fy"
   wait_shot 20 "$work/before_solve.png" "$work/solved.png" "$listbox" gt 50 || true
   wait_until 120 solver_idle || echo "no end of the solve" >>"$out"
-  click "$lx" $((top + 7 + 15))
-  wait_until 20 blue_above 40 || true
+  # A pick that finds the engine busy is dropped with "Engine busy": the line
+  # is clicked again until the board shows its truths.
+  for _ in 1 2 3; do
+    click "$lx" $((top + 7 + 15))
+    wait_until 10 blue_above 40 && break
+  done
   record step2
   click $((fx + 95)) "$fy"
   wait_until 20 blue_below 10 || true
