@@ -34,7 +34,6 @@ TEST(ExplorerWindow, ExitButtonsShowTheirWholeLabelsSideBySide) {
 TEST(ExplorerWindow, CaseListFillWritesItsTraceLines) {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "case list", wxDefaultPosition, wxSize(300, 300));
   YList* list = new YList(frame, wxID_ANY, wxPoint(0, 0), wxSize(280, 280), wxLB_EXTENDED);
-  YList* const saved_list = xlist;
   const i32 saved_pane[3] = {g_pfe_pane_state[0], g_pfe_pane_state[1], g_pfe_pane_state[2]};
   const i32 saved_count = g_puzzle_count, saved_case = g_cur_case;
   char* const saved_names[3] = {g_case_names[0], g_case_names[1], g_case_names[2]};
@@ -42,7 +41,6 @@ TEST(ExplorerWindow, CaseListFillWritesItsTraceLines) {
   g_case_names[0] = a;
   g_case_names[1] = b;
   g_case_names[2] = c;
-  xlist = list;
   g_pfe_pane_state[0] = 1;
   g_pfe_pane_state[2] = 0;
   g_pfe_same_file = 0;
@@ -50,7 +48,7 @@ TEST(ExplorerWindow, CaseListFillWritesItsTraceLines) {
 
   g_puzzle_count = 3;
   testing::internal::CaptureStdout();
-  load_case_window(1, 1);
+  pfe_fill_case_list(list, nullptr, 1, 1);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,
             "load_case_window: Set selection to csel_number=1, count=4\n"
@@ -59,13 +57,12 @@ TEST(ExplorerWindow, CaseListFillWritesItsTraceLines) {
 
   g_puzzle_count = 0;
   testing::internal::CaptureStdout();
-  load_case_window(0, 1);
+  pfe_fill_case_list(list, nullptr, 0, 1);
   out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,
             "load_case_window: Set selection to csel_number=-1, count=1\n"
             "load_case_window: Skip SetSelection, bad csel_number=-1\n");
 
-  xlist = saved_list;
   for (int i = 0; i < 3; i++) {
     g_pfe_pane_state[i] = saved_pane[i];
     g_case_names[i] = saved_names[i];
