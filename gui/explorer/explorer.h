@@ -1,7 +1,7 @@
 // The puzzle-file explorer: a frame with one or two panes, each a directory
 // tree of .sud files beside the case list of the file opened in it, in three
 // modes (Puzzle File Explorer, Sample Library, Edit Library). There is one
-// explorer at a time, so its state is module-level.
+// explorer at a time; its controls and trees are its own.
 #pragma once
 #include <wx/listbox.h>
 #include <wx/notebook.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/types.h"
+#include "engine/files/explorer_files.h"
 
 enum : int {
   ID_PFE_OPEN3D = 17900,
@@ -55,11 +56,29 @@ enum : int {
   COPYBUF_DIR = 4,
 };
 
+class TTree;
+class YList;
+
 class D_POP5 : public wxFrame {
  public:
   D_POP5(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
          long style, const wxString& name);
   ~D_POP5() override;
+  // The open explorer (g_pfe_frame), or null.
+  static D_POP5* Live();
+  // The case list after the main frame refilled the puzzle list (its mode).
+  void RefreshCaseList(int mode);
+
+ private:
+  // The trees and lists hand their events to their window.
+  friend class TTree;
+  friend class YList;
+  friend class D_POP5Evt;
+  // The tree's entry a context menu was opened on.
+  struct MenuEntry;
+  // Words of m_treeIndex: the root path's length, the panes' item counts.
+  enum : int { TI_ROOT_LEN = 9, TI_COUNT1 = 10, TI_COUNT0 = 11 };
+
   void VwXinit();
   void OnEnterWindow(wxMouseEvent& event);
   void OnClose(wxCloseEvent& event);
@@ -69,21 +88,95 @@ class D_POP5 : public wxFrame {
   void OnPageChanged(wxBookCtrlEvent& event);
   void OnListSelect(wxCommandEvent& event);
   void OnListDClick(wxCommandEvent& event);
+  void OnClosed();
+
+  // Panes and trees.
+  void SelectPane(int pane);
+  // Index of item in the current item array over its first m_itemCount entries; -1.
+  int ItemIndex(const wxTreeItemId& item) const;
+  void StartView(TTree* tree, YList* list, std::vector<std::string>* paths, int pane, wxTreeItemId* items,
+                 i32* count_out, const char* root);
+  void MarkItem(TTree* tree, const std::string& path, const wxTreeItemId& item, int is_file);
+  int OpenFileChecked(const char* root, int pane);
+  int OpenFile(const char* root, int pane);
+  std::string ReselectPath(TTree* tree, wxTreeItemId* items, std::vector<std::string>* paths, int count, int pane,
+                           bool removed);
+  void RefreshTrees(int mode, int both_panes);
+  void OnTreeSelChanged(TTree* tree, wxTreeEvent& event);
+  void OnTreeMouse(wxMouseEvent& event);
+  void OnTreeRightDown(TTree* tree, wxMouseEvent& event);
+
+  // Case list.
+  void LoadCaseWindow(int sel, int refresh);
+  void SetTop();
+  void EnableKeep();
+  void LoadCase(int sel);
+  // The selected rows of the current case list, increasing.
+  std::vector<int> SelectedRows() const;
+  void OnListWheel(YList* list, wxMouseEvent& event);
+  void OnListRightDown(YList* list, wxMouseEvent& event);
+
+  // Case, file and directory operations.
+  void CopyCases();
+  void DeleteCases();
+  void PasteCases(int after);
+  void ClearCopybuf(const char* path);
+  bool FindMenuEntry(MenuEntry* e) const;
+  void CopyFile(int cut);
+  void PasteFile(int ask_name);
+  void RenameEntry();
+  void DeleteFile();
+  void NewFile();
+  void NewDir();
+
+  // Controls. The current tree and list are those of the pane shown.
   wxButton* m_keepButton = nullptr;
+  wxButton* m_restoreButton = nullptr;
+  wxCheckBox* m_noConfirmBox = nullptr;
+  wxCheckBox* m_open3dBox = nullptr;
+  wxCheckBox* m_open2dBox = nullptr;
+  wxNotebook* m_notebook = nullptr;
+  wxWindow* m_page0 = nullptr;
+  wxWindow* m_page1 = nullptr;
+  TTree* m_tree0 = nullptr;
+  TTree* m_tree1 = nullptr;
+  TTree* m_tree = nullptr;
+  YList* m_list0 = nullptr;
+  YList* m_list1 = nullptr;
+  YList* m_list = nullptr;
 
- private:
+  // The trees' items and their paths under the pane's root, by index; the
+  // current pane's arrays and item count.
+  wxTreeItemId m_items0[PFE_TREE_MAX], m_items1[PFE_TREE_MAX];
+  wxTreeItemId* m_items = m_items0;
+  std::vector<std::string> m_paths0, m_paths1;
+  std::vector<std::string>* m_paths = &m_paths0;
+  std::vector<std::string> m_expanded;
+  i32 m_treeIndex[13] = {};
+  i32 m_itemCount = 0;
+  wxTreeItemId m_openItem[2];
+  wxTreeItemId m_menuItem;
+  i32 m_reselectIndex = -1;
+  i32 m_ready = 0;
+  i32 m_keepEnabled = 0;
+  i32 m_exitMode = 1;
+  i32 m_listStyle = PFE_LIST_STYLE_EXTENDED;
+  i32 m_rowHeight = 13;
+  char m_relPath[PFE_REL_SIZE] = {};
+  char m_reselectPath[PFE_RESELECT_SIZE] = {};
+  char m_newEntry[PFE_PANE_PATH_SIZE] = {};
+  char m_defaultFile[PFE_PANE_PATH_SIZE] = {};
+  // The tree clipboard: the marked or copied entry's path, its name, its
+  // COPYBUF_ state.
+  char m_copybuf[PFE_COPYBUF_SIZE] = {};
+  char m_copybufName[PFE_PANE_PATH_SIZE] = {};
+  u32 m_copybufState = 0;
+
   DECLARE_EVENT_TABLE()
 };
 
-class D_POP5Evt : public wxEvtHandler {
- public:
-  explicit D_POP5Evt(D_POP5* owner) : m_owner(owner) {}
-  void OnLeftDown(wxMouseEvent& event);
-  D_POP5* m_owner;
-
- private:
-  DECLARE_EVENT_TABLE()
-};
+// The explorer's window, or null: the top-level parent of w when it is one.
+D_POP5* pfe_window_of(wxWindow* w);
 
 class TTree : public wxTreeCtrl {
  public:
@@ -108,85 +201,36 @@ class YList : public wxListBox {
   DECLARE_EVENT_TABLE()
 };
 
-// Explorer state.
+// The panes' words, which the calls queued to the engine read and write when
+// they run, with or without the window.
 extern i32 g_pfe_pane_state[3];
 extern i32 g_pfe_pane_case_count[2];
 extern char g_pfe_pane_file[2][PFE_PANE_PATH_SIZE];
 extern char g_pfe_pane_dir[2][PFE_PANE_PATH_SIZE];
-extern TTree *g_pfe_tree0, *g_pfe_tree1, *g_pfe_tree;
-extern YList *g_pfe_list0, *g_pfe_list1, *xlist;
-extern wxNotebook* g_pfe_notebook;
-extern wxWindow *g_pfe_page0, *g_pfe_page1;
-extern wxTreeItemId g_pfe_items0[], g_pfe_items1[];
-extern wxTreeItemId* g_pfe_items;
-extern std::vector<std::string> g_pfe_paths0, g_pfe_paths1;
-extern std::vector<std::string>* g_pfe_paths;
-extern std::vector<std::string> g_pfe_expanded;
-extern i32 g_pfe_tree_index[13];
-extern i32 nxid;
-extern wxTreeItemId g_pfe_open_item[2];
-extern wxTreeItemId g_pfe_menu_item;
 extern u8 g_pfe_same_file;
-extern i32 g_pfe_ready;
-extern i32 g_pfe_keep_enabled;
-extern i32 g_pfe_exit_mode;
-extern i32 g_pfe_list_style;
-extern char g_pfe_rel_path[PFE_REL_SIZE];
-extern char g_pfe_reselect_path[PFE_RESELECT_SIZE];
-extern i32 g_pfe_reselect_index;
-extern char g_pfe_new_entry[PFE_PANE_PATH_SIZE];
-extern char g_pfe_default_file[PFE_PANE_PATH_SIZE];
-extern char copybuf[PFE_COPYBUF_SIZE];
-extern char g_copybuf_name[PFE_PANE_PATH_SIZE];
-extern u32 g_copybuf_state;
-extern i32 g_pfe_row_height;
-extern wxCheckBox *g_pfe_noconfirm_box, *g_pfe_open3d_box, *g_pfe_open2d_box;
-extern wxButton* g_pfe_restore_button;
 
 // Creates and shows the explorer (the dispatcher's hook).
 wxWindow* make_explorer(wxWindow* parent);
 // Fills the frame's hook that makes the explorer.
 void explorer_install();
-void pfe_select_pane(int pane);
 // Places "Keep and Exit" and "Exit and Restore" side by side, each as wide
 // as its label needs.
 void pfe_place_exit_buttons(wxButton* keep, wxButton* restore);
-void pfe_on_close();
-// Root of the current pane, and of pane p.
+// Root of pane p.
 const char* pfe_root(int pane);
-// Index of item in the current item array over its first nxid entries; -1.
-int pfe_item_index(const wxTreeItemId& item);
-
-// Trees.
-void start_view(TTree* tree, YList* list, std::vector<std::string>* paths, int pane, wxTreeItemId* items,
-                i32* count_out, const char* root);
-int pfe_open_file_checked(const char* root, int pane);
-int pfe_open_file(const char* root, int pane);
-void pfe_refresh_trees(int mode, int both_panes);
 
 // Case list.
-void load_case_window(int sel, int refresh);
-void set_top();
-void pfe_load_case(int sel);
+// Fills list with the case lines of the current pane's file and selects sel
+// (refresh: the count is the puzzle list's); when the two panes show one
+// file, other too.
+void pfe_fill_case_list(YList* list, YList* other, int sel, int refresh);
 void pfe_check_same_file();
 int find_current_case_marker(wxListBox* list);
-// The selected rows of the current case list, increasing.
-std::vector<int> pfe_selected_rows();
 // Called by the main frame's puzzle list refill while the explorer is open.
 void pfe_refresh_case_list(int mode);
 
-// Case, file and directory operations, URLs.
-void pfe_copy_cases();
-void delete_cases();
-void pfe_paste_cases(int after);
+// Confirmations, URLs, the clipboard directory.
 int confirm_delete(int kind);
-void clear_copybuf(const char* path);
-void copy_file(int cut);
-void paste_file(int ask_name);
-void rename_entry();
-void del_file();
-void pfe_new_file();
-void pfe_new_dir();
 int goto_url();
 // The tree clipboard directory, g_home_dir/_temp.
 bool pfe_clip_dir(char* out, size_t size);

@@ -19,43 +19,22 @@ i32 g_pfe_pane_state[3];
 i32 g_pfe_pane_case_count[2];
 char g_pfe_pane_file[2][PFE_PANE_PATH_SIZE];
 char g_pfe_pane_dir[2][PFE_PANE_PATH_SIZE];
-TTree *g_pfe_tree0, *g_pfe_tree1, *g_pfe_tree;
-YList *g_pfe_list0, *g_pfe_list1, *xlist;
-wxNotebook* g_pfe_notebook;
-wxWindow *g_pfe_page0, *g_pfe_page1;
-wxTreeItemId g_pfe_items0[PFE_TREE_MAX], g_pfe_items1[PFE_TREE_MAX];
-wxTreeItemId* g_pfe_items = g_pfe_items0;
-std::vector<std::string> g_pfe_paths0, g_pfe_paths1;
-std::vector<std::string>* g_pfe_paths = &g_pfe_paths0;
-std::vector<std::string> g_pfe_expanded;
-i32 g_pfe_tree_index[13];
-i32 nxid;
-wxTreeItemId g_pfe_open_item[2];
-wxTreeItemId g_pfe_menu_item;
 u8 g_pfe_same_file;
-i32 g_pfe_ready;
-i32 g_pfe_keep_enabled;
-i32 g_pfe_exit_mode = 1;
-i32 g_pfe_list_style = PFE_LIST_STYLE_EXTENDED;
-char g_pfe_rel_path[PFE_REL_SIZE];
-char g_pfe_reselect_path[PFE_RESELECT_SIZE];
-i32 g_pfe_reselect_index = -1;
-char g_pfe_new_entry[PFE_PANE_PATH_SIZE];
-char g_pfe_default_file[PFE_PANE_PATH_SIZE];
-char copybuf[PFE_COPYBUF_SIZE];
-char g_copybuf_name[PFE_PANE_PATH_SIZE];
-u32 g_copybuf_state;
-i32 g_pfe_row_height = 13;
-wxCheckBox *g_pfe_noconfirm_box, *g_pfe_open3d_box, *g_pfe_open2d_box;
-wxButton* g_pfe_restore_button;
 
 enum : int {
-  // Words of g_pfe_tree_index.
-  TI_ROOT_LEN = 9,
-  TI_COUNT1 = 10,
-  TI_COUNT0 = 11,
   FRAME_W = 690,
   FRAME_H = 560,
+};
+
+// Passes its button's clicks to the explorer.
+class D_POP5Evt : public wxEvtHandler {
+ public:
+  explicit D_POP5Evt(D_POP5* owner) : m_owner(owner) {}
+  void OnLeftDown(wxMouseEvent& event);
+
+ private:
+  D_POP5* m_owner;
+  DECLARE_EVENT_TABLE()
 };
 
 BEGIN_EVENT_TABLE(D_POP5, wxFrame)
@@ -78,16 +57,24 @@ END_EVENT_TABLE()
 
 const char* pfe_root(int pane) { return g_pfe_roots[pane == 1 ? 1 : 0]; }
 
-int pfe_item_index(const wxTreeItemId& item) {
+D_POP5* D_POP5::Live() { return static_cast<D_POP5*>(g_pfe_frame); }
+
+D_POP5* pfe_window_of(wxWindow* w) {
+  // Compared, not cast: a control may ask while its window is destroyed.
+  D_POP5* f = D_POP5::Live();
+  return f && w && wxGetTopLevelParent(w) == f ? f : nullptr;
+}
+
+int D_POP5::ItemIndex(const wxTreeItemId& item) const {
   if (!item.IsOk()) return -1;
-  for (int i = 0; i < nxid && i < PFE_TREE_MAX; i++)
-    if (g_pfe_items[i] == item) return i;
+  for (int i = 0; i < m_itemCount && i < PFE_TREE_MAX; i++)
+    if (m_items[i] == item) return i;
   return -1;
 }
 
 static void copy_text(char* out, size_t size, const char* text) { std::snprintf(out, size, "%s", text ? text : ""); }
 
-void pfe_select_pane(int pane) {
+void D_POP5::SelectPane(int pane) {
   pane = pane == 1 ? 1 : 0;
   g_pfe_pane_state[2] = pane;
   // A pane path too long for the engine's words is not taken. The pane's file
@@ -103,11 +90,11 @@ void pfe_select_pane(int pane) {
     }
     g_puzzle_count = count;
   });
-  g_pfe_paths = pane ? &g_pfe_paths1 : &g_pfe_paths0;
-  g_pfe_tree = pane ? g_pfe_tree1 : g_pfe_tree0;
-  xlist = pane ? g_pfe_list1 : g_pfe_list0;
-  g_pfe_items = pane ? g_pfe_items1 : g_pfe_items0;
-  nxid = g_pfe_tree_index[pane ? TI_COUNT1 : TI_COUNT0];
+  m_paths = pane ? &m_paths1 : &m_paths0;
+  m_tree = pane ? m_tree1 : m_tree0;
+  m_list = pane ? m_list1 : m_list0;
+  m_items = pane ? m_items1 : m_items0;
+  m_itemCount = m_treeIndex[pane ? TI_COUNT1 : TI_COUNT0];
 }
 
 D_POP5::D_POP5(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -144,36 +131,23 @@ void D_POP5::VwXinit() {
                 g_puzzle_dir, g_puzzle_file);
   std::printf("=======> pop5: 491 %s \n", title);
   SetTitle(wxString::FromUTF8(title));
-  if (std::snprintf(g_pfe_default_file, sizeof g_pfe_default_file, "%s/duzudi.rir", g_puzzle_root) >= (int)sizeof g_pfe_default_file)
-    g_pfe_default_file[0] = 0;
-  g_pfe_open_item[0] = g_pfe_open_item[1] = wxTreeItemId();
+  if (std::snprintf(m_defaultFile, sizeof m_defaultFile, "%s/duzudi.rir", g_puzzle_root) >= (int)sizeof m_defaultFile)
+    m_defaultFile[0] = 0;
   g_pfe_same_file = 0;
-  g_pfe_exit_mode = 1;
-  g_pfe_ready = 0;
   g_pfe_paste_count = 0;
-  g_copybuf_state = 0;
-  copybuf[0] = 0;
-  g_copybuf_name[0] = 0;
   g_pfe_no_confirm = 0;
-  g_pfe_new_entry[0] = 0;
-  g_pfe_tree0 = g_pfe_tree1 = g_pfe_tree = nullptr;
-  g_pfe_list0 = g_pfe_list1 = xlist = nullptr;
-  g_pfe_notebook = nullptr;
-  g_pfe_page0 = g_pfe_page1 = nullptr;
   for (int p = 0; p < 2; p++) {
     g_pfe_pane_file[p][0] = g_pfe_pane_dir[p][0] = 0;
     g_pfe_pane_state[p] = 0;
   }
-  g_pfe_tree_index[TI_COUNT0] = g_pfe_tree_index[TI_COUNT1] = 0;
-  nxid = 0;
-  g_pfe_list_style = g_pfe_kind == 1 ? PFE_LIST_STYLE_SINGLE : PFE_LIST_STYLE_EXTENDED;
+  m_listStyle = g_pfe_kind == 1 ? PFE_LIST_STYLE_SINGLE : PFE_LIST_STYLE_EXTENDED;
 
   m_keepButton = new wxButton(this, wxID_ANY, "Keep and Exit", wxPoint(450, 495));
   m_keepButton->PushEventHandler(new D_POP5Evt(this));
-  g_pfe_restore_button = new wxButton(this, wxID_ANY, "Exit and Restore", wxPoint(540, 495));
-  g_pfe_restore_button->PushEventHandler(new D_POP5Evt(this));
-  g_pfe_restore_button->Enable(g_cur_case != -1);
-  pfe_place_exit_buttons(m_keepButton, g_pfe_restore_button);
+  m_restoreButton = new wxButton(this, wxID_ANY, "Exit and Restore", wxPoint(540, 495));
+  m_restoreButton->PushEventHandler(new D_POP5Evt(this));
+  m_restoreButton->Enable(g_cur_case != -1);
+  pfe_place_exit_buttons(m_keepButton, m_restoreButton);
 
   SetBackgroundColour(frame_colour_rgb());
   // Each box and its text tell what the box does.
@@ -181,60 +155,60 @@ void D_POP5::VwXinit() {
     box->SetToolTip(what);
     text->SetToolTip(what);
   };
-  g_pfe_noconfirm_box = new wxCheckBox(this, ID_PFE_NOCONFIRM, "", wxPoint(300, 12));
-  tip(g_pfe_noconfirm_box, new wxStaticText(this, wxID_ANY, "No File Confirmation", wxPoint(320, 12), wxSize(150, -1)),
+  m_noConfirmBox = new wxCheckBox(this, ID_PFE_NOCONFIRM, "", wxPoint(300, 12));
+  tip(m_noConfirmBox, new wxStaticText(this, wxID_ANY, "No File Confirmation", wxPoint(320, 12), wxSize(150, -1)),
       "Delete files and directories of the tree without asking");
-  g_pfe_open3d_box = new wxCheckBox(this, ID_PFE_OPEN3D, "", wxPoint(470, 12));
-  tip(g_pfe_open3d_box, new wxStaticText(this, wxID_ANY, "Open 3D:", wxPoint(490, 12), wxSize(80, -1)),
+  m_open3dBox = new wxCheckBox(this, ID_PFE_OPEN3D, "", wxPoint(470, 12));
+  tip(m_open3dBox, new wxStaticText(this, wxID_ANY, "Open 3D:", wxPoint(490, 12), wxSize(80, -1)),
       "Show each puzzle loaded from here in the 3D cube view");
-  g_pfe_open2d_box = new wxCheckBox(this, ID_PFE_OPEN2D, "", wxPoint(560, 12));
-  tip(g_pfe_open2d_box, new wxStaticText(this, wxID_ANY, "Open 2D:", wxPoint(580, 12), wxSize(80, -1)),
+  m_open2dBox = new wxCheckBox(this, ID_PFE_OPEN2D, "", wxPoint(560, 12));
+  tip(m_open2dBox, new wxStaticText(this, wxID_ANY, "Open 2D:", wxPoint(580, 12), wxSize(80, -1)),
       "Show each puzzle loaded from here on the flat board");
-  if (g_pfe_library_mode == 1 || g_pfe_two_panes == 0) g_pfe_noconfirm_box->Enable(false);
+  if (g_pfe_library_mode == 1 || g_pfe_two_panes == 0) m_noConfirmBox->Enable(false);
 
-  g_pfe_notebook = new wxNotebook(this, ID_PFE_NOTEBOOK, wxPoint(10, 15), wxSize(250, 465), 0, "Logic logic...");
-  g_pfe_notebook->SetToolTip("Choose Left or Right Directory Listing");
-  g_pfe_notebook->SetBackgroundColour(frame_colour_rgb());
-  g_pfe_page0 = new wxWindow(g_pfe_notebook, wxID_ANY, wxPoint(0, 0), wxSize(250, 465), 0, "rabo");
-  g_pfe_notebook->AddPage(g_pfe_page0, g_pfe_kind == 1 ? "Library" : "Puzzles");
+  m_notebook = new wxNotebook(this, ID_PFE_NOTEBOOK, wxPoint(10, 15), wxSize(250, 465), 0, "Logic logic...");
+  m_notebook->SetToolTip("Choose Left or Right Directory Listing");
+  m_notebook->SetBackgroundColour(frame_colour_rgb());
+  m_page0 = new wxWindow(m_notebook, wxID_ANY, wxPoint(0, 0), wxSize(250, 465), 0, "rabo");
+  m_notebook->AddPage(m_page0, g_pfe_kind == 1 ? "Library" : "Puzzles");
   g_pfe_pane_state[2] = 0;
-  g_pfe_tree0 = new TTree(g_pfe_page0, ID_PFE_TREE, wxPoint(2, 2), wxSize(246, 461), wxTR_HAS_BUTTONS | wxTR_ROW_LINES);
-  g_pfe_tree0->SetBackgroundColour(pane_colour(0));
-  g_pfe_tree = g_pfe_tree0;
-  g_pfe_list0 = new YList(this, ID_PFE_LIST, wxPoint(270, 35), wxSize(400, 447), g_pfe_list_style);
-  g_pfe_list0->SetBackgroundColour(pane_colour(0));
-  int h = g_pfe_list0->GetCharHeight();
-  g_pfe_row_height = h >= 10 && h <= 22 ? h : 13;
+  m_tree0 = new TTree(m_page0, ID_PFE_TREE, wxPoint(2, 2), wxSize(246, 461), wxTR_HAS_BUTTONS | wxTR_ROW_LINES);
+  m_tree0->SetBackgroundColour(pane_colour(0));
+  m_tree = m_tree0;
+  m_list0 = new YList(this, ID_PFE_LIST, wxPoint(270, 35), wxSize(400, 447), m_listStyle);
+  m_list0->SetBackgroundColour(pane_colour(0));
+  int h = m_list0->GetCharHeight();
+  m_rowHeight = h >= 10 && h <= 22 ? h : 13;
   std::puts("pop5.cpp stupid_chary scrol 0");
 
-  std::snprintf(g_pfe_reselect_path, sizeof g_pfe_reselect_path, "%s/%s", g_puzzle_dir, g_puzzle_file);
-  start_view(g_pfe_tree0, g_pfe_list0, &g_pfe_paths0, 0, g_pfe_items0, &g_pfe_tree_index[TI_COUNT0], pfe_root(0));
-  if (g_pfe_items0[0].IsOk()) g_pfe_tree0->Expand(g_pfe_items0[0]);
-  int last = g_pfe_tree_index[TI_COUNT0] - 1;
-  if (last >= 0 && g_pfe_items0[last].IsOk()) g_pfe_tree0->EnsureVisible(g_pfe_items0[last]);
+  std::snprintf(m_reselectPath, sizeof m_reselectPath, "%s/%s", g_puzzle_dir, g_puzzle_file);
+  StartView(m_tree0, m_list0, &m_paths0, 0, m_items0, &m_treeIndex[TI_COUNT0], pfe_root(0));
+  if (m_items0[0].IsOk()) m_tree0->Expand(m_items0[0]);
+  int last = m_treeIndex[TI_COUNT0] - 1;
+  if (last >= 0 && m_items0[last].IsOk()) m_tree0->EnsureVisible(m_items0[last]);
 
   if (g_pfe_two_panes == 1) {
-    g_pfe_page1 = new wxWindow(g_pfe_notebook, wxID_ANY, wxPoint(0, 0), wxSize(250, 465), 0, "rabo");
-    g_pfe_notebook->AddPage(g_pfe_page1, g_pfe_kind != 0 ? "Library" : "Puzzles");
+    m_page1 = new wxWindow(m_notebook, wxID_ANY, wxPoint(0, 0), wxSize(250, 465), 0, "rabo");
+    m_notebook->AddPage(m_page1, g_pfe_kind != 0 ? "Library" : "Puzzles");
     g_pfe_pane_state[2] = 1;
-    g_pfe_tree1 = new TTree(g_pfe_page1, ID_PFE_TREE, wxPoint(2, 2), wxSize(246, 463), wxTR_HAS_BUTTONS | wxTR_ROW_LINES);
-    g_pfe_tree1->SetBackgroundColour(pane_colour(1));
-    g_pfe_list1 = new YList(this, ID_PFE_LIST, wxPoint(270, 35), wxSize(400, 447), g_pfe_list_style);
-    g_pfe_list1->SetBackgroundColour(pane_colour(1));
-    std::snprintf(g_pfe_reselect_path, sizeof g_pfe_reselect_path, "%s/%s", g_puzzle_dir, g_puzzle_file);
-    start_view(g_pfe_tree1, g_pfe_list1, &g_pfe_paths1, 1, g_pfe_items1, &g_pfe_tree_index[TI_COUNT1], pfe_root(1));
-    g_pfe_list1->Hide();
-    if (g_pfe_items1[0].IsOk()) g_pfe_tree1->Expand(g_pfe_items1[0]);
+    m_tree1 = new TTree(m_page1, ID_PFE_TREE, wxPoint(2, 2), wxSize(246, 463), wxTR_HAS_BUTTONS | wxTR_ROW_LINES);
+    m_tree1->SetBackgroundColour(pane_colour(1));
+    m_list1 = new YList(this, ID_PFE_LIST, wxPoint(270, 35), wxSize(400, 447), m_listStyle);
+    m_list1->SetBackgroundColour(pane_colour(1));
+    std::snprintf(m_reselectPath, sizeof m_reselectPath, "%s/%s", g_puzzle_dir, g_puzzle_file);
+    StartView(m_tree1, m_list1, &m_paths1, 1, m_items1, &m_treeIndex[TI_COUNT1], pfe_root(1));
+    m_list1->Hide();
+    if (m_items1[0].IsOk()) m_tree1->Expand(m_items1[0]);
   }
   g_pfe_pane_state[2] = 0;
   g_pfe_pane_case_count[0] = g_pfe_pane_case_count[1] = g_puzzle_count;
-  pfe_select_pane(0);
+  SelectPane(0);
 
   char clip[PFE_COPYBUF_SIZE];
   if (!pfe_clip_dir(clip, sizeof clip) || !pfe_make_clip_dir(clip)) std::puts("pop5 failed to make dir");
 
-  g_pfe_keep_enabled = 0;
-  g_pfe_ready = 1;
+  m_keepEnabled = 0;
+  m_ready = 1;
   wxImage icon_image;
   if (load_image_file(icon_image, "bitmaps/explore2.ico", wxBITMAP_TYPE_ICO)) {
     wxIcon icon;
@@ -251,22 +225,7 @@ void D_POP5::VwXinit() {
 
 D_POP5::~D_POP5() {
   if (m_keepButton) delete m_keepButton->PopEventHandler();
-  if (g_pfe_restore_button) delete g_pfe_restore_button->PopEventHandler();
-  g_pfe_tree0 = g_pfe_tree1 = g_pfe_tree = nullptr;
-  g_pfe_list0 = g_pfe_list1 = xlist = nullptr;
-  g_pfe_notebook = nullptr;
-  g_pfe_page0 = g_pfe_page1 = nullptr;
-  g_pfe_restore_button = nullptr;
-  g_pfe_noconfirm_box = g_pfe_open3d_box = g_pfe_open2d_box = nullptr;
-  g_pfe_paths0.clear();
-  g_pfe_paths1.clear();
-  g_pfe_expanded.clear();
-  g_pfe_ready = 0;
-  nxid = 0;
-  g_pfe_tree_index[TI_COUNT0] = g_pfe_tree_index[TI_COUNT1] = 0;
-  for (int i = 0; i < PFE_TREE_MAX; i++) g_pfe_items0[i] = g_pfe_items1[i] = wxTreeItemId();
-  g_pfe_open_item[0] = g_pfe_open_item[1] = wxTreeItemId();
-  g_pfe_menu_item = wxTreeItemId();
+  if (m_restoreButton) delete m_restoreButton->PopEventHandler();
   g_pfe_state = PFE_CLOSED;
   if (g_pfe_frame == this) g_pfe_frame = nullptr;
   g_redraw_request = 1;
@@ -277,9 +236,9 @@ void D_POP5::OnWindowDestroy(wxWindowDestroyEvent& event) { event.Skip(); }
 
 void D_POP5::OnLeftDown(wxMouseEvent& event) {
   wxObject* w = event.GetEventObject();
-  if (w && (w == m_keepButton || w == g_pfe_restore_button)) {
+  if (w && (w == m_keepButton || w == m_restoreButton)) {
     if (w == m_keepButton && !m_keepButton->IsEnabled()) return;
-    g_pfe_exit_mode = w == m_keepButton ? 0 : 1;
+    m_exitMode = w == m_keepButton ? 0 : 1;
     Close(true);
   }
   event.Skip();
@@ -289,21 +248,21 @@ void D_POP5Evt::OnLeftDown(wxMouseEvent& event) { m_owner->OnLeftDown(event); }
 
 void D_POP5::OnClose(wxCloseEvent& event) {
   event.Skip();
-  if (event.GetEventObject() == this) pfe_on_close();
+  if (event.GetEventObject() == this) OnClosed();
 }
 
-void pfe_on_close() {
+void D_POP5::OnClosed() {
   engine_call_in_order([] { delete_puzzle_clipboard(); });
   // The main frame's close has cleared the state first: nothing to restore.
-  if (g_pfe_state != PFE_CLOSED) finish_explorer_session(g_pfe_exit_mode != 0);
+  if (g_pfe_state != PFE_CLOSED) finish_explorer_session(m_exitMode != 0);
   std::puts("pop5:====>sud_copy_dir On CLOSE");
   std::fflush(stdout);
   // Only what this explorer copied into the clipboard directory goes; a cut
   // entry never left its place.
   char clip[PFE_COPYBUF_SIZE];
-  if ((g_copybuf_state & COPYBUF_COPY) && pfe_clip_dir(clip, sizeof clip)) pfe_remove_clip_entry(clip, copybuf);
-  copybuf[0] = 0;
-  g_copybuf_state = 0;
+  if ((m_copybufState & COPYBUF_COPY) && pfe_clip_dir(clip, sizeof clip)) pfe_remove_clip_entry(clip, m_copybuf);
+  m_copybuf[0] = 0;
+  m_copybufState = 0;
 }
 
 void D_POP5::OnPageChanged(wxBookCtrlEvent& event) { OnCommand(event); }
@@ -314,41 +273,41 @@ void D_POP5::OnCommand(wxCommandEvent& event) {
     case ID_PFE_OPEN3D:
     case ID_PFE_OPEN2D: {
       const bool on = event.IsChecked();
-      wxCheckBox* other = id == ID_PFE_OPEN3D ? g_pfe_open2d_box : g_pfe_open3d_box;
+      wxCheckBox* other = id == ID_PFE_OPEN3D ? m_open2dBox : m_open3dBox;
       if (on && other) other->SetValue(false);
       g_pfe_open_3d_2d = on ? (id == ID_PFE_OPEN3D ? 1 : 2) : 0;
       break;
     }
     case ID_PFE_NOCONFIRM: g_pfe_no_confirm = event.IsChecked() ? 1 : 0; break;
     case ID_PFE_NOTEBOOK: {
-      int page = g_pfe_notebook ? g_pfe_notebook->GetSelection() : 0;
+      int page = m_notebook ? m_notebook->GetSelection() : 0;
       if (page < 0) page = 0;
       g_pfe_pane_state[2] = page;
-      if (g_pfe_two_panes == 1 && g_pfe_ready == 1) {
-        pfe_select_pane(page);
-        if (g_pfe_list0 && g_pfe_list1) {
-          g_pfe_list0->Show(page == 0);
-          g_pfe_list1->Show(page == 1);
+      if (g_pfe_two_panes == 1 && m_ready == 1) {
+        SelectPane(page);
+        if (m_list0 && m_list1) {
+          m_list0->Show(page == 0);
+          m_list1->Show(page == 1);
         }
-        set_top();
+        SetTop();
       }
       break;
     }
     case ID_PFE_CUT_CASES:
-      pfe_copy_cases();
-      delete_cases();
+      CopyCases();
+      DeleteCases();
       break;
-    case ID_PFE_COPY_CASES: pfe_copy_cases(); break;
-    case ID_PFE_DELETE_CASES: delete_cases(); break;
-    case ID_PFE_PASTE_BEFORE: pfe_paste_cases(0); break;
-    case ID_PFE_PASTE_AFTER: pfe_paste_cases(1); break;
+    case ID_PFE_COPY_CASES: CopyCases(); break;
+    case ID_PFE_DELETE_CASES: DeleteCases(); break;
+    case ID_PFE_PASTE_BEFORE: PasteCases(0); break;
+    case ID_PFE_PASTE_AFTER: PasteCases(1); break;
     case ID_PFE_EDIT_INFO: std::puts("Linux edit_puz under consturcion 7"); break;
-    case ID_PFE_CUT_FILE: copy_file(1); break;
-    case ID_PFE_COPY_FILE: copy_file(0); break;
-    case ID_PFE_DELETE_FILE: del_file(); break;
-    case ID_PFE_PASTE_FILE: paste_file(0); break;
-    case ID_PFE_PASTE_FILE_AS: paste_file(1); break;
-    case ID_PFE_RENAME: rename_entry(); break;
+    case ID_PFE_CUT_FILE: CopyFile(1); break;
+    case ID_PFE_COPY_FILE: CopyFile(0); break;
+    case ID_PFE_DELETE_FILE: DeleteFile(); break;
+    case ID_PFE_PASTE_FILE: PasteFile(0); break;
+    case ID_PFE_PASTE_FILE_AS: PasteFile(1); break;
+    case ID_PFE_RENAME: RenameEntry(); break;
     case ID_PFE_SAVE_AFTER:
     case ID_PFE_SAVE_BEFORE:
     case ID_PFE_SAVE_TO:
@@ -359,15 +318,24 @@ void D_POP5::OnCommand(wxCommandEvent& event) {
       }
       pfe_check_same_file();
       puzzle_file_command(this, id, 1);
-      if (xlist) g_pfe_pane_case_count[g_pfe_pane_state[2]] = g_puzzle_count;
+      if (m_list) g_pfe_pane_case_count[g_pfe_pane_state[2]] = g_puzzle_count;
       break;
     case ID_PFE_GOTO_URL: goto_url(); break;
     case ID_PFE_EDIT_URL: std::puts("Linux  edit_url under consturcion 6"); break;
-    case ID_PFE_NEW_FILE: pfe_new_file(); break;
-    case ID_PFE_NEW_DIR: pfe_new_dir(); break;
+    case ID_PFE_NEW_FILE: NewFile(); break;
+    case ID_PFE_NEW_DIR: NewDir(); break;
     default: break;
   }
   std::fflush(stdout);
+}
+
+void D_POP5::RefreshCaseList(int mode) {
+  if (g_pfe_state == PFE_CLOSED || mode > 12) return;
+  LoadCaseWindow(mode == 5 ? (int)csel_number : (int)g_cur_case, 1);
+}
+
+void pfe_refresh_case_list(int mode) {
+  if (D_POP5* f = D_POP5::Live()) f->RefreshCaseList(mode);
 }
 
 void explorer_install() {

@@ -33,7 +33,7 @@ static wxArrayString to_array(const std::vector<std::string>& lines) {
   return a;
 }
 
-void load_case_window(int sel, int refresh) {
+void pfe_fill_case_list(YList* list, YList* other, int sel, int refresh) {
   const int p = g_pfe_pane_state[2] == 1 ? 1 : 0;
   const bool file = g_pfe_pane_state[p] == 1;
   int count = 0;
@@ -49,25 +49,24 @@ void load_case_window(int sel, int refresh) {
   const int n = count < 0 ? 0 : count > MAX_PUZZLES ? MAX_PUZZLES : count;
   const std::vector<std::string> lines = pfe_case_lines(n, file, g_cur_case, g_interface_level != 0);
   const wxArrayString items = to_array(lines);
-  if (!xlist) {
+  if (!list) {
     std::puts("load_case_window: xlist is null, skipping Set");
     g_pfe_same_file = 0;
     return;
   }
-  xlist->Freeze();
-  xlist->Set(items);
+  list->Freeze();
+  list->Set(items);
   if (sel < 0 || sel >= n) sel = n > 0 ? 0 : -1;
   csel_number = sel;
-  std::printf("load_case_window: Set selection to csel_number=%d, count=%d\n", sel, (int)xlist->GetCount());
-  if (sel >= 0 && sel < (int)xlist->GetCount()) {
-    xlist->SetSelection(sel);
-    set_first(xlist, sel);
+  std::printf("load_case_window: Set selection to csel_number=%d, count=%d\n", sel, (int)list->GetCount());
+  if (sel >= 0 && sel < (int)list->GetCount()) {
+    list->SetSelection(sel);
+    set_first(list, sel);
   } else {
     std::printf("load_case_window: Skip SetSelection, bad csel_number=%d\n", sel);
   }
-  xlist->Thaw();
+  list->Thaw();
   if (g_pfe_same_file == 2) {
-    YList* other = xlist == g_pfe_list0 ? g_pfe_list1 : g_pfe_list0;
     g_pfe_pane_case_count[1 - p] = g_pfe_pane_case_count[p];
     if (other) {
       other->Set(items);
@@ -84,28 +83,26 @@ void load_case_window(int sel, int refresh) {
   g_pfe_same_file = 0;
 }
 
-void pfe_refresh_case_list(int mode) {
-  if (g_pfe_state == PFE_CLOSED || !g_pfe_frame || mode > 12) return;
-  load_case_window(mode == 5 ? (int)csel_number : (int)g_cur_case, 1);
+void D_POP5::LoadCaseWindow(int sel, int refresh) {
+  pfe_fill_case_list(m_list, m_list == m_list0 ? m_list1 : m_list0, sel, refresh);
 }
 
-void set_top() {
-  if (!g_pfe_frame) return;
+void D_POP5::SetTop() {
   const char* prefix = g_pfe_state == 3 ? "Edit Library: " : g_pfe_state == 2 ? "Sample Library: " : "Puzzle File Explore: ";
   char title[PFE_TITLE_SIZE + 20];
-  wxTreeItemId item = g_pfe_tree ? g_pfe_tree->GetSelection() : wxTreeItemId();
+  wxTreeItemId item = m_tree ? m_tree->GetSelection() : wxTreeItemId();
   if (!item.IsOk()) {
     std::snprintf(title, sizeof title, "%s", prefix);
   } else {
-    int index = pfe_item_index(item);
-    if (index < 0 || index >= (int)g_pfe_paths->size()) {
+    int index = ItemIndex(item);
+    if (index < 0 || index >= (int)m_paths->size()) {
       std::snprintf(title, sizeof title, "%s ***", prefix);
     } else {
-      std::string rel = (*g_pfe_paths)[index].substr(0, TITLE_PATH_MAX);
+      std::string rel = (*m_paths)[index].substr(0, TITLE_PATH_MAX);
       std::snprintf(title, sizeof title, "%s%s/%s", prefix, "library", rel.c_str());
     }
   }
-  static_cast<wxTopLevelWindow*>(g_pfe_frame)->SetTitle(wxString::FromUTF8(title));
+  SetTitle(wxString::FromUTF8(title));
 }
 
 void pfe_check_same_file() {
@@ -119,15 +116,12 @@ void pfe_check_same_file() {
   g_pfe_same_file = same ? 2 : 1;
 }
 
-static void enable_keep() {
-  g_pfe_keep_enabled = 1;
-  if (g_pfe_frame) {
-    D_POP5* f = static_cast<D_POP5*>(g_pfe_frame);
-    if (f->m_keepButton) f->m_keepButton->Enable(true);
-  }
+void D_POP5::EnableKeep() {
+  m_keepEnabled = 1;
+  if (m_keepButton) m_keepButton->Enable(true);
 }
 
-void pfe_load_case(int sel) {
+void D_POP5::LoadCase(int sel) {
   const int p = g_pfe_pane_state[2] == 1 ? 1 : 0;
   if (sel >= 0 && sel < g_pfe_pane_case_count[p] && g_pfe_pane_state[p] == 1) {
     // In order: the load reads the current file, which a file opened just
@@ -145,33 +139,33 @@ void pfe_load_case(int sel) {
       g_restart = 1;
     });
   }
-  enable_keep();
+  EnableKeep();
   std::fflush(stdout);
 }
 
-std::vector<int> pfe_selected_rows() {
+std::vector<int> D_POP5::SelectedRows() const {
   std::vector<int> rows;
-  if (!xlist) return rows;
+  if (!m_list) return rows;
   wxArrayInt sel;
-  xlist->GetSelections(sel);
+  m_list->GetSelections(sel);
   for (int r : sel) rows.push_back(r);
   std::sort(rows.begin(), rows.end());
   return rows;
 }
 
 void D_POP5::OnListSelect(wxCommandEvent& event) {
-  std::vector<int> rows = pfe_selected_rows();
+  std::vector<int> rows = SelectedRows();
   if (rows.size() != 1 || rows[0] < 0) return;
   csel_number = rows[0];
-  if (g_pfe_library_mode == 1) pfe_load_case(rows[0]);
+  if (g_pfe_library_mode == 1) LoadCase(rows[0]);
   (void)event;
 }
 
 void D_POP5::OnListDClick(wxCommandEvent& event) {
-  std::vector<int> rows = pfe_selected_rows();
+  std::vector<int> rows = SelectedRows();
   if (rows.size() != 1 || rows[0] < 0) return;
   csel_number = rows[0];
-  pfe_load_case(rows[0]);
+  LoadCase(rows[0]);
   (void)event;
 }
 
@@ -181,25 +175,30 @@ void YList::OnMouseWheel(wxMouseEvent& event) {
     event.Skip();
     return;
   }
-  std::vector<int> rows = pfe_selected_rows();
-  if (this != xlist || rows.size() != 1 || g_restart != 0) {
+  if (D_POP5* f = pfe_window_of(this)) f->OnListWheel(this, event);
+  else event.Skip();
+}
+
+void D_POP5::OnListWheel(YList* list, wxMouseEvent& event) {
+  std::vector<int> rows = SelectedRows();
+  if (list != m_list || rows.size() != 1 || g_restart != 0) {
     event.Skip();
     return;
   }
-  const int row = rows[0], last = (int)GetCount() - 1;
+  const int row = rows[0], last = (int)list->GetCount() - 1;
   const bool down = event.GetWheelRotation() < 0;
   if ((down && row >= last) || (!down && row <= 0)) {
     event.Skip();
     return;
   }
   const int next = down ? row + 1 : row - 1;
-  Deselect(row);
-  SetSelection(next);
+  list->Deselect(row);
+  list->SetSelection(next);
   csel_number = next;
-  set_first2(this, next);
+  set_first2(list, next);
   // The wheel's own Shift: keys typed here never reach the board's modifier
   // word, and that word keeps a Shift long released.
-  if (event.ShiftDown() || g_pfe_library_mode == 1) pfe_load_case(next);
+  if (event.ShiftDown() || g_pfe_library_mode == 1) LoadCase(next);
 }
 
 int find_current_case_marker(wxListBox* list) {
@@ -212,9 +211,14 @@ int find_current_case_marker(wxListBox* list) {
 }
 
 void YList::lmouse_on_select(wxMouseEvent& event) {
+  if (D_POP5* f = pfe_window_of(this)) f->OnListRightDown(this, event);
+  else event.Skip();
+}
+
+void D_POP5::OnListRightDown(YList* list, wxMouseEvent& event) {
   const int p = g_pfe_pane_state[2] == 1 ? 1 : 0;
-  std::vector<int> rows = pfe_selected_rows();
-  if (g_pfe_kind == 1 || this != xlist || rows.empty() || g_pfe_pane_state[p] != 1) {
+  std::vector<int> rows = SelectedRows();
+  if (g_pfe_kind == 1 || list != m_list || rows.empty() || g_pfe_pane_state[p] != 1) {
     event.Skip();
     return;
   }
@@ -223,13 +227,13 @@ void YList::lmouse_on_select(wxMouseEvent& event) {
   std::puts("pop5.cpp lmouse_on_select scrol 6");
   // The menu opens only over a row; the list's own hit test knows its rows.
   std::puts("pop5.cpp lmouse_on_select scrol 7");
-  const bool over_row = HitTest(event.GetPosition()) != wxNOT_FOUND;
+  const bool over_row = list->HitTest(event.GetPosition()) != wxNOT_FOUND;
   std::puts("pop5.cpp lmouse_on_select scrol 8");
   if (!over_row) {
     event.Skip();
     return;
   }
-  std::printf("=======> pop5: 1114 %s \n", g_pfe_reselect_path);
+  std::printf("=======> pop5: 1114 %s \n", m_reselectPath);
   const char plural = n == 1 ? ' ' : 's';
   const bool full = g_interface_level != 0;
   wxMenu menu(wxString::Format("Edit %d Puzzle%c", n, plural));
@@ -275,6 +279,6 @@ void YList::lmouse_on_select(wxMouseEvent& event) {
     for (int id : {ID_PFE_EDIT_INFO, ID_PFE_EDIT_URL, ID_PFE_SAVE_AFTER, ID_PFE_SAVE_BEFORE, ID_PFE_SAVE_NEW, ID_PFE_SAVE_TO})
       off(id);
   }
-  PopupMenu(&menu, event.GetPosition() + wxPoint(MENU_OFFSET, MENU_OFFSET));
+  list->PopupMenu(&menu, event.GetPosition() + wxPoint(MENU_OFFSET, MENU_OFFSET));
   event.Skip();
 }

@@ -92,8 +92,8 @@ static void after_case_change() {
   g_pfe_pane_case_count[p] = g_puzzle_count;
 }
 
-void pfe_copy_cases() {
-  std::vector<int> rows = pfe_selected_rows();
+void D_POP5::CopyCases() {
+  std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
   with_engine_after_waiting([&rows] { pfe_copy_cases(rows, g_pfe_two_panes == 0); });
 }
@@ -110,8 +110,8 @@ int confirm_delete(int kind) {
                       "Delete Puzzle(s)");
 }
 
-void delete_cases() {
-  std::vector<int> rows = pfe_selected_rows();
+void D_POP5::DeleteCases() {
+  std::vector<int> rows = SelectedRows();
   if (rows.empty()) return;
   // Deleting the loaded case asks first.
   if (is_last_file() && g_cur_case >= 0 && std::find(rows.begin(), rows.end(), (int)g_cur_case) != rows.end() &&
@@ -123,8 +123,8 @@ void delete_cases() {
   });
 }
 
-void pfe_paste_cases(int after) {
-  std::vector<int> rows = pfe_selected_rows();
+void D_POP5::PasteCases(int after) {
+  std::vector<int> rows = SelectedRows();
   with_engine_after_waiting([&rows, after] {
     pfe_check_same_file();
     if (pfe_paste_rows(rows, after) > 0) after_case_change();
@@ -133,25 +133,25 @@ void pfe_paste_cases(int after) {
 
 // ---- Tree clipboard and entries ----------------------------------------------
 
-void clear_copybuf(const char* path) {
-  if (g_copybuf_state != 0 && std::strcmp(copybuf, path) == 0) {
-    copybuf[0] = 0;
-    g_copybuf_state = 0;
+void D_POP5::ClearCopybuf(const char* path) {
+  if (m_copybufState != 0 && std::strcmp(m_copybuf, path) == 0) {
+    m_copybuf[0] = 0;
+    m_copybufState = 0;
     log_text("cleared copybuf\n", 4);
   }
 }
 
 // The menu entry's index, label and full path; false when it is not in the
 // current tree.
-struct MenuEntry {
+struct D_POP5::MenuEntry {
   int index = -1;
   std::string rel, label, path;
 };
-static bool menu_entry(MenuEntry* e) {
-  e->index = pfe_item_index(g_pfe_menu_item);
-  if (e->index < 0 || e->index >= (int)g_pfe_paths->size() || !g_pfe_tree) return false;
-  e->rel = (*g_pfe_paths)[e->index];
-  e->label = std::string(g_pfe_tree->GetItemText(g_pfe_menu_item).utf8_str());
+bool D_POP5::FindMenuEntry(MenuEntry* e) const {
+  e->index = ItemIndex(m_menuItem);
+  if (e->index < 0 || e->index >= (int)m_paths->size() || !m_tree) return false;
+  e->rel = (*m_paths)[e->index];
+  e->label = std::string(m_tree->GetItemText(m_menuItem).utf8_str());
   e->path = std::string(pfe_root(g_pfe_pane_state[2])) + (e->rel.empty() ? "" : "/" + e->rel);
   return true;
 }
@@ -161,11 +161,11 @@ static std::string last_component(const std::string& rel) {
   return s == std::string::npos ? rel : rel.substr(s + 1);
 }
 
-void copy_file(int cut) {
+void D_POP5::CopyFile(int cut) {
   std::puts("pop5:copy_file");
   std::fflush(stdout);
   MenuEntry e;
-  if (!menu_entry(&e)) return;
+  if (!FindMenuEntry(&e)) return;
   struct stat st;
   if (lstat(e.path.c_str(), &st) != 0) {
     log_text(errno == ENOENT ? "No such file\n" : "Copy:no such file 30\n", errno == ENOENT ? 4 : 3);
@@ -188,45 +188,45 @@ void copy_file(int cut) {
   }
   // A copy replaces the previous snapshot in the clipboard directory; a cut
   // entry was never moved there and stays where it is.
-  if (g_copybuf_state & COPYBUF_COPY) {
+  if (m_copybufState & COPYBUF_COPY) {
     std::puts("pop5:====>sud_copy_dir 1x");
-    if (!pfe_remove_clip_entry(clip, copybuf) && pfe_exists(copybuf)) {
+    if (!pfe_remove_clip_entry(clip, m_copybuf) && pfe_exists(m_copybuf)) {
       log_text("Copy:delete buffer fail 31\n", 3);
       return;
     }
   }
-  copybuf[0] = 0;
-  g_copybuf_state = 0;
+  m_copybuf[0] = 0;
+  m_copybufState = 0;
   if (cut) {
     std::puts("pop5:====>sud_copy_dir 2x");
-    std::snprintf(copybuf, sizeof copybuf, "%s", e.path.c_str());
+    std::snprintf(m_copybuf, sizeof m_copybuf, "%s", e.path.c_str());
   } else {
     std::puts("pop5:====>sud_copy_dir 3x");
     pfe_make_clip_dir(clip);
     std::string target = std::string(clip) + "/" + name;
     WalkProgress progress(e.path, dir, "Copying");
-    if (target.size() >= sizeof copybuf ||
+    if (target.size() >= sizeof m_copybuf ||
         sud_copy_dir(e.path.c_str(), target.c_str(), SUD_COPY, dir ? SUD_IS_DIR : 0) != SUD_DONE) {
       log_text("Copy: move to temp fail 32\n", 3);
       pfe_remove_clip_entry(clip, target.c_str());
       return;
     }
-    std::snprintf(copybuf, sizeof copybuf, "%s", target.c_str());
+    std::snprintf(m_copybuf, sizeof m_copybuf, "%s", target.c_str());
   }
-  std::snprintf(g_copybuf_name, sizeof g_copybuf_name, "%s", name.c_str());
-  g_copybuf_state = (cut ? COPYBUF_CUT : COPYBUF_COPY) | (dir ? COPYBUF_DIR : 0);
+  std::snprintf(m_copybufName, sizeof m_copybufName, "%s", name.c_str());
+  m_copybufState = (cut ? COPYBUF_CUT : COPYBUF_COPY) | (dir ? COPYBUF_DIR : 0);
   std::fflush(stdout);
 }
 
-void paste_file(int ask_name) {
+void D_POP5::PasteFile(int ask_name) {
   std::puts("pop5:paste_file");
   std::fflush(stdout);
   MenuEntry e;
-  if (nxid <= 0 || !menu_entry(&e)) {
+  if (m_itemCount <= 0 || !FindMenuEntry(&e)) {
     log_text("Nothing to paste\n", 4);
     return;
   }
-  if (g_copybuf_state == 0 || !copybuf[0]) {
+  if (m_copybufState == 0 || !m_copybuf[0]) {
     log_text("Paste: no index 40\n", 3);
     return;
   }
@@ -243,14 +243,14 @@ void paste_file(int ask_name) {
     log_text("Target is readonly/system\n", 4);
     return;
   }
-  const bool dir = (g_copybuf_state & COPYBUF_DIR) != 0;
-  std::string name = g_copybuf_name;
+  const bool dir = (m_copybufState & COPYBUF_DIR) != 0;
+  std::string name = m_copybufName;
   if (ask_name) {
     std::string base = name;
     const bool sud = base.find(".sud") != std::string::npos;
     if (sud) base = base.substr(0, base.find(".sud"));
     std::string answer;
-    if (!g_pfe_ask_text(g_pfe_tree, "New Name", dir ? "Edit Directory Name" : "Edit File Name", wxString::FromUTF8(base),
+    if (!g_pfe_ask_text(m_tree, "New Name", dir ? "Edit Directory Name" : "Edit File Name", wxString::FromUTF8(base),
                         &answer) ||
         answer.empty())
       return;
@@ -267,32 +267,32 @@ void paste_file(int ask_name) {
     log_text("Paste: an entry of that name exists\n", 4);
     return;
   }
-  const bool cut = (g_copybuf_state & COPYBUF_CUT) != 0;
+  const bool cut = (m_copybufState & COPYBUF_CUT) != 0;
   std::puts(cut ? (dir ? "pop5:====>sud_copy_dir 1" : "pop5:====>sud_copy_dir 2") : "pop5:====>sud_copy_dir 3");
   std::fflush(stdout);
   // A cut entry moves now, from where it was marked.
-  WalkProgress progress(copybuf, dir, cut ? "Moving" : "Copying");
-  int r = sud_copy_dir(copybuf, dest.c_str(), cut ? SUD_MOVE : SUD_COPY, dir ? SUD_IS_DIR : 0);
+  WalkProgress progress(m_copybuf, dir, cut ? "Moving" : "Copying");
+  int r = sud_copy_dir(m_copybuf, dest.c_str(), cut ? SUD_MOVE : SUD_COPY, dir ? SUD_IS_DIR : 0);
   if (r != SUD_DONE) {
     if (r == SUD_FAILED) log_text(cut ? "Move failed 42\n" : "Copy Failed 43\n", 3);
     return;
   }
   if (cut) {
-    copybuf[0] = 0;
-    g_copybuf_state = 0;
+    m_copybuf[0] = 0;
+    m_copybufState = 0;
   }
   const std::string root = pfe_root(g_pfe_pane_state[2]);
   std::string rel = e.rel.empty() ? name : e.rel + "/" + name;
-  std::snprintf(g_pfe_new_entry, sizeof g_pfe_new_entry, "%s", dir ? "" : rel.c_str());
-  if (g_pfe_tree && g_pfe_menu_item.IsOk()) g_pfe_tree->Expand(g_pfe_menu_item);
-  pfe_refresh_trees(0, 0);
+  std::snprintf(m_newEntry, sizeof m_newEntry, "%s", dir ? "" : rel.c_str());
+  if (m_tree && m_menuItem.IsOk()) m_tree->Expand(m_menuItem);
+  RefreshTrees(0, 0);
 }
 
-void rename_entry() {
+void D_POP5::RenameEntry() {
   MenuEntry e;
-  if (!menu_entry(&e) || e.index == 0) return;
-  const bool both = g_pfe_two_panes == 1 && g_pfe_kind == 0 && e.index < (int)g_pfe_paths0.size() &&
-                    e.index < (int)g_pfe_paths1.size() && g_pfe_paths0[e.index] == g_pfe_paths1[e.index];
+  if (!FindMenuEntry(&e) || e.index == 0) return;
+  const bool both = g_pfe_two_panes == 1 && g_pfe_kind == 0 && e.index < (int)m_paths0.size() &&
+                    e.index < (int)m_paths1.size() && m_paths0[e.index] == m_paths1[e.index];
   const bool file = e.label.find(".sud") != std::string::npos;
   const std::string last = last_component(e.rel);
   if (g_pfe_kind != 1 && e.label != last) {
@@ -315,9 +315,9 @@ void rename_entry() {
   std::string base = last;
   if (file && base.find(".sud") != std::string::npos) base = base.substr(0, base.find(".sud"));
   std::string answer;
-  if (!g_pfe_ask_text(g_pfe_tree, "New Name", file ? "Edit File Name" : "Edit Directory Name", wxString::FromUTF8(base),
+  if (!g_pfe_ask_text(m_tree, "New Name", file ? "Edit File Name" : "Edit Directory Name", wxString::FromUTF8(base),
                       &answer)) {
-    pfe_refresh_trees(2, both);
+    RefreshTrees(2, both);
     return;
   }
   if (answer.empty() || answer == base) {
@@ -348,25 +348,25 @@ void rename_entry() {
     return;
   }
   // The clipboard follows a marked entry that got a new name.
-  if (g_copybuf_state & COPYBUF_CUT && e.path == copybuf) std::snprintf(copybuf, sizeof copybuf, "%s", dest.c_str());
-  std::snprintf(g_pfe_new_entry, sizeof g_pfe_new_entry, "%s", rel);
-  pfe_refresh_trees(2, both);
+  if (m_copybufState & COPYBUF_CUT && e.path == m_copybuf) std::snprintf(m_copybuf, sizeof m_copybuf, "%s", dest.c_str());
+  std::snprintf(m_newEntry, sizeof m_newEntry, "%s", rel);
+  RefreshTrees(2, both);
 }
 
-void del_file() {
+void D_POP5::DeleteFile() {
   std::puts("pop5:del_file");
   std::fflush(stdout);
   MenuEntry e;
-  int index = pfe_item_index(g_pfe_menu_item);
+  int index = ItemIndex(m_menuItem);
   if (index == 0) {
     log_text("Can't Delete root\n", 4);
     return;
   }
-  if (!menu_entry(&e)) {
+  if (!FindMenuEntry(&e)) {
     log_text("Delete, no index 21\n", 3);
     return;
   }
-  if (e.path == g_pfe_default_file) return;
+  if (e.path == m_defaultFile) return;
   std::puts("pop5: want GROK_WINDOWSxxx");
   struct stat st;
   if (lstat(e.path.c_str(), &st) != 0) {
@@ -393,7 +393,7 @@ void del_file() {
       return;
     }
     if (r == SUD_DONE) {
-      clear_copybuf(e.path.c_str());
+      ClearCopybuf(e.path.c_str());
       // The loaded puzzle's file went with the directory: keep it in the buffer.
       const std::string prefix = e.path + "/";
       if (g_last_load.havelastload && std::strncmp(g_last_load.dir, prefix.c_str(), prefix.size() - 1) == 0 &&
@@ -422,17 +422,17 @@ void del_file() {
       log_text("Del file error 23\n", 3);
       return;
     }
-    if (r == SUD_DONE) clear_copybuf(e.path.c_str());
+    if (r == SUD_DONE) ClearCopybuf(e.path.c_str());
   }
   if (r == SUD_CANCELLED) log_text("Delete was aborted.", 4);
-  pfe_refresh_trees(1, 0);
+  RefreshTrees(1, 0);
 }
 
-void pfe_new_file() {
+void D_POP5::NewFile() {
   std::string answer;
   if (!g_pfe_ask_text(g_pfe_frame, "Name for new Puzzle File:", "New Puzzle File", "newfile", &answer)) return;
   MenuEntry e;
-  if (!menu_entry(&e)) {
+  if (!FindMenuEntry(&e)) {
     log_text("Tree index 1\n", 3);
     return;
   }
@@ -449,15 +449,15 @@ void pfe_new_file() {
   with_engine_after_waiting([&] { ok = create_puzzle_file(e.path.c_str(), name); });
   if (!ok) return;
   std::string rel = e.rel.empty() ? name : e.rel + "/" + name;
-  std::snprintf(g_pfe_new_entry, sizeof g_pfe_new_entry, "%s", rel.c_str());
-  pfe_refresh_trees(0, 0);
+  std::snprintf(m_newEntry, sizeof m_newEntry, "%s", rel.c_str());
+  RefreshTrees(0, 0);
 }
 
-void pfe_new_dir() {
+void D_POP5::NewDir() {
   std::string answer;
   if (!g_pfe_ask_text(g_pfe_frame, "Name for new Directory:", "New Puzzle File", "newdir", &answer)) return;
   MenuEntry e;
-  if (!menu_entry(&e)) {
+  if (!FindMenuEntry(&e)) {
     log_text("Tree index 2\n", 3);
     return;
   }
@@ -474,8 +474,8 @@ void pfe_new_dir() {
     return;
   }
   std::string rel = e.rel.empty() ? name : e.rel + "/" + name;
-  std::snprintf(g_pfe_new_entry, sizeof g_pfe_new_entry, "%s", rel.c_str());
-  pfe_refresh_trees(0, 0);
+  std::snprintf(m_newEntry, sizeof m_newEntry, "%s", rel.c_str());
+  RefreshTrees(0, 0);
 }
 
 // ---- URLs -------------------------------------------------------------------

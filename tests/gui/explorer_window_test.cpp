@@ -34,7 +34,6 @@ TEST(ExplorerWindow, ExitButtonsShowTheirWholeLabelsSideBySide) {
 TEST(ExplorerWindow, CaseListFillWritesItsTraceLines) {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "case list", wxDefaultPosition, wxSize(300, 300));
   YList* list = new YList(frame, wxID_ANY, wxPoint(0, 0), wxSize(280, 280), wxLB_EXTENDED);
-  YList* const saved_list = xlist;
   const i32 saved_pane[3] = {g_pfe_pane_state[0], g_pfe_pane_state[1], g_pfe_pane_state[2]};
   const i32 saved_count = g_puzzle_count, saved_case = g_cur_case;
   char* const saved_names[3] = {g_case_names[0], g_case_names[1], g_case_names[2]};
@@ -42,7 +41,6 @@ TEST(ExplorerWindow, CaseListFillWritesItsTraceLines) {
   g_case_names[0] = a;
   g_case_names[1] = b;
   g_case_names[2] = c;
-  xlist = list;
   g_pfe_pane_state[0] = 1;
   g_pfe_pane_state[2] = 0;
   g_pfe_same_file = 0;
@@ -50,7 +48,7 @@ TEST(ExplorerWindow, CaseListFillWritesItsTraceLines) {
 
   g_puzzle_count = 3;
   testing::internal::CaptureStdout();
-  load_case_window(1, 1);
+  pfe_fill_case_list(list, nullptr, 1, 1);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,
             "load_case_window: Set selection to csel_number=1, count=4\n"
@@ -59,15 +57,66 @@ TEST(ExplorerWindow, CaseListFillWritesItsTraceLines) {
 
   g_puzzle_count = 0;
   testing::internal::CaptureStdout();
-  load_case_window(0, 1);
+  pfe_fill_case_list(list, nullptr, 0, 1);
   out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,
             "load_case_window: Set selection to csel_number=-1, count=1\n"
             "load_case_window: Skip SetSelection, bad csel_number=-1\n");
 
-  xlist = saved_list;
   for (int i = 0; i < 3; i++) {
     g_pfe_pane_state[i] = saved_pane[i];
+    g_case_names[i] = saved_names[i];
+  }
+  g_puzzle_count = saved_count;
+  g_cur_case = saved_case;
+  frame->Destroy();
+  pump(50);
+}
+
+// With the two panes on one file, the fill gives the other pane's list the
+// same rows, selection and count; otherwise that list keeps its rows.
+TEST(ExplorerWindow, CaseListFillMirrorsIntoTheOtherPaneOnlyForOneFile) {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "two lists", wxDefaultPosition, wxSize(600, 300));
+  YList* list = new YList(frame, wxID_ANY, wxPoint(0, 0), wxSize(280, 280), wxLB_EXTENDED);
+  YList* other = new YList(frame, wxID_ANY, wxPoint(300, 0), wxSize(280, 280), wxLB_EXTENDED);
+  const i32 saved_pane[3] = {g_pfe_pane_state[0], g_pfe_pane_state[1], g_pfe_pane_state[2]};
+  const i32 saved_counts[2] = {g_pfe_pane_case_count[0], g_pfe_pane_case_count[1]};
+  const i32 saved_count = g_puzzle_count, saved_case = g_cur_case;
+  char* const saved_names[2] = {g_case_names[0], g_case_names[1]};
+  static char a[] = "one", b[] = "two";
+  g_case_names[0] = a;
+  g_case_names[1] = b;
+  g_pfe_pane_state[0] = 1;
+  g_pfe_pane_state[2] = 0;
+  g_pfe_pane_case_count[1] = 0;
+  g_cur_case = 0;
+  g_puzzle_count = 2;
+
+  other->Set(wxArrayString(1, "kept"));
+  g_pfe_same_file = 1;
+  testing::internal::CaptureStdout();
+  pfe_fill_case_list(list, other, 1, 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(list->GetCount(), 3u);
+  ASSERT_EQ(other->GetCount(), 1u);
+  EXPECT_EQ(std::string(other->GetString(0).utf8_str()), "kept");
+  EXPECT_EQ(g_pfe_pane_case_count[1], 0);
+  EXPECT_EQ(g_pfe_same_file, 0);
+
+  g_pfe_same_file = 2;
+  testing::internal::CaptureStdout();
+  pfe_fill_case_list(list, other, 1, 1);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(other->GetCount(), list->GetCount());
+  for (unsigned i = 0; i < list->GetCount(); i++) EXPECT_EQ(other->GetString(i), list->GetString(i)) << i;
+  EXPECT_TRUE(other->IsSelected(1));
+  EXPECT_FALSE(other->IsSelected(0));
+  EXPECT_EQ(g_pfe_pane_case_count[1], 2);
+  EXPECT_EQ(g_pfe_same_file, 0);
+
+  for (int i = 0; i < 3; i++) g_pfe_pane_state[i] = saved_pane[i];
+  for (int i = 0; i < 2; i++) {
+    g_pfe_pane_case_count[i] = saved_counts[i];
     g_case_names[i] = saved_names[i];
   }
   g_puzzle_count = saved_count;
