@@ -332,19 +332,19 @@ TEST(GameDialog, AnswersAndTheDisabledNewGame) {
     D_POP8 d(nullptr, wxID_ANY, "");
     EXPECT_EQ(d.GetSize(), wxSize(340, 120));
     EXPECT_EQ(std::string(d.GetTitle().utf8_str()), "QUELT Game .... ");
-    ASSERT_NE(d.m_answer_2, nullptr);
-    ASSERT_NE(d.m_answer_3, nullptr);
-    EXPECT_FALSE(d.m_answer_1->IsEnabled());
-    EXPECT_EQ(std::string(d.m_answer_3->GetLabel().utf8_str()), "Do Nothing");
-    EXPECT_EQ(d.m_answer_1->GetPosition().x, 25);
-    EXPECT_EQ(d.m_answer_2->GetPosition().x, 125);
-    EXPECT_EQ(d.m_answer_3->GetPosition().x, 225);
+    ASSERT_NE(d.AnswerButton(2), nullptr);
+    ASSERT_NE(d.AnswerButton(3), nullptr);
+    EXPECT_FALSE(d.AnswerButton(1)->IsEnabled());
+    EXPECT_EQ(std::string(d.AnswerButton(3)->GetLabel().utf8_str()), "Do Nothing");
+    EXPECT_EQ(d.AnswerButton(1)->GetPosition().x, 25);
+    EXPECT_EQ(d.AnswerButton(2)->GetPosition().x, 125);
+    EXPECT_EQ(d.AnswerButton(3)->GetPosition().x, 225);
   }
   g_game_dialog_mode = 2;
   {
     D_POP8 d(nullptr, wxID_ANY, "");
-    EXPECT_TRUE(d.m_answer_1->IsEnabled());
-    EXPECT_EQ(std::string(d.m_answer_3->GetLabel().utf8_str()), "Undo Move");
+    EXPECT_TRUE(d.AnswerButton(1)->IsEnabled());
+    EXPECT_EQ(std::string(d.AnswerButton(3)->GetLabel().utf8_str()), "Undo Move");
   }
   g_solution_count = solutions;
   // A modal run ends with the number of the button pressed.
