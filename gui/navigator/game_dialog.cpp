@@ -29,22 +29,31 @@ D_POP8::D_POP8(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
 void D_POP8::VwXinit() {
   const GameDialogTexts& t = game_dialog_texts(g_game_dialog_mode);
   SetTitle(wxString::FromUTF8(t.title));
-  m_answer_1 = new wxButton(this, GAME_ID_ANSWER_1, "", wxPoint(25, 35), wxSize(90, 20));
-  m_answer_1->SetLabel(wxString::FromUTF8(t.answers[0]));
+  m_answer1 = new wxButton(this, GAME_ID_ANSWER_1, "", wxPoint(25, 35), wxSize(90, 20));
+  m_answer1->SetLabel(wxString::FromUTF8(t.answers[0]));
   int x = 125;
   if (*t.answers[1]) {
-    m_answer_2 = new wxButton(this, GAME_ID_ANSWER_2, "", wxPoint(x, 35), wxSize(90, 20));
-    m_answer_2->SetLabel(wxString::FromUTF8(t.answers[1]));
+    m_answer2 = new wxButton(this, GAME_ID_ANSWER_2, "", wxPoint(x, 35), wxSize(90, 20));
+    m_answer2->SetLabel(wxString::FromUTF8(t.answers[1]));
     x = 225;
   }
   if (*t.answers[2]) {
-    m_answer_3 = new wxButton(this, GAME_ID_ANSWER_3, "", wxPoint(x, 35), wxSize(90, 20));
-    m_answer_3->SetLabel(wxString::FromUTF8(t.answers[2]));
+    m_answer3 = new wxButton(this, GAME_ID_ANSWER_3, "", wxPoint(x, 35), wxSize(90, 20));
+    m_answer3->SetLabel(wxString::FromUTF8(t.answers[2]));
   }
-  if (!game_dialog_first_enabled(g_game_dialog_mode, g_solution_count)) m_answer_1->Enable(false);
+  if (!game_dialog_first_enabled(g_game_dialog_mode, g_solution_count)) m_answer1->Enable(false);
   new wxStaticText(this, wxID_ANY, wxString::FromUTF8(t.message), wxPoint(20, 20),
                    wxSize(150, 13), wxST_NO_AUTORESIZE);
   Refresh(true);
+}
+
+wxButton* D_POP8::AnswerButton(int answer) const {
+  switch (answer) {
+    case 1: return m_answer1;
+    case 2: return m_answer2;
+    case 3: return m_answer3;
+    default: return nullptr;
+  }
 }
 
 void D_POP8::OnButton1(wxCommandEvent& event) {

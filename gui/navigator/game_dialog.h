@@ -22,18 +22,20 @@ class D_POP8 : public wxDialog {
          const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
          long style = GAME_DIALOG_STYLE, const wxString& name = wxDialogNameStr);
   ~D_POP8() override = default;
+  virtual void CentreWindow() { CentreOnScreen(wxBOTH); }
+  // The button of answer 1, 2 or 3; null when the mode offers no such answer.
+  wxButton* AnswerButton(int answer) const;
+
+ private:
   void VwXinit();
   virtual void OnButton1(wxCommandEvent& event);
   virtual void OnButton2(wxCommandEvent& event);
   virtual void OnButton3(wxCommandEvent& event);
-  virtual void CentreWindow() { CentreOnScreen(wxBOTH); }
   void OnClose(wxCloseEvent& event) { event.Skip(); }
 
-  wxButton* m_answer_1 = nullptr;
-  wxButton* m_answer_3 = nullptr;
-  wxButton* m_answer_2 = nullptr;
-
- private:
+  wxButton* m_answer1 = nullptr;
+  wxButton* m_answer3 = nullptr;
+  wxButton* m_answer2 = nullptr;
   DECLARE_EVENT_TABLE()
 };
 

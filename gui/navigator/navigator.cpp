@@ -16,19 +16,9 @@
 #include "gui/navigator/nav_rules.h"
 
 i32 g_nav_ready = 0;
-wxTextCtrl* g_nav_fields[NAV_FIELD_COUNT];
-PTextCtrl* g_nav_start_field = nullptr;
-PTextCtrl* g_nav_end_field = nullptr;
-wxCheckBox* g_nav_boxes[NAV_FLAG_BOXES];
-wxRadioButton* g_nav_radios[NAV_RADIO_BUTTONS];
-wxRadioBox* g_nav_order_box = nullptr;
-wxRadioBox* g_nav_range_order_box = nullptr;
-wxRadioBox* g_nav_retrace_box = nullptr;
-wxButton* g_nav_solve_button = nullptr;
-
-// A field the user has typed into since its value was last applied or shown;
-// only such a field is applied when it loses the focus.
-static bool s_field_dirty[NAV_FIELD_COUNT];
+// Set once the controls exist, cleared by the destructor: what a refresh
+// from outside the window reaches.
+static D_POP6* s_live_navigator = nullptr;
 
 static const char NAV_CSS[] =
     "button { padding:0px; } checkbutton { padding:0px; } label { padding:0px; }";
@@ -164,15 +154,6 @@ static void fit_to_widest(wxTextCtrl* field, int id) {
   if (need > now.x) field->SetSize(need, now.y);
 }
 
-static void clear_control_pointers() {
-  std::fill(std::begin(g_nav_fields), std::end(g_nav_fields), nullptr);
-  std::fill(std::begin(g_nav_boxes), std::end(g_nav_boxes), nullptr);
-  std::fill(std::begin(g_nav_radios), std::end(g_nav_radios), nullptr);
-  g_nav_start_field = g_nav_end_field = nullptr;
-  g_nav_order_box = g_nav_range_order_box = g_nav_retrace_box = nullptr;
-  g_nav_solve_button = nullptr;
-}
-
 D_POP6::D_POP6(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                const wxSize& size, long style, const wxString& name) {
   (void)position;
@@ -191,14 +172,40 @@ D_POP6::~D_POP6() {
   g_nav_open = 0;
   g_nav_ready = 0;
   if (g_nav_frame == this) g_nav_frame = nullptr;
-  clear_control_pointers();
+  if (s_live_navigator == this) s_live_navigator = nullptr;
+}
+
+D_POP6* D_POP6::Live() { return s_live_navigator; }
+
+wxTextCtrl* D_POP6::TextField(int id) const {
+  if (id == NAV_ID_START_SET) return m_startField;
+  if (id == NAV_ID_END_SET) return m_endField;
+  if (id >= NAV_ID_TIME && id <= NAV_ID_CAND_N) return m_numericFields[id - NAV_ID_TIME];
+  return nullptr;
+}
+
+wxRadioBox* D_POP6::RadioBox(int id) const {
+  switch (id) {
+    case NAV_ID_ORDER: return m_orderBox;
+    case NAV_ID_RANGE_ORDER: return m_rangeOrderBox;
+    case NAV_ID_RETRACE_MODE: return m_retraceBox;
+    default: return nullptr;
+  }
+}
+
+wxCheckBox* D_POP6::FlagBox(int bit) const {
+  return bit >= 0 && bit < NAV_FLAG_BOXES ? m_flagBoxes[bit] : nullptr;
+}
+
+wxRadioButton* D_POP6::BestButton(int bit) const {
+  const int i = bit - NAV_FIRST_RADIO_BIT;
+  return i >= 0 && i < NAV_RADIO_BUTTONS ? m_radioButtons[i] : nullptr;
 }
 
 void D_POP6::VwXinit() {
   SetTitle("QUELT Chaotic Search Navigator");
   new wxStaticLine(this, wxID_ANY, wxPoint(0, 0), wxSize(400, -1), wxLI_HORIZONTAL);
   g_nav_ready = 0;
-  clear_control_pointers();
   bool first_radio = true;
   // The table's places hold where the toolkit's sizes fit them; a control
   // that would cover the label before it on its line, and a label that would
@@ -223,7 +230,7 @@ void D_POP6::VwXinit() {
         fit_to_widest(f, row.id);
         f->Bind(wxEVT_KILL_FOCUS, &D_POP6::OnFieldCommit, this);
         f->Bind(wxEVT_TEXT_ENTER, &D_POP6::OnFieldCommit, this);
-        g_nav_fields[row.id - NAV_ID_TIME] = f;
+        m_numericFields[row.id - NAV_ID_TIME] = f;
         made = f;
         break;
       }
@@ -231,27 +238,27 @@ void D_POP6::VwXinit() {
         PTextCtrl* f = new PTextCtrl(this, row.id, text, at, size);
         f->SetMaxLength(nav_field_max_length(row.id));
         fit_to_widest(f, row.id);
-        (row.id == NAV_ID_START_SET ? g_nav_start_field : g_nav_end_field) = f;
+        (row.id == NAV_ID_START_SET ? m_startField : m_endField) = f;
         made = f;
         break;
       }
       case CHECK: {
         wxCheckBox* box = new wxCheckBox(this, row.id, "", at, size);
-        // The creation state; nav_update_controls sets the real one.
+        // The creation state; UpdateControls sets the real one.
         if (row.bit <= 9) box->SetValue(true);
-        g_nav_boxes[row.bit] = box;
+        m_flagBoxes[row.bit] = box;
         made = box;
         break;
       }
       case RADIO:
-        made = g_nav_radios[row.bit - NAV_FIRST_RADIO_BIT] =
+        made = m_radioButtons[row.bit - NAV_FIRST_RADIO_BIT] =
             new wxRadioButton(this, row.id, "", at, size, first_radio ? wxRB_GROUP : 0);
         first_radio = false;
         break;
       case BUTTON: {
         wxButton* b = new wxButton(this, row.id, "", at, size);
         b->SetLabel(text);
-        if (row.id == NAV_ID_SOLVE) g_nav_solve_button = b;
+        if (row.id == NAV_ID_SOLVE) m_solveButton = b;
         made = b;
         break;
       }
@@ -260,9 +267,9 @@ void D_POP6::VwXinit() {
         wxRadioBox* box = new wxRadioBox(this, row.id, text, at, wxDefaultSize, 4, choices, 1,
                                          wxRA_SPECIFY_COLS, wxDefaultValidator, "rB");
         box->SetSelection(0);
-        if (row.id == NAV_ID_ORDER) g_nav_order_box = box;
-        else if (row.id == NAV_ID_RANGE_ORDER) g_nav_range_order_box = box;
-        else g_nav_retrace_box = box;
+        if (row.id == NAV_ID_ORDER) m_orderBox = box;
+        else if (row.id == NAV_ID_RANGE_ORDER) m_rangeOrderBox = box;
+        else m_retraceBox = box;
         made = box;
         break;
       }
@@ -280,19 +287,20 @@ void D_POP6::VwXinit() {
     }
   }
   SetBackgroundColour(frame_colour_rgb());
+  s_live_navigator = this;
   nav_update_controls();
   Refresh(true);
   g_nav_ready = 1;
 }
 
-static void show_solve_face(int face) {
-  if (!g_nav_solve_button) return;
+void D_POP6::ShowSolveFace(int face) {
+  if (!m_solveButton) return;
   if (face == NAV_FACE_SAVE) {
-    g_nav_solve_button->SetLabel("Save");
-    g_nav_solve_button->SetBackgroundColour(SAVE_COLOUR);
+    m_solveButton->SetLabel("Save");
+    m_solveButton->SetBackgroundColour(SAVE_COLOUR);
   } else {
-    g_nav_solve_button->SetLabel("Solve");
-    g_nav_solve_button->SetBackgroundColour(frame_colour_rgb());
+    m_solveButton->SetLabel("Solve");
+    m_solveButton->SetBackgroundColour(frame_colour_rgb());
   }
 }
 
@@ -305,7 +313,7 @@ static void show_keeping_caret(wxTextCtrl* field, const char* text) {
 
 void D_POP6::ApplyField(wxTextCtrl* field, int id) {
   const wxCharBuffer text = field->GetValue().utf8_str();
-  s_field_dirty[id - NAV_ID_TIME] = false;
+  m_fieldDirty[id - NAV_ID_TIME] = false;
   const i32 limit = nav_apply_field(id, text.data() ? text.data() : "");
   if (limit >= 0) {
     // The setting holds the limit: the field shows it, the caret stays.
@@ -321,13 +329,13 @@ void D_POP6::OnFieldCommit(wxEvent& event) {
   if (!g_nav_ready) return;
   const int id = event.GetId();
   if (id < NAV_ID_TIME || id > NAV_ID_CAND_N) return;
-  wxTextCtrl* field = g_nav_fields[id - NAV_ID_TIME];
-  if (field && s_field_dirty[id - NAV_ID_TIME]) ApplyField(field, id);
+  wxTextCtrl* field = m_numericFields[id - NAV_ID_TIME];
+  if (field && m_fieldDirty[id - NAV_ID_TIME]) ApplyField(field, id);
 }
 
 void D_POP6::OnCommand(wxCommandEvent& event) {
   if (!g_nav_ready) return;
-  show_solve_face(NAV_FACE_SOLVE);
+  ShowSolveFace(NAV_FACE_SOLVE);
   const int id = event.GetId();
   switch (id) {
     case NAV_ID_RETRACE:
@@ -335,7 +343,7 @@ void D_POP6::OnCommand(wxCommandEvent& event) {
     case NAV_ID_TRACE_RETRACE:
     case NAV_ID_TMARKS:
     case NAV_ID_SOLVE:
-      show_solve_face(nav_run_command(id));
+      ShowSolveFace(nav_run_command(id));
       return;
     case NAV_ID_EXIT:
       g_nav_open = 0;
@@ -343,28 +351,28 @@ void D_POP6::OnCommand(wxCommandEvent& event) {
       return;
     case NAV_ID_ORDER:
     case NAV_ID_USE_MARKS: {
-      const int marks = g_nav_boxes[NAV_USE_MARKS_BOX]->GetValue() ? (int)CHAOS_OPT_USE_MARKS : 0;
-      g_chaos_opts = (u32)(g_nav_order_box->GetSelection() & CHAOS_OPT_ORDER) | (u32)marks;
+      const int marks = m_flagBoxes[NAV_USE_MARKS_BOX]->GetValue() ? (int)CHAOS_OPT_USE_MARKS : 0;
+      g_chaos_opts = (u32)(m_orderBox->GetSelection() & CHAOS_OPT_ORDER) | (u32)marks;
       return;
     }
     case NAV_ID_RANGE_ORDER:
-      g_chaos_range_order = (u8)g_nav_range_order_box->GetSelection();
+      g_chaos_range_order = (u8)m_rangeOrderBox->GetSelection();
       return;
     case NAV_ID_RETRACE_MODE:
-      g_chaos_retrace_mode = (u8)g_nav_retrace_box->GetSelection();
+      g_chaos_retrace_mode = (u8)m_retraceBox->GetSelection();
       return;
     case NAV_ID_FLAG: {
       bool boxes[NAV_FLAG_BOXES], radios[NAV_RADIO_BUTTONS];
-      for (int i = 0; i < NAV_FLAG_BOXES; i++) boxes[i] = g_nav_boxes[i]->GetValue();
-      for (int i = 0; i < NAV_RADIO_BUTTONS; i++) radios[i] = g_nav_radios[i]->GetValue();
+      for (int i = 0; i < NAV_FLAG_BOXES; i++) boxes[i] = m_flagBoxes[i]->GetValue();
+      for (int i = 0; i < NAV_RADIO_BUTTONS; i++) radios[i] = m_radioButtons[i]->GetValue();
       g_chaos_flags = nav_flags_from_boxes(boxes, radios);
       return;
     }
   }
   if (id >= NAV_ID_TIME && id <= NAV_ID_CAND_N) {
-    wxTextCtrl* field = g_nav_fields[id - NAV_ID_TIME];
+    wxTextCtrl* field = m_numericFields[id - NAV_ID_TIME];
     if (!field) return;
-    s_field_dirty[id - NAV_ID_TIME] = true;
+    m_fieldDirty[id - NAV_ID_TIME] = true;
     const wxCharBuffer text = field->GetValue().utf8_str();
     if (nav_field_complete(id, text.data() ? text.data() : "")) ApplyField(field, id);
   }
@@ -382,27 +390,30 @@ void PTextCtrl::OnKillFocus(wxFocusEvent& event) {
   ChangeValue(truth_name(set));
 }
 
-void nav_update_controls() {
-  if (!g_nav_open || !g_nav_order_box) return;
+void D_POP6::UpdateControls() {
   const u32 opts = g_chaos_opts;
   const u32 flags = g_chaos_flags;
-  g_nav_order_box->SetSelection((int)(opts & CHAOS_OPT_ORDER));
-  g_nav_range_order_box->SetSelection(g_chaos_range_order & 3);
-  g_nav_retrace_box->SetSelection(nav_retrace_choice(g_chaos_retrace_mode));
-  for (int i = 0; i < NAV_FLAG_BOXES; i++) g_nav_boxes[i]->SetValue((flags >> i) & 1);
-  g_nav_boxes[NAV_USE_MARKS_BOX]->SetValue((opts & CHAOS_OPT_USE_MARKS) != 0);
+  m_orderBox->SetSelection((int)(opts & CHAOS_OPT_ORDER));
+  m_rangeOrderBox->SetSelection(g_chaos_range_order & 3);
+  m_retraceBox->SetSelection(nav_retrace_choice(g_chaos_retrace_mode));
+  for (int i = 0; i < NAV_FLAG_BOXES; i++) m_flagBoxes[i]->SetValue((flags >> i) & 1);
+  m_flagBoxes[NAV_USE_MARKS_BOX]->SetValue((opts & CHAOS_OPT_USE_MARKS) != 0);
   // A radio group keeps one button on: a word with none of the three bits
   // shows the buttons as they are.
   for (int i = 0; i < NAV_RADIO_BUTTONS; i++)
-    if ((flags >> (NAV_FIRST_RADIO_BIT + i)) & 1) g_nav_radios[i]->SetValue(true);
-  g_nav_start_field->ChangeValue(truth_name(g_chaos_start_set));
-  g_nav_end_field->ChangeValue(truth_name(g_chaos_end_set));
+    if ((flags >> (NAV_FIRST_RADIO_BIT + i)) & 1) m_radioButtons[i]->SetValue(true);
+  m_startField->ChangeValue(truth_name(g_chaos_start_set));
+  m_endField->ChangeValue(truth_name(g_chaos_end_set));
   for (int i = 0; i < NAV_FIELD_COUNT; i++) {
     char text[24];
     nav_field_text(NAV_ID_TIME + i, text, sizeof text);
-    show_keeping_caret(g_nav_fields[i], text);
-    s_field_dirty[i] = false;
+    show_keeping_caret(m_numericFields[i], text);
+    m_fieldDirty[i] = false;
   }
+}
+
+void nav_update_controls() {
+  if (g_nav_open && s_live_navigator) s_live_navigator->UpdateControls();
 }
 
 wxWindow* make_navigator(wxWindow* parent) {

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "engine/core/types.h"
+#include "gui/navigator/nav_rules.h"
 
 class wxButton;
 class wxCheckBox;
@@ -15,6 +16,8 @@ class wxRadioButton;
 // Frame style: caption, system menu and close box, no resize border.
 enum : long { NAV_FRAME_STYLE = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_DRAWER };
 
+class PTextCtrl;
+
 class D_POP6 : public wxFrame {
  public:
   D_POP6(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
@@ -23,6 +26,23 @@ class D_POP6 : public wxFrame {
   virtual void HookA() {}
   virtual void HookB() {}
   virtual void CentreWindow() { CentreOnScreen(wxBOTH); }
+  // Fills every control from the chaos settings without running the typing
+  // rule.
+  void UpdateControls();
+
+  // The navigator whose controls are all built, null while none is.
+  static D_POP6* Live();
+  // A numeric field (2014-2021) or set-name field (2012, 2013) by id.
+  wxTextCtrl* TextField(int id) const;
+  // A radio box by id (2006, 2008, 2009).
+  wxRadioBox* RadioBox(int id) const;
+  // The check box of a flag bit (0-20; 12 is "Use Marks").
+  wxCheckBox* FlagBox(int bit) const;
+  // The radio button of a flag bit (28-30).
+  wxRadioButton* BestButton(int bit) const;
+  wxButton* SolveButton() const { return m_solveButton; }
+
+ private:
   void VwXinit();
   void OnCommand(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event) { event.Skip(); }
@@ -31,9 +51,23 @@ class D_POP6 : public wxFrame {
   void OnWindowDestroy(wxWindowDestroyEvent& event) { event.Skip(); }
   // Enter or the loss of focus in a numeric field: its value is final.
   void OnFieldCommit(wxEvent& event);
-
- private:
   void ApplyField(wxTextCtrl* field, int id);
+  void ShowSolveFace(int face);
+
+  // The controls read or written after construction: numeric fields by
+  // id - 2014, check boxes by flag bit, radio buttons by bit - 28.
+  wxTextCtrl* m_numericFields[NAV_FIELD_COUNT] = {};
+  PTextCtrl* m_startField = nullptr;
+  PTextCtrl* m_endField = nullptr;
+  wxCheckBox* m_flagBoxes[NAV_FLAG_BOXES] = {};
+  wxRadioButton* m_radioButtons[NAV_RADIO_BUTTONS] = {};
+  wxRadioBox* m_orderBox = nullptr;
+  wxRadioBox* m_rangeOrderBox = nullptr;
+  wxRadioBox* m_retraceBox = nullptr;
+  wxButton* m_solveButton = nullptr;
+  // A field the user has typed into since its value was last applied or
+  // shown; only such a field is applied when it loses the focus.
+  bool m_fieldDirty[NAV_FIELD_COUNT] = {};
   DECLARE_EVENT_TABLE()
 };
 
@@ -42,34 +76,22 @@ class D_POP6 : public wxFrame {
 class PTextCtrl : public wxTextCtrl {
  public:
   using wxTextCtrl::wxTextCtrl;
-  void OnKillFocus(wxFocusEvent& event);
 
  private:
+  void OnKillFocus(wxFocusEvent& event);
   DECLARE_EVENT_TABLE()
 };
 
 // Left-button handler that only skips; the navigator makes none.
 class D_POP6Evt : public wxEvtHandler {
- public:
-  void OnLeftDown(wxMouseEvent& event) { event.Skip(); }
-
  private:
+  void OnLeftDown(wxMouseEvent& event) { event.Skip(); }
   DECLARE_EVENT_TABLE()
 };
 
+// 1 once every control is built and filled; the handlers do nothing while
+// it is 0.
 extern i32 g_nav_ready;
-// The controls read or written after construction (null while no navigator
-// exists): numeric fields by id - 2014, check boxes by flag bit (12 is "Use
-// Marks"), radio buttons by bit - 28.
-extern wxTextCtrl* g_nav_fields[8];
-extern PTextCtrl* g_nav_start_field;
-extern PTextCtrl* g_nav_end_field;
-extern wxCheckBox* g_nav_boxes[21];
-extern wxRadioButton* g_nav_radios[3];
-extern wxRadioBox* g_nav_order_box;
-extern wxRadioBox* g_nav_range_order_box;
-extern wxRadioBox* g_nav_retrace_box;
-extern wxButton* g_nav_solve_button;
 
 // Fills every control from the chaos settings without running the typing
 // rule; does nothing while no navigator exists.

@@ -45,6 +45,7 @@ class NavigatorTest : public ::testing::Test {
     g_stop_request = 1;
     g_chaos_mode = 0;
     open();
+    ASSERT_NE(nav(), nullptr);
   }
   void TearDown() override {
     if (g_nav_open && g_nav_frame) {
@@ -63,6 +64,8 @@ class NavigatorTest : public ::testing::Test {
     g_main_frame->ProcessWindowEvent(ev);
     pump(100, true);
   }
+  // The open navigator, whose controls the tests read and work.
+  static D_POP6* nav() { return D_POP6::Live(); }
   static void command(wxWindow* w, wxEventType type) {
     wxCommandEvent ev(type, w->GetId());
     ev.SetEventObject(w);
@@ -82,6 +85,7 @@ class NavigatorTest : public ::testing::Test {
 TEST_F(NavigatorTest, OpensOnceCentredWithItsControls) {
   ASSERT_EQ(g_nav_open, 1);
   ASSERT_NE(g_nav_frame, nullptr);
+  EXPECT_EQ(nav(), g_nav_frame);
   EXPECT_EQ(count_navigators(), 1);
   EXPECT_EQ(std::string(static_cast<wxTopLevelWindow*>(g_nav_frame)->GetTitle().utf8_str()), "QUELT Chaotic Search Navigator");
   EXPECT_EQ(g_nav_frame->GetChildren().GetCount(), 74u);
@@ -113,9 +117,10 @@ TEST_F(NavigatorTest, FieldsShowWholeValuesAndNoLabelIsCovered) {
   g_chaos_max_perms = 99999;
   nav_update_controls();
   pump(100, true);
-  std::vector<wxTextCtrl*> fields(g_nav_fields, g_nav_fields + 8);
-  fields.push_back(g_nav_start_field);
-  fields.push_back(g_nav_end_field);
+  std::vector<wxTextCtrl*> fields;
+  for (int id = NAV_ID_TIME; id <= NAV_ID_CAND_N; id++) fields.push_back(nav()->TextField(id));
+  fields.push_back(nav()->TextField(NAV_ID_START_SET));
+  fields.push_back(nav()->TextField(NAV_ID_END_SET));
   for (wxTextCtrl* f : fields) {
     GtkEntry* entry = GTK_ENTRY(f->GetHandle());
     GdkRectangle area;
@@ -147,36 +152,36 @@ TEST_F(NavigatorTest, FieldsShowWholeValuesAndNoLabelIsCovered) {
 }
 
 TEST_F(NavigatorTest, ControlsShowTheSettingsNotTheirCreationValues) {
-  EXPECT_EQ(text_of(g_nav_fields[0]), "999");
-  EXPECT_EQ(text_of(g_nav_fields[1]), "100");
-  EXPECT_EQ(text_of(g_nav_fields[2]), "9999");
-  EXPECT_EQ(text_of(g_nav_fields[3]), "777");
-  EXPECT_EQ(text_of(g_nav_fields[4]), "77");
-  EXPECT_EQ(text_of(g_nav_fields[5]), "3500000");
-  EXPECT_EQ(text_of(g_nav_fields[6]), "876");  // 626: row 8, column 7, digit 6
-  EXPECT_EQ(text_of(g_nav_fields[7]), "621");  // 414
-  EXPECT_EQ(text_of(g_nav_start_field), "N11");
-  EXPECT_EQ(text_of(g_nav_end_field), "N99");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_TIME)), "999");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_MAX_SETS)), "100");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_MAX_PERMS)), "9999");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_RETRACE_TIME)), "777");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_RETRACE_MAX_SETS)), "77");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_RETRACE_MAX_PERMS)), "3500000");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_CAND_1)), "876");  // 626: row 8, column 7, digit 6
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_CAND_N)), "621");  // 414
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_START_SET)), "N11");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_END_SET)), "N99");
   for (int i = 0; i < 21; i++)
-    EXPECT_EQ(g_nav_boxes[i]->GetValue(), i < 7) << "box " << i;
-  EXPECT_EQ(g_nav_order_box->GetSelection(), 0);
-  EXPECT_EQ(g_nav_range_order_box->GetSelection(), 1);
-  EXPECT_EQ(g_nav_retrace_box->GetSelection(), 2);
+    EXPECT_EQ(nav()->FlagBox(i)->GetValue(), i < 7) << "box " << i;
+  EXPECT_EQ(nav()->RadioBox(NAV_ID_ORDER)->GetSelection(), 0);
+  EXPECT_EQ(nav()->RadioBox(NAV_ID_RANGE_ORDER)->GetSelection(), 1);
+  EXPECT_EQ(nav()->RadioBox(NAV_ID_RETRACE_MODE)->GetSelection(), 2);
   // Filling the fields changed nothing.
   EXPECT_EQ(g_chaos_retrace_max_perms.load(), 3500000u);
   EXPECT_EQ(g_chaos_cand_1.load(), 626);
-  EXPECT_EQ(std::string(g_nav_solve_button->GetLabel().utf8_str()), "Solve");
+  EXPECT_EQ(std::string(nav()->SolveButton()->GetLabel().utf8_str()), "Solve");
 }
 
 TEST_F(NavigatorTest, TypedNumbersAreClampedAndShown) {
-  wxTextCtrl* time = g_nav_fields[0];
+  wxTextCtrl* time = nav()->TextField(NAV_ID_TIME);
   time->SetValue("70000");
   EXPECT_EQ((u16)g_chaos_time.load(), 60000);
   EXPECT_EQ(text_of(time), "60000");
   time->SetValue("1234");
   EXPECT_EQ(g_chaos_time.load(), 1234);
   // A candidate typed digit by digit: only finished values count.
-  wxTextCtrl* cand = g_nav_fields[7];
+  wxTextCtrl* cand = nav()->TextField(NAV_ID_CAND_N);
   cand->SetValue("1");
   EXPECT_EQ(g_chaos_cand_n.load(), -1);
   cand->SetValue("12");
@@ -197,38 +202,38 @@ TEST_F(NavigatorTest, TypedNumbersAreClampedAndShown) {
   EXPECT_EQ((u16)g_chaos_time.load(), 65531);
   EXPECT_EQ(text_of(time), "-5");
   // Leaving a field nobody typed into keeps its setting, even past the limit.
-  leave(g_nav_fields[5]);
+  leave(nav()->TextField(NAV_ID_RETRACE_MAX_PERMS));
   EXPECT_EQ(g_chaos_retrace_max_perms.load(), 3500000u);
 }
 
 TEST_F(NavigatorTest, SetNamesAreTakenWhenTheFieldIsLeft) {
-  g_nav_start_field->SetValue("c23");
+  nav()->TextField(NAV_ID_START_SET)->SetValue("c23");
   EXPECT_EQ(g_chaos_start_set.load(), 162);
-  leave(g_nav_start_field);
+  leave(nav()->TextField(NAV_ID_START_SET));
   EXPECT_EQ(g_chaos_start_set.load(), 92);
-  EXPECT_EQ(text_of(g_nav_start_field), "C23");
-  g_nav_end_field->SetValue("v12");
-  leave(g_nav_end_field);
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_START_SET)), "C23");
+  nav()->TextField(NAV_ID_END_SET)->SetValue("v12");
+  leave(nav()->TextField(NAV_ID_END_SET));
   EXPECT_EQ(g_chaos_end_set.load(), 325);
-  EXPECT_EQ(text_of(g_nav_end_field), "V12");
-  g_nav_end_field->SetValue("V21");
-  leave(g_nav_end_field);
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_END_SET)), "V12");
+  nav()->TextField(NAV_ID_END_SET)->SetValue("V21");
+  leave(nav()->TextField(NAV_ID_END_SET));
   EXPECT_EQ(g_chaos_end_set.load(), 325);
-  EXPECT_EQ(text_of(g_nav_end_field), "V12");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_END_SET)), "V12");
 }
 
 TEST_F(NavigatorTest, SolveBecomesSaveUntilTheNextControlEvent) {
-  command(g_nav_solve_button, wxEVT_BUTTON);
-  EXPECT_EQ(std::string(g_nav_solve_button->GetLabel().utf8_str()), "Save");
-  EXPECT_EQ(g_nav_solve_button->GetBackgroundColour(), wxColour(204, 221, 238));
+  command(nav()->SolveButton(), wxEVT_BUTTON);
+  EXPECT_EQ(std::string(nav()->SolveButton()->GetLabel().utf8_str()), "Save");
+  EXPECT_EQ(nav()->SolveButton()->GetBackgroundColour(), wxColour(204, 221, 238));
   EXPECT_EQ(g_chaos_mode.load(), CHAOS_MODE_GRAPH);
   EXPECT_EQ(g_request_a.load(), (u32)REQA_CHAOS);
   // A refresh after a puzzle load leaves the face alone.
   nav_update_controls();
-  EXPECT_EQ(std::string(g_nav_solve_button->GetLabel().utf8_str()), "Save");
-  command(g_nav_boxes[10], wxEVT_CHECKBOX);
-  EXPECT_EQ(std::string(g_nav_solve_button->GetLabel().utf8_str()), "Solve");
-  EXPECT_EQ(g_nav_solve_button->GetBackgroundColour(), frame_colour_rgb());
+  EXPECT_EQ(std::string(nav()->SolveButton()->GetLabel().utf8_str()), "Save");
+  command(nav()->FlagBox(10), wxEVT_CHECKBOX);
+  EXPECT_EQ(std::string(nav()->SolveButton()->GetLabel().utf8_str()), "Solve");
+  EXPECT_EQ(nav()->SolveButton()->GetBackgroundColour(), frame_colour_rgb());
 }
 
 TEST_F(NavigatorTest, CommandButtonsStartOrStop) {
@@ -246,22 +251,22 @@ TEST_F(NavigatorTest, CommandButtonsStartOrStop) {
 }
 
 TEST_F(NavigatorTest, RadioBoxesAndFlagBoxesWriteTheirWords) {
-  g_nav_order_box->SetSelection(2);
-  g_nav_boxes[NAV_USE_MARKS_BOX]->SetValue(true);
-  command(g_nav_boxes[NAV_USE_MARKS_BOX], wxEVT_CHECKBOX);
+  nav()->RadioBox(NAV_ID_ORDER)->SetSelection(2);
+  nav()->FlagBox(NAV_USE_MARKS_BOX)->SetValue(true);
+  command(nav()->FlagBox(NAV_USE_MARKS_BOX), wxEVT_CHECKBOX);
   EXPECT_EQ(g_chaos_opts.load(), 6u);
   g_chaos_flags = 0xFFFFFFFFu;
-  command(g_nav_boxes[3], wxEVT_CHECKBOX);
+  command(nav()->FlagBox(3), wxEVT_CHECKBOX);
   // Rebuilt from the boxes: bits 0-6 and the radio button in force; bit 12
   // and 21-27, 31 are 0.
   const u32 flags = g_chaos_flags;
   EXPECT_EQ(flags & 0x1FFFFF, 0x7Fu);
   EXPECT_EQ(flags & 0x8FE01000u, 0u);
-  g_nav_retrace_box->SetSelection(3);
-  command(g_nav_retrace_box, wxEVT_RADIOBOX);
+  nav()->RadioBox(NAV_ID_RETRACE_MODE)->SetSelection(3);
+  command(nav()->RadioBox(NAV_ID_RETRACE_MODE), wxEVT_RADIOBOX);
   EXPECT_EQ(g_chaos_retrace_mode.load(), 3);
-  g_nav_range_order_box->SetSelection(0);
-  command(g_nav_range_order_box, wxEVT_RADIOBOX);
+  nav()->RadioBox(NAV_ID_RANGE_ORDER)->SetSelection(0);
+  command(nav()->RadioBox(NAV_ID_RANGE_ORDER), wxEVT_RADIOBOX);
   EXPECT_EQ(g_chaos_range_order.load(), 0);
   // The row without a control changes nothing.
   const u32 opts = g_chaos_opts;
@@ -278,13 +283,13 @@ TEST_F(NavigatorTest, RefreshShowsNewSettingsWithoutChangingThem) {
   g_chaos_flags = CHAOS_MATRIX | CHAOS_BEST_AVERAGE;
   g_chaos_start_set = 0;
   refresh_navigator_if_open();
-  EXPECT_EQ(text_of(g_nav_fields[6]), "");
-  EXPECT_EQ(text_of(g_nav_fields[1]), "123");
-  EXPECT_EQ(text_of(g_nav_start_field), "R11");
-  EXPECT_EQ(g_nav_retrace_box->GetSelection(), 3);
-  EXPECT_TRUE(g_nav_boxes[20]->GetValue());
-  EXPECT_FALSE(g_nav_boxes[0]->GetValue());
-  EXPECT_TRUE(g_nav_radios[2]->GetValue());
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_CAND_1)), "");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_MAX_SETS)), "123");
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_START_SET)), "R11");
+  EXPECT_EQ(nav()->RadioBox(NAV_ID_RETRACE_MODE)->GetSelection(), 3);
+  EXPECT_TRUE(nav()->FlagBox(20)->GetValue());
+  EXPECT_FALSE(nav()->FlagBox(0)->GetValue());
+  EXPECT_TRUE(nav()->BestButton(NAV_FIRST_RADIO_BIT + 2)->GetValue());
   EXPECT_EQ(g_chaos_cand_1.load(), 999);
   EXPECT_EQ(g_chaos_retrace_mode.load(), 9);
   EXPECT_EQ(g_chaos_retrace_max_perms.load(), 3500000u);
@@ -295,14 +300,15 @@ TEST_F(NavigatorTest, ExitClosesAndLaterRefreshesLeaveItAlone) {
   EXPECT_EQ(g_nav_open, 0);
   pump(100, true);
   EXPECT_EQ(count_navigators(), 0);
-  EXPECT_EQ(g_nav_order_box, nullptr);
+  EXPECT_EQ(D_POP6::Live(), nullptr);
   refresh_navigator_if_open();
   nav_update_controls();
   // A new one shows the settings as they are now.
   g_chaos_time = 55;
   open();
   ASSERT_EQ(g_nav_open, 1);
-  EXPECT_EQ(text_of(g_nav_fields[0]), "55");
+  ASSERT_NE(nav(), nullptr);
+  EXPECT_EQ(text_of(nav()->TextField(NAV_ID_TIME)), "55");
 }
 
 // Presses button id of the game dialog once it runs modally.
@@ -326,19 +332,19 @@ TEST(GameDialog, AnswersAndTheDisabledNewGame) {
     D_POP8 d(nullptr, wxID_ANY, "");
     EXPECT_EQ(d.GetSize(), wxSize(340, 120));
     EXPECT_EQ(std::string(d.GetTitle().utf8_str()), "QUELT Game .... ");
-    ASSERT_NE(d.m_answer_2, nullptr);
-    ASSERT_NE(d.m_answer_3, nullptr);
-    EXPECT_FALSE(d.m_answer_1->IsEnabled());
-    EXPECT_EQ(std::string(d.m_answer_3->GetLabel().utf8_str()), "Do Nothing");
-    EXPECT_EQ(d.m_answer_1->GetPosition().x, 25);
-    EXPECT_EQ(d.m_answer_2->GetPosition().x, 125);
-    EXPECT_EQ(d.m_answer_3->GetPosition().x, 225);
+    ASSERT_NE(d.AnswerButton(2), nullptr);
+    ASSERT_NE(d.AnswerButton(3), nullptr);
+    EXPECT_FALSE(d.AnswerButton(1)->IsEnabled());
+    EXPECT_EQ(std::string(d.AnswerButton(3)->GetLabel().utf8_str()), "Do Nothing");
+    EXPECT_EQ(d.AnswerButton(1)->GetPosition().x, 25);
+    EXPECT_EQ(d.AnswerButton(2)->GetPosition().x, 125);
+    EXPECT_EQ(d.AnswerButton(3)->GetPosition().x, 225);
   }
   g_game_dialog_mode = 2;
   {
     D_POP8 d(nullptr, wxID_ANY, "");
-    EXPECT_TRUE(d.m_answer_1->IsEnabled());
-    EXPECT_EQ(std::string(d.m_answer_3->GetLabel().utf8_str()), "Undo Move");
+    EXPECT_TRUE(d.AnswerButton(1)->IsEnabled());
+    EXPECT_EQ(std::string(d.AnswerButton(3)->GetLabel().utf8_str()), "Undo Move");
   }
   g_solution_count = solutions;
   // A modal run ends with the number of the button pressed.
