@@ -191,7 +191,7 @@ void D_POP::OnIdle(wxIdleEvent& event) {
   } else if (g_finder_status_count.load() != g_shs_status_seen) {
     char line[FINDER_STATUS_SIZE];
     g_shs_status_seen = finder_status_copy(line, sizeof line);
-    g_shs_status_bar->SetStatusText(wxString(line, wxConvLibc), 0);
+    m_statusBar->SetStatusText(wxString(line, wxConvLibc), 0);
   }
   // Only an ESC pressed in this window asks: the board's ESC is the engine's.
   if (g_escape_flags.fetch_and(~ESCAPE_SOLVER) & ESCAPE_SOLVER) {
@@ -203,5 +203,7 @@ void D_POP::OnIdle(wxIdleEvent& event) {
 }
 
 void D_POP::ShowBusy() {
-  if (g_shs_status_bar) g_shs_status_bar->SetStatusText("Engine busy", 0);
+  // The open window's bar shows it; a closed one shows nothing.
+  D_POP* w = g_shs_live_window;
+  if (w && w->m_statusBar) w->m_statusBar->SetStatusText("Engine busy", 0);
 }
