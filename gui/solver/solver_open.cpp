@@ -22,8 +22,8 @@ void D_POP::BeginOpening() {
   g_list_pick_pending = 0;
   g_shs_ready = 0;
   g_shs_list_mark = -1;
-  g_shs_manual_state = -1;
-  g_shs_idle_started = 0;
+  m_manualState = -1;
+  m_idleStarted = false;
   // An ESC of an earlier window has no question left to ask.
   g_escape_flags.fetch_and(~ESCAPE_SOLVER);
   m_constructing = true;
@@ -242,8 +242,7 @@ struct SolverState {
       pick = g_list_pick_pending, mark = g_shs_list_mark;
   u32 options = g_shs_active_options, sizes = g_truth_sizes;
   int mode_max = g_finder_mode_max, pane = g_shs_pane_shown, favor = g_shs_favor_smaller, automode = g_shs_auto_mode,
-      started = g_shs_search_started, ready = g_shs_ready, manual = g_shs_manual_state, idle = g_shs_idle_started,
-      buttons = g_shs_button_state, tree = g_logic_tree_current;
+      started = g_shs_search_started, ready = g_shs_ready, buttons = g_shs_button_state, tree = g_logic_tree_current;
   void Restore() const {
     g_defs = defs;
     g_finder_mode = finder_mode;
@@ -262,8 +261,6 @@ struct SolverState {
     g_shs_auto_mode = automode;
     g_shs_search_started = started;
     g_shs_ready = ready;
-    g_shs_manual_state = manual;
-    g_shs_idle_started = idle;
     g_shs_button_state = buttons;
     g_logic_tree_current = tree;
   }

@@ -315,11 +315,11 @@ void D_POP::ShowManualBlock(bool show) {
 
 void D_POP::EnableManualControls(int show) {
   EnsureManualBlock();
-  if (!m_manualBuilt || show == g_shs_manual_state) return;
+  if (!m_manualBuilt || show == m_manualState) return;
   for (int i = m_permLabelsFirst; i < m_permLabelsEnd && i < m_manualLabelCount; i++)
     m_manualLabels[i]->Show(show != 0);
   for (STextCtrl* f : {m_permMinField, m_permMaxField, m_stepCandsField, m_linkCandsField}) f->Show(show != 0);
-  g_shs_manual_state = show;
+  m_manualState = show;
 }
 
 void D_POP::EnableLogicTrees(int enable) {

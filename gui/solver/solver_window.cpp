@@ -26,7 +26,6 @@ static const char* const g_smile_icon_names[SMILE_FACES] = {
 int g_logic_tree_current = 0;
 int g_shs_pane_shown = 1;
 int g_shs_ready = 0;
-int g_shs_manual_state = -1;
 int g_finder_mode_max = 3;
 int g_shs_button_state = 0;
 int g_shs_search_started = 0;
@@ -34,7 +33,6 @@ int g_shs_auto_mode = 0;
 int g_shs_favor_smaller = 0;
 double g_shs_search_ticks = 0;
 double g_shs_search_ms = 0;
-int g_shs_idle_started = 0;
 bool g_shs_building_ahead = false;
 
 BEGIN_EVENT_TABLE(D_POPEvt, wxEvtHandler)
@@ -585,7 +583,7 @@ void D_POP::EnsureManualBlock() {
   WriteManualSettings(0);
   UpdateTruthControls(0);
   ShowManualBlock(!g_shs_auto_mode);
-  g_shs_manual_state = -1;
+  m_manualState = -1;
   EnableManualControls(g_finder_mode == FINDER_PERMUTATION && !m_autoCheck->GetValue());
   m_findNLabel->SetLabel(g_finder_mode == FINDER_NATIVE ? "Find N" : "N/node");
 }

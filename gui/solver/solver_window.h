@@ -274,6 +274,8 @@ class D_POP : public wxFrame {
   int m_permLabelsFirst = 5;
   int m_permLabelsEnd = 10;
   wxStaticText* m_findNLabel = nullptr;
+  // What the permutation controls last showed (-1: nothing yet).
+  int m_manualState = -1;
   // The logic selector trees and the buttons that pick one.
   PTree* m_trees[3] = {};
   wxBitmapButton* m_treeButtons[3] = {};
@@ -290,6 +292,10 @@ class D_POP : public wxFrame {
   // Built hidden before the first opening (build_solver_window_ahead): the
   // construction leaves the engine and the open state alone.
   bool m_ahead = false;
+  // The idle handler's first run of an opening reads the status count;
+  // later ones show the finder's line when the count moved on from it.
+  bool m_idleStarted = false;
+  int m_statusSeen = 0;
   // What the construction was made for.
   int m_builtLevel = 0;
   u32 m_builtColour = 0;

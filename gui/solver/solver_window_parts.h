@@ -27,9 +27,6 @@ enum : int {
 
 // Set while build_solver_window_ahead constructs the window.
 extern bool g_shs_building_ahead;
-// The idle handler's first run of an opening reads the status count.
-extern int g_shs_idle_started;
-extern int g_shs_manual_state;
 
 // A new label only: GTK makes a button's label widget anew at each change.
 void set_label(wxWindow* w, const wxString& text);
