@@ -155,7 +155,7 @@ void bench_solver_pictures() {
   if (!on_gui([] { return g_shs_live_window != nullptr; })) return;
   auto flip_auto = [] {
     on_gui([] {
-      wxCheckBox* box = g_shs_live_window->m_autoCheck;
+      wxCheckBox* box = g_shs_live_window->AutoCheck();
       box->SetValue(!box->GetValue());
       wxCommandEvent ev(wxEVT_CHECKBOX, box->GetId());
       ev.SetInt(box->GetValue());
@@ -234,7 +234,7 @@ void bench_update_display() {
       g_shs_live_window->UpdateDisplay(0, 0);
       f.add(ms_between(t0, Clock::now()));
     }
-    text_bytes = g_shs_live_window->m_doc.text.size();
+    text_bytes = g_shs_live_window->Document().text.size();
     g_serving_engine_call = outer;
     std::copy(steps.begin(), steps.end(), g_step_panels);
     g_step_shown = shown;
@@ -270,7 +270,7 @@ void bench_status_flood() {
     idles++;
     // The window's own idle handler runs after this one: a changed text
     // here is the previous idle's update.
-    wxString now = g_shs_status_bar->GetStatusText(0);
+    wxString now = g_shs_live_window->GetStatusBar()->GetStatusText(0);
     if (now != last) {
       updates++;
       last = now;

@@ -229,7 +229,7 @@ void PTree::CopySettings(int target, int source) {
   u16* to = user_slots(target);
   const u16* from = restore ? g_selector_default : user_slots(source);
   std::copy(from, from + SELECTOR_SLOTS, to);
-  PTree* tree = g_logic_trees[target];
+  PTree* tree = g_shs_live_window ? g_shs_live_window->LogicTree(target) : nullptr;
   // An unfilled tree takes its icons with its first fill.
   if (tree) tree->Fill(g_logic_count, !tree->m_filled, target);
   if (restore) {

@@ -44,7 +44,7 @@ void D_POP::OnButton(wxCommandEvent& event) {
       break;
     case ID_SHS_COLLAPSE:
     case ID_SHS_EXPAND: {
-      PTree* t = g_logic_trees[g_logic_tree_current];
+      PTree* t = m_trees[g_logic_tree_current];
       if (t) t->EnsureFilled();
       if (!t || !t->GetRootItem().IsOk()) break;
       if (id == ID_SHS_COLLAPSE) {
@@ -187,9 +187,9 @@ void D_POP::OnLeftDown(wxMouseEvent& event) {
     Close(true);
     return;
   }
-  if (o == g_shs_save_button) {
+  if (o == m_saveButton) {
     if (g_logic_tree_current <= 1) PTree::CopySettings(g_logic_tree_current != 1, g_logic_tree_current);
-  } else if (o == g_shs_restore_button) {
+  } else if (o == m_restoreButton) {
     if (g_logic_tree_current <= 1) PTree::CopySettings(g_logic_tree_current, TREE_DEFAULT);
   } else if (grid_has_work()) {
     if (o == m_solveButton || o == m_findButton) {
@@ -222,12 +222,12 @@ void D_POP::OnLeftDown(wxMouseEvent& event) {
 void D_POP::ToggleRightPane() {
   g_shs_pane_shown = !g_shs_pane_shown;
   if (g_shs_pane_shown) {
-    for (auto* b : g_logic_tree_buttons) b->Show();
-    g_shs_restore_button->Show();
-    g_shs_save_button->Show();
-    g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(BMP_PANE_OPEN));
+    for (auto* b : m_treeButtons) b->Show();
+    m_restoreButton->Show();
+    m_saveButton->Show();
+    m_paneButton->SetBitmapLabel(toolbar_bitmap(BMP_PANE_OPEN));
   } else {
-    g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(BMP_PANE_CLOSED));
+    m_paneButton->SetBitmapLabel(toolbar_bitmap(BMP_PANE_CLOSED));
   }
   const int width = g_shs_pane_shown ? SHS_WIDTH_PANE : SHS_WIDTH_NARROW;
   SetSizeHints(width, SHS_MIN_HEIGHT, width, SHS_MAX_HEIGHT);
@@ -237,22 +237,22 @@ void D_POP::ToggleRightPane() {
 }
 
 void D_POP::SelectLogicTree(int n) {
-  g_shs_restore_button->Enable(n != TREE_DEFAULT);
-  g_shs_save_button->Enable(n != TREE_DEFAULT);
+  m_restoreButton->Enable(n != TREE_DEFAULT);
+  m_saveButton->Enable(n != TREE_DEFAULT);
   for (int i = 0; i < 3; i++) {
-    if (!g_logic_trees[i] || !g_logic_tree_buttons[i]) continue;
+    if (!m_trees[i] || !m_treeButtons[i]) continue;
     if (g_shs_pane_shown) {
-      g_logic_tree_buttons[i]->SetBitmapLabel(toolbar_bitmap(i == n ? BMP_TREE_BUTTON_SELECTED + i : BMP_TREE_BUTTON + i));
-      if (i == n) g_logic_trees[i]->EnsureFilled();
-      g_logic_trees[i]->Show(i == n);
-      g_logic_tree_buttons[i]->Refresh();
+      m_treeButtons[i]->SetBitmapLabel(toolbar_bitmap(i == n ? BMP_TREE_BUTTON_SELECTED + i : BMP_TREE_BUTTON + i));
+      if (i == n) m_trees[i]->EnsureFilled();
+      m_trees[i]->Show(i == n);
+      m_treeButtons[i]->Refresh();
     } else {
-      g_logic_trees[i]->Hide();
-      g_logic_tree_buttons[i]->Hide();
+      m_trees[i]->Hide();
+      m_treeButtons[i]->Hide();
     }
   }
   if (!g_shs_pane_shown) {
-    g_shs_restore_button->Hide();
-    g_shs_save_button->Hide();
+    m_restoreButton->Hide();
+    m_saveButton->Hide();
   }
 }

@@ -22,8 +22,8 @@ void D_POP::BeginOpening() {
   g_list_pick_pending = 0;
   g_shs_ready = 0;
   g_shs_list_mark = -1;
-  g_shs_manual_state = -1;
-  g_shs_idle_started = 0;
+  m_manualState = -1;
+  m_idleStarted = false;
   // An ESC of an earlier window has no question left to ask.
   g_escape_flags.fetch_and(~ESCAPE_SOLVER);
   m_constructing = true;
@@ -90,8 +90,7 @@ void D_POP::Reopen() {
   m_concluded = false;
   m_ahead = false;
   g_shs_live_window = this;
-  g_shs_status_bar = GetStatusBar();
-  g_shs_status_bar->SetStatusText("", 0);
+  m_statusBar->SetStatusText("", 0);
   m_doc = StepDocument();
   BeginOpening();
   const bool simple = g_interface_level == 0;
@@ -101,14 +100,14 @@ void D_POP::Reopen() {
     tip(m_optionChecks[i], option_tips[i][0], option_tips[i][1]);
   }
   m_score->ChangeValue("SCORE :");
-  for (STextCtrl* f : {g_min_truths_field, g_max_truths_field, g_perm_min_field, g_perm_max_field,
-                       g_step_cands_field, g_link_cands_field, g_defer_field, g_path_limit_field})
+  for (STextCtrl* f : {m_minTruthsField, m_maxTruthsField, m_permMinField, m_permMaxField, m_stepCandsField,
+                       m_linkCandsField, m_deferField, m_pathLimitField})
     if (f) f->SetInsertionPoint(0);
-  set_label(g_shs_found_label, "Found:");
-  set_label(g_shs_time_label, "Time:");
+  set_label(m_foundLabel, "Found:");
+  set_label(m_timeLabel, "Time:");
   set_label(m_linkingText, "Linking Step --");
   m_linkingText->SetForegroundColour(wxColour(224, 224, 224));
-  for (int i = 0; i < SMILE_FACES; i++) g_smile_bitmaps[i]->Show(i == 0);
+  for (int i = 0; i < SMILE_FACES; i++) m_smileBitmaps[i]->Show(i == 0);
 
   m_applyButton->Disable();
   m_stepList->SetBackgroundColour(wxColour(236, 240, 244));
@@ -116,13 +115,13 @@ void D_POP::Reopen() {
   m_stepList->AppendText(first_list_line(*m_snap));
   set_label(m_stepCount, step_count_text());
   set_label(m_pathCount, path_count_text(*m_snap));
-  g_shs_menu_bar->Check(ID_SHS_PRINT, false);
-  if (g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
+  m_menuBar->Check(ID_SHS_PRINT, false);
+  if (m_menuBar->GetMenuCount() == 3) m_menuBar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
 
   MarkOpen();
-  const wxColour frame = rgb_of(g_shs_frame_colour);
+  const wxColour frame = rgb_of((int)m_builtColour);
   for (int i = 0; i < 3; i++) {
-    PTree* t = g_logic_trees[i] = m_trees[i];
+    PTree* t = m_trees[i];
     t->DeleteAllItems();
     t->m_filled = false;
     t->SetBackgroundColour(frame);
@@ -130,14 +129,13 @@ void D_POP::Reopen() {
   }
   PlaceWindow();
   EnableLogicTrees(g_finder_mode == FINDER_NATIVE);
-  for (wxWindow* w : {(wxWindow*)g_logic_tree_buttons[0], (wxWindow*)g_logic_tree_buttons[1],
-                      (wxWindow*)g_logic_tree_buttons[2], (wxWindow*)g_shs_save_button,
-                      (wxWindow*)g_shs_restore_button})
+  for (wxWindow* w : {(wxWindow*)m_treeButtons[0], (wxWindow*)m_treeButtons[1], (wxWindow*)m_treeButtons[2],
+                      (wxWindow*)m_saveButton, (wxWindow*)m_restoreButton})
     w->Show();
   g_logic_tree_current = simple ? TREE_DEFAULT : TREE_USER1;
   SelectLogicTree(g_logic_tree_current);
   apply_logic_selector(g_logic_tree_current);
-  g_shs_pane_button->SetBitmapLabel(toolbar_bitmap(g_shs_pane_shown ? BMP_PANE_OPEN : BMP_PANE_CLOSED));
+  m_paneButton->SetBitmapLabel(toolbar_bitmap(g_shs_pane_shown ? BMP_PANE_OPEN : BMP_PANE_CLOSED));
 
   ShowStartState();
   m_constructing = false;
@@ -194,8 +192,6 @@ void D_POP::LetGoOfLiveWords() {
   if (g_shs_live_window != this) return;
   g_shs_live_window = nullptr;
   g_shs_ready = 0;
-  g_shs_status_bar = nullptr;
-  for (auto& t : g_logic_trees) t = nullptr;
 }
 
 void D_POP::PutAway() {
@@ -205,7 +201,7 @@ void D_POP::PutAway() {
 
 D_POP::~D_POP() {
   Conclude();
-  // The window's own controls: the globals may name a newer window's.
+  // Each pushed handler comes off the control it was pushed on.
   for (int i = 0; i < 7; i++) {
     if (m_pushedOn[i] && m_pushed[i]) {
       m_pushedOn[i]->PopEventHandler();
@@ -246,8 +242,7 @@ struct SolverState {
       pick = g_list_pick_pending, mark = g_shs_list_mark;
   u32 options = g_shs_active_options, sizes = g_truth_sizes;
   int mode_max = g_finder_mode_max, pane = g_shs_pane_shown, favor = g_shs_favor_smaller, automode = g_shs_auto_mode,
-      started = g_shs_search_started, ready = g_shs_ready, manual = g_shs_manual_state, idle = g_shs_idle_started,
-      buttons = g_shs_button_state, tree = g_logic_tree_current;
+      started = g_shs_search_started, ready = g_shs_ready, buttons = g_shs_button_state, tree = g_logic_tree_current;
   void Restore() const {
     g_defs = defs;
     g_finder_mode = finder_mode;
@@ -266,8 +261,6 @@ struct SolverState {
     g_shs_auto_mode = automode;
     g_shs_search_started = started;
     g_shs_ready = ready;
-    g_shs_manual_state = manual;
-    g_shs_idle_started = idle;
     g_shs_button_state = buttons;
     g_logic_tree_current = tree;
   }

@@ -94,8 +94,6 @@ int shs_notify(int kind, int value, int flag) {
   return 0;
 }
 
-static int g_shs_status_seen = 0;
-
 void D_POP::OnRefreshEvent(wxCommandEvent& event) {
   const int p = event.GetInt();
   UpdateDisplay(p & ~REFRESH_PRINT_BIT, (p >> REFRESH_PRINT_SHIFT) & 1);
@@ -185,13 +183,13 @@ void D_POP::OnIdle(wxIdleEvent& event) {
     event.Skip();
     return;
   }
-  if (!g_shs_idle_started) {
-    g_shs_status_seen = g_finder_status_count.load();
-    g_shs_idle_started = 1;
-  } else if (g_finder_status_count.load() != g_shs_status_seen) {
+  if (!m_idleStarted) {
+    m_statusSeen = g_finder_status_count.load();
+    m_idleStarted = true;
+  } else if (g_finder_status_count.load() != m_statusSeen) {
     char line[FINDER_STATUS_SIZE];
-    g_shs_status_seen = finder_status_copy(line, sizeof line);
-    g_shs_status_bar->SetStatusText(wxString(line, wxConvLibc), 0);
+    m_statusSeen = finder_status_copy(line, sizeof line);
+    m_statusBar->SetStatusText(wxString(line, wxConvLibc), 0);
   }
   // Only an ESC pressed in this window asks: the board's ESC is the engine's.
   if (g_escape_flags.fetch_and(~ESCAPE_SOLVER) & ESCAPE_SOLVER) {
@@ -203,5 +201,7 @@ void D_POP::OnIdle(wxIdleEvent& event) {
 }
 
 void D_POP::ShowBusy() {
-  if (g_shs_status_bar) g_shs_status_bar->SetStatusText("Engine busy", 0);
+  // The open window's bar shows it; a closed one shows nothing.
+  D_POP* w = g_shs_live_window;
+  if (w && w->m_statusBar) w->m_statusBar->SetStatusText("Engine busy", 0);
 }

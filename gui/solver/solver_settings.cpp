@@ -27,16 +27,16 @@ static int clamp_mode(int mode) {
   return mode > g_finder_mode_max ? g_finder_mode_max : mode;
 }
 
-static STextCtrl* field_of(int id) {
-  switch (id) {
-    case FIELD_MIN_TRUTHS: return g_min_truths_field;
-    case FIELD_MAX_TRUTHS: return g_max_truths_field;
-    case FIELD_PERM_MIN: return g_perm_min_field;
-    case FIELD_PERM_MAX: return g_perm_max_field;
-    case FIELD_STEP_CANDS: return g_step_cands_field;
-    case FIELD_LINK_CANDS: return g_link_cands_field;
-    case FIELD_DEFER: return g_defer_field;
-    case FIELD_PATH_LIMIT: return g_path_limit_field;
+STextCtrl* D_POP::Field(int fieldId) const {
+  switch (fieldId) {
+    case FIELD_MIN_TRUTHS: return m_minTruthsField;
+    case FIELD_MAX_TRUTHS: return m_maxTruthsField;
+    case FIELD_PERM_MIN: return m_permMinField;
+    case FIELD_PERM_MAX: return m_permMaxField;
+    case FIELD_STEP_CANDS: return m_stepCandsField;
+    case FIELD_LINK_CANDS: return m_linkCandsField;
+    case FIELD_DEFER: return m_deferField;
+    case FIELD_PATH_LIMIT: return m_pathLimitField;
     default: return nullptr;
   }
 }
@@ -98,7 +98,7 @@ void D_POP::ReadSettings(int what) {
   if (what == 12 || what == 13 || what == 18 || what == 19) {
     // Typed values are clamped at once, so the engine never reads one out of range.
     const int id = what == 12 ? FIELD_MIN_TRUTHS : what == 13 ? FIELD_MAX_TRUTHS : what == 18 ? FIELD_DEFER : FIELD_PATH_LIMIT;
-    store_field(id, clamp_field(id, field_value(field_of(id))));
+    store_field(id, clamp_field(id, field_value(Field(id))));
     return;
   }
   if (what != 1) return;
@@ -164,7 +164,7 @@ void D_POP::WriteManualSettings(int what) {
   if (what == 0)
     for (int id : {FIELD_MIN_TRUTHS, FIELD_MAX_TRUTHS, FIELD_PERM_MIN, FIELD_PERM_MAX, FIELD_STEP_CANDS,
                    FIELD_LINK_CANDS})
-      write_field(field_of(id), field_setting(id));
+      write_field(Field(id), field_setting(id));
   if (what == 0 || what == 3)
     for (int n = 1; n <= 8; n++) m_truthChecks[n]->SetValue((g_truth_sizes.load() >> n) & 1);
   if (what == 0 || what == 1) {
@@ -187,7 +187,7 @@ void D_POP::WriteSettings(int what) {
   wxMenuBar* bar = GetMenuBar();
   if (what == 0) {
     clamp_solver_defs(g_defs);
-    for (int id : {FIELD_DEFER, FIELD_PATH_LIMIT}) write_field(field_of(id), field_setting(id));
+    for (int id : {FIELD_DEFER, FIELD_PATH_LIMIT}) write_field(Field(id), field_setting(id));
     g_shs_defer_limit = g_defs.shs_defer_size;
     g_shs_path_limit_run = g_defs.shs_path_limit;
   }
@@ -269,12 +269,12 @@ void D_POP::UpdateTruthControls(int unused) {
                                        g_shs_active_options.load(), TruthTypesChosen());
   m_solveButton->Enable(e.solve);
   if (!m_manualBuilt) return;
-  g_min_truths_field->Enable(e.min_max);
-  g_max_truths_field->Enable(e.min_max);
-  g_perm_min_field->Enable(e.perm_fields);
-  g_perm_max_field->Enable(e.perm_fields);
-  g_step_cands_field->Enable(e.step_cands);
-  g_link_cands_field->Enable(e.link_cands);
+  m_minTruthsField->Enable(e.min_max);
+  m_maxTruthsField->Enable(e.min_max);
+  m_permMinField->Enable(e.perm_fields);
+  m_permMaxField->Enable(e.perm_fields);
+  m_stepCandsField->Enable(e.step_cands);
+  m_linkCandsField->Enable(e.link_cands);
   m_rank0Check->Enable(e.manual_boxes);
   for (int i = 0; i < 4; i++) m_radios[i]->Enable(e.manual_boxes);
   for (int n = 1; n <= 8; n++) m_truthChecks[n]->Enable(e.manual_boxes);
@@ -304,10 +304,10 @@ void D_POP::SetAutoMode(int on) {
 void D_POP::ShowManualBlock(bool show) {
   if (!m_manualBuilt) return;
   m_rank0Check->Show(show);
-  g_min_truths_field->Show(show);
-  g_max_truths_field->Show(show);
-  for (int i = 0; i < g_shs_manual_label_count; i++)
-    if (i < g_shs_perm_labels_first || i >= g_shs_perm_labels_end) g_shs_manual_labels[i]->Show(show);
+  m_minTruthsField->Show(show);
+  m_maxTruthsField->Show(show);
+  for (int i = 0; i < m_manualLabelCount; i++)
+    if (i < m_permLabelsFirst || i >= m_permLabelsEnd) m_manualLabels[i]->Show(show);
   for (int n = 1; n <= 8; n++) m_truthChecks[n]->Show(show);
   for (int i = 0; i < 4; i++) m_radios[i]->Show(show);
   for (int i = 0; i < 4; i++) m_truthChecks[9 + i]->Show(show);
@@ -315,15 +315,15 @@ void D_POP::ShowManualBlock(bool show) {
 
 void D_POP::EnableManualControls(int show) {
   EnsureManualBlock();
-  if (!m_manualBuilt || show == g_shs_manual_state) return;
-  for (int i = g_shs_perm_labels_first; i < g_shs_perm_labels_end && i < g_shs_manual_label_count; i++)
-    g_shs_manual_labels[i]->Show(show != 0);
-  for (STextCtrl* f : {g_perm_min_field, g_perm_max_field, g_step_cands_field, g_link_cands_field}) f->Show(show != 0);
-  g_shs_manual_state = show;
+  if (!m_manualBuilt || show == m_manualState) return;
+  for (int i = m_permLabelsFirst; i < m_permLabelsEnd && i < m_manualLabelCount; i++)
+    m_manualLabels[i]->Show(show != 0);
+  for (STextCtrl* f : {m_permMinField, m_permMaxField, m_stepCandsField, m_linkCandsField}) f->Show(show != 0);
+  m_manualState = show;
 }
 
 void D_POP::EnableLogicTrees(int enable) {
-  for (PTree* t : g_logic_trees) {
+  for (PTree* t : m_trees) {
     if (!t) continue;
     t->Enable(enable != 0);
     t->SetBackgroundColour(enable ? frame_colour_rgb() : wxColour(204, 204, 204));
@@ -386,10 +386,10 @@ void D_POP::UpdateLabels(int repaint) {
   }
   const char* limit_tip = column == 0 ? "Limit total search to this many paths/size (size in Truths)."
                                       : "Limit search to this many paths/node (starting point).";
-  g_path_limit_field->SetToolTip(limit_tip);
-  g_path_limit_field->SetHelpText(limit_tip);
-  if (g_shs_findn_label) g_shs_findn_label->SetLabel(column == 0 ? "Find N" : "N/node");
-  if (g_shs_menu_bar && g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, mode == FINDER_NATIVE);
+  m_pathLimitField->SetToolTip(limit_tip);
+  m_pathLimitField->SetHelpText(limit_tip);
+  if (m_findNLabel) m_findNLabel->SetLabel(column == 0 ? "Find N" : "N/node");
+  if (m_menuBar && m_menuBar->GetMenuCount() == 3) m_menuBar->EnableTop(1, mode == FINDER_NATIVE);
   EnableLogicTrees(mode == FINDER_NATIVE);
   EnableManualControls(mode == FINDER_PERMUTATION && !m_autoCheck->GetValue());
   if (repaint) Refresh();

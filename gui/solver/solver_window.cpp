@@ -19,44 +19,13 @@ const wxEventType EVT_SHS_RUN_STATE = wxNewEventType();
 const wxEventType EVT_SHS_LINK_STATUS = wxNewEventType();
 
 D_POP* g_shs_live_window = nullptr;
-wxStatusBar* g_shs_status_bar = nullptr;
-int g_shs_frame_colour = 0;
-wxStaticText* g_shs_auto_label = nullptr;
-wxStaticText* g_shs_mode_label = nullptr;
-wxStaticText* g_shs_found_label = nullptr;
-wxStaticText* g_shs_time_label = nullptr;
-enum : int { SHS_MANUAL_LABELS = 27 };
-wxStaticText* g_shs_manual_labels[SHS_MANUAL_LABELS];
-int g_shs_manual_label_count = 0;
-int g_shs_perm_labels_first = 5;
-int g_shs_perm_labels_end = 10;
-wxStaticText* g_shs_findn_label = nullptr;
-STextCtrl* g_min_truths_field = nullptr;
-STextCtrl* g_max_truths_field = nullptr;
-STextCtrl* g_perm_min_field = nullptr;
-STextCtrl* g_perm_max_field = nullptr;
-STextCtrl* g_step_cands_field = nullptr;
-STextCtrl* g_link_cands_field = nullptr;
-STextCtrl* g_defer_field = nullptr;
-STextCtrl* g_path_limit_field = nullptr;
-wxStaticBitmap* g_smile_bitmaps[SMILE_FACES];
-wxBitmap g_shs_bitmaps[SMILE_FACES];
+static wxBitmap g_shs_bitmaps[SMILE_FACES];
 static const char* const g_smile_icon_names[SMILE_FACES] = {
     "bitmaps/smile1.ico", "bitmaps/smile2.ico", "bitmaps/smile3.ico",
     "bitmaps/smile4.ico", "bitmaps/smile5.ico", "bitmaps/smile6.ico"};
-wxButton* g_shs_save_button = nullptr;
-wxButton* g_shs_restore_button = nullptr;
-wxMenuBar* g_shs_menu_bar = nullptr;
-wxMenu* g_shs_menu_settings = nullptr;
-wxMenu* g_shs_menu_favor = nullptr;
-wxMenu* g_shs_menu_print = nullptr;
-PTree* g_logic_trees[3] = {};
-wxBitmapButton* g_logic_tree_buttons[3] = {};
 int g_logic_tree_current = 0;
-wxBitmapButton* g_shs_pane_button = nullptr;
 int g_shs_pane_shown = 1;
 int g_shs_ready = 0;
-int g_shs_manual_state = -1;
 int g_finder_mode_max = 3;
 int g_shs_button_state = 0;
 int g_shs_search_started = 0;
@@ -64,7 +33,6 @@ int g_shs_auto_mode = 0;
 int g_shs_favor_smaller = 0;
 double g_shs_search_ticks = 0;
 double g_shs_search_ms = 0;
-int g_shs_idle_started = 0;
 bool g_shs_building_ahead = false;
 
 BEGIN_EVENT_TABLE(D_POPEvt, wxEvtHandler)
@@ -182,9 +150,9 @@ static wxRadioButton* radio(wxWindow* p, const wxPoint& pos, long style) {
   return r;
 }
 
-static wxStaticText* manual_label(wxWindow* p, const char* text, int x, int y, int w, int h, int style1) {
-  wxStaticText* t = label(p, text, x, y, w, h, style1);
-  if (g_shs_manual_label_count < SHS_MANUAL_LABELS) g_shs_manual_labels[g_shs_manual_label_count++] = t;
+wxStaticText* D_POP::ManualLabel(const char* text, int x, int y, int w, int h, int style1) {
+  wxStaticText* t = label(this, text, x, y, w, h, style1);
+  if (m_manualLabelCount < MANUAL_LABELS) m_manualLabels[m_manualLabelCount++] = t;
   return t;
 }
 
@@ -248,15 +216,14 @@ D_POP::D_POP(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
   g_shs_live_window = this;
   m_builtLevel = g_interface_level;
   m_builtColour = g_frame_colour;
-  g_shs_frame_colour = (int)g_frame_colour;
-  SetBackgroundColour(rgb_of(g_shs_frame_colour));
-  g_shs_status_bar = new wxStatusBar(this, wxID_ANY, wxSTB_SIZEGRIP, "");
+  SetBackgroundColour(rgb_of((int)m_builtColour));
+  m_statusBar = new wxStatusBar(this, wxID_ANY, wxSTB_SIZEGRIP, "");
   int widths[1] = {-1};
-  g_shs_status_bar->SetFieldsCount(1, widths);
-  SetStatusBar(g_shs_status_bar);
-  g_shs_status_bar->SetThemeEnabled(false);
-  g_shs_status_bar->SetFont(wxFont(9, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                                   "DejaVu Sans Mono"));
+  m_statusBar->SetFieldsCount(1, widths);
+  SetStatusBar(m_statusBar);
+  m_statusBar->SetThemeEnabled(false);
+  m_statusBar->SetFont(wxFont(9, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                              "DejaVu Sans Mono"));
   CreateControls();
   SetClientSize(SHS_WIDTH_PANE, 810);
   if (!m_ahead) g_solver_open = 1;
@@ -274,16 +241,16 @@ void D_POP::CreateControls() {
 
   // Top band.
   m_autoCheck = new wxCheckBox(this, ID_SHS_AUTO_BOX, "", wxPoint(16, 84), wxSize(18, 18));
-  g_shs_auto_label = label(this, "Auto", 36, 83, 30, 18, 1);
-  g_shs_auto_label->SetForegroundColour(wxColour(208, 0, 0));
-  g_shs_mode_label = label(this, "Mode", 66, 83, 35, 18, 1);
+  m_autoLabel = label(this, "Auto", 36, 83, 30, 18, 1);
+  m_autoLabel->SetForegroundColour(wxColour(208, 0, 0));
+  m_modeLabel = label(this, "Mode", 66, 83, 35, 18, 1);
   tip(m_autoCheck, "Use auto settings, required for the SOLVE button.",
       "Select between auto and manual modes. The manual mode allows a number of prameters to be set by the user "
       "such as maximum path length, type of truths used, etc.");
   if (simple) {
     m_autoCheck->Hide();
-    g_shs_auto_label->Hide();
-    g_shs_mode_label->Hide();
+    m_autoLabel->Hide();
+    m_modeLabel->Hide();
   }
   static const struct {
     int mode, y;
@@ -323,10 +290,10 @@ void D_POP::CreateControls() {
   label(this, "Score:", 6, 7, 50, 18, 1);
   m_score = new wxTextCtrl(this, wxID_ANY, "SCORE :", wxPoint(20, 24), wxSize(150, 20), wxTE_WORDWRAP);
   m_score->SetMaxLength(sizeof(StepDocument::score));
-  g_shs_found_label = label(this, "Found:", 30, 46, 100, 18, 1);
-  g_shs_found_label->SetForegroundColour(wxColour(96, 96, 96));
-  g_shs_time_label = label(this, "Time:", 30, 61, 100, 18, 1);
-  g_shs_time_label->SetForegroundColour(wxColour(96, 96, 96));
+  m_foundLabel = label(this, "Found:", 30, 46, 100, 18, 1);
+  m_foundLabel->SetForegroundColour(wxColour(96, 96, 96));
+  m_timeLabel = label(this, "Time:", 30, 61, 100, 18, 1);
+  m_timeLabel->SetForegroundColour(wxColour(96, 96, 96));
   m_linkingText = label(this, "Linking Step --", 30, 100, 100, 18, 1);
   m_linkingText->SetForegroundColour(wxColour(224, 224, 224));
 
@@ -340,8 +307,8 @@ void D_POP::CreateControls() {
       else
         g_shs_bitmaps[i] = wxBitmap(16, 16);
     }
-    g_smile_bitmaps[i] = new wxStaticBitmap(this, wxID_ANY, g_shs_bitmaps[i], wxPoint(160, 44), wxSize(16, 16));
-    if (i != 0) g_smile_bitmaps[i]->Hide();
+    m_smileBitmaps[i] = new wxStaticBitmap(this, wxID_ANY, g_shs_bitmaps[i], wxPoint(160, 44), wxSize(16, 16));
+    if (i != 0) m_smileBitmaps[i]->Hide();
   }
   m_score->SetHelpText(
       "The puzzle solution score shows three values. 1) The total number of truths used, not including singles. "
@@ -350,11 +317,11 @@ void D_POP::CreateControls() {
   // Manual block: the auto mode hides it, and then it is built after the
   // first paint. The two fields the step list covers in the auto mode are
   // made here, below the step list, as they always were.
-  g_shs_manual_label_count = 0;
+  m_manualLabelCount = 0;
   m_manualBuilt = false;
-  g_min_truths_field = g_max_truths_field = g_perm_min_field = g_perm_max_field = nullptr;
-  g_step_cands_field = g_link_cands_field = g_defer_field = g_path_limit_field = nullptr;
-  g_shs_findn_label = nullptr;
+  m_minTruthsField = m_maxTruthsField = m_permMinField = m_permMaxField = nullptr;
+  m_stepCandsField = m_linkCandsField = m_deferField = m_pathLimitField = nullptr;
+  m_findNLabel = nullptr;
   m_rank0Check = nullptr;
   for (int i = 0; i < 4; i++) m_radios[i] = nullptr;
   for (int k = 1; k < 13; k++) m_truthChecks[k] = nullptr;
@@ -388,9 +355,9 @@ void D_POP::CreateControls() {
                           "This button will solve the puzzle from the currently selected step in the solution list "
                           "window. This button is disabled in the manual mode.");
   static const char* save_tip = "Copy Selected User Settings to Un-Selected User Settings.";
-  g_shs_save_button = command("Save", 540, 751, 70, wxColour(200, 224, 204), save_tip, save_tip);
+  m_saveButton = command("Save", 540, 751, 70, wxColour(200, 224, 204), save_tip, save_tip);
   static const char* restore_tip = "Copy Default Settings to Selected User Settings.";
-  g_shs_restore_button = command("Restore", 630, 100, 70, wxColour(204, 221, 238), restore_tip, restore_tip);
+  m_restoreButton = command("Restore", 630, 100, 70, wxColour(204, 221, 238), restore_tip, restore_tip);
   m_stepList = new LTextCtrl(this, ID_SHS_STEP_LIST, "", wxPoint(10, 255), wxSize(477, 485),
                              wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH);
   m_stepList->SetBackgroundColour(wxColour(236, 240, 244));
@@ -400,7 +367,7 @@ void D_POP::CreateControls() {
   m_exitButton = new wxButton(this, wxID_ANY, "", wxPoint(435, 770), wxSize(50, 24));
   m_exitButton->SetLabel("EXIT");
   m_stepLabel = label(this, "Solution Step", 25, 755, 90, 20, 1);
-  const wxColour frame = rgb_of(g_shs_frame_colour);
+  const wxColour frame = rgb_of((int)m_builtColour);
   auto bitmap_button = [this, &frame](int id, int x, int y, int w, int normal, int pressed, const char* t) {
     wxBitmapButton* b = new wxBitmapButton(this, id, toolbar_bitmap(normal), wxPoint(x, y), wxSize(w, 24));
     if (pressed >= 0) b->SetBitmapPressed(toolbar_bitmap(pressed));
@@ -424,7 +391,7 @@ void D_POP::CreateControls() {
   m_nextPathButton = bitmap_button(ID_SHS_NEXT_PATH, 349, 751, 24, BMP_PATH_NEXT, BMP_PATH_NEXT_SELECTED,
                                    "Select the next solution path for this grid");
   m_pathCount = label(this, path_count_text(*m_snap).utf8_str(), 380, 755, 60, 20, 1);
-  wxWindow* pushed_on[7] = {m_findButton, m_applyButton, m_solveButton, g_shs_save_button, g_shs_restore_button,
+  wxWindow* pushed_on[7] = {m_findButton, m_applyButton, m_solveButton, m_saveButton, m_restoreButton,
                             m_stepList, m_exitButton};
   for (int i = 0; i < 7; i++) {
     m_pushed[i] = new D_POPEvt(this);
@@ -433,29 +400,29 @@ void D_POP::CreateControls() {
   }
 
   // Menus.
-  g_shs_menu_settings = new wxMenu;
-  g_shs_menu_settings->AppendCheckItem(ID_SHS_SHOW_NOTATION, "Show Logic Notation With Eliminations",
-                                       "Show logic notation underneath the selected elimination in the solution window.");
-  g_shs_menu_settings->AppendCheckItem(ID_SHS_SKIP_IDENTICAL, "Skip Identical Box/Line Constraints",
-                                       "Skip Box constraints that are identical to row or column constraints.");
-  g_shs_menu_favor = make_favor_menu();
-  g_shs_menu_print = new wxMenu;
-  g_shs_menu_print->AppendCheckItem(ID_SHS_PRINT, "Print Solution to <xdump.txt>",
-                                    "Print the current contents of the solver to file <xdump.txt>");
-  g_shs_menu_bar = new wxMenuBar;
-  g_shs_menu_bar->Append(g_shs_menu_settings, " Settings ");
-  g_shs_menu_bar->Append(g_shs_menu_favor, " Favor ");
-  g_shs_menu_bar->Append(g_shs_menu_print, " Print ");
-  if (simple) g_shs_menu_bar->Remove(1);
-  SetMenuBar(g_shs_menu_bar);
-  if (g_shs_menu_bar->GetMenuCount() == 3) g_shs_menu_bar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
+  m_settingsMenu = new wxMenu;
+  m_settingsMenu->AppendCheckItem(ID_SHS_SHOW_NOTATION, "Show Logic Notation With Eliminations",
+                                  "Show logic notation underneath the selected elimination in the solution window.");
+  m_settingsMenu->AppendCheckItem(ID_SHS_SKIP_IDENTICAL, "Skip Identical Box/Line Constraints",
+                                  "Skip Box constraints that are identical to row or column constraints.");
+  m_favorMenu = make_favor_menu();
+  m_printMenu = new wxMenu;
+  m_printMenu->AppendCheckItem(ID_SHS_PRINT, "Print Solution to <xdump.txt>",
+                               "Print the current contents of the solver to file <xdump.txt>");
+  m_menuBar = new wxMenuBar;
+  m_menuBar->Append(m_settingsMenu, " Settings ");
+  m_menuBar->Append(m_favorMenu, " Favor ");
+  m_menuBar->Append(m_printMenu, " Print ");
+  if (simple) m_menuBar->Remove(1);
+  SetMenuBar(m_menuBar);
+  if (m_menuBar->GetMenuCount() == 3) m_menuBar->EnableTop(1, g_finder_mode == FINDER_NATIVE);
 
   MarkOpen();
   // A tree is filled when it shows (SelectLogicTree) or after the first paint.
   for (int i = 0; i < 3; i++) {
-    g_logic_trees[i] = m_trees[i] = new PTree(this, i);
-    g_logic_trees[i]->SetBackgroundColour(frame);
-    g_logic_trees[i]->Hide();
+    m_trees[i] = new PTree(this, i);
+    m_trees[i]->SetBackgroundColour(frame);
+    m_trees[i]->Hide();
   }
 
   PlaceWindow();
@@ -473,18 +440,18 @@ void D_POP::CreateControls() {
       "Default: Default system Sudoku logic tree\n All items are permanently selected.\n Default color Blue: always "
       "on. It will find all logic"};
   for (int i = 0; i < 3; i++) {
-    g_logic_tree_buttons[i] = new wxBitmapButton(this, ID_SHS_TREE_BUTTON + i, toolbar_bitmap(BMP_TREE_BUTTON + i),
-                                                 wxPoint(495 + 60 * i, 11), wxSize(50, 24));
-    g_logic_tree_buttons[i]->SetToolTip(tree_tips[i]);
+    m_treeButtons[i] = new wxBitmapButton(this, ID_SHS_TREE_BUTTON + i, toolbar_bitmap(BMP_TREE_BUTTON + i),
+                                          wxPoint(495 + 60 * i, 11), wxSize(50, 24));
+    m_treeButtons[i]->SetToolTip(tree_tips[i]);
   }
   g_logic_tree_current = simple ? TREE_DEFAULT : TREE_USER1;
   SelectLogicTree(g_logic_tree_current);
   if (!m_ahead) apply_logic_selector(g_logic_tree_current);
 
-  g_shs_pane_button = new wxBitmapButton(this, ID_SHS_PANE_BUTTON,
-                                         toolbar_bitmap(g_shs_pane_shown ? BMP_PANE_OPEN : BMP_PANE_CLOSED),
-                                         wxPoint(473, 96), wxSize(20, 24));
-  if (simple) g_shs_pane_button->Hide();
+  m_paneButton = new wxBitmapButton(this, ID_SHS_PANE_BUTTON,
+                                    toolbar_bitmap(g_shs_pane_shown ? BMP_PANE_OPEN : BMP_PANE_CLOSED),
+                                    wxPoint(473, 96), wxSize(20, 24));
+  if (simple) m_paneButton->Hide();
   m_collapseButton = bitmap_button(ID_SHS_COLLAPSE, 675, 11, 24, BMP_COLLAPSE, BMP_COLLAPSE + 1,
                                    "Collapse the Logic Tree");
   m_expandButton = bitmap_button(ID_SHS_EXPAND, 699, 11, 24, BMP_EXPAND, BMP_EXPAND + 1, "Expand the Logic Tree");
@@ -530,52 +497,52 @@ void D_POP::BuildManualBlock() {
     made.push_back(w);
     return w;
   };
-  keep(manual_label(this, "Allow", 27, 109, 40, 18, 1));
-  g_min_truths_field = keep(field(this, FIELD_MIN_TRUTHS, 65, 106, 35,
-                                  " Require at least this many truths in logic paths.",
-                                  "Require at least this many truths in logic paths."));
-  keep(manual_label(this, " to ", 99, 109, 30, 18, 1));
-  g_max_truths_field = keep(field(this, FIELD_MAX_TRUTHS, 118, 106, 35,
-                                  "Allow no more than this many truths in logic paths.",
-                                  "Allow no more than this many truths in logic paths."));
-  keep(manual_label(this, "Truths", 155, 109, 40, 18, 1));
-  keep(manual_label(this, "Defer>", 22, 131, 50, 18, 1));
-  if (!g_defer_field) BuildDeferField();
-  keep(g_defer_field);
-  if (!g_path_limit_field) BuildPathLimitField();
-  keep(g_path_limit_field);
-  g_shs_findn_label = keep(manual_label(this, "Find N", 155, 131, 60, 18, 1));
-  g_shs_perm_labels_first = g_shs_manual_label_count;
-  keep(manual_label(this, "P:min", 26, 153, 40, 18, 1));
+  keep(ManualLabel("Allow", 27, 109, 40, 18, 1));
+  m_minTruthsField = keep(field(this, FIELD_MIN_TRUTHS, 65, 106, 35,
+                                " Require at least this many truths in logic paths.",
+                                "Require at least this many truths in logic paths."));
+  keep(ManualLabel(" to ", 99, 109, 30, 18, 1));
+  m_maxTruthsField = keep(field(this, FIELD_MAX_TRUTHS, 118, 106, 35,
+                                "Allow no more than this many truths in logic paths.",
+                                "Allow no more than this many truths in logic paths."));
+  keep(ManualLabel("Truths", 155, 109, 40, 18, 1));
+  keep(ManualLabel("Defer>", 22, 131, 50, 18, 1));
+  if (!m_deferField) BuildDeferField();
+  keep(m_deferField);
+  if (!m_pathLimitField) BuildPathLimitField();
+  keep(m_pathLimitField);
+  m_findNLabel = keep(ManualLabel("Find N", 155, 131, 60, 18, 1));
+  m_permLabelsFirst = m_manualLabelCount;
+  keep(ManualLabel("P:min", 26, 153, 40, 18, 1));
   static const char* pmin_tip = "Adaptive mode, don't go below Pmin permutations. More=more.";
-  g_perm_min_field = keep(field(this, FIELD_PERM_MIN, 65, 150, 35, pmin_tip, pmin_tip));
-  keep(manual_label(this, " to ", 99, 153, 30, 18, 1));
+  m_permMinField = keep(field(this, FIELD_PERM_MIN, 65, 150, 35, pmin_tip, pmin_tip));
+  keep(ManualLabel(" to ", 99, 153, 30, 18, 1));
   static const char* pmax_tip = "Maximum number of permutations. More=more.";
-  g_perm_max_field = keep(field(this, FIELD_PERM_MAX, 118, 150, 50, pmax_tip, pmax_tip));
-  keep(manual_label(this, " Max", 168, 153, 60, 18, 1));
-  keep(manual_label(this, "Links", 26, 175, 40, 18, 1));
+  m_permMaxField = keep(field(this, FIELD_PERM_MAX, 118, 150, 50, pmax_tip, pmax_tip));
+  keep(ManualLabel(" Max", 168, 153, 60, 18, 1));
+  keep(ManualLabel("Links", 26, 175, 40, 18, 1));
   static const char* step_tip = "The number of new candidates at each step.";
-  g_step_cands_field = keep(field(this, FIELD_STEP_CANDS, 65, 172, 35, step_tip, step_tip));
+  m_stepCandsField = keep(field(this, FIELD_STEP_CANDS, 65, 172, 35, step_tip, step_tip));
   static const char* link_tip = "Number of new candidates to search for next link.";
-  g_link_cands_field = keep(field(this, FIELD_LINK_CANDS, 118, 172, 35, link_tip, link_tip));
-  keep(manual_label(this, "Forward", 156, 175, 60, 18, 1));
-  g_shs_perm_labels_end = g_shs_manual_label_count;
+  m_linkCandsField = keep(field(this, FIELD_LINK_CANDS, 118, 172, 35, link_tip, link_tip));
+  keep(ManualLabel("Forward", 156, 175, 60, 18, 1));
+  m_permLabelsEnd = m_manualLabelCount;
   m_rank0Check = keep(new wxCheckBox(this, ID_SHS_OPTION_BOX, "", wxPoint(25, 199), wxSize(18, 18)));
   static const char* rank0_tip =
       "Report only rank 0 logic like  fish, continous loops, naked hidden multiples, doubly linked ALS chains, and "
       "complex rank logic.";
   tip(m_rank0Check, rank0_tip, rank0_tip);
-  keep(manual_label(this, "Report only rank 0 logic", 45, 199, 150, 18, 1));
+  keep(ManualLabel("Report only rank 0 logic", 45, 199, 150, 18, 1));
   static const char* const truth_types[4] = {"All Truth Types", "Single Digit", "Cell Truths Only", "Use Truth Types"};
   for (int i = 0; i < 4; i++) {
     m_radios[i] = keep(radio(this, wxPoint(200, 93 + 15 * i), i == 0 ? wxRB_GROUP : 0));
-    keep(manual_label(this, truth_types[i], 222, 94 + 15 * i, 100, -1, 0));
+    keep(ManualLabel(truth_types[i], 222, 94 + 15 * i, 100, -1, 0));
   }
   static const char* const families[4] = {"Rows", "Columns", "Cells", "Boxes"};
   for (int i = 0; i < 4; i++) {
     m_truthChecks[9 + i] =
         keep(new wxCheckBox(this, ID_SHS_OPTION_BOX, "", wxPoint(221, 153 + 15 * i), wxSize(18, 18)));
-    keep(manual_label(this, families[i], 241, 153 + 15 * i, 120, 18, 1));
+    keep(ManualLabel(families[i], 241, 153 + 15 * i, 120, 18, 1));
   }
   static const char* const radio_help[4] = {
       "Allow any kind of truths in the logic paths.", "Find only single digit solutions.",
@@ -587,7 +554,7 @@ void D_POP::BuildManualBlock() {
         keep(new wxCheckBox(this, ID_SHS_SIZE_BOX, "", wxPoint(350, 93 + 15 * (k - 1)), wxSize(18, 18)));
     char text[32];
     std::snprintf(text, sizeof text, k == 1 ? "%d Cand. Truth" : "%d Cand. Truths", k);
-    keep(manual_label(this, text, 370, 93 + 15 * (k - 1), 120, 18, 1));
+    keep(ManualLabel(text, 370, 93 + 15 * (k - 1), 120, 18, 1));
   }
   m_truthChecks[1]->SetHelpText("This checkbox allows truths with 1 candidate, required to manually find singles.");
   m_truthChecks[2]->SetHelpText(
@@ -601,12 +568,12 @@ void D_POP::BuildManualBlock() {
 
 void D_POP::BuildDeferField() {
   static const char* defer_tip = "Defer refining larger paths until first display (when clicked). Faster search.";
-  g_defer_field = field(this, FIELD_DEFER, 65, 128, 35, defer_tip, defer_tip);
+  m_deferField = field(this, FIELD_DEFER, 65, 128, 35, defer_tip, defer_tip);
 }
 
 void D_POP::BuildPathLimitField() {
   static const char* limit_tip = "Limit total search to this many paths (size in Truths).";
-  g_path_limit_field = field(this, FIELD_PATH_LIMIT, 118, 128, 35, limit_tip, limit_tip);
+  m_pathLimitField = field(this, FIELD_PATH_LIMIT, 118, 128, 35, limit_tip, limit_tip);
 }
 
 // The manual block built late takes the state the opening gave the others.
@@ -616,15 +583,15 @@ void D_POP::EnsureManualBlock() {
   WriteManualSettings(0);
   UpdateTruthControls(0);
   ShowManualBlock(!g_shs_auto_mode);
-  g_shs_manual_state = -1;
+  m_manualState = -1;
   EnableManualControls(g_finder_mode == FINDER_PERMUTATION && !m_autoCheck->GetValue());
-  g_shs_findn_label->SetLabel(g_finder_mode == FINDER_NATIVE ? "Find N" : "N/node");
+  m_findNLabel->SetLabel(g_finder_mode == FINDER_NATIVE ? "Find N" : "N/node");
 }
 
 void D_POP::BuildHiddenParts() {
   if (g_shs_live_window != this) return;
   EnsureManualBlock();
-  for (PTree* t : g_logic_trees)
+  for (PTree* t : m_trees)
     if (t) t->EnsureFilled();
 }
 
@@ -636,14 +603,14 @@ void D_POP::Redraw() {
 void D_POP::OnSize(wxSizeEvent& event) {
   if (!g_shs_ready) return;
   const int h = GetClientSize().GetHeight();
-  for (wxWindow* w : {(wxWindow*)g_shs_save_button, (wxWindow*)g_shs_restore_button, (wxWindow*)m_exitButton,
+  for (wxWindow* w : {(wxWindow*)m_saveButton, (wxWindow*)m_restoreButton, (wxWindow*)m_exitButton,
                       (wxWindow*)m_prevStepButton, (wxWindow*)m_nextStepButton, (wxWindow*)m_prevPathButton,
                       (wxWindow*)m_nextPathButton})
     w->Move(w->GetPosition().x, h - 99);
   for (wxWindow* w : {(wxWindow*)m_stepCount, (wxWindow*)m_pathCount, (wxWindow*)m_stepLabel, (wxWindow*)m_pathLabel})
     w->Move(w->GetPosition().x, h - 95);
   LayoutStepList();
-  for (PTree* t : g_logic_trees)
+  for (PTree* t : m_trees)
     if (t) t->SetSize(t->GetSize().GetWidth(), h - 147);
   (void)event;
 }
@@ -652,22 +619,22 @@ void D_POP::ApplyInterfaceLevel() {
   m_adapted = true;
   const int L = g_interface_level;
   if (L != 0) {
-    g_shs_pane_button->Show();
+    m_paneButton->Show();
     m_autoCheck->Show();
-    if (g_shs_menu_bar->GetMenuCount() == 2) {
-      g_shs_menu_favor = make_favor_menu();
-      g_shs_menu_bar->Insert(1, g_shs_menu_favor, " Favor ");
+    if (m_menuBar->GetMenuCount() == 2) {
+      m_favorMenu = make_favor_menu();
+      m_menuBar->Insert(1, m_favorMenu, " Favor ");
     }
   } else {
     SetAutoMode(1);
     m_autoCheck->Hide();
-    if (g_shs_menu_bar->GetMenuCount() == 3) delete g_shs_menu_bar->Remove(1);
-    g_shs_pane_button->Hide();
+    if (m_menuBar->GetMenuCount() == 3) delete m_menuBar->Remove(1);
+    m_paneButton->Hide();
     g_finder_mode = 0;
   }
   const bool full = L != 0;
-  g_shs_auto_label->Show(full);
-  g_shs_mode_label->Show(full);
+  m_autoLabel->Show(full);
+  m_modeLabel->Show(full);
   for (int m = 0; m < 3; m++) {
     m_radios[4 + m]->Show(full);
     m_solverLabels[m]->Show(full);

@@ -121,22 +121,66 @@ class D_POP : public wxFrame {
         long style, const wxString& name);
   ~D_POP() override;
   virtual void Redraw();
-  virtual void OnSize(wxSizeEvent& event);
 
-  void CreateControls();
-  // Places the window at its saved position, with the pane's width.
-  void PlaceWindow();
+  // Opening and closing, for the makers in solver_open.cpp.
   // A closed window is kept hidden when it can open again as a new one
   // would: Reopen gives its controls the state the construction gives them.
   bool CanReopen() const;
   void Reopen();
+  // A window built ahead, kept as a closed one is.
+  void PutAway();
+  // The parts the opening left hidden, built once it has been painted.
+  void BuildHiddenParts();
+  void BuildHiddenPartsAfterPaint();
+  // The hooks' entry points.
+  void RefreshSettings() { WriteSettings(0); }
+  void ApplyInterfaceLevel();
+  // Engine protocol: the notices the proxy hands on, and what they show.
+  void OnRefreshEvent(wxCommandEvent& event);
+  void OnRunStateEvent(wxCommandEvent& event);
+  void OnLinkStatusEvent(wxCommandEvent& event);
+  void SetSearchRunning(int done, int apply);
+  void ShowLinkingStatus(int step);
+  void UpdateDisplay(int type, int print);
+  // The list after "Apply Path" ran.
+  void PathApplied(bool applied);
+  // Status-bar notice of a refused engine call.
+  void ShowBusy();
+  // The step list's picks and keys, and the clicks its pushed handlers pass on.
+  void SelectListLine(int pos);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+
+  // The controls, for the trees' settings copy and for the tests and
+  // benchmarks that read and drive them. A field is null until the manual
+  // block is built.
+  STextCtrl* Field(int fieldId) const;
+  PTree* LogicTree(int n) const { return n >= 0 && n < 3 ? m_trees[n] : nullptr; }
+  wxStaticBitmap* SmileFace(int n) const { return n >= 0 && n < SMILE_FACES ? m_smileBitmaps[n] : nullptr; }
+  LTextCtrl* StepList() const { return m_stepList; }
+  wxTextCtrl* ScoreField() const { return m_score; }
+  wxStaticText* StepCount() const { return m_stepCount; }
+  wxStaticText* PathCount() const { return m_pathCount; }
+  wxStaticText* FoundLabel() const { return m_foundLabel; }
+  wxStaticText* TimeLabel() const { return m_timeLabel; }
+  wxButton* FindButton() const { return m_findButton; }
+  wxCheckBox* AutoCheck() const { return m_autoCheck; }
+  wxCheckBox* Rank0Check() const { return m_rank0Check; }
+  wxCheckBox* OptionCheck(int n) const { return n >= 0 && n < 6 ? m_optionChecks[n] : nullptr; }
+  // The step list last built.
+  const StepDocument& Document() const { return m_doc; }
+
+ private:
+  enum : int { MANUAL_LABELS = 27 };
+
+  void CreateControls();
+  // Places the window at its saved position, with the pane's width.
+  void PlaceWindow();
   void BeginOpening();
   void MarkOpen();
   void ShowStartState();
   // The closing work of the destructor, done once, when the window closes.
   void Conclude();
-  // A window built ahead, kept as a closed one is.
-  void PutAway();
   // The live window's words no longer name this window.
   void LetGoOfLiveWords();
   // The manual block: built with the window when it shows, otherwise after
@@ -145,22 +189,11 @@ class D_POP : public wxFrame {
   void BuildDeferField();
   void BuildPathLimitField();
   void EnsureManualBlock();
-  // The parts the opening left hidden, built once it has been painted.
-  void BuildHiddenParts();
-  void BuildHiddenPartsAfterPaint();
-  // Engine protocol.
-  void OnRefreshEvent(wxCommandEvent& event);
-  void OnRunStateEvent(wxCommandEvent& event);
-  void OnLinkStatusEvent(wxCommandEvent& event);
-  void SetSearchRunning(int done, int apply);
+  wxStaticText* ManualLabel(const char* text, int x, int y, int w, int h, int style1);
   void UpdateSolveLabel(int step);
-  void ShowLinkingStatus(int step);
-  void OnIdle(wxIdleEvent& event);
   // Settings.
   void ReadSettings(int what);
   void WriteSettings(int what);
-  void RefreshSettings() { WriteSettings(0); }
-  void OnSettingControl(wxCommandEvent& event);
   void UpdateTruthControls(int unused);
   void SetAutoMode(int on);
   void EnableManualControls(int show);
@@ -172,29 +205,33 @@ class D_POP : public wxFrame {
   void EnableLogicTrees(int enable);
   void LayoutStepList();
   void UpdateLabels(int repaint);
-  // Step list.
-  void UpdateDisplay(int type, int print);
   // The "Time:" label from g_shs_search_ms, when it changed.
   void ShowSearchTime();
   void PrintSolution();
-  void SelectListLine(int pos);
-  // The list after "Apply Path" ran.
-  void PathApplied(bool applied);
-  // Commands.
+  void ToggleRightPane();
+  void SelectLogicTree(int n);
+  // Event handlers.
+  virtual void OnSize(wxSizeEvent& event);
+  void OnIdle(wxIdleEvent& event);
+  void OnSettingControl(wxCommandEvent& event);
   void OnButton(wxCommandEvent& event);
   void OnMenu(wxCommandEvent& event);
-  void OnKeyDown(wxKeyEvent& event);
   void OnCharHook(wxKeyEvent& event);
-  void OnLeftDown(wxMouseEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnWindowCreate(wxWindowCreateEvent& event) { event.Skip(); }
   void OnWindowDestroy(wxWindowDestroyEvent& event) { event.Skip(); }
-  void ToggleRightPane();
-  void SelectLogicTree(int n);
-  void ApplyInterfaceLevel();
-  // Status-bar notice of a refused engine call.
-  void ShowBusy();
 
+  wxStatusBar* m_statusBar = nullptr;
+  wxMenuBar* m_menuBar = nullptr;
+  wxMenu* m_settingsMenu = nullptr;
+  // The " Favor " menu, which only the full interface shows.
+  wxMenu* m_favorMenu = nullptr;
+  wxMenu* m_printMenu = nullptr;
+  wxStaticText* m_autoLabel = nullptr;
+  wxStaticText* m_modeLabel = nullptr;
+  wxStaticText* m_foundLabel = nullptr;
+  wxStaticText* m_timeLabel = nullptr;
+  wxStaticBitmap* m_smileBitmaps[SMILE_FACES] = {};
   wxStaticText* m_stepCount = nullptr;
   wxStaticText* m_pathCount = nullptr;
   wxStaticText* m_stepLabel = nullptr;
@@ -207,10 +244,13 @@ class D_POP : public wxFrame {
   wxButton* m_findButton = nullptr;
   wxButton* m_applyButton = nullptr;
   wxButton* m_solveButton = nullptr;
+  wxButton* m_saveButton = nullptr;
+  wxButton* m_restoreButton = nullptr;
   wxBitmapButton* m_prevStepButton = nullptr;
   wxBitmapButton* m_nextStepButton = nullptr;
   wxBitmapButton* m_prevPathButton = nullptr;
   wxBitmapButton* m_nextPathButton = nullptr;
+  wxBitmapButton* m_paneButton = nullptr;
   wxCheckBox* m_truthChecks[13] = {};
   wxCheckBox* m_autoCheck = nullptr;
   wxCheckBox* m_rank0Check = nullptr;
@@ -219,6 +259,26 @@ class D_POP : public wxFrame {
   wxStaticText* m_linkingText = nullptr;
   wxRadioButton* m_radios[8] = {};
   wxStaticText* m_solverLabels[4] = {};
+  // The manual block's fields and labels; the permutation solver's labels
+  // are [m_permLabelsFirst, m_permLabelsEnd) of m_manualLabels.
+  STextCtrl* m_minTruthsField = nullptr;
+  STextCtrl* m_maxTruthsField = nullptr;
+  STextCtrl* m_permMinField = nullptr;
+  STextCtrl* m_permMaxField = nullptr;
+  STextCtrl* m_stepCandsField = nullptr;
+  STextCtrl* m_linkCandsField = nullptr;
+  STextCtrl* m_deferField = nullptr;
+  STextCtrl* m_pathLimitField = nullptr;
+  wxStaticText* m_manualLabels[MANUAL_LABELS] = {};
+  int m_manualLabelCount = 0;
+  int m_permLabelsFirst = 5;
+  int m_permLabelsEnd = 10;
+  wxStaticText* m_findNLabel = nullptr;
+  // What the permutation controls last showed (-1: nothing yet).
+  int m_manualState = -1;
+  // The logic selector trees and the buttons that pick one.
+  PTree* m_trees[3] = {};
+  wxBitmapButton* m_treeButtons[3] = {};
   // The engine's state the window shows, and the last step list built of
   // it, for picks.
   std::shared_ptr<const SolverSnapshot> m_snap = std::make_shared<SolverSnapshot>();
@@ -232,14 +292,16 @@ class D_POP : public wxFrame {
   // Built hidden before the first opening (build_solver_window_ahead): the
   // construction leaves the engine and the open state alone.
   bool m_ahead = false;
+  // The idle handler's first run of an opening reads the status count;
+  // later ones show the finder's line when the count moved on from it.
+  bool m_idleStarted = false;
+  int m_statusSeen = 0;
   // What the construction was made for.
   int m_builtLevel = 0;
   u32 m_builtColour = 0;
-  PTree* m_trees[3] = {};
   D_POPEvt* m_pushed[7] = {};
   wxWindow* m_pushedOn[7] = {};
 
- private:
   DECLARE_EVENT_TABLE()
 };
 
@@ -261,7 +323,6 @@ void post_shs_event(wxEvtHandler* target, int kind, int payload, const char* tex
 
 // Window state the other modules and the tests read.
 extern D_POP* g_shs_live_window;
-extern PTree* g_logic_trees[3];
 extern int g_logic_tree_current;
 extern int g_shs_pane_shown;
 extern int g_shs_ready;
@@ -272,12 +333,3 @@ extern int g_shs_favor_smaller;
 extern int g_finder_mode_max;
 extern double g_shs_search_ticks;
 extern double g_shs_search_ms;
-extern wxStatusBar* g_shs_status_bar;
-extern STextCtrl* g_min_truths_field;
-extern STextCtrl* g_max_truths_field;
-extern STextCtrl* g_perm_min_field;
-extern STextCtrl* g_perm_max_field;
-extern STextCtrl* g_step_cands_field;
-extern STextCtrl* g_link_cands_field;
-extern STextCtrl* g_defer_field;
-extern STextCtrl* g_path_limit_field;

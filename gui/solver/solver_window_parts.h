@@ -1,5 +1,5 @@
 // What the files of the solver window share: its bitmap numbers, the window
-// state they all read, and the helpers that label and fill its controls.
+// state words they all read, and the helpers that label and fill its controls.
 #pragma once
 #include <wx/wx.h>
 
@@ -25,28 +25,8 @@ enum : int {
   FINDER_PERMUTATION = 3,
 };
 
-extern wxStatusBar* g_shs_status_bar;
-extern int g_shs_frame_colour;
-extern wxStaticText* g_shs_found_label;
-extern wxStaticText* g_shs_time_label;
-extern wxStaticBitmap* g_smile_bitmaps[];
-extern wxButton* g_shs_save_button;
-extern wxButton* g_shs_restore_button;
-extern wxMenuBar* g_shs_menu_bar;
-extern wxMenu* g_shs_menu_favor;
-extern wxBitmapButton* g_logic_tree_buttons[3];
-extern wxBitmapButton* g_shs_pane_button;
 // Set while build_solver_window_ahead constructs the window.
 extern bool g_shs_building_ahead;
-// The idle handler's first run of an opening reads the status count.
-extern int g_shs_idle_started;
-extern int g_shs_manual_state;
-extern wxStaticText* g_shs_manual_labels[];
-extern int g_shs_manual_label_count;
-// The permutation solver's labels among the manual block's.
-extern int g_shs_perm_labels_first;
-extern int g_shs_perm_labels_end;
-extern wxStaticText* g_shs_findn_label;
 
 // A new label only: GTK makes a button's label widget anew at each change.
 void set_label(wxWindow* w, const wxString& text);

@@ -40,7 +40,7 @@ void D_POP::UpdateDisplay(int type, int print) {
   m_stepList->Freeze();
   ShowSearchTime();
   if (s.found_count != g_shs_found_shown) {
-    g_shs_found_label->SetLabel(found_label(s.found_count));
+    m_foundLabel->SetLabel(found_label(s.found_count));
     g_shs_found_shown = s.found_count;
   }
   // The whole text at once, then the styles over their ranges. The list is
@@ -68,7 +68,7 @@ void D_POP::UpdateDisplay(int type, int print) {
     m_applyButton->Enable(true);
   }
   if (m_doc.face >= 0 && m_doc.face != g_smile_shown) {
-    for (int i = 0; i < SMILE_FACES; i++) g_smile_bitmaps[i]->Show(i == m_doc.face);
+    for (int i = 0; i < SMILE_FACES; i++) m_smileBitmaps[i]->Show(i == m_doc.face);
     g_smile_shown = m_doc.face;
   }
   if (type != SHS_UPDATE_STEP_SHOWN && s.step_shown <= s.step_total) {
@@ -83,7 +83,7 @@ void D_POP::UpdateDisplay(int type, int print) {
 
 void D_POP::ShowSearchTime() {
   if (g_shs_search_ms == g_shs_time_shown) return;
-  g_shs_time_label->SetLabel(time_label(g_shs_search_ms));
+  m_timeLabel->SetLabel(time_label(g_shs_search_ms));
   g_shs_time_shown = g_shs_search_ms;
 }
 

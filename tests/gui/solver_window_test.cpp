@@ -24,10 +24,6 @@
 #include "gui/solver/solver_window.h"
 #include "tests/gui/gui_pump.h"
 
-extern wxStaticText* g_shs_time_label;
-extern wxStaticText* g_shs_found_label;
-extern wxStaticBitmap* g_smile_bitmaps[];
-
 namespace {
 
 // One line per child, in the window's child (TAB) order: kind, place,
@@ -40,7 +36,8 @@ std::vector<std::string> describe(wxWindow* frame) {
     if (auto* c = dynamic_cast<wxCheckBox*>(w)) value = c->GetValue() ? "on" : "off";
     else if (auto* r = dynamic_cast<wxRadioButton*>(w)) value = r->GetValue() ? "on" : "off";
     else if (auto* t = dynamic_cast<wxTextCtrl*>(w)) value = t->IsMultiLine() ? "" : t->GetValue().utf8_str().data();
-    else if (dynamic_cast<wxStaticText*>(w) && w != g_shs_live_window->m_stepCount && w != g_shs_time_label)
+    else if (dynamic_cast<wxStaticText*>(w) && w != g_shs_live_window->StepCount() &&
+             w != g_shs_live_window->TimeLabel())
       value = w->GetLabel().utf8_str().data();
     const wxRect r = w->GetRect();
     char line[300];
@@ -100,7 +97,7 @@ std::vector<std::string> describe_all(D_POP* frame) {
       line += wxString::Format(" at %ld", t->GetInsertionPoint());
     add("child", line);
   }
-  add("steps", frame->m_stepList->GetValue());
+  add("steps", frame->StepList()->GetValue());
   add("status", frame->GetStatusBar()->GetStatusText(0));
   wxMenuBar* bar = frame->GetMenuBar();
   for (size_t m = 0; m < bar->GetMenuCount(); m++) {
@@ -110,8 +107,9 @@ std::vector<std::string> describe_all(D_POP* frame) {
                                item->IsEnabled() ? "" : "x");
     add("menu", line);
   }
-  for (int i = 0; i < 6; i++) add("face", g_smile_bitmaps[i]->IsShown() ? "shown" : "hidden");
-  for (PTree* t : g_logic_trees) {
+  for (int i = 0; i < 6; i++) add("face", frame->SmileFace(i)->IsShown() ? "shown" : "hidden");
+  for (int i = 0; i < 3; i++) {
+    PTree* t = frame->LogicTree(i);
     wxString line = wxString::Format("%u items", (unsigned)t->GetCount());
     if (t->GetRootItem().IsOk())
       line += wxString::Format(" root %s", t->IsExpanded(t->GetRootItem()) ? "open" : "closed");
@@ -195,21 +193,24 @@ TEST_F(SolverWindowTest, HiddenPartsComeAfterTheFirstPaint) {
   manual_settings(true);
   open();
   ASSERT_NE(g_shs_live_window, nullptr);
+  D_POP* w = g_shs_live_window;
   // Shown but not yet painted: the manual block and the trees wait.
-  EXPECT_EQ(g_min_truths_field, nullptr);
-  EXPECT_EQ(g_shs_live_window->m_rank0Check, nullptr);
-  for (PTree* t : g_logic_trees) {
+  EXPECT_EQ(w->Field(FIELD_MIN_TRUTHS), nullptr);
+  EXPECT_EQ(w->Rank0Check(), nullptr);
+  for (int i = 0; i < 3; i++) {
+    PTree* t = w->LogicTree(i);
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->GetRootItem().IsOk());
   }
   pump(300, true);
-  ASSERT_NE(g_min_truths_field, nullptr);
-  EXPECT_EQ(std::string(g_min_truths_field->GetValue().utf8_str()), "2");
-  EXPECT_EQ(std::string(g_perm_max_field->GetValue().utf8_str()), "900");
-  EXPECT_FALSE(g_min_truths_field->IsShown());
-  EXPECT_FALSE(g_shs_live_window->m_rank0Check->IsShown());
-  EXPECT_TRUE(g_shs_live_window->m_rank0Check->GetValue());
-  for (PTree* t : g_logic_trees) {
+  ASSERT_NE(w->Field(FIELD_MIN_TRUTHS), nullptr);
+  EXPECT_EQ(std::string(w->Field(FIELD_MIN_TRUTHS)->GetValue().utf8_str()), "2");
+  EXPECT_EQ(std::string(w->Field(FIELD_PERM_MAX)->GetValue().utf8_str()), "900");
+  EXPECT_FALSE(w->Field(FIELD_MIN_TRUTHS)->IsShown());
+  EXPECT_FALSE(w->Rank0Check()->IsShown());
+  EXPECT_TRUE(w->Rank0Check()->GetValue());
+  for (int i = 0; i < 3; i++) {
+    PTree* t = w->LogicTree(i);
     ASSERT_TRUE(t->GetRootItem().IsOk());
     EXPECT_GT(t->GetCount(), 200u);
   }
@@ -227,7 +228,7 @@ TEST_F(SolverWindowTest, ManualBlockBuiltLateMatchesOneBuiltWithTheWindow) {
   open();
   ASSERT_NE(g_shs_live_window, nullptr);
   pump(300, true);
-  toggle(g_shs_live_window->m_autoCheck);  // clear Auto
+  toggle(g_shs_live_window->AutoCheck());  // clear Auto
   pump(300, true);
   const std::vector<std::string> late = describe(g_shs_live_window);
   ASSERT_EQ(late.size(), at_once.size());
@@ -238,11 +239,12 @@ TEST_F(SolverWindowTest, SettingChangedBeforeTheBlockIsBuiltKeepsTheOthers) {
   manual_settings(true);
   open();
   ASSERT_NE(g_shs_live_window, nullptr);
-  ASSERT_EQ(g_min_truths_field, nullptr);
+  D_POP* w = g_shs_live_window;
+  ASSERT_EQ(w->Field(FIELD_MIN_TRUTHS), nullptr);
   // An option box read before the first paint: the block comes first, with
   // the settings, so that reading it keeps them.
-  toggle(g_shs_live_window->m_optionChecks[0]);
-  ASSERT_NE(g_min_truths_field, nullptr);
+  toggle(w->OptionCheck(0));
+  ASSERT_NE(w->Field(FIELD_MIN_TRUTHS), nullptr);
   const u16 o = g_defs.shs_options;
   EXPECT_TRUE(o & SHS_AUTO);
   EXPECT_TRUE(o & SHS_RANK0_ONLY);
@@ -250,7 +252,7 @@ TEST_F(SolverWindowTest, SettingChangedBeforeTheBlockIsBuiltKeepsTheOthers) {
   EXPECT_TRUE(o & (1 << 2));  // the box just checked
   EXPECT_EQ(g_defs.shs_truth_select & 0xF, 3);
   EXPECT_EQ(g_truth_sizes.load(), (1u << 2) | (1u << 5));
-  EXPECT_EQ(std::string(g_max_truths_field->GetValue().utf8_str()), "9");
+  EXPECT_EQ(std::string(w->Field(FIELD_MAX_TRUTHS)->GetValue().utf8_str()), "9");
 }
 
 // A closed window opens again as a new one would, whatever was done in it.
@@ -266,27 +268,27 @@ TEST_F(SolverWindowTest, ReopenedWindowShowsWhatANewOneShows) {
       {"untouched", true, [](D_POP*) {}},
       {"manual mode, pane, Default tree, typing, a resize", true,
        [](D_POP* w) {
-         toggle(w->m_autoCheck);
+         toggle(w->AutoCheck());
          pump(100, true);
          press(ID_SHS_PANE_BUTTON);
          press(ID_SHS_TREE_BUTTON + 2);
          press(ID_SHS_EXPAND);
-         g_perm_max_field->SetFocus();
-         g_perm_max_field->ChangeValue("12345");
-         g_perm_max_field->SetInsertionPoint(3);
+         w->Field(FIELD_PERM_MAX)->SetFocus();
+         w->Field(FIELD_PERM_MAX)->ChangeValue("12345");
+         w->Field(FIELD_PERM_MAX)->SetInsertionPoint(3);
          w->SetSize(w->GetSize().GetWidth(), 1000);
          pump(200, true);
        }},
       {"a search's marks", false,
        [](D_POP* w) {
          w->ShowLinkingStatus(3);
-         w->m_score->ChangeValue("SCORE : 1/2/3");
-         w->m_stepList->AppendText("[  3] 2. Locked Pairs\n");
-         w->m_stepList->SetStyle(0, 10, wxTextAttr(*wxRED));
-         w->m_stepCount->SetLabel("*7 of 9");
+         w->ScoreField()->ChangeValue("SCORE : 1/2/3");
+         w->StepList()->AppendText("[  3] 2. Locked Pairs\n");
+         w->StepList()->SetStyle(0, 10, wxTextAttr(*wxRED));
+         w->StepCount()->SetLabel("*7 of 9");
          w->SetSearchRunning(0, 0);
          w->SetSearchRunning(1, 1);
-         for (int i = 0; i < 6; i++) g_smile_bitmaps[i]->Show(i == 4);
+         for (int i = 0; i < 6; i++) w->SmileFace(i)->Show(i == 4);
          w->GetStatusBar()->SetStatusText("finder 123", 0);
          w->GetMenuBar()->Check(ID_SHS_PRINT, true);
          press(ID_SHS_TREE_BUTTON + 1);
@@ -419,15 +421,15 @@ TEST_F(SolverWindowTest, LateStepNoticeShowsTheStateItWasSentFor) {
       engine_state("new", 4, 6, 5);
     });
     pump(300, false);
-    const std::string list = text_of(w->m_stepList->GetValue());
+    const std::string list = text_of(w->StepList()->GetValue());
     EXPECT_NE(list.find(" 2 [21.199] old T1 old d1\n1) T3 old P0 = old e0\n2) T3 old P1 = old e1\n"),
               std::string::npos)
         << list;
     EXPECT_NE(list.find(" 4 [23.197]  -- Solving\n"), std::string::npos) << list;
     EXPECT_EQ(list.find("new"), std::string::npos) << list;
-    EXPECT_EQ(text_of(w->m_stepCount->GetLabel()), "2 of 4");
-    EXPECT_EQ(text_of(w->m_pathCount->GetLabel()), "1 of 2");
-    EXPECT_EQ(text_of(g_shs_found_label->GetLabel()), "Found: 2 paths");
+    EXPECT_EQ(text_of(w->StepCount()->GetLabel()), "2 of 4");
+    EXPECT_EQ(text_of(w->PathCount()->GetLabel()), "1 of 2");
+    EXPECT_EQ(text_of(w->FoundLabel()->GetLabel()), "Found: 2 paths");
   }
   clear_engine_state();
   close();
@@ -453,10 +455,10 @@ TEST_F(SolverWindowTest, FindPressGoesByTheCountsTheEngineHandedOver) {
     });
     pump(100, false);
     wxMouseEvent press(wxEVT_LEFT_DOWN);
-    press.SetEventObject(w->m_findButton);
+    press.SetEventObject(w->FindButton());
     w->OnLeftDown(press);
     EXPECT_EQ(g_request_a.load(), (u32)REQA_FIND);
-    EXPECT_EQ(text_of(w->m_findButton->GetLabel()), "Stop ..");
+    EXPECT_EQ(text_of(w->FindButton()->GetLabel()), "Stop ..");
   }
   g_request_a = 0;
   w->SetSearchRunning(1, 0);
