@@ -105,9 +105,12 @@ void D_POP::Reopen() {
     if (f) f->SetInsertionPoint(0);
   set_label(m_foundLabel, "Found:");
   set_label(m_timeLabel, "Time:");
+  m_foundShown = -1;
+  m_timeShown = -1;
   set_label(m_linkingText, "Linking Step --");
   m_linkingText->SetForegroundColour(wxColour(224, 224, 224));
   for (int i = 0; i < SMILE_FACES; i++) m_smileBitmaps[i]->Show(i == 0);
+  m_smileShown = 0;
 
   m_applyButton->Disable();
   m_stepList->SetBackgroundColour(wxColour(236, 240, 244));

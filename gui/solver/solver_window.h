@@ -296,6 +296,13 @@ class D_POP : public wxFrame {
   // later ones show the finder's line when the count moved on from it.
   bool m_idleStarted = false;
   int m_statusSeen = 0;
+  // What the found and time labels and the faces show now (none: -1), so
+  // that a display changes them only when their value changes; and where the
+  // step list's caret was.
+  int m_foundShown = -1;
+  double m_timeShown = -1;
+  int m_smileShown = 0;
+  long m_listInsertionSaved = 0;
   // What the construction was made for.
   int m_builtLevel = 0;
   u32 m_builtColour = 0;

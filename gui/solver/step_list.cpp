@@ -6,10 +6,6 @@
 #include "gui/bridge/bridge.h"
 #include "gui/solver/solver_window_parts.h"
 
-static long g_list_insertion_saved = 0;
-static double g_shs_time_shown = -1;
-static int g_shs_found_shown = -1;
-static int g_smile_shown = 0;
 
 static wxColour colour_of(ListColour c) {
   switch (c) {
@@ -31,17 +27,17 @@ void D_POP::UpdateDisplay(int type, int print) {
   m_stepCount->SetLabel(m_doc.step_counter);
   m_pathCount->SetLabel(m_doc.path_counter);
   if (type == SHS_UPDATE_STEP_SAVED) {
-    g_list_insertion_saved = 0;
+    m_listInsertionSaved = 0;
     UpdateSolveLabel(0);
   } else if (type != SHS_UPDATE_STEP_SHOWN) {
-    g_list_insertion_saved = m_stepList->GetInsertionPoint();
+    m_listInsertionSaved = m_stepList->GetInsertionPoint();
     UpdateSolveLabel(s.step_shown);
   }
   m_stepList->Freeze();
   ShowSearchTime();
-  if (s.found_count != g_shs_found_shown) {
+  if (s.found_count != m_foundShown) {
     m_foundLabel->SetLabel(found_label(s.found_count));
-    g_shs_found_shown = s.found_count;
+    m_foundShown = s.found_count;
   }
   // The whole text at once, then the styles over their ranges. The list is
   // emptied first: GTK keeps an equal text and its styles (the bold line of
@@ -67,12 +63,12 @@ void D_POP::UpdateDisplay(int type, int print) {
   } else if (m_doc.apply > 0) {
     m_applyButton->Enable(true);
   }
-  if (m_doc.face >= 0 && m_doc.face != g_smile_shown) {
+  if (m_doc.face >= 0 && m_doc.face != m_smileShown) {
     for (int i = 0; i < SMILE_FACES; i++) m_smileBitmaps[i]->Show(i == m_doc.face);
-    g_smile_shown = m_doc.face;
+    m_smileShown = m_doc.face;
   }
   if (type != SHS_UPDATE_STEP_SHOWN && s.step_shown <= s.step_total) {
-    const long pos = std::min(g_list_insertion_saved, m_stepList->GetLastPosition());
+    const long pos = std::min(m_listInsertionSaved, m_stepList->GetLastPosition());
     m_stepList->SetInsertionPoint(pos);
     m_stepList->ShowPosition(pos);
   }
@@ -82,9 +78,9 @@ void D_POP::UpdateDisplay(int type, int print) {
 }
 
 void D_POP::ShowSearchTime() {
-  if (g_shs_search_ms == g_shs_time_shown) return;
+  if (g_shs_search_ms == m_timeShown) return;
   m_timeLabel->SetLabel(time_label(g_shs_search_ms));
-  g_shs_time_shown = g_shs_search_ms;
+  m_timeShown = g_shs_search_ms;
 }
 
 void D_POP::PrintSolution() {

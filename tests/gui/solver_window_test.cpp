@@ -435,6 +435,35 @@ TEST_F(SolverWindowTest, LateStepNoticeShowsTheStateItWasSentFor) {
   close();
 }
 
+// Each opening starts its labels and face afresh ("Found:", "Time:", the
+// first face): the first display of the kept window opened again, and of a
+// window built anew, shows the engine's found count, time and face, as the
+// first opening's did.
+TEST_F(SolverWindowTest, EveryOpeningShowsTheFoundCountTimeAndFace) {
+  const double ms = g_shs_search_ms;
+  const char* const openings[3] = {"first", "kept window again", "new window"};
+  for (int round = 0; round < 3; round++) {
+    open();
+    pump(300, true);
+    // The engine's state after the opening's own refresh.
+    engine_state("a", 1, 3, 2);
+    g_shs_search_ms = 17.25;
+    D_POP* w = g_shs_live_window;
+    ASSERT_NE(w, nullptr) << openings[round];
+    w->UpdateDisplay(SHS_UPDATE_STEP_SHOWN, 0);
+    EXPECT_EQ(text_of(w->FoundLabel()->GetLabel()), "Found: 2 paths") << openings[round];
+    EXPECT_EQ(text_of(w->TimeLabel()->GetLabel()), time_label(17.25)) << openings[round];
+    const int face = w->Document().face;
+    ASSERT_GT(face, 0);
+    for (int i = 0; i < SMILE_FACES; i++) EXPECT_EQ(w->SmileFace(i)->IsShown(), i == face) << openings[round] << " " << i;
+    close();
+    if (round == 1) discard_kept_solver_window();
+    pump(50, true);
+  }
+  g_shs_search_ms = ms;
+  clear_engine_state();
+}
+
 // A Find press while the engine is in the middle of recounting the grid (its
 // counts zeroed, the paste it takes up not yet counted) goes by the grid the
 // engine last handed over whole, and starts the search.
