@@ -65,6 +65,8 @@ record() {
 # find_paths: "Find in grid", until the window is idle again with a found
 # count.
 find_paths() {
+  # The button stands for Stop while the engine ends a pass of its own.
+  wait_until 60 solver_idle || true
   import -window root "$work/before_find.png"
   click "$fx" "$fy"
   wait_shot 20 "$work/before_find.png" "$work/found.png" "$found" gt 10 || true
@@ -156,6 +158,7 @@ session() {
 
   # A Solve, a click on its line 2 (a pointing step), then Apply Path.
   paste_puzzle "$POINTING" 60 again
+  wait_until 60 solver_idle || true
   import -window root "$work/before_solve.png"
   click $((fx + 209)) "$fy"
   wait_shot 20 "$work/before_solve.png" "$work/solved.png" "$listbox" gt 50 || true

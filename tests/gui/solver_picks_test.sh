@@ -69,10 +69,18 @@ question() {
 # run_button <x> <y> <ref.png> <geometry> <n>: a click on a search button,
 # then waits until more than n pixels of the region differ from ref (the
 # search has shown its outcome; a short one may end unseen) and the window
-# is idle.
+# is idle. A press that came while the engine still ended a pass of its own
+# (the button stood for Stop then) starts nothing: once the window is idle
+# and the region still reads as before, the button is pressed again.
 run_button() {
-  click "$1" "$2"
-  wait_shot 20 "$3" "$work/run.png" "$4" gt "$5" || true
+  local try
+  for try in 1 2 3; do
+    wait_until 60 solver_idle || true
+    click "$1" "$2"
+    wait_shot 20 "$3" "$work/run.png" "$4" gt "$5" && break
+    wait_until 120 solver_idle || true
+    wait_shot 2 "$3" "$work/run.png" "$4" gt "$5" && break
+  done
   wait_until 120 solver_idle || { echo "no end of the search" >>"$out"; return 1; }
 }
 
