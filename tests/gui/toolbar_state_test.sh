@@ -50,12 +50,15 @@ session() {
   # Two truths: the 4s of row 1 (columns 4 and 8), the 8s of row 2 (columns
   # 4 and 5).
   local bx=$((X + 280)) by=$((Y + 114))
-  # click_truth <x> <y>: a click there, then the candidate's cell shows the truth.
+  # click_truth <x> <y>: a click there, then the candidate's cell shows the
+  # truth; a press the busy engine dropped is pressed again.
   click_truth() {
-    local cell="40x40+$(($1 - 20))+$(($2 - 20))"
+    local cell="40x40+$(($1 - 20))+$(($2 - 20))" try
     import -window root "$work/pre_truth.png"
-    xdotool mousemove "$1" "$2" click 1
-    wait_shot 10 "$work/pre_truth.png" "$work/truth.png" "$cell" gt 20 || true
+    for try in 1 2 3; do
+      xdotool mousemove "$1" "$2" click 1
+      wait_shot 10 "$work/pre_truth.png" "$work/truth.png" "$cell" gt 20 && break
+    done
   }
   for c in 4 8; do
     click_truth $((bx + (c - 1) * 56 + 9)) $((by + 56 / 3 + 9))
