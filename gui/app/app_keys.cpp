@@ -20,7 +20,6 @@ void MyApp::OnKeyUp(wxKeyEvent& event) {
   event.Skip();
 }
 
-
 // Keys that a tool window's controls leave alone (the solver's trees, the
 // explorer's lists, the navigator's fields, F10 opening a menu bar) still
 // come up to the application object; they are the window's own and never
@@ -48,7 +47,6 @@ void MyApp::OnKeyDown(wxKeyEvent& event) {
     return;
   }
   int used = 0;
-  auto chain = [&] { used = chain_key(code); };
-  engine_input_call([](void* p) { (*static_cast<decltype(chain)*>(p))(); }, &chain);
+  engine_input_call([&] { used = chain_key(code); });
   if (!used) event.Skip();
 }

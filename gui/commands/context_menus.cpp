@@ -214,7 +214,7 @@ class ChosenItemRetry : public wxTimer {
 static ChosenItemRetry* s_chosen_retry = nullptr;
 
 static bool run_chosen_item_locked(int id) {
-  if (!engine_input_try([](void* p) { run_popup_command(*static_cast<int*>(p)); }, &id)) return false;
+  if (!engine_input_try([id] { run_popup_command(id); })) return false;
   note_engine_input();
   return true;
 }

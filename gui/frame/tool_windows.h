@@ -1,7 +1,8 @@
 // The tool windows (solver window, puzzle file explorer, navigator): one
 // instance each, held as a pointer and a flag, and the hooks through which
 // the frame and its commands make and refresh them. Each tool window's
-// module fills its hooks when the program starts; an unset hook does nothing.
+// module fills its hooks when the program starts. An unset maker logs that
+// the window is not available; any other unset hook does nothing.
 #pragma once
 #include <atomic>
 

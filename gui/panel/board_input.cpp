@@ -55,16 +55,6 @@ bool engine_input_call(void (*fn)(void*), void* arg) {
   return false;
 }
 
-template <class F>
-static bool engine_do(F f) {
-  return engine_input_call([](void* p) { (*static_cast<F*>(p))(); }, &f);
-}
-
-template <class F>
-static bool engine_try(F f) {
-  return engine_input_try([](void* p) { (*static_cast<F*>(p))(); }, &f);
-}
-
 // The engine's click function for the event and modifiers, or null.
 typedef void (*ClickFn)();
 static void pick_start() { board_pick_drag(1); }
@@ -119,7 +109,7 @@ static bool run_button(const HeldMouse& m) {
   ClickFn fn = click_for(m.type, m.mods);
   int menu = 0, flags = 0, region = -1;
   std::function<void()> popup;
-  const bool ran = engine_try([&] {
+  const bool ran = engine_input_try([&] {
     // The grid edit mode reads the buttons itself.
     if (g_edit_mode) return;
     if (m.type == wxEVT_RIGHT_DOWN && g_select_box) {
@@ -138,7 +128,7 @@ static bool run_button(const HeldMouse& m) {
   if (region == 1 && g_board_hooks.save_image) g_board_hooks.save_image(g_main_frame, IMAGE_SELECTED_REGION);
   if (menu) {
     if (popup) popup();
-    engine_do([] { context_menu_closed(); });
+    engine_input_call([] { context_menu_closed(); });
   }
   return true;
 }
@@ -211,7 +201,7 @@ void VekPanel::OnMouse(wxMouseEvent& event) {
     // Shift with the wheel steps the puzzles: the notch's own modifiers.
     g_key_mods = event_mods(event);
     int acted = 0;
-    if (!engine_do([&] { acted = board_wheel(rotation); })) return;
+    if (!engine_input_call([&] { acted = board_wheel(rotation); })) return;
     if (!acted) event.Skip();
     return;
   }

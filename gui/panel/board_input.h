@@ -19,6 +19,15 @@ int event_mods(const wxKeyboardState& state);
 bool engine_input_call(void (*fn)(void*), void* arg);
 // The same without the notice: false when the lock is taken.
 bool engine_input_try(void (*fn)(void*), void* arg);
+// The two for any callable.
+template <class F>
+bool engine_input_call(F f) {
+  return engine_input_call([](void* p) { (*static_cast<F*>(p))(); }, &f);
+}
+template <class F>
+bool engine_input_try(F f) {
+  return engine_input_try([](void* p) { (*static_cast<F*>(p))(); }, &f);
+}
 
 enum : int {
   // Mouse events kept while the engine lock is briefly taken.
